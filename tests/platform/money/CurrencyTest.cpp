@@ -1,5 +1,7 @@
 #include "platform/money/Currency.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>

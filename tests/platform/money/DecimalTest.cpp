@@ -1,5 +1,7 @@
 #include "platform/money/Decimal.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>

@@ -1,8 +1,11 @@
 #include "platform/money/NumberFormat.h"
 
+#include "platform/money/ConversionError.h"
 #include "platform/money/Currency.h"
 
 #include <QList>
+
+#include <limits>
 
 namespace kivo {
 
@@ -265,6 +268,39 @@ std::optional<Decimal> NumberFormat::parse(QStringView text)
     if (i != text.size() || wholeDigits + fracDigits == 0)
         return std::nullopt;
     return Decimal::parse(plain);
+}
+
+Decimal NumberFormat::toDecimal(QStringView text)
+{
+    const auto value = parse(text);
+    if (!value)
+        throw ConversionError::invalidNumber(text);
+    return *value;
+}
+
+int NumberFormat::toInteger(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        negative = t[i++] == u'-';
+    if (i == t.size())
+        throw ConversionError::invalidInteger(text);
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            throw ConversionError::invalidInteger(text);
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            throw ConversionError::invalidInteger(text);
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        throw ConversionError::invalidInteger(text);
+    return int(value);
 }
 
 }  // namespace kivo

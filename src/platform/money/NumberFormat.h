@@ -36,6 +36,11 @@ public:
     // thousands separator in groups of three and ',' as decimal separator ("1.234,56", "12,5",
     // "-3", " 7 ", ",5"). Anything else, or too many digits, gives std::nullopt.
     static std::optional<Decimal> parse(QStringView text);
+    // The same reading where a bad text is an error: throws ConversionError.
+    static Decimal toDecimal(QStringView text);
+    // Strict whole number (32-bit), surrounding blanks ignored, optional sign, decimal digits
+    // only; anything else, or a value out of range, throws ConversionError.
+    static int toInteger(QStringView text);
 };
 
 }  // namespace kivo

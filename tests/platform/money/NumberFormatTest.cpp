@@ -1,5 +1,6 @@
 #include "platform/money/NumberFormat.h"
 
+#include "platform/money/ConversionError.h"
 #include "platform/money/Currency.h"
 
 #include "QStringPrinter.h"
@@ -134,5 +135,36 @@ TEST(NumberFormat, FormatThenParseRoundTrips)
     for (const char *value : {"1234567.89", "-0.01", "0", "1000", "-999999.99"}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(*NumberFormat::parse(NumberFormat::format(u"#,##0.00", d(value))), d(value));
+    }
+}
+
+TEST(NumberFormatStrict, ConversionErrorsNameTheText)
+{
+    EXPECT_EQ(NumberFormat::toDecimal(u" 1.234,5 "), d("1234.5"));
+    try {
+        NumberFormat::toDecimal(u"12a");
+        FAIL() << "no error";
+    } catch (const kivo::ConversionError &e) {
+        EXPECT_EQ(e.message(), "'12a' is not a valid floating point value");
+    }
+
+    struct Case { const char *text; int value; };
+    const Case good[] = {{"0", 0}, {" 42 ", 42}, {"-7", -7}, {"+3", 3}, {"2147483647", 2147483647},
+                         {"-2147483648", -2147483647 - 1}, {"007", 7}};
+    for (const Case &c : good) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NumberFormat::toInteger(QString::fromLatin1(c.text)), c.value);
+    }
+    for (const char *text : {"", " ", "abc", "1.5", "1,5", "12a", "- 1", "2147483648", "-2147483649", "0x10",
+                             "99999999999999999999"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(NumberFormat::toInteger(QString::fromLatin1(text)), kivo::ConversionError);
+    }
+    try {
+        NumberFormat::toInteger(u"abc");
+        FAIL() << "no error";
+    } catch (const kivo::ConversionError &e) {
+        EXPECT_EQ(e.message(), "'abc' is not a valid integer value");
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
     }
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+// How passwords are kept in UCPASSWORD: PBKDF2-HMAC-SHA256 with a random salt per password,
+// written as "pbkdf2-sha256$<iterations>$<salt base64>$<digest base64>".
+class UCPasswordHash {
+public:
+    static constexpr int IteracoesPadrao = 600000;
+
+    // A new stored value for the password (fresh salt each call).
+    static QString gera(const QString &senha, int iteracoes);
+    // Whether the password matches a stored value made by gera(); false for anything else.
+    static bool confere(const QString &senha, const QString &armazenado);
+    // Whether the stored value has this program's hash form (as opposed to an older scramble).
+    static bool ehHash(const QString &armazenado);
+};
+
+}  // namespace kivo

@@ -18,7 +18,7 @@ std::unique_ptr<PosPrinterPort> PosPrinterPort::criar(const QString &porta, int 
         throw ENexoPosPrinterException(QStringLiteral("Porta da impressora não informada"));
 
     if (nome.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
-        return std::make_unique<PosTcpPort>(nome.mid(4));
+        return std::make_unique<PosTcpPort>(nome);
     if (nome.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QString caminho = nome.mid(5);
         if (caminho.isEmpty())

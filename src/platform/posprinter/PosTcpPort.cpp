@@ -19,6 +19,8 @@ PosTcpPort::PosTcpPort(const QString &hostPorta, int tempoLimiteMs)
     , m_tempoLimiteMs(tempoLimiteMs)
 {
     QString h = hostPorta.trimmed();
+    if (h.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        h = h.mid(4);
     QString p = QStringLiteral("9100");
     if (h.startsWith(QLatin1Char('['))) {  // [IPv6]:port
         const qsizetype fim = h.indexOf(QLatin1Char(']'));

@@ -4,7 +4,8 @@
 
 namespace kivo {
 
-// A network printer on raw TCP ("host:9100"; 9100 when the port number is left out).
+// A network printer on raw TCP ("tcp:host:9100" or "host:9100"; 9100 when the port number
+// is left out).
 class PosTcpPort : public PosPrinterPort {
 public:
     explicit PosTcpPort(const QString &hostPorta, int tempoLimiteMs = 5000);

@@ -1,0 +1,84 @@
+#include "platform/system/SystemInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <climits>
+#include <stdexcept>
+
+namespace kivo {
+
+QString SystemInfo::computerName()
+{
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0)
+        return {};
+    QString name = QString::fromLocal8Bit(buffer);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return name.left(15);
+}
+
+QString SystemInfo::localIpv4()
+{
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return {};
+    QString result;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        if ((entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text)) {
+            result = QString::fromLatin1(text);
+            break;
+        }
+    }
+    freeifaddrs(list);
+    return result;
+}
+
+QString SystemInfo::volumeSerial(const QString &machineIdFile)
+{
+    QFile file(machineIdFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString id = QString::fromLatin1(file.read(64)).trimmed();
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{8}"));
+    if (!hex.match(id).hasMatch())
+        return {};
+    return id.left(8).toUpper();
+}
+
+QString SystemInfo::executableFilePath() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+
+QString SystemInfo::executableDir() { return QFileInfo(executableFilePath()).absolutePath(); }
+
+QString SystemInfo::executableBaseName()
+{
+    const QString name = QFileInfo(executableFilePath()).fileName();
+    return name.left(name.indexOf(u'.'));  // up to the first '.', as the program names itself
+}
+
+QString SystemInfo::dataDir()
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (path.isEmpty() || !QDir().mkpath(path))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(path).toStdString());
+    return path;
+}
+
+}  // namespace kivo

@@ -6,13 +6,23 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <stdexcept>
+
 namespace kivo {
 
 namespace {
 
+// Without a GUI application a widget would abort the process; say what is missing instead.
+QWidget *parentWindow()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw std::logic_error("QtDialogService: a dialog was asked for without a QApplication");
+    return QApplication::activeWindow();
+}
+
 void box(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
-    QMessageBox message(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox message(icon, caption, text, QMessageBox::Ok, parentWindow());
     message.exec();
 }
 
@@ -21,7 +31,7 @@ void box(QMessageBox::Icon icon, const QString &caption, const QString &text)
 bool QtDialogService::criarMensagem(const QString &title, const QString &text, const QString &iconFile,
                                     const QString &type)
 {
-    QMessageBox message(QApplication::activeWindow());
+    QMessageBox message(parentWindow());
     message.setWindowTitle(mensagemCaption(title));
     message.setText(text);
     // A missing icon file does not keep the operator from reading the message.
@@ -54,7 +64,7 @@ void QtDialogService::error(const QString &caption, const QString &text) { box(Q
 bool QtDialogService::question(const QString &caption, const QString &text, bool noIsDefault)
 {
     QMessageBox message(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
+                        parentWindow());
     message.setDefaultButton(noIsDefault ? QMessageBox::No : QMessageBox::Yes);
     message.setEscapeButton(QMessageBox::No);
     return message.exec() == QMessageBox::Yes;
@@ -65,7 +75,7 @@ std::optional<QString> QtDialogService::inputText(const QString &caption, const 
 {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
+        QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -1,9 +1,14 @@
 #include "platform/dialogs/ScriptedDialogService.h"
 
 #include "../money/QStringPrinter.h"
+#include "platform/dialogs/QtDialogService.h"
 #include "platform/dialogs/UnexpectedDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <stdexcept>
 
 using kivo::DialogService;
 using kivo::ScriptedDialogService;
@@ -104,4 +109,12 @@ TEST(DialogService, MessageRules)
         EXPECT_TRUE(DialogService::isOneButtonType(type)) << type;
     for (const char *type : {"", "aviso", "PERGUNTA", "SIM", "OK "})
         EXPECT_FALSE(DialogService::isOneButtonType(type)) << type;
+}
+
+TEST(QtDialogServiceWithoutApplication, RefusesInsteadOfAborting)
+{
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "an application object already exists in this process";
+    kivo::QtDialogService service;
+    EXPECT_THROW(service.showMessage("x"), std::logic_error);
 }

@@ -219,8 +219,10 @@ QByteArray PosTagDecoder::aplicar(const Tag &tag, bool &terminouLinha)
     }
     if (t == QLatin1String("<mp>"))
         return EscPosComandos::modoPagina();
-    if (t == QLatin1String("</mp>"))
+    if (t == QLatin1String("</mp>")) {
+        terminouLinha = true;  // the page is printed as a whole; no blank line after it
         return EscPosComandos::imprimirPagina();
+    }
     if (t == QLatin1String("</corte>"))
         return EscPosComandos::avancarLinhas(m_impressora.LinhasEntreCupons()) + EscPosComandos::corte(true);
     if (t == QLatin1String("</pular_linhas>"))

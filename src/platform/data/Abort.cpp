@@ -1,0 +1,10 @@
+#include "platform/data/Abort.h"
+
+namespace kivo {
+
+const char *Abort::what() const noexcept
+{
+    return "Operation aborted";
+}
+
+}  // namespace kivo

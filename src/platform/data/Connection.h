@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/data/ConnectionSettings.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+// The one connection to the suite's Firebird database (Qt's QIBASE driver, connection
+// character set UTF8 over the WIN1252 database).
+//
+// Outside an explicit transaction every statement is committed by the driver as soon as it
+// has run, which is what "commit after each change" asks. startTransaction()/commit()/
+// rollback() group the few changes that must land all together or not at all.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Throws DatabaseError with the driver's text when the database cannot be opened.
+    void open(const ConnectionSettings &settings);
+    void close();
+    bool isOpen() const;
+    const ConnectionSettings &settings() const { return m_settings; }
+    QSqlDatabase database() const;
+
+    // Changes are committed statement by statement outside a transaction, and inside one the
+    // group's own commit() makes them durable (committing part of an all-or-nothing group
+    // here would break it), so this only states where the program wants its work durable.
+    void commitRetaining();
+
+    void startTransaction();  // throws when one is already running
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // GEN_ID(name, step): the generator's value after adding step.
+    qint64 nextGeneratorValue(const QString &generator, qint64 step = 1);
+
+    // Column names of a table as the system tables list them (upper case), read once per
+    // table and kept. Empty when the table does not exist.
+    QStringList tableColumns(const QString &table);
+
+    // A name SQL can take without quotes: a letter, then letters, digits, '_' or '$'.
+    static bool isPlainIdentifier(QStringView name);
+    // The name as it goes into SQL text: plain upper-case names as they are, others quoted.
+    static QString sqlName(const QString &name);
+    // The folder the embedded engine keeps its locks in (FIREBIRD_LOCK), created when missing.
+    static QString ensureLockFolder();
+
+private:
+    void requireOpen() const;
+
+    QString m_name;
+    ConnectionSettings m_settings;
+    bool m_inTransaction = false;
+    QHash<QString, QStringList> m_columns;
+};
+
+}  // namespace kivo

@@ -295,8 +295,10 @@ void EscPosInterpretador::comandoEsc(const QByteArray &b, qsizetype &i)
     case 'W':
         if (m_modoPagina) {
             terminarLinha(false);
-            m_pagina.regioes.push_back(
-                {QRect(le16(b, i + 2), le16(b, i + 4), le16(b, i + 6), le16(b, i + 8)), 0, {}});
+            // A region past the paper's edge is cut to the printable width, as the printer does.
+            const int x = qMin(le16(b, i + 2), m_opcoes.larguraPontos - 12);
+            const int largura = qMin(le16(b, i + 6), m_opcoes.larguraPontos - x);
+            m_pagina.regioes.push_back({QRect(x, le16(b, i + 4), largura, le16(b, i + 8)), 0, {}});
         }
         i += 10;
         return;

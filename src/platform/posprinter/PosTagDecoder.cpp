@@ -223,10 +223,14 @@ QByteArray PosTagDecoder::aplicar(const Tag &tag, bool &terminouLinha)
         terminouLinha = true;  // the page is printed as a whole; no blank line after it
         return EscPosComandos::imprimirPagina();
     }
-    if (t == QLatin1String("</corte>"))
+    if (t == QLatin1String("</corte>")) {
+        terminouLinha = true;
         return EscPosComandos::avancarLinhas(m_impressora.LinhasEntreCupons()) + EscPosComandos::corte(true);
-    if (t == QLatin1String("</pular_linhas>"))
+    }
+    if (t == QLatin1String("</pular_linhas>")) {
+        terminouLinha = true;  // ESC d prints the line and feeds: no blank line after it
         return EscPosComandos::avancarLinhas(m_impressora.LinhasEntreCupons());
+    }
     if (t == QLatin1String("<qrcode_tipo>")) {
         m_qrModeloEnviado = true;
         return EscPosComandos::qrModelo(numeroDaTag(tag, 1, 2));

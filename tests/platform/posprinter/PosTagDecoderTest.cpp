@@ -97,9 +97,9 @@ TEST_F(PosTagDecoderTest, RuleTakesTheColumnsOfTheCurrentFont)
 TEST_F(PosTagDecoderTest, TagsThatEndTheirLineTakeTheLineBreakAfterThem)
 {
     impressora.setColunasFonteNormal(4);
-    EXPECT_EQ(dump(impressora.DecodificarTags("a\n</linha_simples>\nb\n<ce>c</ce>\nd\r\ne</lf>\nf\n<mp>g</mp>\nh")),
+    EXPECT_EQ(dump(impressora.DecodificarTags("a\n</linha_simples>\nb\n<ce>c</ce>\nd\r\ne</lf>\nf\n<mp>g</mp>\nh</corte>\ni</pular_linhas>\n")),
               dump(QByteArray("a\n----\nb\n") + H("1B6101") + "c\n" + H("1B6100") + "d\ne\n\nf\n" + H("1B4C") + "g"
-                   + H("0C") + "h"));
+                   + H("0C") + "h" + H("1B6405 1D5601") + "i" + H("1B6405")));
 }
 
 TEST_F(PosTagDecoderTest, QrCodeSettingsTheTextGivesAreNotSentAgain)

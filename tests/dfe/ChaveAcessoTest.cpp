@@ -1,6 +1,8 @@
 #include "dfe/ChaveAcesso.h"
 #include "dfe/Validacoes.h"
 
+#include "ImpressaoQt.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>

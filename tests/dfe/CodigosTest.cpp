@@ -4,6 +4,8 @@
 #include "dfe/ENexoDFeException.h"
 #include "dfe/TpEvento.h"
 
+#include "ImpressaoQt.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo;

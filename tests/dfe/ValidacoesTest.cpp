@@ -3,6 +3,8 @@
 #include "dfe/ValidadorInscricaoEstadual.h"
 #include "platform/Clock.h"
 
+#include "ImpressaoQt.h"
+
 #include <gtest/gtest.h>
 
 using namespace kivo;

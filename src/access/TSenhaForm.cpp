@@ -1,0 +1,72 @@
+#include "access/TSenhaForm.h"
+
+#include "access/UCUpperCaseValidator.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+TSenhaForm::TSenhaForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SenhaForm"));
+    resize(288, 141);
+    LabelSenha = new QLabel(QStringLiteral("Senha :"), this);
+    LabelConfirma = new QLabel(QStringLiteral("Confirmação :"), this);
+    edtSenha = new QLineEdit(this);
+    edtConfirmaSenha = new QLineEdit(this);
+    edtSenha->setObjectName(QStringLiteral("edtSenha"));
+    edtConfirmaSenha->setObjectName(QStringLiteral("edtConfirmaSenha"));
+    // The same case and length as the login box, so the password set here can be typed there.
+    for (QLineEdit *e : {edtSenha, edtConfirmaSenha}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(UCPasswordRules::TamanhoMaximo);
+        e->setValidator(new UCUpperCaseValidator(e));
+    }
+    btnOK = new QPushButton(QStringLiteral("ENTRAR [ENTER]"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    BtCancel = new QPushButton(QStringLiteral("CANCELAR [ESC]"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
+
+    auto *campos = new QFormLayout;
+    campos->addRow(LabelSenha, edtSenha);
+    campos->addRow(LabelConfirma, edtConfirmaSenha);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnOK);
+    botoes->addWidget(BtCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+
+    connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
+    connect(BtCancel, &QPushButton::clicked, this, &TSenhaForm::reject);
+    edtSenha->setFocus();
+}
+
+bool TSenhaForm::VerificaSenha(const QString &senha, const QString &confirmacao)
+{
+    const auto r = UCPasswordRules::verificaDefinicao(senha, confirmacao, opcoes, textos);
+    if (r.ok())
+        return true;
+    if (aviso)
+        aviso(r.mensagem);
+    return false;
+}
+
+void TSenhaForm::accept()
+{
+    if (!VerificaSenha(edtSenha->text(), edtConfirmaSenha->text())) {
+        edtSenha->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace kivo

@@ -1,0 +1,855 @@
+#include "access/TUserControl.h"
+
+#include "access/EUserControl.h"
+#include "access/Embaralhador.h"
+#include "access/TTrocaSenha.h"
+#include "access/TUCDataConnector.h"
+#include "access/TUCGUID.h"
+#include "access/TfrmLoginWindow.h"
+#include "access/UCFormata.h"
+#include "access/UCHost.h"
+#include "access/UCPasswordHash.h"
+#include "access/UCPasswordRules.h"
+#include "platform/Clock.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/ini/IniFile.h"
+#include "platform/money/ConversionError.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+namespace kivo {
+
+namespace {
+
+QString p(const char *nome)
+{
+    return QString::fromLatin1(nome);
+}
+
+void mostraInformacao(const QString &texto)
+{
+    DialogService::instance().information(DialogService::programTitle(), texto);
+}
+
+void mostraAviso(const QString &texto)
+{
+    DialogService::instance().warning(DialogService::programTitle(), texto);
+}
+
+void mostraErro(const QString &texto)
+{
+    DialogService::instance().error(DialogService::programTitle(), texto);
+}
+
+// Dates of the users table are always "dd/mm/yyyy", whatever the machine's locale.
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+
+}  // namespace
+
+TUserControl::TUserControl(QObject *parent)
+    : QObject(parent)
+{
+    TableUsers.Settings = &UserSettings;
+    UserSettings.FillEmptyTexts();
+}
+
+TUserControl::~TUserControl()
+{
+    // The program's end: the logon row goes with it. The connector must still be alive here.
+    try {
+        if (CurrentUser.UserID != 0)
+            DelCurrentUser();
+    } catch (...) {
+    }
+}
+
+void TUserControl::setLanguage(TUCLanguage idioma)
+{
+    UserSettings.Language = idioma;
+    UserSettings.ReloadTexts();
+}
+
+UCHost &TUserControl::host()
+{
+    static UCHost padrao;
+    return Host ? *Host : padrao;
+}
+
+QString TUserControl::tabelaUsuarios() const
+{
+    return TableUsers.TableName;
+}
+
+QString TUserControl::tabelaDireitos() const
+{
+    return TableRights.TableName;
+}
+
+QString TUserControl::tabelaLogados() const
+{
+    return TableUsersLogged.TableName;
+}
+
+// ---------------------------------------------------------------- loading
+
+void TUserControl::init(const TUCSettings *settingsDoFormulario)
+{
+    auto texto = [this](const char *chave) { return LookupLanguageText(Language(), p(chave)); };
+    auto propriedade = [&](const char *nome) {
+        return EUserControl(UCFormata(texto("MsgExceptPropriedade"), p(nome)));
+    };
+    if (DataConnector == nullptr)
+        throw EUserControl(texto("MsgExceptConnector"));
+    if (ApplicationID.isEmpty())
+        throw EUserControl(texto("MsgExceptAppID"));
+    if (ControlRight.ActionList.isEmpty())
+        throw propriedade("ControlRight");
+    if (settingsDoFormulario) {
+        setLanguage(settingsDoFormulario->Language);
+        UserSettings.setBancoDados(settingsDoFormulario->BancoDados());
+        UserSettings.CopiaDoFormulario(*settingsDoFormulario);
+    }
+    if (!User.Action)
+        throw propriedade("User");
+    if (!UserPasswordChange.Action)
+        throw propriedade("UserPasswordChange");
+    if (!UsersLogoff.Action)
+        throw propriedade("UsersLogoff");
+    connect(User.Action, &QAction::triggered, this, [this] {
+        if (OnUsersForm)
+            OnUsersForm();
+    });
+    connect(UserPasswordChange.Action, &QAction::triggered, this, &TUserControl::ShowChangePassword);
+    connect(UsersLogoff.Action, &QAction::triggered, this, &TUserControl::Logoff);
+
+    const QString erroUsuarios = texto("MsgExceptUsersTable");
+    if (TableUsers.TableName.isEmpty())
+        throw EUserControl(erroUsuarios);
+    const std::pair<const char *, const QString *> colunasUsuarios[] = {
+        {"FieldUserID", &TableUsers.FieldUserID}, {"FieldUserName", &TableUsers.FieldUserName},
+        {"FieldLogin", &TableUsers.FieldLogin}, {"FieldPassword", &TableUsers.FieldPassword},
+        {"FieldEmail", &TableUsers.FieldEmail}, {"FieldPrivileged", &TableUsers.FieldPrivileged},
+        {"FieldTypeRec", &TableUsers.FieldTypeRec}, {"FieldKey", &TableUsers.FieldKey},
+        {"FieldProfile", &TableUsers.FieldProfile}, {"FieldDateExpired", &TableUsers.FieldDateExpired},
+        {"FieldUserExpired", &TableUsers.FieldUserExpired}, {"FieldUserDaysSun", &TableUsers.FieldUserDaysSun},
+        {"FieldUserInative", &TableUsers.FieldUserInative}};
+    for (const auto &[nome, valor] : colunasUsuarios) {
+        if (valor->isEmpty())
+            throw EUserControl(erroUsuarios + QStringLiteral("\r\n") + p(nome) + QStringLiteral("***"));
+    }
+    const QString erroDireitos = texto("MsgExceptRightsTable");
+    if (TableRights.TableName.isEmpty())
+        throw EUserControl(erroDireitos);
+    const std::pair<const char *, const QString *> colunasDireitos[] = {
+        {"FieldUserID", &TableRights.FieldUserID}, {"FieldModule", &TableRights.FieldModule},
+        {"FieldComponentName", &TableRights.FieldComponentName}, {"FieldFormName", &TableRights.FieldFormName},
+        {"FieldKey", &TableRights.FieldKey}};
+    for (const auto &[nome, valor] : colunasDireitos) {
+        if (valor->isEmpty())
+            throw EUserControl(erroDireitos + QStringLiteral("\r\n") + p(nome) + QStringLiteral("***"));
+    }
+    if (OnStartApplication)
+        OnStartApplication();
+}
+
+// ---------------------------------------------------------------- start, login, logoff
+
+void TUserControl::Execute()
+{
+    if (DataConnector == nullptr)
+        return;
+    std::exception_ptr falha;
+    try {
+        CheckBD();
+        VerificaColunasExpiracao();
+    } catch (...) {
+        falha = std::current_exception();
+        // Shown now, so that the operator knows why a login may not work; it still goes on
+        // to the caller after the login.
+        try {
+            std::rethrow_exception(falha);
+        } catch (const EUserControl &e) {
+            mostraErro(e.message());
+        } catch (const std::exception &e) {
+            mostraErro(QString::fromUtf8(e.what()));
+        }
+    }
+    if (LoginMode == TUCLoginMode::lmActive) {
+        if (Login.AutoLogin.Active) {
+            if (VerificaLogin(Login.AutoLogin.User, Login.AutoLogin.Password) != 0) {
+                if (Login.AutoLogin.MessageOnError)
+                    mostraAviso(UserSettings.CommonMessages.AutoLogonError);
+                mostraLogin();
+            }
+        } else {
+            mostraLogin();
+        }
+    }
+    ApplyRights();
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+void TUserControl::StartLogin()
+{
+    CurrentUser.UserID = 0;
+    mostraLogin();
+    ApplyRights();
+}
+
+void TUserControl::mostraLogin()
+{
+    m_tentativas = 0;
+    TfrmLoginWindow janela(qobject_cast<QWidget *>(parent()));
+    const auto &textos = UserSettings.Login;
+    janela.setWindowTitle(textos.WindowCaption);
+    janela.LbUsuario->setText(textos.LabelUser);
+    janela.LbSenha->setText(textos.LabelPassword);
+    janela.btOK->setText(textos.BtOk);
+    janela.BtCancela->setText(textos.BtCancel);
+    janela.mostraTentativas(Login.MaxLoginAttempts);
+    janela.aoConfirmar = [this, &janela] { ConfirmaLogin(&janela); };
+    janela.aoCancelar = [this] { CancelaLogin(); };
+    janela.podeFechar = [this] { return CurrentUser.UserID > 0; };
+
+    QStringList logins;
+    try {
+        const UCDataset usuarios = DataConnector->UCGetSQLDataset(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'U'")
+                .arg(TableUsers.FieldLogin, tabelaUsuarios(), TableUsers.FieldTypeRec));
+        for (int i = 0; i < usuarios.count(); ++i)
+            logins << usuarios.texto(i, TableUsers.FieldLogin);
+    } catch (const std::exception &) {
+        // Without the table the list stays empty and every check answers "inválidos".
+    }
+    int selecionado = 0;
+    try {
+        selecionado = IniFile(host().configIniPath()).readInteger(QStringLiteral("STANDARD USER"),
+                                                                  QStringLiteral("LOGIN"), 0);
+    } catch (const ConversionError &e) {
+        // The login must still open: report the setting and take the first entry.
+        mostraErro(e.message());
+        selecionado = 0;
+    }
+    janela.preencheUsuarios(logins, selecionado);
+    janela.exec();
+}
+
+void TUserControl::ConfirmaLogin(TfrmLoginWindow *janela)
+{
+    QString usuario = janela->EditUsuario->currentText();
+    QString senha = janela->EditSenha->text();
+    if (OnLogin)
+        OnLogin(usuario, senha);
+    const int resultado = VerificaLogin(usuario, senha, false);
+    if (resultado == 0) {
+        janela->encerra(QDialog::Accepted);
+        return;
+    }
+    mostraAviso(resultado == 1 ? UserSettings.CommonMessages.InvalidLogin
+                                   : UserSettings.CommonMessages.InactiveLogin);
+    ++m_tentativas;
+    janela->setTentativas(m_tentativas);
+    if (Login.MaxLoginAttempts > 0 && m_tentativas == Login.MaxLoginAttempts) {
+        mostraErro(UCFormata(UserSettings.CommonMessages.MaxLoginAttemptsError, Login.MaxLoginAttempts));
+        m_terminado = true;
+        host().encerraAplicacao();
+        janela->encerra(QDialog::Rejected);
+    }
+}
+
+void TUserControl::CancelaLogin()
+{
+    m_terminado = true;
+    host().setNomeTela(QStringLiteral("Cancelar"));
+    host().encerraAplicacao();
+}
+
+void TUserControl::Logoff()
+{
+    if (OnLogoff)
+        OnLogoff(CurrentUser.UserID);
+    DelCurrentUser();
+    CurrentUser.UserID = 0;
+    if (LoginMode == TUCLoginMode::lmActive)
+        mostraLogin();
+    ApplyRights();
+}
+
+// ---------------------------------------------------------------- the login check
+
+bool TUserControl::senhaConfere(const QString &senha, const QString &armazenada) const
+{
+    if (UCPasswordHash::ehHash(armazenada))
+        return UCPasswordHash::confere(senha, armazenada);
+    // A row of the earlier scrambled form.
+    return EmbaralhaTexto(senha, EncryptKey) == armazenada;
+}
+
+QString TUserControl::ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const
+{
+    const QString senha = UCPasswordHash::ehHash(senhaArmazenada) ? senhaArmazenada
+                                                                  : DesembaralhaTexto(senhaArmazenada, EncryptKey);
+    return EmbaralhaTexto(QString::number(id) + login + senha, EncryptKey);
+}
+
+QString TUserControl::ChaveDireito(int id, const QString &objeto) const
+{
+    return EmbaralhaTexto(QString::number(id) + objeto, EncryptKey);
+}
+
+int TUserControl::VerificaLogin(QString user, QString password, bool soVerificarUsuarioAdmin,
+                                bool desconsiderarInativo)
+{
+    const auto &t = TableUsers;
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = :LOGIN").arg(tabelaUsuarios(), t.FieldLogin);
+    if (soVerificarUsuarioAdmin)
+        sql += QStringLiteral(" AND %1 = -1").arg(t.FieldPrivileged);
+    if (desconsiderarInativo)
+        sql += QStringLiteral(" AND COALESCE(UCINATIVE, 0) = 0");
+    const UCDataset linhas = DataConnector->UCGetSQLDataset(sql, {{QStringLiteral("LOGIN"), user}});
+
+    // Rows are taken in table order; the first whose password matches is the one.
+    int linha = -1;
+    for (int i = 0; i < linhas.count() && linha < 0; ++i) {
+        if (senhaConfere(password, linhas.texto(i, t.FieldPassword)))
+            linha = i;
+    }
+    if (linhas.count() > 1)
+        Log(QStringLiteral("Login \"%1\" cadastrado %2 vezes na tabela de usuários").arg(user).arg(linhas.count()), 2);
+    if (linha < 0) {
+        if (OnLoginError)
+            OnLoginError(user, QString());
+        return 1;
+    }
+    const int id = linhas.inteiro(linha, t.FieldUserID);
+    const QString login = linhas.texto(linha, t.FieldLogin);
+    const QString armazenada = linhas.texto(linha, t.FieldPassword);
+    if (linhas.texto(linha, t.FieldKey) != ChaveUsuario(id, login, armazenada)) {
+        if (OnLoginError)
+            OnLoginError(user, QString());
+        return 1;
+    }
+    if (!UCPasswordHash::ehHash(armazenada)) {
+        // Verified once by the old rule: from now on only the hash is kept.
+        const QString hash = UCPasswordHash::gera(password, IteracoesSenha);
+        DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
+                                     .arg(tabelaUsuarios(), t.FieldPassword, t.FieldKey, t.FieldUserID),
+                                 {{QStringLiteral("SENHA"), hash},
+                                  {QStringLiteral("CHAVE"), ChaveUsuario(id, login, hash)},
+                                  {QStringLiteral("ID"), id}});
+    }
+    if (linhas.inteiro(linha, t.FieldUserInative) != 0)
+        return 2;
+    if (!soVerificarUsuarioAdmin)
+        registraUsuario(linhas, linha, password);
+    return 0;
+}
+
+void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QString &senhaDigitada)
+{
+    const auto &t = TableUsers;
+    auto &u = CurrentUser;
+    u.UserID = linhas.inteiro(linha, t.FieldUserID);
+    u.UserName = linhas.texto(linha, t.FieldUserName);
+    u.UserLogin = linhas.texto(linha, t.FieldLogin);
+    const QDate expira = QDate::fromString(linhas.texto(linha, t.FieldDateExpired).trimmed(), kFormatoData);
+    u.DateExpiration = expira.isValid() ? QDateTime(expira, QTime(0, 0)) : Clock::now();
+    u.UserNotExpired = linhas.inteiro(linha, t.FieldUserExpired) == -1;
+    u.UserDaysExpired = linhas.inteiro(linha, t.FieldUserDaysSun);
+    u.PassLivre = senhaDigitada;
+    u.Password = senhaDigitada;
+    u.Email = linhas.texto(linha, t.FieldEmail);
+    const QString privilegiado = linhas.texto(linha, t.FieldPrivileged).trimmed();
+    u.Privileged = privilegiado == QLatin1String("-1") || privilegiado.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    u.Profile = linhas.inteiro(linha, t.FieldProfile);
+    u.PerfilUsuario = leDireitos(u.UserID);
+    u.PerfilGrupo = u.Profile > 0 ? leDireitos(u.Profile) : UCDataset();
+
+    if (OnLoginSucess)
+        OnLoginSucess(u.UserID, u.UserLogin, u.UserName, u.Password, u.Email, u.Privileged);
+    if (u.UserID != 0)
+        gravaLogon();
+
+    if (Login.ActiveDateExpired && Clock::today() > u.DateExpiration.date() && !u.UserNotExpired) {
+        mostraInformacao(UserSettings.CommonMessages.PasswordExpired);
+        TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
+        dialogo.ForcarTroca = true;
+        dialogo.aoRecusarFechar = [this] {
+            mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
+        };
+        connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+        dialogo.exec();
+        u.DateExpiration = u.DateExpiration.addDays(u.UserDaysExpired);
+    }
+}
+
+UCDataset TUserControl::leDireitos(int id)
+{
+    const auto &r = TableRights;
+    return DataConnector->UCGetSQLDataset(
+        QStringLiteral("SELECT %1 AS ObjName, %2 AS UCKey, %3 AS UserID FROM %4 WHERE %3 = :ID AND %5 = :MODULO")
+            .arg(r.FieldComponentName, r.FieldKey, r.FieldUserID, tabelaDireitos(), r.FieldModule),
+        {{QStringLiteral("ID"), id}, {QStringLiteral("MODULO"), ApplicationID}});
+}
+
+// ---------------------------------------------------------------- rights
+
+void TUserControl::ApplyRights()
+{
+    if (CurrentUser.UserID == 0)
+        return;
+    aplicaPasse(CurrentUser.PerfilUsuario, false);
+    if (CurrentUser.Profile > 0)
+        aplicaPasse(CurrentUser.PerfilGrupo, true);
+    if (OnAfterLogin)
+        OnAfterLogin();
+}
+
+void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
+{
+    for (const QPointer<QAction> &acao : ControlRight.ActionList) {
+        if (!acao)
+            continue;
+        const QString nome = acao->objectName();
+        const int linha = direitos.localiza(QStringLiteral("ObjName"), nome);
+        const bool chaveCerta = linha >= 0
+            && direitos.texto(linha, QStringLiteral("UCKey"))
+                   == ChaveDireito(direitos.inteiro(linha, QStringLiteral("UserID")), nome);
+        if (!passePerfil) {
+            acao->setEnabled(chaveCerta);
+            acao->setVisible(chaveCerta || NotAllowedItems.ActionVisible);
+        } else if (linha >= 0) {
+            acao->setEnabled(chaveCerta);
+            acao->setVisible(chaveCerta);
+        }
+        if (OnApplyRightsActionIt)
+            OnApplyRightsActionIt(acao);
+    }
+}
+
+void TUserControl::AddRight(int idUser, const QString &itemRight)
+{
+    if (itemRight.isEmpty())
+        return;
+    const auto &r = TableRights;
+    DataConnector->UCExecSQL(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (:ID, :MODULO, :NOME, :CHAVE)")
+                                 .arg(tabelaDireitos(), r.FieldUserID, r.FieldModule, r.FieldComponentName, r.FieldKey),
+                             {{QStringLiteral("ID"), idUser},
+                              {QStringLiteral("MODULO"), ApplicationID},
+                              {QStringLiteral("NOME"), itemRight},
+                              {QStringLiteral("CHAVE"), ChaveDireito(idUser, itemRight)}});
+}
+
+void TUserControl::AddRight(int idUser, const QObject *itemRight, bool)
+{
+    if (itemRight)
+        AddRight(idUser, itemRight->objectName());
+}
+
+void TUserControl::AddRightEX(int idUser, const QString &module, const QString &formName, const QString &objName)
+{
+    const auto &r = TableRights;
+    DataConnector->UCExecSQL(
+        QStringLiteral("INSERT INTO %1EX (%2, %3, %4, %5, %6) VALUES (:ID, :MODULO, :FORM, :NOME, :CHAVE)")
+            .arg(tabelaDireitos(), r.FieldUserID, r.FieldModule, r.FieldFormName, r.FieldComponentName, r.FieldKey),
+        {{QStringLiteral("ID"), idUser},
+         {QStringLiteral("MODULO"), module},
+         {QStringLiteral("FORM"), formName},
+         {QStringLiteral("NOME"), objName},
+         {QStringLiteral("CHAVE"), ChaveDireito(idUser, objName)}});
+}
+
+// ---------------------------------------------------------------- tables and users
+
+QString TUserControl::dataExpiracao(int dias) const
+{
+    return Clock::today().addDays(dias).toString(kFormatoData);
+}
+
+void TUserControl::CheckBD()
+{
+    if (UserSettings.BancoDados() == TUCTypeBancoDados::Firebird) {
+        TableUsers.TableName = TableUsers.TableName.toUpper();
+        TableRights.TableName = TableRights.TableName.toUpper();
+        TableUsersLogged.TableName = TableUsersLogged.TableName.toUpper();
+    }
+    if (DataConnector == nullptr)
+        return;
+    TUCDataConnector &c = *DataConnector;
+    const auto &s = UserSettings;
+    const QString tipoChave = s.Type_VarChar + (Criptografia == TUCCriptografia::cPadrao ? QStringLiteral("(250)")
+                                                                                         : QStringLiteral("(32)"));
+    const auto &r = TableRights;
+    if (!c.UCFindTable(r.TableName)) {
+        c.UCExecSQL(QStringLiteral(" CREATE TABLE %1  (  %2 %3,  %4 %5(50),  %6 %5(50),  %7 %8 )")
+                        .arg(r.TableName, r.FieldUserID, s.Type_Int, r.FieldModule, s.Type_VarChar,
+                             r.FieldComponentName, r.FieldKey, tipoChave));
+    }
+    if (!c.UCFindTable(r.TableName + QStringLiteral("EX"))) {
+        c.UCExecSQL(QStringLiteral(" CREATE TABLE %1EX  (   %2 %3,  %4 %5(50),  %6 %5(50),  %7 %5(50),  %8 %9 )")
+                        .arg(r.TableName, r.FieldUserID, s.Type_Int, r.FieldModule, s.Type_VarChar,
+                             r.FieldComponentName, r.FieldFormName, r.FieldKey, tipoChave));
+    }
+    CriaTableUserLogado();
+    if (LogControl.Active && !c.UCFindTable(LogControl.TableLog)) {
+        c.UCExecSQL(QStringLiteral("CREATE TABLE %1  (APPLICATIONID %2(250), IDUSER %3 , MSG %2(250), DATA %2(14), NIVEL %3)")
+                        .arg(LogControl.TableLog, s.Type_VarChar, s.Type_Int));
+    }
+
+    const auto &u = TableUsers;
+    auto tipoComTamanho = [&](const QString &campo) {
+        QString tipo = u.GetFieldType(campo, Criptografia);
+        if (campo == u.FieldUserName || campo == u.FieldLogin)
+            tipo += QStringLiteral("(30)");
+        else if (campo == u.FieldEmail)
+            tipo += QStringLiteral("(150)");
+        else if (campo == u.FieldDateExpired)
+            tipo += QStringLiteral("(10)");
+        else if (campo == u.FieldTypeRec)
+            tipo += QStringLiteral("(1)");
+        return tipo;
+    };
+    if (c.UCFindTable(u.TableName)) {
+        for (const QString &campo : u.GetFieldList()) {
+            if (!c.UCFindFieldTable(u.TableName, campo))
+                c.UCExecSQL(QStringLiteral("alter table %1 add %2 %3;").arg(u.TableName, campo, tipoComTamanho(campo)));
+        }
+    } else {
+        const QStringList ordem = {u.FieldUserID, u.FieldUserName, u.FieldLogin, u.FieldPassword,
+                                   u.FieldDateExpired, u.FieldUserExpired, u.FieldUserDaysSun, u.FieldEmail,
+                                   u.FieldPrivileged, u.FieldTypeRec, u.FieldProfile, u.FieldKey,
+                                   u.FieldUserInative, u.FieldImage};
+        QStringList colunas;
+        for (const QString &campo : ordem)
+            colunas << campo + QLatin1Char(' ') + tipoComTamanho(campo);
+        c.UCExecSQL(QStringLiteral(" Create Table %1 (  %2)").arg(u.TableName, colunas.join(QStringLiteral(",   "))));
+    }
+
+    // The first user and its first rights.
+    const QString login = Login.InitialLogin.User;
+    const UCDataset existente = c.UCGetSQLDataset(
+        QStringLiteral("SELECT %1 AS idUser FROM %2 WHERE %3 = :LOGIN").arg(u.FieldUserID, u.TableName, u.FieldLogin),
+        {{QStringLiteral("LOGIN"), login}});
+    int id;
+    if (existente.isEmpty()) {
+        // Never a built-in password: without the installation's one there is no first user.
+        if (Login.InitialLogin.Password.isEmpty())
+            throw EUserControl(QStringLiteral("A senha inicial do usuário %1 não foi definida na instalação.").arg(login));
+        id = AddUser(login, Login.InitialLogin.Password, Login.InitialLogin.User, Login.InitialLogin.Email, 0, 0,
+                     Login.DaysOfSunExpired, true);
+    } else {
+        id = existente.inteiro(0, QStringLiteral("idUser"));
+    }
+    const UCDataset direitos = c.UCGetSQLDataset(
+        QStringLiteral("SELECT %1 AS IDUSER FROM %2 WHERE %1 = :ID AND %3 = :MODULO")
+            .arg(r.FieldUserID, r.TableName, r.FieldModule),
+        {{QStringLiteral("ID"), id}, {QStringLiteral("MODULO"), ApplicationID}});
+    if (!direitos.isEmpty())
+        return;
+    for (const QPointer<QAction> &acao : {User.Action, UserPasswordChange.Action, UsersLogoff.Action}) {
+        if (acao)
+            AddRight(id, acao.data(), true);
+    }
+    for (const QString &nome : Login.InitialLogin.InitialRights) {
+        for (const QPointer<QAction> &acao : ControlRight.ActionList) {
+            if (acao && acao->objectName() == nome) {
+                AddRight(id, acao.data(), true);
+                AddRightEX(id, ApplicationID, parent() ? parent()->objectName() : QString(), nome);
+                break;
+            }
+        }
+    }
+    mensagemInicial(login);
+}
+
+void TUserControl::mensagemInicial(const QString &login)
+{
+    QStringList linhas = UserSettings.CommonMessages.InitialMessage;
+    for (QString &l : linhas) {
+        l.replace(QStringLiteral(":user"), login);
+        // The installation's password is never shown.
+        l.replace(QStringLiteral(":password"), QStringLiteral("******"));
+    }
+    mostraInformacao(linhas.join(QStringLiteral("\r\n")));
+}
+
+void TUserControl::VerificaColunasExpiracao()
+{
+    const auto &u = TableUsers;
+    const UCDataset tabela = DataConnector->UCGetSQLDataset(QStringLiteral("select * from %1").arg(u.TableName));
+    const auto &s = UserSettings;
+    auto falta = [&](const QString &campo) { return !tabela.temColuna(campo); };
+    auto atualiza = [&](const QString &campo, const QString &valor) {
+        DataConnector->UCExecSQL(QStringLiteral("update %1 set %2 = %3 where %4 = 'U'").arg(u.TableName, campo, valor, u.FieldTypeRec));
+    };
+    if (falta(u.FieldDateExpired)) {
+        DataConnector->UCExecSQL(QStringLiteral("alter table %1 add %2 %3(10)").arg(u.TableName, u.FieldDateExpired, s.Type_Char));
+        atualiza(u.FieldDateExpired, QLatin1Char('\'') + dataExpiracao(Login.DaysOfSunExpired) + QLatin1Char('\''));
+    }
+    const std::pair<const QString *, const char *> inteiros[] = {
+        {&u.FieldUserExpired, "1"}, {&u.FieldUserDaysSun, "30"}, {&u.FieldUserInative, "0"}};
+    for (const auto &[campo, valor] : inteiros) {
+        if (falta(*campo)) {
+            DataConnector->UCExecSQL(QStringLiteral("alter table %1 add %2 %3").arg(u.TableName, *campo, s.Type_Int));
+            atualiza(*campo, p(valor));
+        }
+    }
+}
+
+int TUserControl::AddUser(QString login, QString password, const QString &name, const QString &mail, int profile,
+                          int userExpired, int daysExpired, bool privuser, const QString &image)
+{
+    password = UCPasswordRules::normaliza(password);
+    const auto &u = TableUsers;
+    const UCDataset maior = DataConnector->UCGetSQLDataset(
+        QStringLiteral("Select Max(%1) as IdUser from %2").arg(u.FieldUserID, u.TableName));
+    const int id = maior.inteiro(0, QStringLiteral("IdUser")) + 1;
+    const QString senha = UCPasswordHash::gera(password, IteracoesSenha);
+    DataConnector->UCExecSQL(
+        QStringLiteral("insert into %1 ( %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15 ) values "
+                       "( :ID, :NOME, :LOGIN, :SENHA, :EMAIL, :PRIV, :PERFIL, 'U', :CHAVE, :EXPIRA, :USEREXP, "
+                       ":DIAS, 0, :IMAGEM )")
+            .arg(u.TableName, u.FieldUserID, u.FieldUserName, u.FieldLogin, u.FieldPassword, u.FieldEmail,
+                 u.FieldPrivileged, u.FieldProfile, u.FieldTypeRec)
+            .arg(u.FieldKey, u.FieldDateExpired, u.FieldUserExpired, u.FieldUserDaysSun, u.FieldUserInative,
+                 u.FieldImage),
+        {{QStringLiteral("ID"), id},
+         {QStringLiteral("NOME"), name},
+         {QStringLiteral("LOGIN"), login},
+         {QStringLiteral("SENHA"), senha},
+         {QStringLiteral("EMAIL"), mail},
+         {QStringLiteral("PRIV"), privuser ? -1 : 0},
+         {QStringLiteral("PERFIL"), profile},
+         {QStringLiteral("CHAVE"), ChaveUsuario(id, login, senha)},
+         {QStringLiteral("EXPIRA"), dataExpiracao(Login.DaysOfSunExpired)},
+         {QStringLiteral("USEREXP"), userExpired},
+         {QStringLiteral("DIAS"), daysExpired},
+         {QStringLiteral("IMAGEM"), image.toUtf8()}});
+    return id;
+}
+
+void TUserControl::ChangeUser(int idUser, const QString &login, const QString &name, const QString &mail, int profile,
+                              int userExpired, int userDaysSun, int status, bool privuser, const QString &image)
+{
+    const auto &u = TableUsers;
+    const UCDataset atual = DataConnector->UCGetSQLDataset(
+        QStringLiteral("SELECT %1 AS SENHA FROM %2 WHERE %3 = :ID").arg(u.FieldPassword, u.TableName, u.FieldUserID),
+        {{QStringLiteral("ID"), idUser}});
+    const QString chave = ChaveUsuario(idUser, login, atual.texto(0, QStringLiteral("SENHA")));
+    DataConnector->UCExecSQL(
+        QStringLiteral("update %1 set %2 = :NOME, %3 = :LOGIN, %4 = :EMAIL, %5 = :PRIV, %6 = :PERFIL, %7 = :CHAVE, "
+                       "%8 = :USEREXP, %9 = :DIAS, %10 = :STATUS, %11 = :IMAGEM where %12 = :ID")
+            .arg(u.TableName, u.FieldUserName, u.FieldLogin, u.FieldEmail, u.FieldPrivileged, u.FieldProfile,
+                 u.FieldKey, u.FieldUserExpired, u.FieldUserDaysSun)
+            .arg(u.FieldUserInative, u.FieldImage, u.FieldUserID),
+        {{QStringLiteral("NOME"), name},
+         {QStringLiteral("LOGIN"), login},
+         {QStringLiteral("EMAIL"), mail},
+         {QStringLiteral("PRIV"), privuser ? -1 : 0},
+         {QStringLiteral("PERFIL"), profile},
+         {QStringLiteral("CHAVE"), chave},
+         {QStringLiteral("USEREXP"), userExpired},
+         {QStringLiteral("DIAS"), userDaysSun},
+         {QStringLiteral("STATUS"), status},
+         {QStringLiteral("IMAGEM"), image.toUtf8()},
+         {QStringLiteral("ID"), idUser}});
+}
+
+void TUserControl::ChangePassword(int idUser, QString newPassword)
+{
+    newPassword = UCPasswordRules::normaliza(newPassword);
+    const auto &u = TableUsers;
+    const UCDataset atual = DataConnector->UCGetSQLDataset(
+        QStringLiteral("Select %1 as login, %2 as dias from %3 where %4 = :ID")
+            .arg(u.FieldLogin, u.FieldUserDaysSun, u.TableName, u.FieldUserID),
+        {{QStringLiteral("ID"), idUser}});
+    if (atual.isEmpty())
+        return;
+    const QString login = atual.texto(0, QStringLiteral("login"));
+    const QString senha = UCPasswordHash::gera(newPassword, IteracoesSenha);
+    // The expiry follows the days of the user whose password this is.
+    DataConnector->UCExecSQL(QStringLiteral("Update %1 Set %2 = :SENHA, %3 = :CHAVE, %4 = :EXPIRA Where %5 = :ID")
+                                 .arg(u.TableName, u.FieldPassword, u.FieldKey, u.FieldDateExpired, u.FieldUserID),
+                             {{QStringLiteral("SENHA"), senha},
+                              {QStringLiteral("CHAVE"), ChaveUsuario(idUser, login, senha)},
+                              {QStringLiteral("EXPIRA"), dataExpiracao(atual.inteiro(0, QStringLiteral("dias")))},
+                              {QStringLiteral("ID"), idUser}});
+    if (OnChangePassword)
+        OnChangePassword(idUser, login);
+}
+
+bool TUserControl::ExisteUsuario(const QString &login)
+{
+    const auto &u = TableUsers;
+    return !DataConnector
+                ->UCGetSQLDataset(QStringLiteral("SELECT %1.%2 FROM %1 WHERE %1.%2 = :LOGIN").arg(u.TableName, u.FieldLogin),
+                                  {{QStringLiteral("LOGIN"), login}})
+                .isEmpty();
+}
+
+QStringList TUserControl::GetAllUsers(bool names)
+{
+    const auto &u = TableUsers;
+    const QString campo = names ? u.FieldUserName : u.FieldLogin;
+    const UCDataset d = DataConnector->UCGetSQLDataset(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'U' ORDER BY %4").arg(campo, u.TableName, u.FieldTypeRec, u.FieldUserName));
+    QStringList lista;
+    for (int i = 0; i < d.count(); ++i)
+        lista << d.texto(i, campo);
+    return lista;
+}
+
+// ---------------------------------------------------------------- change own password
+
+void TUserControl::ShowChangePassword()
+{
+    TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
+    const auto &t = UserSettings.ChangePassword;
+    dialogo.setWindowTitle(t.WindowCaption);
+    dialogo.lbDescricao->setText(t.LabelDescription);
+    dialogo.lbSenhaAtu->setText(t.LabelCurrentPassword);
+    dialogo.lbNovaSenha->setText(t.LabelNewPassword);
+    dialogo.lbConfirma->setText(t.LabelConfirm);
+    dialogo.btGrava->setText(t.BtSave);
+    dialogo.btCancel->setText(t.BtCancel);
+    dialogo.ForcarTroca = false;
+    dialogo.aoRecusarFechar = [this] {
+        mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
+    };
+    connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+    dialogo.EditAtu->setEnabled(!CurrentUser.Password.isEmpty());
+    dialogo.exec();
+}
+
+void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
+{
+    auto &u = CurrentUser;
+    const QString nova = dialogo->EditNova->text();
+    UCPasswordRules::Opcoes opcoes;
+    opcoes.forcePassword = UserPasswordChange.ForcePassword;
+    opcoes.minPasswordLength = UserPasswordChange.MinPasswordLength;
+    opcoes.nomeUsuario = u.UserName;
+    opcoes.loginUsuario = u.UserLogin;
+    const auto r = UCPasswordRules::verificaTroca(dialogo->EditAtu->text() == u.Password, u.Password, nova,
+                                                  dialogo->EditConfirma->text(), opcoes,
+                                                  UserSettings.CommonMessages.ChangePasswordError);
+    if (!r.ok()) {
+        mostraAviso(r.mensagem);
+        (r.campo == UCPasswordRules::Campo::SenhaAtual ? dialogo->EditAtu : dialogo->EditNova)->setFocus();
+        return;
+    }
+    ChangePassword(u.UserID, nova);
+    u.Password = UCPasswordRules::normaliza(nova);
+    mostraInformacao(u.Password.isEmpty() ? UCFormata(UserSettings.CommonMessages.BlankPassword, u.UserLogin)
+                                              : UserSettings.CommonMessages.PasswordChanged);
+    dialogo->ForcarTroca = false;
+    u.PassLivre = u.Password;
+    dialogo->fecha();
+}
+
+// ---------------------------------------------------------------- log and logged-in users
+
+void TUserControl::Log(const QString &msg, int level)
+{
+    if (!LogControl.Active || DataConnector == nullptr)
+        return;
+    DataConnector->UCExecSQL(
+        QStringLiteral("INSERT INTO %1 (APPLICATIONID, IDUSER, MSG, DATA, NIVEL) VALUES (:APP, :ID, :MSG, :DATA, :NIVEL)")
+            .arg(LogControl.TableLog),
+        {{QStringLiteral("APP"), ApplicationID},
+         {QStringLiteral("ID"), CurrentUser.UserID},
+         {QStringLiteral("MSG"), msg.left(250)},
+         {QStringLiteral("DATA"), Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"))},
+         {QStringLiteral("NIVEL"), level}});
+}
+
+void TUserControl::CriaTableUserLogado()
+{
+    if (!UsersLogged.Active || DataConnector == nullptr || DataConnector->UCFindTable(tabelaLogados()))
+        return;
+    const auto &l = TableUsersLogged;
+    const auto &s = UserSettings;
+    DataConnector->UCExecSQL(QStringLiteral("CREATE TABLE %1 (%2 %3(38), %4 %5, %6 %7(50), %8 %7(50), %9 %7(14))")
+                                 .arg(l.TableName, l.FieldLogonID, s.Type_Char, l.FieldUserID, s.Type_Int,
+                                      l.FieldApplicationID, s.Type_VarChar, l.FieldMachineName, l.FieldData));
+}
+
+void TUserControl::gravaLogon()
+{
+    if (!UsersLogged.Active)
+        return;
+    const auto &l = TableUsersLogged;
+    CurrentUser.IdLogon = TUCGUID::NovoGUIDString();
+    DataConnector->UCExecSQL(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) Values (:LOGON, :ID, :APP, :MAQUINA, :DATA)")
+                                 .arg(tabelaLogados(), l.FieldLogonID, l.FieldUserID, l.FieldApplicationID,
+                                      l.FieldMachineName, l.FieldData),
+                             {{QStringLiteral("LOGON"), CurrentUser.IdLogon},
+                              {QStringLiteral("ID"), CurrentUser.UserID},
+                              {QStringLiteral("APP"), ApplicationID},
+                              {QStringLiteral("MAQUINA"), host().nomeComputador().left(50)},
+                              {QStringLiteral("DATA"), Clock::now().toString(QStringLiteral("dd/MM/yy HH:mm"))}});
+}
+
+void TUserControl::DelCurrentUser()
+{
+    if (!UsersLogged.Active || DataConnector == nullptr || CurrentUser.IdLogon.isEmpty())
+        return;
+    DataConnector->UCExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :LOGON").arg(tabelaLogados(), TableUsersLogged.FieldLogonID),
+                             {{QStringLiteral("LOGON"), CurrentUser.IdLogon}});
+}
+
+bool TUserControl::UsuarioJaLogado(int id)
+{
+    if (DataConnector == nullptr)
+        return false;
+    return !DataConnector
+                ->UCGetSQLDataset(QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(tabelaLogados(), TableUsersLogged.FieldUserID),
+                                  {{QStringLiteral("ID"), id}})
+                .isEmpty();
+}
+
+// ---------------------------------------------------------------- supervisor approval
+
+QList<TUserControl::Supervisor> TUserControl::ListaSupervisores()
+{
+    const auto &u = TableUsers;
+    const UCDataset d = DataConnector->UCGetSQLDataset(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 2 AND COALESCE(%5, 0) = 0")
+            .arg(u.FieldUserID, u.FieldLogin, tabelaUsuarios(), u.FieldProfile, u.FieldUserInative));
+    QList<Supervisor> lista;
+    for (int i = 0; i < d.count(); ++i)
+        lista.append({d.inteiro(i, u.FieldUserID), d.texto(i, u.FieldLogin)});
+    return lista;
+}
+
+bool TUserControl::VerificaSupervisor(int idUsuario, const QString &senha)
+{
+    const auto &u = TableUsers;
+    const UCDataset d = DataConnector->UCGetSQLDataset(
+        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = :ID AND %5 = 2 AND COALESCE(%6, 0) = 0")
+            .arg(u.FieldUserID, u.FieldLogin, u.FieldPassword, tabelaUsuarios(), u.FieldProfile, u.FieldUserInative),
+        {{QStringLiteral("ID"), idUsuario}});
+    if (d.isEmpty())
+        return false;
+    const QString digitada = UCPasswordRules::normaliza(senha);
+    const QString armazenada = d.texto(0, u.FieldPassword);
+    if (!senhaConfere(digitada, armazenada))
+        return false;
+    if (!UCPasswordHash::ehHash(armazenada)) {
+        const QString hash = UCPasswordHash::gera(digitada, IteracoesSenha);
+        DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
+                                     .arg(tabelaUsuarios(), u.FieldPassword, u.FieldKey, u.FieldUserID),
+                                 {{QStringLiteral("SENHA"), hash},
+                                  {QStringLiteral("CHAVE"), ChaveUsuario(idUsuario, d.texto(0, u.FieldLogin), hash)},
+                                  {QStringLiteral("ID"), idUsuario}});
+    }
+    return true;
+}
+
+}  // namespace kivo

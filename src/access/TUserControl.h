@@ -1,0 +1,196 @@
+#pragma once
+
+#include "access/TUCCurrentUser.h"
+#include "access/TUCTableRights.h"
+#include "access/TUCTableUsers.h"
+#include "access/TUCTableUsersLogged.h"
+#include "access/TUCUserSettings.h"
+#include "access/UCHost.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QWidget;
+
+namespace kivo {
+
+class TUCDataConnector;
+class TfrmLoginWindow;
+
+enum class TUCLoginMode { lmActive, lmPassive };
+
+// Who may use the checkout and what each user may do: the user-access tables, the login,
+// the rights on the sale screen's actions, the log and the logged-in users.
+class TUserControl : public QObject {
+    Q_OBJECT
+public:
+    explicit TUserControl(QObject *parent = nullptr);
+    ~TUserControl() override;
+
+    // --- settings (the sale screen's values are the defaults) ---
+    TUCCriptografia Criptografia = TUCCriptografia::cPadrao;
+    QString ApplicationID = QStringLiteral("Kivo PDV");
+    quint16 EncryptKey = 0;
+    TUCLoginMode LoginMode = TUCLoginMode::lmActive;
+    bool CheckValidationKey = false;
+    // Cost of the password hash; an installation setting.
+    int IteracoesSenha = 600000;
+
+    struct {
+        QList<QPointer<QAction>> ActionList;
+    } ControlRight;
+    struct {
+        QPointer<QAction> Action;
+        bool UsePrivilegedField = false;
+        bool ProtectAdministrator = true;
+    } User;
+    struct {
+        bool Active = true;
+    } UserProfile;
+    struct {
+        QPointer<QAction> Action;
+        bool ForcePassword = false;
+        int MinPasswordLength = 0;
+    } UserPasswordChange;
+    struct {
+        QPointer<QAction> Action;
+    } UsersLogoff;
+    struct {
+        bool Active = true;
+    } UsersLogged;
+    struct {
+        bool Active = true;
+        QString TableLog = QStringLiteral("UCLog");
+    } LogControl;
+    struct {
+        bool MenuVisible = true;
+        bool ActionVisible = true;
+    } NotAllowedItems;
+    struct {
+        struct {
+            bool Active = false;
+            QString User, Password;
+            bool MessageOnError = true;
+        } AutoLogin;
+        struct {
+            QString User = QStringLiteral("SUPORTE");
+            QString Email, Password;  // installation settings
+            QStringList InitialRights;
+        } InitialLogin;
+        int MaxLoginAttempts = 0;
+        bool ActiveDateExpired = false;
+        quint16 DaysOfSunExpired = 30;
+    } Login;
+
+    TUCTableUsers TableUsers;
+    TUCTableRights TableRights;
+    TUCTableUsersLogged TableUsersLogged;
+    TUCDataConnector *DataConnector = nullptr;
+    // The host program; without one a default that only knows the machine and Config.ini.
+    UCHost *Host = nullptr;
+    TUCUserSettings UserSettings;
+    TUCCurrentUser CurrentUser;
+
+    TUCLanguage Language() const { return UserSettings.Language; }
+    void setLanguage(TUCLanguage idioma);
+
+    // --- events ---
+    std::function<void(QString &user, QString &password)> OnLogin;
+    std::function<void(int id, const QString &login, const QString &nome, const QString &senha,
+                       const QString &email, bool privileged)> OnLoginSucess;
+    std::function<void(const QString &user, const QString &password)> OnLoginError;
+    std::function<void(QAction *)> OnApplyRightsActionIt;
+    std::function<void(int id, const QString &login)> OnChangePassword;
+    std::function<void(int id)> OnLogoff;
+    std::function<void()> OnAfterLogin;
+    std::function<void()> OnStartApplication;
+    // The users-administration window; the user entry's action opens it.
+    std::function<void()> OnUsersForm;
+
+    // The load checks (connector, ApplicationID, action list, the three entries), the texts
+    // of the form's settings component, and the entries' handlers. Throws with the texts of
+    // the settings on a missing piece.
+    void init(const TUCSettings *settingsDoFormulario = nullptr);
+
+    // The start: tables and first user, the login, the rights. A failure of the first part is
+    // shown at once and, after the login, thrown on to the caller.
+    void Execute();
+    void StartLogin();
+    void Logoff();
+    void ShowChangePassword();
+    // True once the login was cancelled or the attempt limit reached: the program must end.
+    bool Terminado() const { return m_terminado; }
+
+    // 0 logged in, 1 wrong login, password or key, 2 inactive.
+    int VerificaLogin(QString user, QString password, bool soVerificarUsuarioAdmin = false,
+                      bool desconsiderarInativo = false);
+
+    // --- tables and users ---
+    void CheckBD();
+    void VerificaColunasExpiracao();
+    int AddUser(QString login, QString password, const QString &name, const QString &mail, int profile,
+                int userExpired, int daysExpired, bool privuser, const QString &image = {});
+    void ChangeUser(int idUser, const QString &login, const QString &name, const QString &mail, int profile,
+                    int userExpired, int userDaysSun, int status, bool privuser, const QString &image = {});
+    void ChangePassword(int idUser, QString newPassword);
+    bool ExisteUsuario(const QString &login);
+    QStringList GetAllUsers(bool names);
+
+    // --- rights ---
+    void AddRight(int idUser, const QString &itemRight);
+    void AddRight(int idUser, const QObject *itemRight, bool fullPath);
+    void AddRightEX(int idUser, const QString &module, const QString &formName, const QString &objName);
+    void ApplyRights();
+
+    // --- log and logged-in users ---
+    void Log(const QString &msg, int level = 0);
+    void CriaTableUserLogado();
+    void DelCurrentUser();
+    bool UsuarioJaLogado(int id);
+
+    // --- supervisor approval of the payment screen ---
+    struct Supervisor {
+        int id;
+        QString login;
+    };
+    // Active users of the supervisor profile (id 2), in table order.
+    QList<Supervisor> ListaSupervisores();
+    // Whether the password is that of the active supervisor-profile user with this id.
+    bool VerificaSupervisor(int idUsuario, const QString &senha);
+
+    // The key stored with a user row: over the stored password value (a hash) or, for rows
+    // of the earlier scrambled form, over the clear password inside it.
+    QString ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const;
+    QString ChaveDireito(int id, const QString &objeto) const;
+
+    // The window's check (the login window's confirm button).
+    void ConfirmaLogin(TfrmLoginWindow *janela);
+    void CancelaLogin();
+
+private:
+    QString tabelaUsuarios() const;
+    QString tabelaDireitos() const;
+    QString tabelaLogados() const;
+    void mostraLogin();
+    bool senhaConfere(const QString &senha, const QString &armazenada) const;
+    void registraUsuario(const UCDataset &linhas, int linha, const QString &senhaDigitada);
+    UCDataset leDireitos(int id);
+    void aplicaPasse(const UCDataset &direitos, bool passePerfil);
+    void gravaLogon();
+    void salvaSenhaTrocada(class TTrocaSenha *dialogo);
+    QString dataExpiracao(int dias) const;
+    void mensagemInicial(const QString &login);
+
+    UCHost &host();
+
+    int m_tentativas = 0;
+    bool m_terminado = false;
+    bool m_iniciado = false;
+};
+
+}  // namespace kivo

@@ -1,0 +1,268 @@
+#include "UCTestFixture.h"
+
+#include "access/EUserControl.h"
+#include "access/Embaralhador.h"
+#include "access/UCPasswordHash.h"
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QString kUsuarios = QStringLiteral("UCTABUSERS");
+
+}  // namespace
+
+TEST_F(UCFixture, FirstStartCreatesTablesSuporteAndItsRightsAndASecondStartWritesNothing)
+{
+    primeiroInicio();
+    for (const char *tabela : {"UCTABRIGHTS", "UCTABRIGHTSEX", "UCTABUSERSLOGGED", "UCLOG", "UCTABUSERS"})
+        EXPECT_TRUE(conector.UCFindTable(QString::fromLatin1(tabela))) << tabela;
+
+    const UCDataset u = consulta(QStringLiteral("SELECT * FROM UCTABUSERS"));
+    ASSERT_EQ(u.count(), 1);
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCIDUSER")), 1);
+    EXPECT_EQ(u.texto(0, QStringLiteral("UCLOGIN")), QStringLiteral("SUPORTE"));
+    EXPECT_EQ(u.texto(0, QStringLiteral("UCUSERNAME")), QStringLiteral("SUPORTE"));
+    EXPECT_EQ(u.texto(0, QStringLiteral("UCEMAIL")), QStringLiteral("suporte@loja.example"));
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCPRIVILEGED")), -1);
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCUSEREXPIRED")), 0);
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCUSERDAYSSUN")), 30);
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCINATIVE")), 0);
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCPROFILE")), 0);
+    EXPECT_EQ(u.texto(0, QStringLiteral("UCTYPEREC")), QStringLiteral("U"));
+    EXPECT_EQ(u.texto(0, QStringLiteral("UCPASSEXPIRED")), QStringLiteral("04/04/2025"));
+    // The installation password, upper case and cut to the login box's 10 characters.
+    EXPECT_TRUE(UCPasswordHash::confere(QStringLiteral("SUP0RTE#25"), u.texto(0, QStringLiteral("UCPASSWORD"))));
+
+    const UCDataset d = consulta(QStringLiteral("SELECT * FROM UCTABRIGHTS ORDER BY UCCOMPNAME"));
+    ASSERT_EQ(d.count(), 3);
+    const QStringList esperados = {QStringLiteral("Action_AlterarUsuario"), QStringLiteral("Action_CadastrarUsuario"),
+                                   QStringLiteral("Action_Logoff")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.texto(i, QStringLiteral("UCCOMPNAME")), esperados[i]);
+        EXPECT_EQ(d.inteiro(i, QStringLiteral("UCIDUSER")), 1);
+        EXPECT_EQ(d.texto(i, QStringLiteral("UCMODULE")), QStringLiteral("Kivo PDV"));
+        EXPECT_EQ(d.texto(i, QStringLiteral("UCKEY")), EmbaralhaTexto(QStringLiteral("1") + esperados[i], 0));
+    }
+
+    ASSERT_EQ(dialogos.shown().size(), 1);
+    const QString msg = dialogos.shown().first().text;
+    EXPECT_EQ(msg, QStringLiteral("ATENÇÃO Login Inicial:\r\n\r\nUsuário : SUPORTE\r\nSenha : ******\r\n\r\n"
+                                  "Defina as permissões para este usuário."));
+
+    // Second start: nothing created, added or shown.
+    const int usuarios = conta(kUsuarios), direitos = conta(QStringLiteral("UCTABRIGHTS"));
+    criaComponente();
+    uc->CheckBD();
+    uc->VerificaColunasExpiracao();
+    EXPECT_EQ(conta(kUsuarios), usuarios);
+    EXPECT_EQ(conta(QStringLiteral("UCTABRIGHTS")), direitos);
+    EXPECT_EQ(dialogos.shown().size(), 1);
+}
+
+TEST_F(UCFixture, WithoutAnInstallationPasswordNoFirstUserIsCreated)
+{
+    uc->Login.InitialLogin.Password.clear();
+    EXPECT_THROW(uc->CheckBD(), EUserControl);
+    EXPECT_EQ(conta(kUsuarios), 0);
+}
+
+TEST_F(UCFixture, SuporteDeletedByHandIsAddedAgainWithNewIdRightsAndMessage)
+{
+    primeiroInicio();
+    uc->AddUser(QStringLiteral("ANA"), QStringLiteral("K9P2W"), QStringLiteral("Ana"), QString(), 0, 0, 30, false);
+    executa(QStringLiteral("DELETE FROM UCTABUSERS WHERE UCLOGIN = 'SUPORTE'"));
+    dialogos.answerOk();
+    uc->CheckBD();
+    const UCDataset u = consulta(QStringLiteral("SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'SUPORTE'"));
+    ASSERT_EQ(u.count(), 1);
+    EXPECT_EQ(u.inteiro(0, QStringLiteral("UCIDUSER")), 3);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT * FROM UCTABRIGHTS WHERE UCIDUSER = 3")).count(), 3);
+    EXPECT_EQ(dialogos.shown().size(), 2);
+}
+
+TEST_F(UCFixture, IdsContinueAfterTheLargestAndApostrophesAreStoredOnce)
+{
+    primeiroInicio();
+    EXPECT_EQ(uc->AddUser(QStringLiteral("JOANA"), QStringLiteral("K9P2W"), QStringLiteral("Joana D'Arc"),
+                          QStringLiteral("j@x.example"), 0, 0, 30, false),
+              2);
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCTYPEREC) VALUES (5, 'Caixas', '', 'P')"));
+    EXPECT_EQ(uc->AddUser(QStringLiteral("O'NEIL"), QStringLiteral("K9P2W"), QStringLiteral("Pedro"), QString(), 5, 0,
+                          30, false),
+              6);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCUSERNAME FROM UCTABUSERS WHERE UCIDUSER = 2")).texto(0, QStringLiteral("UCUSERNAME")),
+              QStringLiteral("Joana D'Arc"));
+    EXPECT_TRUE(uc->ExisteUsuario(QStringLiteral("O'NEIL")));
+    EXPECT_FALSE(uc->ExisteUsuario(QStringLiteral("O'")));
+    EXPECT_EQ(uc->GetAllUsers(false), QStringList({QStringLiteral("JOANA"), QStringLiteral("O'NEIL"), QStringLiteral("SUPORTE")}));
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("O'NEIL"), QStringLiteral("K9P2W")), 0);
+}
+
+TEST_F(UCFixture, AnOldUsersTableGetsItsMissingColumnsAndItsRowsReadAsActive)
+{
+    executa(QStringLiteral("CREATE TABLE UCTABUSERS (UCIDUSER INT, UCUSERNAME VARCHAR(30), UCLOGIN VARCHAR(30), "
+                           "UCPASSWORD VARCHAR(250), UCEMAIL VARCHAR(150), UCPRIVILEGED INT, UCTYPEREC CHAR(1), "
+                           "UCPROFILE INT, UCKEY VARCHAR(250))"));
+    // A row of the earlier scrambled form.
+    const QString antiga = EmbaralhaTexto(QStringLiteral("ABC123"), 0);
+    executa(QStringLiteral("INSERT INTO UCTABUSERS VALUES (7, 'Caixa', 'CAIXA', :S, '', 0, 'U', 0, :K)"),
+            {{QStringLiteral("S"), antiga}, {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("7CAIXAABC123"), 0)}});
+    primeiroInicio();
+    for (const char *coluna : {"UCPASSEXPIRED", "UCUSEREXPIRED", "UCUSERDAYSSUN", "UCINATIVE", "UCIMAGE"})
+        EXPECT_TRUE(conector.UCFindFieldTable(kUsuarios, QString::fromLatin1(coluna))) << coluna;
+    const UCDataset u = consulta(QStringLiteral("SELECT * FROM UCTABUSERS WHERE UCIDUSER = 7"));
+    EXPECT_TRUE(u.valor(0, QStringLiteral("UCINATIVE")).isNull());
+    EXPECT_EQ(uc->AddUser(QStringLiteral("NOVO"), QString(), QStringLiteral("Novo"), QString(), 0, 0, 30, false), 9);
+
+    // Active, not exempt, 0 days; and its password is kept as a hash from this login on.
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("CAIXA"), QStringLiteral("ABC123")), 0);
+    EXPECT_FALSE(uc->CurrentUser.UserNotExpired);
+    EXPECT_EQ(uc->CurrentUser.UserDaysExpired, 0);
+    const QString armazenada = consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = 7")).texto(0, QStringLiteral("UCPASSWORD"));
+    EXPECT_TRUE(UCPasswordHash::ehHash(armazenada));
+}
+
+TEST_F(UCFixture, LoginCheckAnswersByPasswordKeyAndState)
+{
+    primeiroInicio();
+    const int id = uc->AddUser(QStringLiteral("MARIA"), QStringLiteral("k9p2w"), QStringLiteral("Maria"), QString(), 0, 0, 30, false);
+    const int inativo = uc->AddUser(QStringLiteral("JOSE"), QStringLiteral("X7Y8"), QStringLiteral("José"), QString(), 0, 0, 30, false);
+    executa(QStringLiteral("UPDATE UCTABUSERS SET UCINATIVE = 1 WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), inativo}});
+    const int adulterado = uc->AddUser(QStringLiteral("PAULO"), QStringLiteral("Q1W2"), QStringLiteral("Paulo"), QString(), 0, 0, 30, false);
+    // The row's key taken from another user: the row no longer counts.
+    executa(QStringLiteral("UPDATE UCTABUSERS SET UCKEY = (SELECT UCKEY FROM UCTABUSERS WHERE UCIDUSER = :OUTRO) WHERE UCIDUSER = :ID"),
+            {{QStringLiteral("OUTRO"), id}, {QStringLiteral("ID"), adulterado}});
+
+    struct Caso {
+        const char *login, *senha;
+        int esperado;
+    } casos[] = {
+        {"MARIA", "K9P2W", 0}, {"MARIA", "k9p2w", 1}, {"MARIA", "K9P2X", 1}, {"MARIA", "", 1},
+        {"NINGUEM", "K9P2W", 1}, {"JOSE", "X7Y8", 2}, {"JOSE", "X7Y9", 1}, {"PAULO", "Q1W2", 1},
+        {"MARIA' OR '1'='1", "K9P2W", 1},
+    };
+    for (const Caso &c : casos) {
+        uc->CurrentUser.UserID = 0;
+        EXPECT_EQ(uc->VerificaLogin(QString::fromUtf8(c.login), QString::fromUtf8(c.senha)), c.esperado)
+            << c.login << "/" << c.senha;
+    }
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("MARIA"), QStringLiteral("K9P2W"), true), 1);  // not privileged
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("JOSE"), QStringLiteral("X7Y8"), false, true), 1);
+}
+
+TEST_F(UCFixture, TheDatabaseHoldsNoRecoverablePassword)
+{
+    primeiroInicio();
+    const int id = uc->AddUser(QStringLiteral("MARIA"), QStringLiteral("SEGREDO1"), QStringLiteral("Maria"), QString(), 0, 0, 30, false);
+    uc->ChangePassword(id, QStringLiteral("OUTRA9X"));
+    uc->ChangeUser(id, QStringLiteral("MARIA"), QStringLiteral("Maria S."), QString(), 0, 0, 30, 0, false);
+    const UCDataset u = consulta(QStringLiteral("SELECT * FROM UCTABUSERS"));
+    for (const QString &senha : {QString::fromLatin1(kSenhaInstalacao).toUpper(), QStringLiteral("SUP0RTE#2"),
+                                 QStringLiteral("SEGREDO1"), QStringLiteral("OUTRA9X")}) {
+        for (int i = 0; i < u.count(); ++i) {
+            for (const QString &coluna : u.colunas()) {
+                const QString valor = u.texto(i, coluna);
+                EXPECT_FALSE(valor.contains(senha, Qt::CaseInsensitive)) << coluna.toStdString();
+                EXPECT_FALSE(DesembaralhaTexto(valor, 0).contains(senha, Qt::CaseInsensitive)) << coluna.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("MARIA"), QStringLiteral("OUTRA9X")), 0);
+    EXPECT_EQ(uc->CurrentUser.UserName, QStringLiteral("Maria S."));
+}
+
+TEST_F(UCFixture, ChangedPasswordExpiresByTheUsersOwnDays)
+{
+    primeiroInicio();
+    const int id = uc->AddUser(QStringLiteral("MARIA"), QStringLiteral("A1"), QStringLiteral("Maria"), QString(), 0, 0, 10, false);
+    uc->CurrentUser.UserDaysExpired = 90;  // the administrator's
+    uc->ChangePassword(id, QStringLiteral("B2"));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCPASSEXPIRED FROM UCTABUSERS WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), id}})
+                  .texto(0, QStringLiteral("UCPASSEXPIRED")),
+              QStringLiteral("15/03/2025"));
+}
+
+TEST_F(UCFixture, SupervisorApprovalNeedsAnActiveUserOfProfileTwo)
+{
+    primeiroInicio();
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCTYPEREC, UCPROFILE) VALUES (2, 'Supervisor', '', 'P', 0)"));
+    const int ana = uc->AddUser(QStringLiteral("ANA"), QStringLiteral("sup1"), QStringLiteral("Ana"), QString(), 2, 0, 30, false);
+    const int bia = uc->AddUser(QStringLiteral("BIA"), QStringLiteral("SUP2"), QStringLiteral("Bia"), QString(), 2, 0, 30, false);
+    const int caio = uc->AddUser(QStringLiteral("CAIO"), QStringLiteral("SUP3"), QStringLiteral("Caio"), QString(), 0, 0, 30, false);
+    executa(QStringLiteral("UPDATE UCTABUSERS SET UCINATIVE = 1 WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), bia}});
+    // A row of the earlier form still approves, once, and is then kept as a hash.
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCPASSWORD, UCTYPEREC, UCPROFILE, UCINATIVE, UCKEY) "
+                           "VALUES (9, 'Dani', 'DANI', :S, 'U', 2, 0, :K)"),
+            {{QStringLiteral("S"), EmbaralhaTexto(QStringLiteral("VELHA"), 0)},
+             {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("9DANIVELHA"), 0)}});
+
+    QStringList logins;
+    for (const auto &s : uc->ListaSupervisores())
+        logins << s.login;
+    EXPECT_EQ(logins, QStringList({QStringLiteral("ANA"), QStringLiteral("DANI")}));
+    EXPECT_TRUE(uc->VerificaSupervisor(ana, QStringLiteral("sup1")));  // typed in a box that upper-cases
+    EXPECT_TRUE(uc->VerificaSupervisor(ana, QStringLiteral("SUP1")));
+    EXPECT_FALSE(uc->VerificaSupervisor(ana, QStringLiteral("SUP2")));
+    EXPECT_FALSE(uc->VerificaSupervisor(bia, QStringLiteral("SUP2")));
+    EXPECT_FALSE(uc->VerificaSupervisor(caio, QStringLiteral("SUP3")));
+    EXPECT_TRUE(uc->VerificaSupervisor(9, QStringLiteral("VELHA")));
+    EXPECT_TRUE(UCPasswordHash::ehHash(consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = 9"))
+                                           .texto(0, QStringLiteral("UCPASSWORD"))));
+    EXPECT_TRUE(uc->VerificaSupervisor(9, QStringLiteral("VELHA")));
+    EXPECT_FALSE(uc->VerificaSupervisor(9, QStringLiteral("NOVA")));
+}
+
+TEST_F(UCFixture, LogRowsKeepTheFirst250CharactersAndTheTimeStamp)
+{
+    primeiroInicio();
+    const QString longa = QStringLiteral("O'") + QString(298, QLatin1Char('x'));
+    uc->Log(longa, 3);
+    const UCDataset l = consulta(QStringLiteral("SELECT * FROM UCLOG"));
+    ASSERT_EQ(l.count(), 1);
+    EXPECT_EQ(l.texto(0, QStringLiteral("MSG")), longa.left(250));
+    EXPECT_EQ(l.texto(0, QStringLiteral("DATA")), QStringLiteral("20250305140709"));
+    EXPECT_EQ(l.texto(0, QStringLiteral("APPLICATIONID")), QStringLiteral("Kivo PDV"));
+    EXPECT_EQ(l.inteiro(0, QStringLiteral("NIVEL")), 3);
+    uc->LogControl.Active = false;
+    uc->Log(QStringLiteral("nada"), 0);
+    EXPECT_EQ(conta(QStringLiteral("UCLOG")), 1);
+}
+
+TEST_F(UCFixture, LogonRowLivesFromLoginToLogoffAndOtherMachinesRowsAreSeen)
+{
+    primeiroInicio();
+    ASSERT_EQ(uc->VerificaLogin(QStringLiteral("SUPORTE"), QStringLiteral("SUP0RTE#25")), 0);
+    const UCDataset l = consulta(QStringLiteral("SELECT * FROM UCTABUSERSLOGGED"));
+    ASSERT_EQ(l.count(), 1);
+    const QString guid = l.texto(0, QStringLiteral("UCIDLOGON"));
+    EXPECT_EQ(guid.size(), 38);
+    EXPECT_EQ(guid, guid.toUpper());
+    EXPECT_EQ(guid, uc->CurrentUser.IdLogon);
+    EXPECT_EQ(l.texto(0, QStringLiteral("UCDATA")), QStringLiteral("05/03/25 14:07"));
+    EXPECT_EQ(l.texto(0, QStringLiteral("UCMACHINENAME")), QStringLiteral("CAIXA01"));
+    EXPECT_TRUE(uc->UsuarioJaLogado(1));
+
+    executa(QStringLiteral("INSERT INTO UCTABUSERSLOGGED VALUES ('{00000000-0000-0000-0000-000000000001}', 4, 'Kivo PDV', 'CAIXA02', '05/03/25 10:00')"));
+    EXPECT_TRUE(uc->UsuarioJaLogado(4));
+    uc->DelCurrentUser();
+    EXPECT_FALSE(uc->UsuarioJaLogado(1));
+    EXPECT_EQ(conta(QStringLiteral("UCTABUSERSLOGGED")), 1);
+
+    // The end of the program removes the row as well.
+    ASSERT_EQ(uc->VerificaLogin(QStringLiteral("SUPORTE"), QStringLiteral("SUP0RTE#25")), 0);
+    EXPECT_TRUE(uc->UsuarioJaLogado(1));
+    uc.reset();
+    EXPECT_EQ(conta(QStringLiteral("UCTABUSERSLOGGED")), 1);
+}
+
+TEST_F(UCFixture, DuplicateLoginsFirstMatchingRowWinsAndTheLogSaysSo)
+{
+    primeiroInicio();
+    uc->AddUser(QStringLiteral("CAIXA"), QStringLiteral("AAA1"), QStringLiteral("Primeiro"), QString(), 0, 0, 30, false);
+    uc->AddUser(QStringLiteral("CAIXA"), QStringLiteral("BBB2"), QStringLiteral("Segundo"), QString(), 0, 0, 30, false);
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("CAIXA"), QStringLiteral("BBB2")), 0);
+    EXPECT_EQ(uc->CurrentUser.UserName, QStringLiteral("Segundo"));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT * FROM UCLOG WHERE MSG CONTAINING 'CAIXA'")).count(), 1);
+}

@@ -46,6 +46,19 @@ void mostraErro(const QString &texto)
     DialogService::instance().error(DialogService::programTitle(), texto);
 }
 
+// Work started from a click or a shortcut: a failure ends in the message box, never in Qt's
+// event loop.
+void protegido(const std::function<void()> &trabalho)
+{
+    try {
+        trabalho();
+    } catch (const EUserControl &e) {
+        mostraErro(e.message());
+    } catch (const std::exception &e) {
+        mostraErro(QString::fromUtf8(e.what()));
+    }
+}
+
 // Dates of the users table are always "dd/mm/yyyy", whatever the machine's locale.
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
@@ -122,10 +135,10 @@ void TUserControl::init(const TUCSettings *settingsDoFormulario)
         throw propriedade("UsersLogoff");
     connect(User.Action, &QAction::triggered, this, [this] {
         if (OnUsersForm)
-            OnUsersForm();
+            protegido(OnUsersForm);
     });
-    connect(UserPasswordChange.Action, &QAction::triggered, this, &TUserControl::ShowChangePassword);
-    connect(UsersLogoff.Action, &QAction::triggered, this, &TUserControl::Logoff);
+    connect(UserPasswordChange.Action, &QAction::triggered, this, [this] { protegido([this] { ShowChangePassword(); }); });
+    connect(UsersLogoff.Action, &QAction::triggered, this, [this] { protegido([this] { Logoff(); }); });
 
     const QString erroUsuarios = texto("MsgExceptUsersTable");
     if (TableUsers.TableName.isEmpty())
@@ -213,7 +226,7 @@ void TUserControl::mostraLogin()
     janela.btOK->setText(textos.BtOk);
     janela.BtCancela->setText(textos.BtCancel);
     janela.mostraTentativas(Login.MaxLoginAttempts);
-    janela.aoConfirmar = [this, &janela] { ConfirmaLogin(&janela); };
+    janela.aoConfirmar = [this, &janela] { protegido([this, &janela] { ConfirmaLogin(&janela); }); };
     janela.aoCancelar = [this] { CancelaLogin(); };
     janela.podeFechar = [this] { return CurrentUser.UserID > 0; };
 
@@ -306,6 +319,8 @@ QString TUserControl::ChaveDireito(int id, const QString &objeto) const
 int TUserControl::VerificaLogin(QString user, QString password, bool soVerificarUsuarioAdmin,
                                 bool desconsiderarInativo)
 {
+    if (DataConnector == nullptr)
+        return 1;
     const auto &t = TableUsers;
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = :LOGIN").arg(tabelaUsuarios(), t.FieldLogin);
     if (soVerificarUsuarioAdmin)
@@ -383,7 +398,9 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
         dialogo.aoRecusarFechar = [this] {
             mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
         };
-        connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+        connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] {
+            protegido([this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+        });
         dialogo.exec();
         u.DateExpiration = u.DateExpiration.addDays(u.UserDaysExpired);
     }
@@ -722,7 +739,9 @@ void TUserControl::ShowChangePassword()
     dialogo.aoRecusarFechar = [this] {
         mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
     };
-    connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+    connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] {
+            protegido([this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+        });
     dialogo.EditAtu->setEnabled(!CurrentUser.Password.isEmpty());
     dialogo.exec();
 }
@@ -818,6 +837,8 @@ bool TUserControl::UsuarioJaLogado(int id)
 
 QList<TUserControl::Supervisor> TUserControl::ListaSupervisores()
 {
+    if (DataConnector == nullptr)
+        return {};
     const auto &u = TableUsers;
     const UCDataset d = DataConnector->UCGetSQLDataset(
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 2 AND COALESCE(%5, 0) = 0")
@@ -830,6 +851,8 @@ QList<TUserControl::Supervisor> TUserControl::ListaSupervisores()
 
 bool TUserControl::VerificaSupervisor(int idUsuario, const QString &senha)
 {
+    if (DataConnector == nullptr)
+        return false;
     const auto &u = TableUsers;
     const UCDataset d = DataConnector->UCGetSQLDataset(
         QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 = :ID AND %5 = 2 AND COALESCE(%6, 0) = 0")

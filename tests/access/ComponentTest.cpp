@@ -148,3 +148,20 @@ TEST_F(UCFixture, SetPasswordDialogRulesUseTheLoggedInUserAndCancelSkipsThem)
     d.btnOK->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
+
+TEST_F(UCFixture, ADatabaseFailureInTheLoginCheckIsShownAndTheWindowStays)
+{
+    dialogos.answerOk();
+    bool aberta = false;
+    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+        QTest::keyClicks(w->EditSenha, QStringLiteral("X"));
+        QTest::keyClick(w->EditSenha, Qt::Key_Return);  // no users table yet
+        aberta = w->isVisible();
+        QTest::keyClick(w->EditSenha, Qt::Key_Escape);
+    });
+    uc->StartLogin();
+    EXPECT_TRUE(aberta);
+    ASSERT_EQ(dialogos.shown().size(), 1);
+    EXPECT_EQ(dialogos.shown().first().kind, ScriptedDialogService::Kind::Error);
+    EXPECT_TRUE(uc->Terminado());
+}

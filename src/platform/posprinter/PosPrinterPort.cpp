@@ -5,6 +5,7 @@
 #include "platform/posprinter/PosSerialPort.h"
 #include "platform/posprinter/PosTcpPort.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace kivo {
@@ -25,8 +26,10 @@ std::unique_ptr<PosPrinterPort> PosPrinterPort::criar(const QString &porta, int 
             throw ENexoPosPrinterException(QStringLiteral("Arquivo da porta da impressora não informado: \"%1\"").arg(nome));
         return std::make_unique<PosFilePort>(caminho, true);
     }
+    // Links such as /dev/serial/by-id/... are serial lines too.
+    const QString real = nome.startsWith(QLatin1Char('/')) ? QFileInfo(nome).canonicalFilePath() : QString();
     for (const char *prefixo : {"/dev/tty", "/dev/pts/", "/dev/rfcomm"})
-        if (nome.startsWith(QLatin1String(prefixo)))
+        if (nome.startsWith(QLatin1String(prefixo)) || real.startsWith(QLatin1String(prefixo)))
             return std::make_unique<PosSerialPort>(nome, velocidade);
     if (nome.startsWith(QLatin1Char('/')))
         return std::make_unique<PosFilePort>(nome, !nome.startsWith(QLatin1String("/dev/")));

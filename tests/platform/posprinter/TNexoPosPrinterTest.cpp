@@ -188,12 +188,15 @@ TEST(TNexoPosPrinter, SerialPortSendsEveryByteAtTheConfiguredSpeed)
     ASSERT_GE(mestre, 0);
     ASSERT_EQ(::grantpt(mestre), 0);
     ASSERT_EQ(::unlockpt(mestre), 0);
-    const QString escravo = QString::fromLocal8Bit(::ptsname(mestre));
+    // Reached through a link, as /dev/serial/by-id/... names a USB serial printer.
+    QTemporaryDir dir;
+    const QString link = dir.filePath("usb-Printer-if00");
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(::ptsname(mestre)), link));
 
     TNexoPosPrinter impressora;
     impressora.setModelo(ppEscPosEpson);
     impressora.setPaginaDeCodigo(pc850);
-    impressora.setPorta(escravo);
+    impressora.setPorta(link);
     impressora.setVelocidade(19200);
     impressora.Ativar();
     // The line is set to the printer's speed, raw.

@@ -1,0 +1,113 @@
+#include "platform/dialogs/KeyPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using kivo::KeyPreview;
+
+namespace {
+
+class KeyPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "platform_tests";
+            static char *argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            GTEST_SKIP() << "another test of this process made a non-GUI application object";
+        holder = std::make_unique<QWidget>();
+        layout = new QVBoxLayout(holder.get());
+    }
+
+    template <typename W>
+    W *add(W *w)
+    {
+        layout->addWidget(w);
+        return w;
+    }
+
+    std::unique_ptr<QWidget> holder;
+    QWidget &form() { return *holder; }
+    QVBoxLayout *layout = nullptr;
+};
+
+TEST_F(KeyPreviewTest, EnterWalksTheTabOrderSkippingWhatCannotTakeFocus)
+{
+    KeyPreview::installEnterAsTab(&form());
+    auto *a = add(new QLineEdit);
+    add(new QLabel("rótulo"));  // no focus
+    auto *disabled = add(new QLineEdit);
+    disabled->setEnabled(false);
+    auto *hidden = add(new QLineEdit);
+    hidden->hide();
+    auto *b = add(new QCheckBox("b"));
+    form().show();
+    a->setFocus();
+
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(form().focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Enter);  // the keypad's Enter too
+    EXPECT_EQ(form().focusWidget(), a);  // round to the first again
+    EXPECT_FALSE(b->isChecked());  // Enter on a check box moves on, it does not tick it
+}
+
+TEST_F(KeyPreviewTest, EnterPressesAFocusedButtonAndOtherKeysReachTheControl)
+{
+    KeyPreview::installEnterAsTab(&form());
+    auto *edit = add(new QLineEdit);
+    auto *button = add(new QPushButton("ok"));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    form().show();
+    edit->setFocus();
+
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "ab");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(form().focusWidget(), button);
+    EXPECT_EQ(clicks, 0);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    // Ctrl+Enter is not Enter.
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(KeyPreview::enterAsTab(&form(), edit, &ctrlEnter));
+}
+
+TEST_F(KeyPreviewTest, HandlerSeesKeysOfWidgetsAddedLaterFirst)
+{
+    QList<int> seen;
+    KeyPreview::install(&form(), [&](QWidget *, QKeyEvent *event) {
+        seen.append(event->key());
+        return event->key() == Qt::Key_X;  // eats X
+    });
+    auto *later = new QLineEdit;  // created after the filter, added through the layout
+    add(later);
+    auto *nested = new QWidget;
+    auto *inner = new QLineEdit(nested);
+    add(nested);
+    form().show();
+
+    QTest::keyClicks(later, "axb");
+    EXPECT_EQ(later->text(), "ab");
+    QTest::keyClicks(inner, "x1");
+    EXPECT_EQ(inner->text(), "1");
+    EXPECT_TRUE(seen.contains(Qt::Key_1));
+    EXPECT_EQ(seen.count(Qt::Key_X), 2);
+}
+
+}  // namespace

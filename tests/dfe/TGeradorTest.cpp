@@ -88,7 +88,7 @@ TEST(TGerador, wCampoEveryKind)
          u"Tamanho maior que o máximo permitido ["_s + QString(70, u'a') + u']'},
         {"str accents count once", tcStr, u"Ação"_s, 4, 4, 1, u"<x>Acao</x>"_s, {}},
         {"str from decimal", tcStr, dec("1.50"), 1, 9, 1, u"<x>1.5</x>"_s, {}},
-        {"strorig keeps blanks", tcStrOrig, u" a "_s, 1, 9, 1, u"<x>a</x>"_s, {}},
+        {"strorig through the filter", tcStrOrig, u" a "_s, 1, 9, 1, u"<x>a</x>"_s, {}},
         {"esp digits", tcEsp, u"0123"_s, 1, 9, 1, u"<x>0123</x>"_s, {}},
         {"esp letters", tcEsp, u"12a"_s, 1, 9, 1, u"<x>12a</x>"_s, u"Conteúdo inválido"_s},
         {"numstr padded", tcNumStr, u"12"_s, 5, 9, 1, u"<x>00012</x>"_s, {}},

@@ -84,7 +84,9 @@ QString MontarChaveAcesso(int cUF, const QString &CNPJCPF, int serie, const QDat
     else if (cNF < -1)
         cNF = 0;
 
-    QString chave = campo(cUF, 2) + dEmi.date().toString(u"yyMM"_s)
+    // A missing date is the zero date (December 1899), so the key keeps its 44 digits.
+    const QDate data = dEmi.date().isValid() ? dEmi.date() : QDate(1899, 12, 30);
+    QString chave = campo(cUF, 2) + data.toString(u"yyMM"_s)
                   + SomenteNumeros(CNPJCPF).rightJustified(14, u'0', true) + campo(modelo, 2) + campo(serie, 3)
                   + campo(nNF, 9) + campo(tpEmis, 1);
     if (site == -1)

@@ -64,6 +64,7 @@ TEST(ChaveAcesso, MontarChaveAcesso)
     EXPECT_EQ(comSite.mid(35, 8), u"37654321"_s);
     // Numbers wider than their field keep their first digits.
     EXPECT_EQ(MontarChaveAcesso(35, cnpjValido, 12345, emissao, 1, 1, 10000001, 65).mid(22, 3), u"123"_s);
+    EXPECT_EQ(MontarChaveAcesso(35, cnpjValido, 1, QDateTime(), 1, 1, 10000001, 65).mid(2, 4), u"9912"_s);
     // A code below -1 becomes 0.
     EXPECT_EQ(CodigoNumericoDaChave(MontarChaveAcesso(35, cnpjValido, 1, emissao, 1, 1, -7, 65)), 0);
 }

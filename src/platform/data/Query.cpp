@@ -313,6 +313,7 @@ void Query::run(bool fetch, int *rowsAffected)
             m_columns.append(describe(record.field(i)));
             fixedChar.append((record.field(i).typeID() & ~1) == SqlText);
         }
+        const bool singleRow = changesRows(sql);
         while (query.next()) {
             QList<QVariant> row;
             row.reserve(m_columns.size());
@@ -329,6 +330,9 @@ void Query::run(bool fetch, int *rowsAffected)
                 row.append(FieldValue::fromDriver(raw, m_columns.at(i).type, m_columns.at(i).scale));
             }
             m_rows.append(row);
+            // A statement with RETURNING gives one row, and the driver would repeat it forever.
+            if (singleRow)
+                break;
         }
         m_open = true;
     }

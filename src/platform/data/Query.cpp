@@ -302,6 +302,9 @@ void Query::run(bool fetch, int *rowsAffected)
     }
     if (!ok) {
         const QString text = driverText(query.lastError());
+        if (text.contains(QLatin1String("transliterate"), Qt::CaseInsensitive))
+            throw DatabaseError(QStringLiteral("O texto tem caracteres que o banco de dados não aceita (WIN1252); "
+                                               "nada foi gravado. %1").arg(text), text);
         throw DatabaseError(text, text);
     }
     if (rowsAffected)

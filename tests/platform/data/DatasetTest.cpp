@@ -3,6 +3,7 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Query.h"
+#include "platform/data/TransactionGuard.h"
 #include "platform/money/Currency.h"
 #include "platform/money/Decimal.h"
 #include "support/TestDatabase.h"
@@ -498,4 +499,29 @@ TEST_F(DatasetTest, ExecSqlAndMarkersOnAScratchDataset)
     scratch.open();
     ASSERT_EQ(scratch.recordCount(), 1);
     EXPECT_EQ(scratch.field(QStringLiteral("TOTAL")).asCurrency(), Currency::parse(QStringLiteral("1.1")).value());
+}
+
+TEST_F(DatasetTest, PostsInsideAnAllOrNothingGroupRollBackTogether)
+{
+    auto master = vendas();
+    Dataset itens(db.connection(), QStringLiteral("SELECT * FROM TST_ITEM"));
+    itens.setUpdateTable(QStringLiteral("TST_ITEM"), QStringLiteral("CODIGO"));
+    master->open();
+    itens.open();
+    try {
+        TransactionGuard group(db.connection());
+        master->append();
+        master->field(QStringLiteral("CLIENTE")).setValue(QStringLiteral("A"));
+        master->post();
+        itens.append();
+        itens.field(QStringLiteral("FKVENDA")).setValue(master->field(QStringLiteral("CODIGO")).asInteger());
+        itens.field(QStringLiteral("DESCRICAO")).setValue(QString::fromUtf8("漢字"));
+        itens.post();
+        group.commit();
+        FAIL() << "the item should not have been written";
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_EQ(otherScalar(QStringLiteral("SELECT COUNT(*) FROM TST_VENDA")).toLongLong(), 0);
+    EXPECT_EQ(otherScalar(QStringLiteral("SELECT COUNT(*) FROM TST_ITEM")).toLongLong(), 0);
+    EXPECT_EQ(itens.state(), DatasetState::Insert);  // still there to be corrected
 }

@@ -184,6 +184,7 @@ TEST_F(QueryTest, TextOutsideWin1252IsRefusedAndNothingWritten)
             ADD_FAILURE() << "accepted " << text;
         } catch (const DatabaseError &e) {
             EXPECT_TRUE(e.driverText().contains(QStringLiteral("transliterate"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("WIN1252"))) << e.what();
         }
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TST_VENDA")).toLongLong(), 0);

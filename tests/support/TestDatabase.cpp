@@ -22,19 +22,19 @@ bool TestDatabase::serverAvailable()
 
 std::optional<ConnectionSettings> TestDatabase::serverSettings(const QString &databasePath)
 {
-    const QString spec = qEnvironmentVariable("KIVO_FB_SERVER").trimmed();
-    const qsizetype userAt = spec.indexOf(QLatin1Char(':'));
-    const qsizetype passwordAt = userAt < 0 ? -1 : spec.indexOf(QLatin1Char(':'), userAt + 1);
+    const QString server = qEnvironmentVariable("KIVO_FB_SERVER").trimmed();
+    const qsizetype userAt = server.indexOf(QLatin1Char(':'));
+    const qsizetype passwordAt = userAt < 0 ? -1 : server.indexOf(QLatin1Char(':'), userAt + 1);
     if (passwordAt < 0)
         return std::nullopt;
-    const QString address = spec.left(userAt);
+    const QString address = server.left(userAt);
     ConnectionSettings settings;
     settings.protocol = ConnectionSettings::Protocol::TCPIP;
     const qsizetype slash = address.indexOf(QLatin1Char('/'));
     settings.server = slash < 0 ? address : address.left(slash);
     settings.port = slash < 0 ? 3050 : address.mid(slash + 1).toInt();
-    settings.user = spec.mid(userAt + 1, passwordAt - userAt - 1);
-    settings.password = spec.mid(passwordAt + 1);
+    settings.user = server.mid(userAt + 1, passwordAt - userAt - 1);
+    settings.password = server.mid(passwordAt + 1);
     settings.database = databasePath;
     return settings;
 }

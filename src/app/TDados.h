@@ -1,0 +1,177 @@
+#pragma once
+
+#include "platform/data/Connection.h"
+#include "platform/data/Dataset.h"
+#include "platform/money/Decimal.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace kivo {
+
+// The main data module `Dados`: the one connection to the suite's database, the queries every
+// screen shares (with the rules of RegrasDados on them), the state of the running checkout and
+// the routines the screens share. Created first at start-up; lives until the program ends.
+//
+// There is no enclosing transaction: each statement and each post is committed as it runs.
+// The few groups that must land whole (a sale's reversal, a number draw) run in a transaction
+// of their own.
+class TDados : public QObject {
+public:
+    explicit TDados(QObject *parent = nullptr);
+    ~TDados() override;
+
+    // The data module of the running program (the most recent one created); nullptr when none.
+    static TDados *instancia();
+
+    // Where Config.ini and the program's files are: the executable's folder unless set.
+    QString pastaPrograma() const;
+    void setPastaPrograma(const QString &pasta) { m_pastaPrograma = pasta; }
+    QString configIni() const;
+
+    // The create handler: connects with the settings of Config.ini [BD]. On failure shows the
+    // connection message in the plain message box, sets vFechaPrograma and returns false
+    // without touching anything else. Then registers this workstation and loads the company,
+    // terminal and installation rows; failures of that part are written to the log only.
+    bool DataModuleCreate();
+    // The failure text of the connection (the phone fields of the CONFIG row as they stand).
+    QString mensagemFalhaConexao() const;
+
+    // Version of the program: "%d.%d.%d.%d.%d" with V5 while V5 is not 0, else "%d.%d.%d.%d";
+    // "1.0.0" when the version is unknown. The build's version stands for the file's.
+    QString GetBuildInfo(const QString &Prog = {}) const;
+    QString VersaoAplicativo(const QString &Prog = {}) const;
+    static QString formataVersao(const QString &versao, int v5);
+
+    // ---- terminal registration and numbering
+    virtual QString Getcomputer() const;  // this computer's name, at most 15 characters
+    int Numerador(const QString &Tabela, const QString &Campo, const QString &Valor = {},
+                  const QString &where = {}, const QString &filtra = QStringLiteral("N"));
+    // Numerador under the lock of the current company's row (see kivo::Numerador::sorteia):
+    // `grava` stores the row that takes the number before another terminal may draw.
+    int NumeradorExclusivo(const QString &Tabela, const QString &Campo, const QString &Valor,
+                           const QString &where, const QString &filtra, const std::function<void(int)> &grava);
+    void CriaTerminal();
+    void AbreTerminal();
+    void AtualizaTerminal();
+    void ChecaPDV();
+    QString GetMacAddress(const QString &FDrive = {}) const;
+    bool checanfce(int venda);
+
+    // ---- cash book, reversals and receivables
+    // Undoes the finance of a sale in one transaction: its remittance is marked cancelled and
+    // its CAIXA, CRECEBER, PESSOA_CONTA and CONTAS_MOVIMENTO rows deleted; the remittance file
+    // is deleted afterwards, only when it lies in the company's remittance folder.
+    void EstornaFinanceiro(int venda);
+    void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
+    void LimpaCaixa(int receber);
+    void limpaFlagCR(int cliente);
+    static int DiasAtraso(int Carencia, const QDate &DataAtual, const QDate &DataVencimento);
+    Decimal CalculaJuros();
+    QString GetParcelas(int venda);
+    int buscafpg(const QString &tipo);
+    int RetornoNumeroBoleto();
+    void UpdateTipoBoleto(int receber);
+    void InsereCaixa(int empresa, int receber, const Decimal &entrada, const QString &cartao, int transferencia,
+                     const QString &historico, const QString &doc, int fpg, const QString &tipoMovimento,
+                     int usuario, int conta, int plano);
+    // The folder bank remittance files are written to (CBR_CONFIG.DIRENVIA of the company).
+    QString pastaRemessa();
+
+    // ---- look-ups and text utilities
+    Decimal BuscaIcms(const QString &tipo, const QString &UFOrigem, const QString &UFDestino);
+    QString PegaNomePessoa(int pessoa);
+    int BuscaCodigoIbge(const QString &cidade, const QString &uf);
+    static Decimal Truncar(int casas, const Decimal &valor);
+    static bool EhNumero(const QString &texto);
+    static QString Crypt(const QString &Action, const QString &Src);
+    void BloqueiaCliente() {}
+    void AlteraDataPreco(int produto);
+
+    // The current company (the current row of qryEmpresa, opened when closed); 0 when none.
+    int codigoEmpresa();
+
+    Connection Conexao;
+
+    // ---- state of the running checkout (none is kept between runs)
+    QString nometerminal;
+    int idEmpresa = 0;  // nothing assigns it: stays 0
+    int idUsuario = 0;
+    QString vUsuario;
+    QString vNomeTela;  // "Liberado" after a login, "Cancelar" when it is cancelled
+    int idCaixa = 0;
+    QString vConta;
+    int Lote = 0;
+    int vidLote = 0;
+    QString FTIpoPDV;
+    QString tela;
+    bool TerminalCaixa = false;
+    bool vAutorizar = false;
+    bool eSupervisor = false;
+    bool vPodeFecharCaixa = false;
+    bool vLancamentoCaixa = false;
+    bool vChamaImpressao = false;
+    bool vMudouEstoque = false;
+    bool vRetaguarda = false;
+    bool vFechaPrograma = false;
+    QWidget *vForm = nullptr;
+    QString aMenu;
+    QString vEnviarSefa;
+    int V5 = 0;
+    QString ServidorAPP;
+    QString UsuarioAPP;
+    QString SenhaAPP;
+    QString DatabaseAPP;
+
+    // ---- shared queries (all on Conexao)
+    Dataset qryEmpresa{Conexao};
+    Dataset qryConfig{Conexao};
+    Dataset qryTerminal{Conexao};
+    Dataset qryParametro{Conexao};
+    Dataset qryVersao{Conexao};
+    Dataset qryConsulta{Conexao};
+    Dataset qryExecute{Conexao};
+    Dataset qryUpdate{Conexao};
+    Dataset qryCaixa{Conexao};
+    Dataset qryTransf{Conexao};
+    Dataset qryContas{Conexao};
+    Dataset qryPlano{Conexao};
+    Dataset qryCR{Conexao};
+    Dataset qryCRRecebimento{Conexao};
+    Dataset qrySomaRec{Conexao};
+    Dataset qryFPG{Conexao};
+    Dataset qryNFCE_M{Conexao};
+    Dataset QRYNFCE_D{Conexao};
+    Dataset qryNFCe_OFF{Conexao};
+    Dataset qryPV{Conexao};
+    Dataset qryPV_Itens{Conexao};
+    Dataset qryResumoCaixa{Conexao};
+    Dataset QueryStatusCaixa{Conexao};
+    Dataset qryTradutor{Conexao};
+    Dataset qryIdiomas{Conexao};
+    Dataset qryBuscaIcms{Conexao};
+    Dataset QueryMensagem{Conexao};
+    Dataset QueryWhatsApp{Conexao};
+    Dataset qryAjustaPreco{Conexao};
+    Dataset qryPessoas{Conexao};
+    Dataset qryVendedor{Conexao};
+    Dataset qryClientes{Conexao};
+    Dataset qryCC{Conexao};
+    Dataset qryCidade{Conexao};
+    Dataset qryPesqEmp{Conexao};
+
+private:
+    void preparaConsultas();
+    void carregaInicio();
+    void marcaRemessaCancelada(const QString &Arquivo);
+    void apagaArquivoRemessa(const QString &Caminho);
+
+    QString m_pastaPrograma;
+};
+
+}  // namespace kivo

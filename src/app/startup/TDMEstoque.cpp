@@ -1,0 +1,10 @@
+#include "app/startup/TDMEstoque.h"
+
+namespace kivo {
+
+TDMEstoque::TDMEstoque(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DMEstoque"));
+}
+
+}  // namespace kivo

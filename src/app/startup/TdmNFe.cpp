@@ -1,0 +1,10 @@
+#include "app/startup/TdmNFe.h"
+
+namespace kivo {
+
+TdmNFe::TdmNFe(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmNFe"));
+}
+
+}  // namespace kivo

@@ -1,0 +1,10 @@
+#include "app/startup/TdtmCBR.h"
+
+namespace kivo {
+
+TdtmCBR::TdtmCBR(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dtmCBR"));
+}
+
+}  // namespace kivo

@@ -20,33 +20,6 @@ const QString msgMaior = u"Tamanho maior que o máximo permitido"_s;
 const QString msgInvalido = u"Conteúdo inválido"_s;
 const QString msgCaracteres = u"Caracteres não suportados substituídos por espaço"_s;
 
-int casasDecimais(TTipoCampo tipo)
-{
-    switch (tipo) {
-    case TTipoCampo::tcDe1: return 1;
-    case TTipoCampo::tcDe2: return 2;
-    case TTipoCampo::tcDe3: return 3;
-    case TTipoCampo::tcDe4: return 4;
-    case TTipoCampo::tcDe5: return 5;
-    case TTipoCampo::tcDe6: return 6;
-    case TTipoCampo::tcDe7: return 7;
-    case TTipoCampo::tcDe8: return 8;
-    case TTipoCampo::tcDe10: return 10;
-    default: return -1;
-    }
-}
-
-bool somenteDigitos(const QString &texto)
-{
-    if (texto.isEmpty())
-        return false;
-    for (QChar c : texto) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 // Lines of a text as a text list splits them: at CR LF, CR or LF; a final line break adds no line.
 QStringList linhas(const QString &texto)
 {
@@ -149,95 +122,14 @@ void TGerador::wCampo(TTipoCampo Tipo, const QString &ID, const QString &TAG, in
     const QString atributo = Atributo.trimmed();
     const QString nome = Prefixo + tag;
 
-    QString conteudo;
-    bool vazio = false;
-    switch (Tipo) {
-    case TTipoCampo::tcStr:
-        conteudo = ValorCampo::texto(valor).trimmed();
-        vazio = conteudo.isEmpty();
-        break;
-    case TTipoCampo::tcStrOrig:
-        conteudo = ValorCampo::texto(valor);
-        vazio = conteudo.isEmpty();
-        break;
-    case TTipoCampo::tcEsp:
-        conteudo = ValorCampo::texto(valor).trimmed();
-        vazio = conteudo.isEmpty();
-        if (!somenteDigitos(conteudo))
-            wAlerta(id, tag, Descricao, msgInvalido);
-        break;
-    case TTipoCampo::tcNumStr:
-        conteudo = ValorCampo::texto(valor).trimmed();
-        vazio = conteudo.isEmpty();
-        conteudo = conteudo.rightJustified(min, u'0');
-        break;
-    case TTipoCampo::tcInt:
-    case TTipoCampo::tcInt64: {
-        std::optional<qint64> numero = ValorCampo::inteiro(valor);
-        if (numero && Tipo == TTipoCampo::tcInt && (*numero < INT_MIN || *numero > INT_MAX))
-            numero.reset();
-        conteudo = QString::number(numero.value_or(0));
-        vazio = conteudo == u"0"_s && ocorrencias == 0;
-        conteudo = conteudo.rightJustified(min, u'0');
-        break;
-    }
-    case TTipoCampo::tcDe1:
-    case TTipoCampo::tcDe2:
-    case TTipoCampo::tcDe3:
-    case TTipoCampo::tcDe4:
-    case TTipoCampo::tcDe5:
-    case TTipoCampo::tcDe6:
-    case TTipoCampo::tcDe7:
-    case TTipoCampo::tcDe8:
-    case TTipoCampo::tcDe10: {
-        // A value that is no number counts as zero.
-        const Decimal numero = ValorCampo::decimal(valor).value_or(Decimal());
-        conteudo = ValorCampo::formatarDecimal(numero, casasDecimais(Tipo), Opcoes.SuprimirDecimais, Opcoes.DecimalChar);
-        if (!Opcoes.SuprimirDecimais) {
-            ++min;
-            ++max;
-        }
-        vazio = numero.isZero() && ocorrencias == 0;
-        conteudo = conteudo.rightJustified(min, u'0');
-        break;
-    }
-    case TTipoCampo::tcDat:
-    case TTipoCampo::tcDatCFe:
-    case TTipoCampo::tcDatVcto:
-    case TTipoCampo::tcDatBol:
-    case TTipoCampo::tcDatHor:
-    case TTipoCampo::tcDatHorCFe: {
-        const QDate data = ValorCampo::data(valor);
-        const QTime hora = ValorCampo::hora(valor).isValid() ? ValorCampo::hora(valor) : QTime(0, 0);
-        vazio = data.isNull();
-        if (!vazio) {
-            switch (Tipo) {
-            case TTipoCampo::tcDat: conteudo = data.toString(u"yyyy-MM-dd"_s); break;
-            case TTipoCampo::tcDatCFe: conteudo = data.toString(u"yyyyMMdd"_s); break;
-            case TTipoCampo::tcDatVcto: conteudo = data.toString(u"dd/MM/yyyy"_s); break;
-            case TTipoCampo::tcDatBol: conteudo = data.toString(u"ddMMyyyy"_s); break;
-            case TTipoCampo::tcDatHor:
-                conteudo = data.toString(u"yyyy-MM-dd"_s) + u'T' + hora.toString(u"HH:mm:ss"_s);
-                break;
-            default: conteudo = data.toString(u"yyyyMMdd"_s) + hora.toString(u"HHmmss"_s); break;
-            }
-        }
-        break;
-    }
-    case TTipoCampo::tcHor:
-    case TTipoCampo::tcHorCFe: {
-        const QTime hora = ValorCampo::hora(valor);
-        vazio = !hora.isValid() || (hora.hour() == 0 && hora.minute() == 0 && hora.second() == 0);
-        if (!vazio)
-            conteudo = hora.toString(Tipo == TTipoCampo::tcHor ? u"HH:mm:ss"_s : u"HHmmss"_s);
-        break;
-    }
-    case TTipoCampo::tcBoolStr:
-        if (valor.isValid() && !valor.isNull())
-            conteudo = valor.toBool() ? u"true"_s : u"false"_s;
-        vazio = conteudo.isEmpty();
-        break;
-    }
+    const ValorCampo::CampoFormatado campo =
+        ValorCampo::formatar(Tipo, valor, min, max, ocorrencias, Opcoes.SuprimirDecimais, Opcoes.DecimalChar);
+    const QString &conteudo = campo.conteudo;
+    const bool vazio = campo.vazio;
+    min = campo.min;
+    max = campo.max;
+    if (campo.digitosInvalidos)
+        wAlerta(id, tag, Descricao, msgInvalido);
 
     QString alerta;
     if (ocorrencias == 1 && vazio && min > 0)

@@ -2,6 +2,7 @@
 
 #include "dfe/ENexoDFeException.h"
 #include "dfe/TextoXML.h"
+#include "dfe/ValorCampo.h"
 #include "dfe/Windows1252.h"
 #include "platform/money/Decimal.h"
 
@@ -109,71 +110,6 @@ QTime hora(int h, int m, int s, const QString &conteudo)
     return resultado;
 }
 
-int casasDecimais(TTipoCampo tipo)
-{
-    switch (tipo) {
-    case TTipoCampo::tcDe2: return 2;
-    case TTipoCampo::tcDe3: return 3;
-    case TTipoCampo::tcDe4: return 4;
-    case TTipoCampo::tcDe5: return 5;
-    case TTipoCampo::tcDe6: return 6;
-    case TTipoCampo::tcDe7: return 7;
-    case TTipoCampo::tcDe8: return 8;
-    case TTipoCampo::tcDe10: return 10;
-    default: return -1;
-    }
-}
-
-Decimal lerDecimal(const QString &conteudo, int casas, bool inteiroComCasas)
-{
-    if (conteudo.isEmpty())
-        return Decimal();
-    if (inteiroComCasas) {
-        // Digits with implied places: "1050" with 2 places is 10.50.
-        QString digitos = conteudo;
-        const bool negativo = digitos.startsWith(u'-');
-        if (negativo)
-            digitos.remove(0, 1);
-        for (QChar c : digitos) {
-            if (c < u'0' || c > u'9')
-                return Decimal();
-        }
-        digitos = digitos.rightJustified(casas, u'0');
-        const QString texto = (negativo ? u"-"_s : QString()) + digitos.left(digitos.size() - casas) + u'.'
-                            + digitos.right(casas);
-        return Decimal::parse(texto).value_or(Decimal());
-    }
-    // A point and a comma both separate the decimals; the earlier ones separate thousands.
-    QString texto = conteudo;
-    const qsizetype ultimo = qMax(texto.lastIndexOf(u'.'), texto.lastIndexOf(u','));
-    if (ultimo >= 0) {
-        QString antes = texto.left(ultimo);
-        antes.remove(u'.');
-        antes.remove(u',');
-        texto = antes + u'.' + texto.mid(ultimo + 1);
-    }
-    return Decimal::parse(texto).value_or(Decimal());
-}
-
-QVariant lerInteiro(const QString &conteudo, bool de64Bits)
-{
-    // The digits count, other characters are dropped; a leading minus sign is kept.
-    QString digitos;
-    for (QChar c : conteudo) {
-        if (c >= u'0' && c <= u'9')
-            digitos.append(c);
-    }
-    if (conteudo.startsWith(u'-'))
-        digitos.prepend(u'-');
-    bool ok = false;
-    if (de64Bits) {
-        const qint64 valor = digitos.toLongLong(&ok);
-        return QVariant::fromValue<qint64>(ok ? valor : 0);
-    }
-    const int valor = digitos.toInt(&ok);
-    return ok ? valor : 0;
-}
-
 }  // namespace
 
 TLeitor::TLeitor() = default;
@@ -270,9 +206,9 @@ QVariant TLeitor::rCampo(TTipoCampo Tipo, const QString &TAG, const QString &TAG
     case TTipoCampo::tcEsp:
         return conteudo;
     case TTipoCampo::tcInt:
-        return lerInteiro(conteudo, false);
+        return int(ValorCampo::lerInteiro(conteudo, false));
     case TTipoCampo::tcInt64:
-        return lerInteiro(conteudo, true);
+        return QVariant::fromValue<qint64>(ValorCampo::lerInteiro(conteudo, true));
     case TTipoCampo::tcDe2:
     case TTipoCampo::tcDe3:
     case TTipoCampo::tcDe4:
@@ -281,7 +217,8 @@ QVariant TLeitor::rCampo(TTipoCampo Tipo, const QString &TAG, const QString &TAG
     case TTipoCampo::tcDe7:
     case TTipoCampo::tcDe8:
     case TTipoCampo::tcDe10:
-        return QVariant::fromValue(lerDecimal(conteudo, casasDecimais(Tipo), FloatIsIntString));
+        return QVariant::fromValue(
+            ValorCampo::lerDecimal(conteudo, ValorCampo::casasDecimais(Tipo), FloatIsIntString));
     default:
         break;
     }

@@ -1,0 +1,7 @@
+#include "platform/reports/ReportDataset.h"
+
+namespace kivo {
+
+ReportDataset::~ReportDataset() = default;
+
+}  // namespace kivo

@@ -1,0 +1,59 @@
+#include "platform/reports/ReportPrinter.h"
+
+#include "platform/reports/ReportError.h"
+#include "platform/reports/ReportRenderer.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace kivo {
+
+QStringList ReportPrinter::printerNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+bool ReportPrinter::print(const std::vector<ReportPage> &pages, const PrintOptions &options, const QString &jobName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QStringList installed = printerNames();
+    if (!options.printerName.isEmpty()) {
+        if (!installed.contains(options.printerName))
+            throw ReportError(QStringLiteral("Impressora não encontrada: %1").arg(options.printerName));
+        printer.setPrinterName(options.printerName);
+    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+        throw ReportError(QStringLiteral("Nenhuma impressora instalada"));
+    }
+    printer.setFullPage(true);
+    printer.setDocName(jobName);
+    if (options.copies > 0)
+        printer.setCopyCount(options.copies);
+    if (options.duplexOff)
+        printer.setDuplex(QPrinter::DuplexNone);
+    if (options.showDialog) {
+        QPrintDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    if (!ReportRenderer::paintPages(printer, pages))
+        throw ReportError(QStringLiteral("Não foi possível imprimir em %1").arg(printer.printerName()));
+    return true;
+}
+
+bool ReportPrinter::preview(const std::vector<ReportPage> &pages, QWidget *parent, const QString &caption)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(caption);
+    if (!pages.empty())
+        printer.setPageLayout(ReportRenderer::pageLayout(pages.front()));
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(caption);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&pages](QPrinter *target) { ReportRenderer::paintPages(*target, pages); });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace kivo

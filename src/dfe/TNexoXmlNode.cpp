@@ -94,8 +94,13 @@ void TNexoXmlNode::setContent(const QString &AContent)
         AppendChild(m_documento->CreateCDATA(texto));
         return;
     }
+    AdicionarTexto(AContent);
+}
+
+void TNexoXmlNode::AdicionarTexto(const QString &ATexto)
+{
     // The text arrives as XML character data; libxml2 takes raw text and escapes it once on output.
-    xmlNodeAddContent(m_no, NexoLibXml::x(NexoLibXml::utf8(RestaurarTextoXML(AContent))));
+    xmlNodeAddContent(m_no, NexoLibXml::x(NexoLibXml::utf8(RestaurarTextoXML(ATexto))));
     acompanharFilhos();
 }
 

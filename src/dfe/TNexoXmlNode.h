@@ -59,6 +59,8 @@ public:
     // character data: "&amp;", "&lt;" and the other entity and character references stand for their
     // characters, so text a writer has already escaped is escaped exactly once in the output.
     void setContent(const QString &AContent);
+    // Appends text, taken as XML character data like setContent, but never as a CDATA section.
+    void AdicionarTexto(const QString &ATexto);
     // The node with its subtree, serialised without indentation; InnerXml: that of each child, joined.
     QString OuterXml() const;
     QString InnerXml() const;

@@ -109,6 +109,13 @@ void Report::clear()
     m_prepared = false;
 }
 
+void Report::clearBands()
+{
+    m_bands.clear();
+    m_pages.clear();
+    m_prepared = false;
+}
+
 void Report::setDataset(const QString &name, std::shared_ptr<ReportDataset> dataset)
 {
     m_datasets.insert(name.toUpper(), std::move(dataset));

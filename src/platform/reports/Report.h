@@ -58,6 +58,8 @@ public:
     ReportControl *findControl(const QString &name) const;
     // Drops bands, data, variables and handlers; the paper stays.
     void clear();
+    // Drops the bands only (a template is about to be loaded).
+    void clearBands();
 
     // ---- data
     std::function<void(Report &)> beforePrint;  // at the start of each run, before the first page

@@ -2,9 +2,11 @@
 
 #include "app/ConfiguracaoBD.h"
 #include "app/Crypt.h"
+#include "app/MensagemZap.h"
 #include "app/Numerador.h"
 #include "app/RegrasDados.h"
 #include "app/TLog.h"
+#include "app/Tradutor.h"
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldValue.h"
@@ -219,6 +221,7 @@ void TDados::carregaInicio()
         CriaTerminal();
         qryParametro.close();
         qryParametro.open();
+        CarregaConfigEmail(Email);
     } catch (const std::exception &e) {
         TLog::instance().Logar(QStringLiteral("Início: ") + textoDoErro(e));
     }
@@ -560,6 +563,33 @@ void TDados::InsereCaixa(int empresa, int receber, const Decimal &entrada, const
     insert.setParam(QStringLiteral("TIPO_MOVIMENTO"), tipoMovimento);
     insert.setParam(QStringLiteral("FPG"), fpg);
     insert.exec();
+}
+
+// ---- screen translation, messages and the mail account
+
+void TDados::GetComponentes()
+{
+    aMenu.clear();
+    const bool multiIdioma = codigoEmpresa() != 0 && qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).asString() == u"S";
+    // Nothing opens the language list, so the language is 0 unless a screen opened it.
+    const int idioma = qryIdiomas.isActive() && !qryIdiomas.isEmpty() ? qryIdiomas.field(QStringLiteral("CODIGO")).asInteger() : 0;
+    Tradutor::GetComponentes(Conexao, vForm, multiIdioma, idioma);
+}
+
+void TDados::InsereMensagemZap(const QString &sTextoPersonalizado, const QString &sNomeCliente,
+                               const QString &sCaminhoBase64, const QString &sArquivo, const QString &sTelefone)
+{
+    MensagemZap::InsereMensagemZap(Conexao, sTextoPersonalizado, sNomeCliente, sCaminhoBase64, sArquivo, sTelefone);
+}
+
+void TDados::CarregaConfigEmail(TEmail &email)
+{
+    if (!qryConfig.isActive()) {
+        qryConfig.setParam(QStringLiteral("ID"), codigoEmpresa());
+        qryConfig.open();
+    }
+    if (!qryConfig.isEmpty())
+        email.GetEmail(qryConfig);
 }
 
 // ---- look-ups and text utilities

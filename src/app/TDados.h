@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TEmail.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dataset.h"
 #include "platform/money/Decimal.h"
@@ -93,6 +94,16 @@ public:
     void BloqueiaCliente() {}
     void AlteraDataPreco(int produto);
 
+    // ---- screen translation, messages and the mail account
+    // Translates the texts of vForm by its object name (only when the company works in several
+    // languages); clears aMenu.
+    void GetComponentes();
+    // Logs and sends a WhatsApp message through the gateway (see MensagemZap).
+    void InsereMensagemZap(const QString &sTextoPersonalizado, const QString &sNomeCliente,
+                           const QString &sCaminhoBase64, const QString &sArquivo, const QString &sTelefone);
+    // The SMTP account of the company's parameter row (qryConfig, opened when closed).
+    void CarregaConfigEmail(TEmail &email);
+
     // The current company (the current row of qryEmpresa, opened when closed); 0 when none.
     int codigoEmpresa();
 
@@ -127,6 +138,7 @@ public:
     QString UsuarioAPP;
     QString SenhaAPP;
     QString DatabaseAPP;
+    TEmail Email;  // the program-wide mail account, filled at start
 
     // ---- shared queries (all on Conexao)
     Dataset qryEmpresa{Conexao};

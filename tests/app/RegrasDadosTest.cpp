@@ -188,7 +188,9 @@ TEST_F(RegrasDadosTest, ANewCompanyTakesTheDefaultsAndItsStateFollowsTheCity)
     };
     for (const auto &[coluna, esperado] : esperados)
         EXPECT_EQ(FieldValue::toString(nova.value(QString::fromLatin1(coluna))), FieldValue::toString(esperado)) << coluna;
-    EXPECT_EQ(FieldValue::toDateTime(nova.value(QStringLiteral("FUNDACAO"))), agora());
+    const QDateTime fundacao = FieldValue::toDateTime(nova.value(QStringLiteral("FUNDACAO")));  // wall-clock time
+    EXPECT_EQ(fundacao.date(), agora().date());
+    EXPECT_EQ(fundacao.time(), agora().time());
 
     // Moving company 1 to Rio de Janeiro moves its state with it.
     ASSERT_TRUE(empresa.locate(QStringLiteral("CODIGO"), 1));

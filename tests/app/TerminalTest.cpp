@@ -72,7 +72,10 @@ TEST_F(TerminalTest, FirstStartCreatesTheParameterAndTerminalRowsWithTheirDefaul
     for (const char *margem : {"MARGEM_ESQUERDA", "MARGEM_DIREITA", "MARGEM_INFERIOR", "MARGEM_SUPERIOR"})
         EXPECT_EQ(FieldValue::toDecimal(terminal.value(QString::fromLatin1(margem))), Decimal::fromUnscaled(7, 1)) << margem;
     EXPECT_FALSE(terminal.value(QStringLiteral("RETAGUARDA")).isValid());
-    EXPECT_EQ(FieldValue::toDateTime(terminal.value(QStringLiteral("DATA_VERSAO"))), agora());
+    // Timestamps hold the counter's wall-clock time.
+    const QDateTime versao = FieldValue::toDateTime(terminal.value(QStringLiteral("DATA_VERSAO")));
+    EXPECT_EQ(versao.date(), agora().date());
+    EXPECT_EQ(versao.time(), agora().time());
 
     // The screens find the rows open.
     EXPECT_EQ(dados->qryTerminal.field(QStringLiteral("FRENTE")).asString(), QStringLiteral("001"));

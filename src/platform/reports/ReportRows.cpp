@@ -22,6 +22,12 @@ void ReportRows::load(const Query &query)
     m_rows = query.rows();
 }
 
+void ReportRows::assign(const ReportRows &other)
+{
+    m_columns = other.m_columns;
+    m_rows = other.m_rows;
+}
+
 void ReportRows::setColumns(const QStringList &columns)
 {
     m_columns = columns;

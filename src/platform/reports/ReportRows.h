@@ -22,6 +22,8 @@ public:
     // The rows of an opened query (columns by their names in the result).
     static std::shared_ptr<ReportRows> fromQuery(const Query &query);
     void load(const Query &query);
+    // The columns and rows of another (its onOpen is not taken).
+    void assign(const ReportRows &other);
 
     void setColumns(const QStringList &columns);
     const QStringList &columns() const { return m_columns; }

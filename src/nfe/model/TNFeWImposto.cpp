@@ -1,0 +1,852 @@
+// The item taxes of the NF-e writer: ICMS of every situation, IPI, II, PIS, COFINS, ISSQN, the
+// interstate share, the returned goods and the item observations.
+#include "nfe/model/TNFeW.h"
+
+#include "dfe/Validacoes.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/model/TNFeWComum.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+QVariant v(const Currency &valor) { return QVariant::fromValue(valor); }
+
+bool positivo(const Currency &valor) { return valor > Currency(); }
+
+// The alert description of each ICMS field.
+QString descIcms(const QString &tag)
+{
+    static const QHash<QString, QString> descricoes = {
+        {u"orig"_s, u"Origem da mercadoria"_s},
+        {u"CST"_s, u"Código da situação tributária "_s},
+        {u"CSOSN"_s, u"Código de Situação da Operação – Simples Nacional"_s},
+        {u"modBC"_s, u"Modalidade de determinação da BC do ICMS"_s},
+        {u"pRedBC"_s, u"Percentual da Redução de BC"_s},
+        {u"vBC"_s, u"Valor da BC do ICMS"_s},
+        {u"pICMS"_s, u"Alíquota do imposto"_s},
+        {u"vICMS"_s, u"Valor do ICMS"_s},
+        {u"vICMSOp"_s, u"Valor do ICMS"_s},
+        {u"vICMSDif"_s, u"Valor do ICMS"_s},
+        {u"cBenefRBC"_s, u"Código de Benefício Fiscal na UF aplicado ao item quando houver RBC."_s},
+        {u"pDif"_s, u"Percentual do diferimento"_s},
+        {u"vBCFCP"_s, u"Valor da Base de Cálculo do FCP"_s},
+        {u"pFCP"_s, u"Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s},
+        {u"vFCP"_s, u"Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s},
+        {u"pFCPDif"_s, u"Percentual do diferimento do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s},
+        {u"vFCPDif"_s, u"Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP) diferido"_s},
+        {u"vFCPEfet"_s, u"Valor efetivo do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s},
+        {u"modBCST"_s, u"Modalidade de determinação da BC do ICMS ST"_s},
+        {u"pMVAST"_s, u"Percentual da margem de valor Adicionado do ICMS ST"_s},
+        {u"pRedBCST"_s, u"Percentual da Redução de BC do ICMS ST"_s},
+        {u"vBCST"_s, u"Valor da BC do ICMS ST"_s},
+        {u"pICMSST"_s, u"Alíquota do imposto do ICMS ST"_s},
+        {u"vICMSST"_s, u"Valor do ICMS Substituição Tributaria"_s},
+        {u"vBCFCPST"_s, u"Valor da Base de Cálculo do FCP por Substituição Tributária"_s},
+        {u"pFCPST"_s, u"Percentual do FCP retido por Substituição Tributária"_s},
+        {u"vFCPST"_s, u"Valor do FCP retido por Substituição Tributária"_s},
+        {u"pBCOp"_s, u"Percentual da BC operação própria"_s},
+        {u"UFST"_s, u"UF para qual é devido o ICMS ST"_s},
+        {u"vICMSDeson"_s, u"Valor do ICMS Desoneração"_s},
+        {u"motDesICMS"_s, u"Motivo da desoneração do ICMS"_s},
+        {u"vICMSSTDeson"_s, u"Valor do ICMS- ST desonerado"_s},
+        {u"motDesICMSST"_s, u"Motivo da desoneração do ICMS- ST"_s},
+        {u"vBCSTRet"_s, u"Valor da BC do ICMS ST Retido"_s},
+        {u"pST"_s, u"Alíquota suportada pelo Consumidor Final"_s},
+        {u"vICMSSubstituto"_s, u"Valor do ICMS Substituto"_s},
+        {u"vICMSSTRet"_s, u"Valor do ICMS Substituição Tributaria Retido"_s},
+        {u"vBCFCPSTRet"_s, u"Valor da Base de Cálculo do FCP por Substituição Tributária"_s},
+        {u"pFCPSTRet"_s, u"Percentual do FCP retido anteriormente por Substituição Tributária"_s},
+        {u"vFCPSTRet"_s, u"Valor do FCP retido por Substituição Tributária"_s},
+        {u"vBCSTDest"_s, u"BC do ICMS ST da UF de destino"_s},
+        {u"vICMSSTDest"_s, u"BC do ICMS ST da UF de destino"_s},
+        {u"pRedBCEfet"_s, u"Percentual de redução da base de cálculo efetiva"_s},
+        {u"vBCEfet"_s, u"Valor da base de cálculo efetiva"_s},
+        {u"pICMSEfet"_s, u"Alíquota do ICMS efetiva"_s},
+        {u"vICMSEfet"_s, u"Valor do ICMS efetivo"_s},
+        {u"pCredSN"_s, u"Alíquota aplicável de cálculo do crédito (Simples Nacional)."_s},
+        {u"vCredICMSSN"_s,
+         u"Valor crédito do ICMS que pode ser aproveitado nos termos do art. 23 da LC 123 (Simples Nacional)"_s},
+        {u"qBCMono"_s, u"Quantidade tributada"_s},
+        {u"adRemICMS"_s, u"Alíquota ad rem do imposto"_s},
+        {u"vICMSMono"_s, u"Valor do ICMS próprio"_s},
+        {u"qBCMonoReten"_s, u"Quantidade tributada sujeita a retenção"_s},
+        {u"adRemICMSReten"_s, u"Alíquota ad rem do imposto com retenção "_s},
+        {u"vICMSMonoReten"_s, u"Valor do ICMS com retenção"_s},
+        {u"pRedAdRem"_s, u"Percentual de redução do valor da alíquota adrem do ICMS"_s},
+        {u"motRedAdRem"_s, u"Motivo da redução do adrem"_s},
+        {u"vICMSMonoOp"_s, u"Valor do ICMS da operação"_s},
+        {u"vICMSMonoDif"_s, u"Valor do ICMS diferido"_s},
+        {u"qBCMonoRet"_s, u"Quantidade tributada retida anteriormente"_s},
+        {u"adRemICMSRet"_s, u"Alíquota ad rem do imposto retido anteriormente"_s},
+        {u"vICMSMonoRet"_s, u"Valor do ICMS retido anteriormente"_s},
+    };
+    return descricoes.value(tag);
+}
+
+}  // namespace
+
+void TNFeW::GerarGrupoICMS(int i)
+{
+    using enum TTipoCampo;
+    using enum TCSTIcms;
+    const TNFe &nfe = *NFe;
+    const TICMS &icms = nfe.Det[i].Imposto.ICMS;
+    const bool v310 = versaoAPartirDe(3.10);
+    const bool v400 = versaoAPartirDe(4.00);
+
+    const auto forcar = [&nfe](TForcarGeracaoTag opcao) {
+        switch (opcao) {
+        case TForcarGeracaoTag::fgtSempre: return true;
+        case TForcarGeracaoTag::fgtSomenteProducao: return nfe.Ide.tpAmb == TTipoAmbiente::taProducao;
+        case TForcarGeracaoTag::fgtSomenteHomologacao: return nfe.Ide.tpAmb == TTipoAmbiente::taHomologacao;
+        case TForcarGeracaoTag::fgtNunca: break;
+        }
+        return false;
+    };
+    const bool forcarTag938 = forcar(Opcoes.ForcarGerarTagRejeicao938);
+    const bool forcarTag906 = nfe.Ide.indFinal == TConsumidorFinal::cfConsumidorFinal
+                           && forcar(Opcoes.ForcarGerarTagRejeicao906);
+
+    // One field of the group, with the description of its tag unless another is given.
+    const auto de2 = [&](const QString &id, const QString &tag, const Currency &valor, int occ,
+                         const QString &desc = QString()) {
+        Campo(tcDe2, id, tag, 1, 15, occ, v(valor), desc.isEmpty() ? descIcms(tag) : desc);
+    };
+    const auto pct = [&](const QString &id, const QString &tag, const Currency &valor, int occ,
+                         const QString &desc = QString()) {
+        CampoP(id, tag, v(valor), occ, desc.isEmpty() ? descIcms(tag) : desc);
+    };
+    const auto str = [&](const QString &id, const QString &tag, int min, int max, int occ, const QString &valor) {
+        Campo(tcStr, id, tag, min, max, occ, valor, descIcms(tag));
+    };
+    // A relief reason: without one the element cannot be written, and the group needs it.
+    const auto motivo = [&](const QString &id, const QString &tag, TMotivoDesoneracaoICMS valor, int max) {
+        if (valor == NaoInformado<TMotivoDesoneracaoICMS>())
+            Gerador.wAlerta(id, tag, descIcms(tag), msgNenhumValor);
+        else
+            str(id, tag, 1, max, 1, MotivoDesoneracaoICMSParaTexto(valor));
+    };
+
+    const auto modBC = [&] {
+        str(u"N13"_s, u"modBC"_s, 1, 1, 1, DeterminacaoBaseIcmsParaTexto(icms.modBC));
+    };
+    const auto blocoFCP = [&](const QString &idBase, const QString &idP, const QString &idV, int occ) {
+        if (v400 && (positivo(icms.vBCFCP) || positivo(icms.pFCP) || positivo(icms.vFCP))) {
+            de2(idBase, u"vBCFCP"_s, icms.vBCFCP, occ);
+            pct(idP, u"pFCP"_s, icms.pFCP, occ);
+            de2(idV, u"vFCP"_s, icms.vFCP, occ);
+        }
+    };
+    const auto blocoST = [&](bool pMVASTde2) {
+        str(u"N18"_s, u"modBCST"_s, 1, 1, 1, DeterminacaoBaseIcmsSTParaTexto(icms.modBCST));
+        if (pMVASTde2)
+            Campo(tcDe2, u"N19"_s, u"pMVAST"_s, 1, 5, 0, v(icms.pMVAST), descIcms(u"pMVAST"_s));
+        else
+            pct(u"N19"_s, u"pMVAST"_s, icms.pMVAST, 0);
+        pct(u"N20"_s, u"pRedBCST"_s, icms.pRedBCST, 0);
+        de2(u"N21"_s, u"vBCST"_s, icms.vBCST, 1);
+        pct(u"N22"_s, u"pICMSST"_s, icms.pICMSST, 1);
+        de2(u"N23"_s, u"vICMSST"_s, icms.vICMSST, 1);
+    };
+    const auto blocoFCPST = [&](int occ) {
+        if (v400 && (positivo(icms.vBCFCPST) || positivo(icms.pFCPST) || positivo(icms.vFCPST))) {
+            de2(u"N23a"_s, u"vBCFCPST"_s, icms.vBCFCPST, occ);
+            pct(u"N23b"_s, u"pFCPST"_s, icms.pFCPST, occ);
+            de2(u"N23d"_s, u"vFCPST"_s, icms.vFCPST, occ);
+        }
+    };
+    const auto blocoDESON = [&](bool aPartirDaVersao, const QString &idV, const QString &idMot,
+                                const QString &idInd) {
+        if (!aPartirDaVersao || !positivo(icms.vICMSDeson))
+            return;
+        de2(idV, u"vICMSDeson"_s, icms.vICMSDeson, 1);
+        motivo(idMot, u"motDesICMS"_s, icms.motDesICMS, 2);
+        if (v400)
+            Campo(tcStr, idInd, u"indDeduzDeson"_s, 1, 1, 0, IndicadorExParaTexto(icms.indDeduzDeson), QString());
+    };
+    const auto blocoSTDESON = [&] {
+        if (!v400 || !positivo(icms.vICMSSTDeson))
+            return;
+        de2(u"N33a"_s, u"vICMSSTDeson"_s, icms.vICMSSTDeson, 1);
+        motivo(u"N33b"_s, u"motDesICMSST"_s, icms.motDesICMSST, 2);
+    };
+    const auto blocoRET = [&](const QString &idPST, bool pSTSempre) {
+        if (!(positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto)
+              || positivo(icms.vICMSSTRet) || forcarTag938))
+            return;
+        de2(u"N26"_s, u"vBCSTRet"_s, icms.vBCSTRet, 1);
+        if (v400 || pSTSempre)
+            pct(idPST, u"pST"_s, icms.pST, 1);
+        if (v400)
+            de2(u"N26b"_s, u"vICMSSubstituto"_s, icms.vICMSSubstituto, forcarTag938 ? 1 : 0);
+        de2(u"N27"_s, u"vICMSSTRet"_s, icms.vICMSSTRet, 1);
+    };
+    const auto blocoFCPSTRET = [&](const QString &idBase, const QString &idP, const QString &idV, int occ,
+                                   bool emICMSST) {
+        if (!(positivo(icms.vBCFCPSTRet) || positivo(icms.pFCPSTRet) || positivo(icms.vFCPSTRet)))
+            return;
+        de2(idBase, u"vBCFCPSTRet"_s, icms.vBCFCPSTRet, occ,
+            emICMSST ? u"Valor da Base de Cálculo do FCP"_s : QString());
+        pct(idP, u"pFCPSTRet"_s, icms.pFCPSTRet, occ,
+            emICMSST ? u"Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s : QString());
+        de2(idV, u"vFCPSTRet"_s, icms.vFCPSTRet, occ,
+            emICMSST ? u"Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s : QString());
+    };
+    const auto blocoEFET = [&] {
+        if (!(positivo(icms.pRedBCEfet) || positivo(icms.vBCEfet) || positivo(icms.pICMSEfet)
+              || positivo(icms.vICMSEfet) || forcarTag906))
+            return;
+        pct(u"N34"_s, u"pRedBCEfet"_s, icms.pRedBCEfet, 1);
+        de2(u"N35"_s, u"vBCEfet"_s, icms.vBCEfet, 1);
+        pct(u"N36"_s, u"pICMSEfet"_s, icms.pICMSEfet, 1);
+        de2(u"N37"_s, u"vICMSEfet"_s, icms.vICMSEfet, 1);
+    };
+    const auto blocoCRED = [&] {
+        pct(u"N29"_s, u"pCredSN"_s, icms.pCredSN, 1);
+        de2(u"N30"_s, u"vCredICMSSN"_s, icms.vCredICMSSN, 1);
+    };
+    // The schema wants both for the partition group, whatever the values.
+    const auto partilha = [&] {
+        pct(u"N25"_s, u"pBCOp"_s, icms.pBCOp, 1);
+        str(u"N24"_s, u"UFST"_s, 2, 2, 1, icms.UFST);
+    };
+    const auto de4 = [&](const QString &id, const QString &tag, const Currency &valor, int max, int occ) {
+        Campo(tcDe4, id, tag, 1, max, occ, v(valor), descIcms(tag));
+    };
+
+    const auto cabecalhoCST = [&] {
+        str(u"N11"_s, u"orig"_s, 1, 1, 1, OrigemMercadoriaParaTexto(icms.orig));
+        str(u"N12"_s, u"CST"_s, 2, 2, 1, CSTIcmsParaTexto(icms.CST));
+    };
+
+    Gerador.wGrupo(u"ICMS"_s, u"N01"_s);
+
+    const bool monofasico = icms.CST == cst02 || icms.CST == cst15 || icms.CST == cst53 || icms.CST == cst61;
+    const bool regimeNormal = nfe.Emit.CRT == TCRT::crtRegimeNormal || nfe.Emit.CRT == TCRT::crtSimplesExcessoReceita;
+
+    if (monofasico || regimeNormal) {
+        QString sufixo;
+        switch (icms.CST) {
+        case cst00: sufixo = u"00"_s; break;
+        case cst10: sufixo = u"10"_s; break;
+        case cst20: sufixo = u"20"_s; break;
+        case cst30: sufixo = u"30"_s; break;
+        case cst40:
+        case cst41:
+        case cst50: sufixo = u"40"_s; break;
+        case cst51: sufixo = u"51"_s; break;
+        case cst60: sufixo = u"60"_s; break;
+        case cst70: sufixo = u"70"_s; break;
+        case cst80: sufixo = u"80"_s; break;
+        case cst81: sufixo = u"81"_s; break;
+        case cst90: sufixo = u"90"_s; break;
+        case cstPart10:
+        case cstPart90: sufixo = u"Part"_s; break;
+        case cstRep41: sufixo = u"ST"_s; break;
+        case cstRep60: sufixo = v400 ? u"ST"_s : u"60"_s; break;
+        case cst02: sufixo = u"02"_s; break;
+        case cst15: sufixo = u"15"_s; break;
+        case cst53: sufixo = u"53"_s; break;
+        case cst61: sufixo = u"61"_s; break;
+        default: break;
+        }
+        if (sufixo.isEmpty()) {
+            // No group of the layout takes this situation.
+            Gerador.wAlerta(u"N12"_s, u"CST"_s, descIcms(u"CST"_s), msgInvalido);
+            Gerador.wGrupo(u"/ICMS"_s);
+            return;
+        }
+        const QString grupo = u"ICMS"_s + sufixo;
+        Gerador.wGrupo(grupo, u"N"_s + CSTIcmsParaIdGrupo(icms.CST));
+        cabecalhoCST();
+        switch (icms.CST) {
+        case cst00:
+            modBC();
+            de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+            pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+            de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            if (v400 && (positivo(icms.pFCP) || positivo(icms.vFCP))) {
+                pct(u"N17b"_s, u"pFCP"_s, icms.pFCP, 1);
+                de2(u"N17c"_s, u"vFCP"_s, icms.vFCP, 1);
+            }
+            break;
+        case cst10:
+        case cstPart10:
+            modBC();
+            de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+            if (icms.CST == cstPart10)
+                Campo(tcDe2, u"N14"_s, u"pRedBC"_s, 1, 5, 0, v(icms.pRedBC), descIcms(u"pRedBC"_s));
+            pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+            de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            if (icms.CST == cst10)
+                blocoFCP(u"N17a"_s, u"N17b"_s, u"N17c"_s, 1);
+            blocoST(false);
+            blocoFCPST(1);
+            if (icms.CST == cstPart10)
+                partilha();
+            else
+                blocoSTDESON();
+            break;
+        case cst20:
+            modBC();
+            pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 1);
+            de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+            pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+            de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            blocoFCP(u"N17a"_s, u"N17b"_s, u"N17c"_s, 1);
+            blocoDESON(v310, u"N27a"_s, u"N28"_s, u"N28b"_s);
+            break;
+        case cst30:
+            blocoST(false);
+            blocoFCPST(1);
+            blocoDESON(v310, u"N27a"_s, u"N28"_s, u"N28b"_s);
+            break;
+        case cst40:
+        case cst41:
+        case cst50:
+            if (v310) {
+                blocoDESON(true, u"N13a"_s, u"N13b"_s, u"N13c"_s);
+            } else {
+                de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 0);
+                if (positivo(icms.vICMS))
+                    str(u"N28"_s, u"motDesICMS"_s, 1, 1, 0, MotivoDesoneracaoICMSParaTexto(icms.motDesICMS));
+            }
+            break;
+        case cst51:
+            if (icms.modBC != TDeterminacaoBaseIcms::dbiNenhum)
+                modBC();
+            pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 1);
+            str(u"N14a"_s, u"cBenefRBC"_s, 8, 10, 0, icms.cBenefRBC);
+            de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+            pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+            de2(u"N16a"_s, u"vICMSOp"_s, icms.vICMSOp, 1);
+            pct(u"N16b"_s, u"pDif"_s, icms.pDif, 1);
+            de2(u"N16c"_s, u"vICMSDif"_s, icms.vICMSDif, 1);
+            de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            blocoFCP(u"N17a"_s, u"N17b"_s, u"N17c"_s, 1);
+            if (v400 && (positivo(icms.pFCPDif) || positivo(icms.vFCPDif) || positivo(icms.vFCPEfet))) {
+                pct(u"N17d"_s, u"pFCPDif"_s, icms.pFCPDif, 1);
+                de2(u"N17e"_s, u"vFCPDif"_s, icms.vFCPDif, 1);
+                de2(u"N17f"_s, u"vFCPEfet"_s, icms.vFCPEfet, 0);
+            }
+            break;
+        case cst60:
+            if (versaoAPartirDe(2.00)) {
+                blocoRET(u"N26a"_s, false);
+                if (v400) {
+                    blocoFCPSTRET(u"N23a"_s, u"N27b"_s, u"N27d"_s, 1, false);
+                    blocoEFET();
+                }
+            } else {
+                de2(u"N21"_s, u"vBCST"_s, icms.vBCST, 1);
+                de2(u"N23"_s, u"vICMSST"_s, icms.vICMSST, 1);
+            }
+            break;
+        case cst70:
+            modBC();
+            pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 1);
+            de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+            pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+            de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            blocoFCP(u"N23a"_s, u"N23b"_s, u"N23d"_s, 1);
+            blocoST(false);
+            blocoFCPST(1);
+            blocoDESON(versaoAPartirDe(3.00), u"N27a"_s, u"N28"_s, u"N28b"_s);
+            blocoSTDESON();
+            break;
+        case cst90:
+        case cstPart90: {
+            const bool particao = icms.CST == cstPart90;
+            // The partition group always carries its own and its substitution fields.
+            if (particao || positivo(icms.vBC) || positivo(icms.vICMS)) {
+                modBC();
+                de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+                pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 0);
+                pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+                de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            }
+            if (!particao)
+                blocoFCP(u"N17a"_s, u"N17b"_s, u"N17c"_s, 0);
+            if (particao || positivo(icms.vBCST) || positivo(icms.vICMSST))
+                blocoST(true);
+            blocoFCPST(0);
+            if (particao) {
+                partilha();
+            } else {
+                blocoDESON(v310, u"N27a"_s, u"N28"_s, u"N28b"_s);
+                blocoSTDESON();
+            }
+            break;
+        }
+        case cstRep41:
+        case cstRep60:
+            de2(u"N26"_s, u"vBCSTRet"_s, icms.vBCSTRet, 1, u"BC do ICMS ST retido"_s);
+            if (v400) {
+                pct(u"N26a"_s, u"pST"_s, icms.pST, forcarTag938 ? 1 : 0);
+                de2(u"N26b"_s, u"vICMSSubstituto"_s, icms.vICMSSubstituto, forcarTag938 ? 1 : 0);
+            }
+            de2(u"N27"_s, u"vICMSSTRet"_s, icms.vICMSSTRet, 1);
+            blocoFCPSTRET(u"N27a"_s, u"N27b"_s, u"N27c"_s, 0, true);
+            de2(u"N31"_s, u"vBCSTDest"_s, icms.vBCSTDest, 1);
+            de2(u"N32"_s, u"vICMSSTDest"_s, icms.vICMSSTDest, 1);
+            blocoEFET();
+            break;
+        case cst02:
+            de4(u"N15"_s, u"qBCMono"_s, icms.qBCMono, 15, 1);
+            de4(u"N15"_s, u"adRemICMS"_s, icms.adRemICMS, 5, 1);
+            de2(u"N17"_s, u"vICMSMono"_s, icms.vICMSMono, 1);
+            break;
+        case cst15:
+            de4(u"N15"_s, u"qBCMono"_s, icms.qBCMono, 15, 1);
+            de4(u"N15"_s, u"adRemICMS"_s, icms.adRemICMS, 5, 1);
+            de2(u"N17"_s, u"vICMSMono"_s, icms.vICMSMono, 1);
+            de4(u"N15"_s, u"qBCMonoReten"_s, icms.qBCMonoReten, 15, 1);
+            de4(u"N15"_s, u"adRemICMSReten"_s, icms.adRemICMSReten, 5, 1);
+            de2(u"N17"_s, u"vICMSMonoReten"_s, icms.vICMSMonoReten, 1);
+            if (!icms.pRedAdRem.isZero()) {
+                Campo(tcDe2, u"N17"_s, u"pRedAdRem"_s, 1, 5, 1, v(icms.pRedAdRem), descIcms(u"pRedAdRem"_s));
+                str(u"N33b"_s, u"motRedAdRem"_s, 1, 1, 1, MotRedAdRemParaTexto(icms.motRedAdRem));
+            }
+            break;
+        case cst53:
+            de4(u"N15"_s, u"qBCMono"_s, icms.qBCMono, 15, 1);
+            de4(u"N15"_s, u"adRemICMS"_s, icms.adRemICMS, 5, 0);
+            de2(u"N17"_s, u"vICMSMonoOp"_s, icms.vICMSMonoOp, 0);
+            de4(u"N17"_s, u"pDif"_s, icms.pDif, 15, 0);
+            de2(u"N17"_s, u"vICMSMonoDif"_s, icms.vICMSMonoDif, 0);
+            de2(u"N17"_s, u"vICMSMono"_s, icms.vICMSMono, 0);
+            break;
+        case cst61:
+            de4(u"N15"_s, u"qBCMonoRet"_s, icms.qBCMonoRet, 15, 1);
+            de4(u"N15"_s, u"adRemICMSRet"_s, icms.adRemICMSRet, 5, 1);
+            de2(u"N17"_s, u"vICMSMonoRet"_s, icms.vICMSMonoRet, 1);
+            break;
+        default:  // cst80, cst81: the head fields only
+            break;
+        }
+        Gerador.wGrupo(u'/' + grupo);
+    } else {
+        using enum TCSOSNIcms;
+        if (icms.CSOSN == csosnVazio) {
+            Gerador.wAlerta(u"N12a"_s, u"CSOSN"_s, descIcms(u"CSOSN"_s), msgNenhumValor);
+            Gerador.wGrupo(u"/ICMS"_s);
+            return;
+        }
+        const QString grupo = u"ICMSSN"_s + CSOSNIcmsParaSufixoGrupo(icms.CSOSN);
+        Gerador.wGrupo(grupo, u"N"_s + CSOSNIcmsParaIdGrupo(icms.CSOSN));
+        const bool origOpcional = icms.CSOSN == csosn102 || icms.CSOSN == csosn103 || icms.CSOSN == csosn300
+                               || icms.CSOSN == csosn400 || icms.CSOSN == csosn900;
+        str(u"N11"_s, u"orig"_s, 1, 1, origOpcional ? 0 : 1, OrigemMercadoriaParaTexto(icms.orig));
+        str(u"N12a"_s, u"CSOSN"_s, 3, 3, 1, CSOSNIcmsParaTexto(icms.CSOSN));
+        switch (icms.CSOSN) {
+        case csosn101:
+            blocoCRED();
+            break;
+        case csosn201:
+            blocoST(false);
+            blocoFCPST(1);
+            blocoCRED();
+            break;
+        case csosn202:
+        case csosn203:
+            blocoST(false);
+            blocoFCPST(1);
+            break;
+        case csosn500:
+            blocoRET(u"N26.1"_s, true);
+            if (v400) {
+                blocoFCPSTRET(u"N27a"_s, u"N27b"_s, u"N27d"_s, 1, false);
+                blocoEFET();
+            }
+            break;
+        case csosn900:
+            if (positivo(icms.vBC) || positivo(icms.vICMS)) {
+                modBC();
+                de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
+                pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 0);
+                pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
+                de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
+            }
+            if (positivo(icms.vBCST) || positivo(icms.vICMSST))
+                blocoST(false);
+            blocoFCPST(1);
+            if (positivo(icms.pCredSN))
+                blocoCRED();
+            break;
+        default:  // 102, 103, 300, 400: the head fields only
+            break;
+        }
+        Gerador.wGrupo(u'/' + grupo);
+    }
+    Gerador.wGrupo(u"/ICMS"_s);
+}
+
+void TNFeW::GerarGrupoIPI(int i)
+{
+    using enum TTipoCampo;
+    using enum TCstIpi;
+    if (NFe->Ide.modelo != 55)
+        return;
+    TIPI &ipi = NFe->Det[i].Imposto.IPI;
+    const bool tributado = ipi.CST == ipi00 || ipi.CST == ipi49 || ipi.CST == ipi50 || ipi.CST == ipi99;
+    if (!tributado && !Opcoes.GerarTagIPIparaNaoTributado)
+        return;
+    if (ipi.cEnq.isEmpty() && ipi.CST == ipi00 && ipi.vBC.isZero() && ipi.qUnid.isZero() && ipi.vUnid.isZero()
+        && ipi.pIPI.isZero() && ipi.vIPI.isZero())
+        return;
+
+    Gerador.wGrupo(u"IPI"_s, u"O01"_s);
+    if (versaoAntesDe(4.00))
+        Campo(tcStr, u"O02"_s, u"clEnq"_s, 1, 5, 0, ipi.clEnq, u"Classe de enquadramento do IPI para Cigarros e Bebidas"_s);
+    Campo(tcStr, u"O03"_s, u"CNPJProd"_s, 14, 14, 0, ipi.CNPJProd,
+          u"CNPJ do produtor da mercadoria, quando diferente do emitente"_s);
+    Campo(tcStr, u"O04"_s, u"cSelo"_s, 1, 60, 0, ipi.cSelo, u"Código do selo"_s);
+    Campo(tcInt, u"O05"_s, u"qSelo"_s, 1, 12, 0, ipi.qSelo, u"Quantidade de selo de controle"_s);
+    if (ipi.cEnq.isEmpty())
+        ipi.cEnq = u"999"_s;
+    Campo(tcStr, u"O06"_s, u"cEnq"_s, 3, 3, 1, ipi.cEnq, u"Código de Enquadramento Legal do IPI"_s);
+    const QString descCST = u"Código da situação tributária "_s;
+    if (tributado) {
+        const bool porValor = (ipi.pIPI + ipi.vBC) > Currency();
+        const bool porUnidade = (ipi.vUnid + ipi.qUnid) > Currency();
+        if (porValor && porUnidade)
+            Gerador.wAlerta(u"O07"_s, u"IPITrib"_s, u"IPI Tributável"_s,
+                            u"As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"_s);
+        Gerador.wGrupo(u"IPITrib"_s, u"O07"_s);
+        Campo(tcStr, u"O09"_s, u"CST"_s, 2, 2, 1, CstIpiParaTexto(ipi.CST), descCST);
+        if (porUnidade) {
+            Campo(tcDe4, u"O11"_s, u"qUnid"_s, 1, 16, 1, v(ipi.qUnid),
+                  u"Quantidade total na unidade padrão para tributação (somente para os produtos tributados por unidade)"_s);
+            Campo(tcDe4, u"O12"_s, u"vUnid"_s, 1, 15, 1, v(ipi.vUnid), u"Valor por Unidade Tributável"_s);
+        } else {
+            Campo(tcDe2, u"O10"_s, u"vBC"_s, 1, 15, 1, v(ipi.vBC), u"Valor da BC do ICMS"_s);
+            CampoP(u"O13"_s, u"pIPI"_s, v(ipi.pIPI), 1, u"Alíquota do IPI"_s);
+        }
+        Campo(tcDe2, u"O14"_s, u"vIPI"_s, 1, 15, 1, v(ipi.vIPI), u"Valor do Imposto sobre Produtos Industrializados"_s);
+        Gerador.wGrupo(u"/IPITrib"_s);
+    } else {
+        Gerador.wGrupo(u"IPINT"_s, u"O08"_s);
+        Campo(tcStr, u"O09"_s, u"CST"_s, 2, 2, 1, CstIpiParaTexto(ipi.CST), descCST);
+        Gerador.wGrupo(u"/IPINT"_s);
+    }
+    Gerador.wGrupo(u"/IPI"_s);
+}
+
+void TNFeW::GerarGrupoII(int i)
+{
+    using enum TTipoCampo;
+    const TDetCollectionItem &item = NFe->Det[i];
+    const TII &ii = item.Imposto.II;
+    const bool informado = positivo(ii.vBc) || positivo(ii.vDespAdu) || positivo(ii.vII) || positivo(ii.vIOF);
+    if (!informado && !item.Prod.CFOP.startsWith(u'3'))
+        return;
+    Gerador.wGrupo(u"II"_s, u"P01"_s);
+    Campo(tcDe2, u"P02"_s, u"vBC"_s, 1, 15, 1, v(ii.vBc), u"Valor da BC do ICMS"_s);
+    Campo(tcDe2, u"P03"_s, u"vDespAdu"_s, 1, 15, 1, v(ii.vDespAdu), u"Valor das despesas aduaneiras"_s);
+    Campo(tcDe2, u"P04"_s, u"vII"_s, 1, 15, 1, v(ii.vII), u"Valor do Imposto de Importação"_s);
+    Campo(tcDe2, u"P04"_s, u"vIOF"_s, 1, 15, 1, v(ii.vIOF), u"Valor do Imposto sobre operações Financeiras"_s);
+    Gerador.wGrupo(u"/II"_s);
+}
+
+void TNFeW::GerarGrupoPIS(int i)
+{
+    using enum TTipoCampo;
+    using enum TCstPis;
+    const TPIS &pis = NFe->Det[i].Imposto.PIS;
+    if (NFe->Ide.modelo != 55) {
+        const bool comValor = !pis.vBC.isZero() || !pis.pPIS.isZero() || !pis.vPIS.isZero() || !pis.qBCProd.isZero()
+                           || !pis.vAliqProd.isZero();
+        const bool cstSemValor = (pis.CST >= pis04 && pis.CST <= pis09) || pis.CST == pis49 || pis.CST == pis99;
+        if (!comValor && !cstSemValor)
+            return;
+    }
+    const QString cst = CstPisParaTexto(pis.CST);
+    const auto campoCST = [&] { Campo(tcStr, u"Q06"_s, u"CST"_s, 2, 2, 1, cst, u"Código da situação tributária "_s); };
+    const auto porAliquota = [&] {
+        Campo(tcDe2, u"Q07"_s, u"vBC"_s, 1, 15, 1, v(pis.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(u"Q08"_s, u"pPIS"_s, v(pis.pPIS), 1, u"Alíquota do PIS (em percentual)"_s);
+    };
+    const auto porQuantidade = [&] {
+        Campo(tcDe4, u"Q10"_s, u"qBCProd"_s, 1, 16, 1, v(pis.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, u"Q11"_s, u"vAliqProd"_s, 1, 15, 1, v(pis.vAliqProd), u"Valor da alíquota (em reais)"_s);
+    };
+    const auto valor = [&] { Campo(tcDe2, u"Q09"_s, u"vPIS"_s, 1, 15, 1, v(pis.vPIS), u"Valor do PIS"_s); };
+
+    Gerador.wGrupo(u"PIS"_s, u"Q01"_s);
+    QString grupo;
+    if (pis.CST == pis01 || pis.CST == pis02) {
+        grupo = u"PISAliq"_s;
+        Gerador.wGrupo(grupo, u"Q02"_s);
+        campoCST();
+        porAliquota();
+        valor();
+    } else if (pis.CST == pis03) {
+        grupo = u"PISQtde"_s;
+        Gerador.wGrupo(grupo, u"Q03"_s);
+        campoCST();
+        porQuantidade();
+        valor();
+    } else if (pis.CST >= pis04 && pis.CST <= pis09) {
+        grupo = u"PISNT"_s;
+        Gerador.wGrupo(grupo, u"Q04"_s);
+        campoCST();
+    } else {
+        grupo = u"PISOutr"_s;
+        const bool porValor = (pis.pPIS + pis.vBC) > Currency();
+        const bool porUnidade = (pis.vAliqProd + pis.qBCProd) > Currency();
+        if (porValor && porUnidade)
+            Gerador.wAlerta(u"Q05"_s, u"PISOutr"_s, u"Grupo PIS outras operações"_s,
+                            u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
+        Gerador.wGrupo(grupo, u"Q05"_s);
+        campoCST();
+        if (porUnidade)
+            porQuantidade();
+        else
+            porAliquota();
+        valor();
+    }
+    Gerador.wGrupo(u'/' + grupo);
+    Gerador.wGrupo(u"/PIS"_s);
+}
+
+void TNFeW::GerarGrupoPISST(int i)
+{
+    using enum TTipoCampo;
+    const TPISST &pisst = NFe->Det[i].Imposto.PISST;
+    const bool porValor = (pisst.pPis + pisst.vBc) > Currency();
+    const bool porUnidade = (pisst.vAliqProd + pisst.qBCProd) > Currency();
+    if (!(positivo(pisst.vBc) || positivo(pisst.pPis) || positivo(pisst.qBCProd) || positivo(pisst.vAliqProd)
+          || positivo(pisst.vPIS)))
+        return;
+    if (porValor && porUnidade)
+        Gerador.wAlerta(u"R01"_s, u"PISST"_s, u"Grupo PIS outras operações"_s,
+                        u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
+    const auto fim = [&] {
+        Campo(tcDe2, u"R06"_s, u"vPIS"_s, 1, 15, 1, v(pisst.vPIS), u"Valor do PIS"_s);
+        if (versaoAPartirDe(4.00) && pisst.indSomaPISST != TIndSomaPISST::ispNenhum)
+            Campo(tcStr, u"R07"_s, u"indSomaPISST"_s, 1, 1, 1, IndSomaPISSTParaTexto(pisst.indSomaPISST),
+                  u"Indica se o valor do PIS ST compõe o valor total da NF-e"_s);
+        Gerador.wGrupo(u"/PISST"_s);
+    };
+    if (porValor) {
+        Gerador.wGrupo(u"PISST"_s, u"R01"_s);
+        Campo(tcDe2, u"R02"_s, u"vBC"_s, 1, 15, 1, v(pisst.vBc), u"Valor da BC do ICMS"_s);
+        CampoP(u"R03"_s, u"pPIS"_s, v(pisst.pPis), 1, u"Alíquota do PIS (em percentual)"_s);
+        fim();
+    }
+    if (porUnidade) {
+        Gerador.wGrupo(u"PISST"_s, u"R01"_s);
+        Campo(tcDe4, u"R04"_s, u"qBCProd"_s, 1, 16, 1, v(pisst.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, u"R05"_s, u"vAliqProd"_s, 1, 15, 1, v(pisst.vAliqProd), u"Valor da alíquota (em reais)"_s);
+        fim();
+    }
+}
+
+void TNFeW::GerarGrupoCOFINS(int i)
+{
+    using enum TTipoCampo;
+    using enum TCstCofins;
+    const TCOFINS &cofins = NFe->Det[i].Imposto.COFINS;
+    if (NFe->Ide.modelo != 55) {
+        const bool comValor = !cofins.vBC.isZero() || !cofins.pCOFINS.isZero() || !cofins.vCOFINS.isZero()
+                           || !cofins.qBCProd.isZero() || !cofins.vAliqProd.isZero();
+        const bool cstSemValor =
+            (cofins.CST >= cof04 && cofins.CST <= cof09) || cofins.CST == cof49 || cofins.CST == cof99;
+        if (!comValor && !cstSemValor)
+            return;
+    }
+    const QString cst = CstCofinsParaTexto(cofins.CST);
+    const auto campoCST = [&] { Campo(tcStr, u"S06"_s, u"CST"_s, 2, 2, 1, cst, u"Código da situação tributária "_s); };
+    const auto porAliquota = [&] {
+        Campo(tcDe2, u"S07"_s, u"vBC"_s, 1, 15, 1, v(cofins.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(u"S08"_s, u"pCOFINS"_s, v(cofins.pCOFINS), 1, u"Alíquota da COFINS (em percentual)"_s);
+    };
+    const auto porQuantidade = [&] {
+        Campo(tcDe4, u"S09"_s, u"qBCProd"_s, 1, 16, 1, v(cofins.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, u"S10"_s, u"vAliqProd"_s, 1, 15, 1, v(cofins.vAliqProd), u"Valor da alíquota (em reais)"_s);
+    };
+    const auto valor = [&] { Campo(tcDe2, u"S11"_s, u"vCOFINS"_s, 1, 15, 1, v(cofins.vCOFINS), u"Valor do COFINS"_s); };
+
+    Gerador.wGrupo(u"COFINS"_s, u"S01"_s);
+    QString grupo;
+    if (cofins.CST == cof01 || cofins.CST == cof02) {
+        grupo = u"COFINSAliq"_s;
+        Gerador.wGrupo(grupo, u"S02"_s);
+        campoCST();
+        porAliquota();
+        valor();
+    } else if (cofins.CST == cof03) {
+        grupo = u"COFINSQtde"_s;
+        Gerador.wGrupo(grupo, u"S03"_s);
+        campoCST();
+        porQuantidade();
+        valor();
+    } else if (cofins.CST >= cof04 && cofins.CST <= cof09) {
+        grupo = u"COFINSNT"_s;
+        Gerador.wGrupo(grupo, u"S04"_s);
+        campoCST();
+    } else {
+        grupo = u"COFINSOutr"_s;
+        const bool porValor = (cofins.pCOFINS + cofins.vBC) > Currency();
+        const bool porUnidade = (cofins.vAliqProd + cofins.qBCProd) > Currency();
+        if (porValor && porUnidade)
+            Gerador.wAlerta(u"S05"_s, u"COFINSOutr"_s, u"Grupo PIS outras operações"_s,
+                            u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
+        Gerador.wGrupo(grupo, u"S05"_s);
+        campoCST();
+        if (porUnidade)
+            porQuantidade();
+        else
+            porAliquota();
+        valor();
+    }
+    Gerador.wGrupo(u'/' + grupo);
+    Gerador.wGrupo(u"/COFINS"_s);
+}
+
+void TNFeW::GerarGrupoCOFINSST(int i)
+{
+    using enum TTipoCampo;
+    const TCOFINSST &cofinsst = NFe->Det[i].Imposto.COFINSST;
+    const bool porValor = (cofinsst.pCOFINS + cofinsst.vBC) > Currency();
+    const bool porUnidade = (cofinsst.vAliqProd + cofinsst.qBCProd) > Currency();
+    if (!(positivo(cofinsst.vBC) || positivo(cofinsst.pCOFINS) || positivo(cofinsst.qBCProd)
+          || positivo(cofinsst.vAliqProd) || positivo(cofinsst.vCOFINS)))
+        return;
+    if (porValor && porUnidade)
+        Gerador.wAlerta(u"T01"_s, u"COFINSST"_s, u"Grupo de COFINS Substituição Tributária"_s,
+                        u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
+    const auto fim = [&] {
+        Campo(tcDe2, u"T06"_s, u"vCOFINS"_s, 1, 15, 1, v(cofinsst.vCOFINS), u"Valor do COFINS"_s);
+        if (versaoAPartirDe(4.00) && cofinsst.indSomaCOFINSST != TIndSomaCOFINSST::iscNenhum)
+            Campo(tcStr, u"T07"_s, u"indSomaCOFINSST"_s, 1, 1, 1, IndSomaCOFINSSTParaTexto(cofinsst.indSomaCOFINSST),
+                  u"Indica se o valor da COFINS ST compõe o valor total da NF-e"_s);
+        Gerador.wGrupo(u"/COFINSST"_s);
+    };
+    if (porValor) {
+        Gerador.wGrupo(u"COFINSST"_s, u"T01"_s);
+        Campo(tcDe2, u"T02"_s, u"vBC"_s, 1, 15, 1, v(cofinsst.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(u"T03"_s, u"pCOFINS"_s, v(cofinsst.pCOFINS), 1, u"Alíquota da COFINS (em percentual)"_s);
+        fim();
+    }
+    if (porUnidade) {
+        Gerador.wGrupo(u"COFINSST"_s, u"T01"_s);
+        Campo(tcDe4, u"T04"_s, u"qBCProd"_s, 1, 16, 1, v(cofinsst.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, u"T05"_s, u"vAliqProd"_s, 1, 15, 1, v(cofinsst.vAliqProd), u"Valor da alíquota (em reais)"_s);
+        fim();
+    }
+}
+
+void TNFeW::GerarGrupoISSQN(int i)
+{
+    using enum TTipoCampo;
+    const TISSQN &issqn = NFe->Det[i].Imposto.ISSQN;
+    if (!(positivo(issqn.vBC) || positivo(issqn.vAliq) || positivo(issqn.vISSQN) || issqn.cMunFG > 0
+          || !issqn.cListServ.isEmpty()))
+        return;
+    const bool v310 = versaoAPartirDe(3.10);
+    Gerador.wGrupo(u"ISSQN"_s, u"U01"_s);
+    Campo(tcDe2, u"U02"_s, u"vBC"_s, 1, 15, 1, v(issqn.vBC), u"Valor da Base de Cálculo do ISSQN"_s);
+    CampoP(u"U03"_s, u"vAliq"_s, v(issqn.vAliq), 1, u"Alíquota"_s);
+    Campo(tcDe2, u"U04"_s, u"vISSQN"_s, 1, 15, 1, v(issqn.vISSQN),
+          u"Valor do Imposto sobre Serviço de Qualquer Natureza"_s);
+    Campo(tcInt, u"U05"_s, u"cMunFG"_s, 7, 7, 1, issqn.cMunFG, u"Código do Município FG"_s);
+    if (!CodigoMunicipioValido(issqn.cMunFG))
+        Gerador.wAlerta(u"U05"_s, u"cMunFG"_s, u"Código do Município FG"_s, msgInvalido);
+    const QString descLista = u"Lista Prestação de Serviços"_s;
+    QString codigoLista;
+    if (v310) {
+        Campo(tcStr, u"U06"_s, u"cListServ"_s, 5, 5, 1, issqn.cListServ, descLista);
+        codigoLista = issqn.cListServ.mid(0, 2) + issqn.cListServ.mid(3, 2);
+    } else {
+        Campo(tcStr, u"U06"_s, u"cListServ"_s, 3, 4, 1, issqn.cListServ, descLista);
+        codigoLista = issqn.cListServ;
+    }
+    if (Opcoes.ValidarListaServicos && !issqn.cListServ.isEmpty() && !CodigoListaServicoValido(codigoLista.toInt()))
+        Gerador.wAlerta(u"U06"_s, u"cListServ"_s, descLista, msgInvalido);
+    if (versaoAPartirDe(2.00) && versaoAntesDe(3.00))
+        Campo(tcStr, u"U07"_s, u"cSitTrib"_s, 1, 1, 1, ISSQNcSitTribParaTexto(issqn.cSitTrib),
+              u"Código de Tributação do ISSQN"_s);
+    if (v310) {
+        Campo(tcDe2, u"U07"_s, u"vDeducao"_s, 1, 15, 0, v(issqn.vDeducao), u"Valor da Dedução"_s);
+        Campo(tcDe2, u"U08"_s, u"vOutro"_s, 1, 15, 0, v(issqn.vOutro), u"Valor Outras Deduções"_s);
+        Campo(tcDe2, u"U09"_s, u"vDescIncond"_s, 1, 15, 0, v(issqn.vDescIncond), u"Valor Desconto Incondicionado"_s);
+        Campo(tcDe2, u"U10"_s, u"vDescCond"_s, 1, 15, 0, v(issqn.vDescCond), u"Valor Desconto Condicionado"_s);
+        Campo(tcDe2, u"U12"_s, u"vISSRet"_s, 1, 15, 0, v(issqn.vISSRet), u"Valor Retenção ISS"_s);
+        Campo(tcStr, u"U13"_s, u"indISS"_s, 1, 1, 1, IndISSParaTexto(issqn.indISS), u"Indicador da Exigibilidade do ISS"_s);
+        Campo(tcStr, u"U14"_s, u"cServico"_s, 1, 20, 0, issqn.cServico, u"Código do Serviço"_s);
+        Campo(tcInt, u"U15"_s, u"cMun"_s, 1, 7, 0, issqn.cMun, u"Código IBGE do município"_s);
+        Campo(tcInt, u"U16"_s, u"cPais"_s, 1, 4, 0, issqn.cPais, u"Código do País"_s);
+        Campo(tcStr, u"U17"_s, u"nProcesso"_s, 1, 30, 0, issqn.nProcesso, u"Número do Processo"_s);
+        Campo(tcStr, u"U18"_s, u"indIncentivo"_s, 1, 1, 1, IndIncentivoParaTexto(issqn.indIncentivo),
+              u"Indicador de Incentivo Fiscal"_s);
+    }
+    Gerador.wGrupo(u"/ISSQN"_s);
+}
+
+void TNFeW::GerarGrupoICMSUFDest(int i)
+{
+    using enum TTipoCampo;
+    const TICMSUFDest &uf = NFe->Det[i].Imposto.ICMSUFDest;
+    Gerador.wGrupo(u"ICMSUFDest"_s, u"NA01"_s);
+    Campo(tcDe2, u"NA03"_s, u"vBCUFDest"_s, 1, 15, 1, v(uf.vBCUFDest), u"Valor da BC do ICMS na UF do destinatário"_s);
+    if (versaoAPartirDe(4.00))
+        Campo(tcDe2, u"NA04"_s, u"vBCFCPUFDest"_s, 1, 15, 1, v(uf.vBCFCPUFDest),
+              u"Valor da BC do ICMS na UF do destinatário"_s);
+    CampoP(u"NA05"_s, u"pFCPUFDest"_s, v(uf.pFCPUFDest), 1, u"Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"_s);
+    CampoP(u"NA07"_s, u"pICMSUFDest"_s, v(uf.pICMSUFDest), 1, u"Alíquota interna da UF do destinatário"_s);
+    Campo(tcDe2, u"NA09"_s, u"pICMSInter"_s, 1, 5, 1, v(uf.pICMSInter), u"Alíquota interestadual das UF envolvidas"_s);
+    CampoP(u"NA11"_s, u"pICMSInterPart"_s, v(uf.pICMSInterPart), 1,
+           u"Percentual provisório de partilha entre os Estados"_s);
+    Campo(tcDe2, u"NA13"_s, u"vFCPUFDest"_s, 1, 15, 1, v(uf.vFCPUFDest),
+          u"Valor do ICMS realtivo ao Fundo de Combate à Pobreza"_s);
+    Campo(tcDe2, u"NA15"_s, u"vICMSUFDest"_s, 1, 15, 1, v(uf.vICMSUFDest),
+          u"Valor do ICMS de partilha para a UF do destinatário"_s);
+    Campo(tcDe2, u"NA17"_s, u"vICMSUFRemet"_s, 1, 15, 1, v(uf.vICMSUFRemet),
+          u"Valor do ICMS de partilha para a UF do remetente"_s);
+    Gerador.wGrupo(u"/ICMSUFDest"_s);
+}
+
+void TNFeW::GerarGrupoImpostoDevol(int i)
+{
+    const TDetCollectionItem &item = NFe->Det[i];
+    Gerador.wGrupo(u"impostoDevol"_s, u"U50"_s);
+    Campo(TTipoCampo::tcDe2, u"U51"_s, u"pDevol"_s, 1, 5, 1, v(item.pDevol), u"Percentual da Mercadoria Devolvida"_s);
+    Gerador.wGrupo(u"IPI"_s, u"U60"_s);
+    Campo(TTipoCampo::tcDe2, u"U61"_s, u"vIPIDevol"_s, 1, 15, 1, v(item.vIPIDevol), u"Valor do IPI Devolvido"_s);
+    Gerador.wGrupo(u"/IPI"_s);
+    Gerador.wGrupo(u"/impostoDevol"_s);
+}
+
+void TNFeW::GerarGrupoObsItem(int i)
+{
+    const TDetCollectionItem &item = NFe->Det[i];
+    if (item.obsCont.xTexto.isEmpty() && item.obsFisco.xTexto.isEmpty())
+        return;
+    // The schema takes the field name without blanks at its ends: it is written trimmed.
+    const auto observacao = [this](const TobsItem &obs, const QString &grupo, const QString &id,
+                                   const QString &idCampo, const QString &idTexto) {
+        const QString campo = obs.xCampo.trimmed();
+        Gerador.wGrupo(grupo + u" xCampo=\""_s + TextoAtributo(campo) + u'"', id);
+        const QString desc = u"Identificação do Campo"_s;
+        if (campo.size() > 20)
+            Gerador.wAlerta(idCampo, u"xCampo"_s, desc, msgMaior);
+        else if (campo.isEmpty())
+            Gerador.wAlerta(idCampo, u"xCampo"_s, desc, msgNenhumValor);
+        Campo(TTipoCampo::tcStr, idTexto, u"xTexto"_s, 1, 60, 1, obs.xTexto, u"Conteúdo do Campo"_s);
+        Gerador.wGrupo(u'/' + grupo);
+    };
+    Gerador.wGrupo(u"obsItem"_s, u"VA01"_s);
+    if (!item.obsCont.xTexto.isEmpty())
+        observacao(item.obsCont, u"obsCont"_s, u"VA02"_s, u"VA03"_s, u"VA04"_s);
+    if (!item.obsFisco.xTexto.isEmpty())
+        observacao(item.obsFisco, u"obsFisco"_s, u"VA05"_s, u"VA06"_s, u"VA07"_s);
+    Gerador.wGrupo(u"/obsItem"_s);
+}
+
+}  // namespace kivo

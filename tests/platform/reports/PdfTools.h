@@ -122,8 +122,14 @@ inline QString squeezed(const QString &text)
     return s;
 }
 
+// All blanks and line breaks collapsed: a row whose cells pdftotext puts on two lines reads as one.
+inline QString flattened(const QString &text)
+{
+    return text.simplified().prepend(QLatin1Char(' '));
+}
+
 // The report engine measures text, so it needs a GUI application object.
-inline bool ensureGuiApplication()
+inline bool ensureReportApplication()
 {
     if (!QCoreApplication::instance()) {
         static int argc = 1;

@@ -26,7 +26,7 @@ class ReportControlsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGuiApplication())
+        if (!ensureReportApplication())
             GTEST_SKIP() << "a non-GUI application object exists";
     }
 };

@@ -53,7 +53,7 @@ class ReportLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGuiApplication())
+        if (!ensureReportApplication())
             GTEST_SKIP() << "a non-GUI application object exists";
         report.setMargins(10, 10, 10, 10);
     }

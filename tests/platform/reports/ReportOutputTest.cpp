@@ -22,7 +22,7 @@ class ReportOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGuiApplication())
+        if (!ensureReportApplication())
             GTEST_SKIP() << "a non-GUI application object exists";
         report.setTitle(QStringLiteral("DANFE - Nota fiscal nº 000.000.123"));
         ReportBand &band = report.addBand(ReportBandKind::Detail, {}, 120);

@@ -50,7 +50,7 @@ class ReportSampleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGuiApplication())
+        if (!ensureReportApplication())
             GTEST_SKIP() << "a non-GUI application object exists";
         buildSales();
         buildSummary();

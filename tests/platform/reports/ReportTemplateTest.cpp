@@ -30,7 +30,7 @@ class ReportTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGuiApplication())
+        if (!ensureReportApplication())
             GTEST_SKIP() << "a non-GUI application object exists";
         ReportTemplatePaths::setRoot(root.path());
     }

@@ -1,0 +1,172 @@
+#include "app/reports/TFormParametroEstoqueFiscal.h"
+
+#include "app/TDados.h"
+#include "app/Tradutor.h"
+#include "app/reports/RelatorioEstoqueFiscal.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/KeyPreview.h"
+#include "platform/reports/Report.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {})
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    return c;
+}
+
+QLabel *rotulo(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+}  // namespace
+
+TFormParametroEstoqueFiscal::TFormParametroEstoqueFiscal(TDados &dados, QWidget *parent) : TFormBase(parent), m_dados(dados)
+{
+    setObjectName(QStringLiteral("FormParametroEstoqueFiscal"));
+    setWindowTitle(QStringLiteral("Parâmetros - Estoque Fiscal"));
+
+    cbReferencia = combo(this, "cbReferencia");
+    cbCodigo = combo(this, "cbCodigo");
+    cbProduto = combo(this, "cbProduto");
+    cbTipo = combo(this, "cbTipo", {QStringLiteral("Resumido"), QStringLiteral("Detalhado")});
+    cbOpcao = combo(this, "cbOpcao", {QStringLiteral("Todos"), QStringLiteral("Negativo"), QStringLiteral("Zerado"),
+                                      QStringLiteral("Positivo")});
+    for (QComboBox *c : {cbReferencia, cbCodigo})
+        c->installEventFilter(this);
+    for (QComboBox *c : {cbReferencia, cbCodigo})
+        connect(c, &QComboBox::activated, this, [this, c] { sincroniza(c); });
+
+    auto *campos = new QFormLayout;
+    campos->addRow(rotulo(this, "lblReferencia", QStringLiteral("Referência")), cbReferencia);
+    campos->addRow(rotulo(this, "lblCodigo", QStringLiteral("Código")), cbCodigo);
+    campos->addRow(rotulo(this, "lblProduto", QStringLiteral("Selecione Produto")), cbProduto);
+    campos->addRow(rotulo(this, "lblTipo", QStringLiteral("Tipo")), cbTipo);
+    campos->addRow(rotulo(this, "lblOpcao", QStringLiteral("Opção")), cbOpcao);
+
+    btnImprimir = new QPushButton(QStringLiteral("IMPRIMIR | F6"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnCancelar = new QPushButton(QStringLiteral("CANCELAR | ESC"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    connect(btnImprimir, &QPushButton::clicked, this, &TFormParametroEstoqueFiscal::btnImprimirClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnImprimir);
+    botoes->addWidget(btnCancelar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+    resize(520, 0);
+
+    KeyPreview::install(this, [this](QWidget *, QKeyEvent *event) {
+        if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F6) {
+            btnImprimirClick();
+            return true;
+        }
+        return false;
+    });
+
+    saida = [this](Report &report) { report.preview(this, windowTitle()); };
+}
+
+void TFormParametroEstoqueFiscal::showEvent(QShowEvent *event)
+{
+    TFormBase::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormActivate();
+    }
+}
+
+bool TFormParametroEstoqueFiscal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == cbReferencia || watched == cbCodigo))
+        sincroniza(static_cast<QComboBox *>(watched));
+    return TFormBase::eventFilter(watched, event);
+}
+
+void TFormParametroEstoqueFiscal::FormActivate()
+{
+    m_dados.vForm = this;
+    m_dados.aMenu.clear();
+    const bool multiIdioma = m_dados.qryEmpresa.isActive() && m_dados.qryEmpresa.findField(QStringLiteral("MULTI_IDIOMA"))
+                             && FieldValue::toBool(m_dados.qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).value());
+    Tradutor::GetComponentes(m_dados.Conexao, this, multiIdioma);
+    abreProdutos();
+}
+
+void TFormParametroEstoqueFiscal::abreProdutos()
+{
+    for (QComboBox *c : {cbReferencia, cbCodigo, cbProduto})
+        c->clear();
+    cbReferencia->addItem(QStringLiteral("  <Todos>"), 0);
+    cbCodigo->addItem(QStringLiteral("  <Todos>"), 0);
+    cbProduto->addItem(QStringLiteral("  <todos os produtos>"), 0);
+    try {
+        Query query(m_dados.Conexao, QStringLiteral("SELECT CODIGO, DESCRICAO, REFERENCIA FROM PRODUTO ORDER BY DESCRICAO"));
+        query.open();
+        QList<QPair<int, QString>> codigos;
+        for (const QList<QVariant> &row : query.rows()) {
+            const int codigo = FieldValue::toInt(row.value(0));
+            cbProduto->addItem(FieldValue::toString(row.value(1)), codigo);
+            const QString referencia = FieldValue::toString(row.value(2)).trimmed();
+            if (!referencia.isEmpty())
+                cbReferencia->addItem(referencia, codigo);
+            codigos.append({codigo, QString::number(codigo)});
+        }
+        std::sort(codigos.begin(), codigos.end());
+        for (const auto &c : codigos)
+            cbCodigo->addItem(c.second, c.first);
+    } catch (const std::exception &e) {
+        DialogService::instance().showMessage(QString::fromUtf8(e.what()));
+    }
+    for (QComboBox *c : {cbReferencia, cbCodigo, cbProduto})
+        c->setCurrentIndex(0);
+}
+
+void TFormParametroEstoqueFiscal::sincroniza(QComboBox *origem)
+{
+    const QVariant produto = origem->currentData();
+    if (!produto.isValid())
+        return;
+    for (QComboBox *c : {cbReferencia, cbCodigo, cbProduto}) {
+        if (c != origem)
+            c->setCurrentIndex(c->findData(produto));
+    }
+}
+
+void TFormParametroEstoqueFiscal::btnImprimirClick()
+{
+    try {
+        RelatorioEstoqueFiscal::Filtro filtro;
+        filtro.produto = cbProduto->currentData().toInt();
+        filtro.detalhado = cbTipo->currentIndex() == 1;
+        filtro.opcao = RelatorioEstoqueFiscal::Opcao(std::max(0, cbOpcao->currentIndex()));
+        Report report;
+        RelatorioEstoqueFiscal(m_dados.Conexao).montar(report, filtro, m_dados.codigoEmpresa());
+        report.prepare();
+        saida(report);
+    } catch (const std::exception &e) {
+        DialogService::instance().showMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,245 @@
+#include "app/reports/TFormParametros.h"
+
+#include "app/TDados.h"
+#include "app/Tradutor.h"
+#include "app/reports/RelatorioComum.h"
+#include "app/reports/RelatorioCompras.h"
+#include "app/reports/RelatorioVendas.h"
+#include "platform/Clock.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/KeyPreview.h"
+#include "platform/reports/Report.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QGroupBox *painel(QWidget *parent, const char *name, const QString &title, QWidget *content)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    auto *layout = new QHBoxLayout(box);
+    layout->addWidget(content);
+    return box;
+}
+
+QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {})
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    c->setProperty("Lookup", items.isEmpty());
+    return c;
+}
+
+}  // namespace
+
+TFormParametros::TFormParametros(TDados &dados, QWidget *parent) : TFormBase(parent), m_dados(dados)
+{
+    setObjectName(QStringLiteral("FormParametros"));
+    setWindowTitle(QStringLiteral("Parâmetros"));
+
+    cbTipo = combo(this, "cbTipo", {QStringLiteral("RESUMIDO"), QStringLiteral("DETALHADO")});
+    cbCliente = combo(this, "cbCliente");
+    cbVendedor = combo(this, "cbVendedor");
+    cbFornecedor = combo(this, "cbFornecedor");
+    cbSituacao = combo(this, "cbSituacao");
+    cbOrdem = combo(this, "cbOrdem", {QStringLiteral("DATA"), QStringLiteral("VALOR")});
+
+    auto *periodo = new QWidget(this);
+    chkPeriodo = new QCheckBox(QStringLiteral("Informar Periodo"), periodo);
+    chkPeriodo->setObjectName(QStringLiteral("chkPeriodo"));
+    dtInicial = new QDateEdit(periodo);
+    dtInicial->setObjectName(QStringLiteral("dtInicial"));
+    dtFinal = new QDateEdit(periodo);
+    dtFinal->setObjectName(QStringLiteral("dtFinal"));
+    for (QDateEdit *d : {dtInicial, dtFinal}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    auto *periodoLayout = new QHBoxLayout(periodo);
+    periodoLayout->setContentsMargins(0, 0, 0, 0);
+    periodoLayout->addWidget(chkPeriodo);
+    periodoLayout->addWidget(dtInicial);
+    periodoLayout->addWidget(dtFinal);
+
+    pnlTipo = painel(this, "pnlTipo", QStringLiteral("Tipo"), cbTipo);
+    pnlCliente = painel(this, "pnlCliente", QStringLiteral("Selecione Cliente"), cbCliente);
+    pnlVendedor = painel(this, "pnlVendedor", QStringLiteral("Selecione Vendedor"), cbVendedor);
+    pnlFornecedor = painel(this, "pnlFornecedor", QStringLiteral("Selecione Fornecedor"), cbFornecedor);
+    pnlPeriodo = painel(this, "pnlPeriodo", QString(), periodo);
+    pnlSituacao = painel(this, "pnlSituacao", QStringLiteral("Situação"), cbSituacao);
+    pnlOrdem = painel(this, "pnlOrdem", QStringLiteral("Ordernado Por"), cbOrdem);
+    pnlSituacao->hide();
+
+    btnImprimir = new QPushButton(QStringLiteral("IMPRIMIR | F6"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnCancelar = new QPushButton(QStringLiteral("CANCELAR | F4"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    connect(btnImprimir, &QPushButton::clicked, this, &TFormParametros::btnImprimirClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnImprimir);
+    botoes->addWidget(btnCancelar);
+    auto *layout = new QVBoxLayout(this);
+    for (QWidget *w : {static_cast<QWidget *>(pnlTipo), static_cast<QWidget *>(pnlCliente), static_cast<QWidget *>(pnlVendedor),
+                       static_cast<QWidget *>(pnlFornecedor), static_cast<QWidget *>(pnlPeriodo),
+                       static_cast<QWidget *>(pnlSituacao), static_cast<QWidget *>(pnlOrdem)})
+        layout->addWidget(w);
+    layout->addLayout(botoes);
+    resize(460, 0);
+
+    // F4 prints (F6 too, as the print button's caption names it); Esc closes (the base form).
+    KeyPreview::install(this, [this](QWidget *, QKeyEvent *event) {
+        if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F6) {
+            btnImprimirClick();
+            return true;
+        }
+        return false;
+    });
+
+    saida = [this](Report &report) { report.preview(this, windowTitle()); };
+}
+
+bool TFormParametros::vendas() const
+{
+    return vtipo == QLatin1String("1") || vtipo == QLatin1String("2") || vtipo == QLatin1String("4");
+}
+
+void TFormParametros::showEvent(QShowEvent *event)
+{
+    TFormBase::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+        FormActivate();
+    }
+}
+
+void TFormParametros::FormShow()
+{
+    struct Tipo {
+        const char *vtipo;
+        QString caption;
+        bool cliente, vendedor, fornecedor;
+    };
+    static const Tipo tipos[] = {
+        {"1", QStringLiteral("REL. DE VENDAS P/ CLIENTE"), true, false, false},
+        {"2", QStringLiteral("REL. DE VENDAS P/ VENDEDOR"), false, true, false},
+        {"3", QStringLiteral("HISTÓRICO DE COMPRAS"), false, false, true},
+        {"4", QStringLiteral("VENDAS IDENTIFICADA PELO CPF/CNPJ"), true, true, false},
+    };
+    for (const Tipo &t : tipos) {
+        if (vtipo != QLatin1String(t.vtipo))
+            continue;
+        setWindowTitle(t.caption);
+        pnlCliente->setVisible(t.cliente);
+        pnlVendedor->setVisible(t.vendedor);
+        pnlFornecedor->setVisible(t.fornecedor);
+        pnlPeriodo->setVisible(true);
+        pnlTipo->setVisible(true);
+        pnlOrdem->setVisible(true);
+    }
+    cbOrdem->clear();
+    if (vtipo == QLatin1String("3"))
+        cbOrdem->addItems({QStringLiteral("EMISSÃO"), QStringLiteral("ENTRADA"), QStringLiteral("VALOR")});
+    else
+        cbOrdem->addItems({QStringLiteral("DATA"), QStringLiteral("VALOR")});
+    cbOrdem->setCurrentIndex(0);
+}
+
+void TFormParametros::FormActivate()
+{
+    m_dados.vForm = this;
+    m_dados.aMenu.clear();
+    const bool multiIdioma = m_dados.qryEmpresa.isActive() && m_dados.qryEmpresa.findField(QStringLiteral("MULTI_IDIOMA"))
+                             && FieldValue::toBool(m_dados.qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).value());
+    Tradutor::GetComponentes(m_dados.Conexao, this, multiIdioma);
+
+    abreLista(cbCliente, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE CLI = 'S' ORDER BY RAZAO"),
+              QStringLiteral("<todos os clientes>"));
+    abreLista(cbVendedor, QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE EMPRESA = :EMPRESA ORDER BY NOME"),
+              QStringLiteral("<Todos os vendedores>"));
+    abreLista(cbFornecedor, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE FORN = 'S' ORDER BY RAZAO"),
+              QStringLiteral("<todos os fornecedores>"));
+    const QDate hoje = Clock::today();
+    dtInicial->setDate(RelatorioComum::inicioDoMes(hoje));
+    dtFinal->setDate(hoje);
+}
+
+void TFormParametros::abreLista(QComboBox *lista, const QString &sql, const QString &todos)
+{
+    lista->clear();
+    lista->addItem(todos, 0);
+    try {
+        Query query(m_dados.Conexao, sql);
+        if (query.hasParam(QStringLiteral("EMPRESA")))
+            query.setParam(QStringLiteral("EMPRESA"), m_dados.codigoEmpresa());
+        query.open();
+        for (const QList<QVariant> &row : query.rows())
+            lista->addItem(FieldValue::toString(row.value(1)), FieldValue::toInt(row.value(0)));
+    } catch (const std::exception &e) {
+        DialogService::instance().showMessage(QString::fromUtf8(e.what()));
+    }
+    lista->setCurrentIndex(0);
+}
+
+void TFormParametros::btnImprimirClick()
+{
+    try {
+        const bool periodo = chkPeriodo->isChecked();
+        const QString parametro =
+            RelatorioComum::parametro(vtipo, cbCliente->currentText(), cbVendedor->currentText(), cbFornecedor->currentText(),
+                                      periodo, dtInicial->date(), dtFinal->date());
+        const bool detalhado = cbTipo->currentIndex() == 1;
+        const int empresa = m_dados.codigoEmpresa();
+        Report report;
+        if (vendas()) {
+            RelatorioVendas::Filtro filtro;
+            filtro.cliente = pnlCliente->isVisibleTo(this) ? cbCliente->currentData().toInt() : 0;
+            filtro.vendedor = pnlVendedor->isVisibleTo(this) ? cbVendedor->currentData().toInt() : 0;
+            filtro.periodo = periodo;
+            filtro.inicio = dtInicial->date();
+            filtro.fim = dtFinal->date();
+            filtro.ordem = cbOrdem->currentText() == QLatin1String("VALOR") ? RelatorioVendas::Ordem::Valor
+                                                                           : RelatorioVendas::Ordem::Data;
+            filtro.detalhado = detalhado;
+            RelatorioVendas(m_dados.Conexao).montar(report, filtro, empresa, parametro, windowTitle());
+        } else if (vtipo == QLatin1String("3")) {
+            RelatorioCompras::Filtro filtro;
+            filtro.fornecedor = cbFornecedor->currentData().toInt();
+            filtro.periodo = periodo;
+            filtro.inicio = dtInicial->date();
+            filtro.fim = dtFinal->date();
+            const QString ordem = cbOrdem->currentText();
+            filtro.ordem = ordem == QLatin1String("ENTRADA") ? RelatorioCompras::Ordem::Entrada
+                           : ordem == QLatin1String("VALOR") ? RelatorioCompras::Ordem::Valor
+                                                              : RelatorioCompras::Ordem::Emissao;
+            filtro.detalhado = detalhado;
+            RelatorioCompras(m_dados.Conexao).montar(report, filtro, empresa, parametro, windowTitle());
+        } else {
+            return;
+        }
+        report.prepare();
+        saida(report);
+    } catch (const std::exception &e) {
+        // the report's own message; the form stays open
+        DialogService::instance().showMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace kivo

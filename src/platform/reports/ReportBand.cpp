@@ -2,6 +2,8 @@
 
 #include "platform/reports/ReportPanel.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 ReportBand::ReportBand(Kind kind, const QString &name, double height) : m_kind(kind), m_name(name), m_height(height) {}
@@ -12,6 +14,20 @@ ReportControl &ReportBand::add(std::unique_ptr<ReportControl> control)
 {
     m_controls.push_back(std::move(control));
     return *m_controls.back();
+}
+
+void ReportBand::bringToFront(const ReportControl &control)
+{
+    const auto it = std::find_if(m_controls.begin(), m_controls.end(), [&](const auto &c) { return c.get() == &control; });
+    if (it != m_controls.end())
+        std::rotate(it, it + 1, m_controls.end());
+}
+
+void ReportBand::sendToBack(const ReportControl &control)
+{
+    const auto it = std::find_if(m_controls.begin(), m_controls.end(), [&](const auto &c) { return c.get() == &control; });
+    if (it != m_controls.end())
+        std::rotate(m_controls.begin(), it, it + 1);
 }
 
 ReportControl *ReportBand::findControl(const QString &name) const

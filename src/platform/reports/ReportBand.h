@@ -78,6 +78,9 @@ public:
         return ref;
     }
     const std::vector<std::unique_ptr<ReportControl>> &controls() const { return m_controls; }
+    // Controls are painted in their order: the front one last.
+    void bringToFront(const ReportControl &control);
+    void sendToBack(const ReportControl &control);
     // The control of that name on this band, inside its panels or in its child bands.
     ReportControl *findControl(const QString &name) const;
 

@@ -278,6 +278,21 @@ TEST_F(ReportLayoutTest, AutoSizedLabelKeepsTheEdgeItsAlignmentNames)
     EXPECT_LT(l->width(), 100);
 }
 
+TEST_F(ReportLayoutTest, ControlsArePaintedInTheirOrderFrontLast)
+{
+    ReportBand &band = rows(1);
+    ReportControl &a = addLabel(band, QStringLiteral("a"));
+    addLabel(band, QStringLiteral("b"));
+    ReportControl &c = addLabel(band, QStringLiteral("c"));
+    band.bringToFront(a);
+    band.sendToBack(c);
+    report.prepare();
+    QStringList order;
+    for (const auto &item : report.pages()[0].items)
+        order << item->text();
+    EXPECT_EQ(order, (QStringList{"c", "linha 1", "b", "a"}));
+}
+
 TEST_F(ReportLayoutTest, TextsTakeVariablesAnswersAndFormats)
 {
     ReportBand &band = rows(1);

@@ -281,6 +281,36 @@ void PreencherNFe55(TNFe &nfe)
     assinar(nfe);
 }
 
+QString Trecho(const QString &xml, const QString &tag, int ocorrencia)
+{
+    qsizetype inicio = -1;
+    qsizetype de = 0;
+    for (int n = 0; n < ocorrencia; ++n) {
+        // "<tag>", "<tag " or "<tag/>", not "<tagX".
+        do {
+            inicio = xml.indexOf(u'<' + tag, de);
+            de = inicio + 1;
+        } while (inicio >= 0 && inicio + tag.size() + 1 < xml.size()
+                 && !QStringLiteral("> /").contains(xml.at(inicio + tag.size() + 1)));
+        if (inicio < 0)
+            return {};
+    }
+    const qsizetype fimAbertura = xml.indexOf(u'>', inicio);
+    if (fimAbertura > 0 && xml.at(fimAbertura - 1) == u'/')
+        return xml.mid(inicio, fimAbertura - inicio + 1);
+    const QString fechamento = u"</"_s + tag + u'>';
+    const qsizetype fim = xml.indexOf(fechamento, inicio);
+    return fim < 0 ? QString() : xml.mid(inicio, fim - inicio + fechamento.size());
+}
+
+int Ocorrencias(const QString &xml, const QString &tag)
+{
+    int n = 0;
+    while (!Trecho(xml, tag, n + 1).isEmpty())
+        ++n;
+    return n;
+}
+
 int DigitoMod11(const QString &digitos43)
 {
     int soma = 0;

@@ -21,6 +21,12 @@ void PreencherNFCe(TNFe &nfe);
 // with three instalments, payment on term, and a test signature.
 void PreencherNFe55(TNFe &nfe);
 
+// The element `tag` of the text, from its start tag to its end tag (the n-th occurrence); empty when
+// absent.
+QString Trecho(const QString &xml, const QString &tag, int ocorrencia = 1);
+// How many elements `tag` the text holds.
+int Ocorrencias(const QString &xml, const QString &tag);
+
 // The digits of a key: the check digit of the first 43 by modulus 11, weights 2..9 from the right.
 int DigitoMod11(const QString &digitos43);
 

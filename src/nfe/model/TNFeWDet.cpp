@@ -52,7 +52,7 @@ void TNFeW::GerarGrupoProd(int i)
         if (v400 && codigo.trimmed().isEmpty())
             codigo = semGTIN;
         Campo(tcStr, id, tag, 0, 14, 1, codigo, desc);
-        if (!codigo.isEmpty() && codigo != semGTIN) {
+        if (!codigo.trimmed().isEmpty() && codigo != semGTIN) {
             const QString erro = ValidadorDocumento::validarGTIN(codigo);
             if (!erro.isEmpty())
                 Gerador.wAlerta(id, tag, desc, erro);

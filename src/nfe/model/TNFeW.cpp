@@ -28,11 +28,6 @@ QString emCData(const QString &texto)
     return u"<![CDATA["_s + conteudo + u"]]>"_s;
 }
 
-bool alguma(const QString &a, const QString &b, const QString &c)
-{
-    return !a.isEmpty() || !b.isEmpty() || !c.isEmpty();
-}
-
 }  // namespace
 
 TNFeW::TNFeW(TNFe &AOwner) : NFe(&AOwner)
@@ -615,7 +610,8 @@ void TNFeW::GerarGrupoAssinatura()
     TSignature &assinatura = NFe->signature;
     const bool preenchidos = !assinatura.DigestValue.isEmpty() && !assinatura.SignatureValue.isEmpty()
                           && !assinatura.X509Certificate.isEmpty();
-    const bool vazios = !alguma(assinatura.DigestValue, assinatura.SignatureValue, assinatura.X509Certificate);
+    const bool vazios = assinatura.DigestValue.isEmpty() && assinatura.SignatureValue.isEmpty()
+                     && assinatura.X509Certificate.isEmpty();
     bool escrever = false;
     switch (Opcoes.GerarTagAssinatura) {
     case TTagAssinatura::taNunca: escrever = false; break;

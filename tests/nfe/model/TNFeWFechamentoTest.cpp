@@ -233,8 +233,9 @@ TEST_F(TNFeWFechamentoTest, SemPagamentoNaoHaDocumentoValido)
     EXPECT_TRUE(xml.contains(u"</cobr><pag></pag>"_s));
     EXPECT_TRUE(alertas().contains(u"TAG:<pag> ID:YA01a/detPag(Grupo Detalhamento do Pagamento) - Nenhum valor informado."_s))
         << alertas().toStdString();
-    if (!PastaSchemasNFe().isEmpty())
+    if (!PastaSchemasNFe().isEmpty()) {
         EXPECT_NE(schema(xml), QString());
+    }
 }
 
 TEST_F(TNFeWFechamentoTest, LimiteDePagamentos)

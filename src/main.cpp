@@ -1,13 +1,19 @@
 #include "app/Inicializacao.h"
+#include "app/TDados.h"
+#include "sale/impressao/TDMImpressao.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
-    kivo::Inicializacao inicio(kivo::Inicializacao::Fabricas::padrao());
+    kivo::Inicializacao::Fabricas fabricas = kivo::Inicializacao::Fabricas::padrao();
+    fabricas.DMImpressao = [] { return std::make_unique<kivo::TDMImpressao>(*kivo::TDados::instancia()); };
+    kivo::Inicializacao inicio(std::move(fabricas));
     inicio.inicializaUnidades();
     QApplication app(argc, argv);
 

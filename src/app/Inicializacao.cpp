@@ -8,7 +8,6 @@
 #include "app/TFormTerminais.h"
 #include "app/TLog.h"
 #include "app/startup/TDMEstoque.h"
-#include "app/startup/TDMImpressao.h"
 #include "app/startup/TDMSat.h"
 #include "app/startup/TFormCadastroContasReceber.h"
 #include "app/startup/TdmNFe.h"
@@ -39,7 +38,6 @@ Inicializacao::Fabricas Inicializacao::Fabricas::padrao()
     f.Dados = [] { return std::make_unique<TDados>(); };
     f.DMRotinas = fabrica<TDMRotinas>();
     f.dtmCBR = fabrica<TdtmCBR>();
-    f.DMImpressao = fabrica<TDMImpressao>();
     f.dmNFe = fabrica<TdmNFe>();
     f.DMSat = fabrica<TDMSat>();
     f.dmPDV = fabrica<TdmPDV>();

@@ -70,6 +70,8 @@ protected:
     Inicializacao::Fabricas fabricas()
     {
         Inicializacao::Fabricas f = Inicializacao::Fabricas::padrao();
+        // The program sets the receipt-printer module of the sale library; a plain module here.
+        f.DMImpressao = [] { return std::make_unique<QObject>(); };
         const QString programa = pasta.path();
         f.Dados = [programa] {
             auto dados = std::make_unique<TDados>();

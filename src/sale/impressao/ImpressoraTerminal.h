@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+class Connection;
+
+// The receipt-printer settings of one terminal's VENDAS_TERMINAIS row. Counts that are not
+// whole numbers (or are empty) take their defaults: 42 columns, 5 lines between receipts,
+// no extra line spacing, logo key codes 32 and 32, logo factors 1 and 1.
+class ImpressoraTerminal {
+public:
+    static ImpressoraTerminal ler(Connection &conexao, const QString &nomeTerminal);
+
+    bool encontrado = false;  // the terminal has a row
+    QString TipoImpressora;   // "2": the roll printer of the non-fiscal receipts
+    QString Modelo;
+    QString Porta;            // as stored: device names are case-sensitive here
+    int Velocidade = 0;       // 0: not set
+    int Colunas = 42;
+    int LinhasEntreCupom = 5;
+    int EspacoEntreLinhas = 0;
+    int L1 = 32;
+    int L2 = 32;
+    int L3 = 1;
+    int L4 = 1;
+
+    bool impressoraRolo() const { return TipoImpressora == QLatin1String("2"); }
+};
+
+}  // namespace kivo

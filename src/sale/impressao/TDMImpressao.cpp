@@ -1,0 +1,117 @@
+#include "sale/impressao/TDMImpressao.h"
+
+#include "app/TDados.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "sale/impressao/ImpressoraTerminal.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+TDMImpressao *instanciaAtual = nullptr;
+
+}  // namespace
+
+TDMImpressao::TDMImpressao(TDados &dados, QObject *parent)
+    : QObject(parent)
+    , m_dados(dados)
+{
+    setObjectName(QStringLiteral("DMImpressao"));
+    // Until a terminal configures it: bar code text hidden, QR code model 2 with 4-dot
+    // modules and the lowest error level, no lines between receipts.
+    m_posPrinter.ConfigBarras().MostrarCodigo = false;
+    m_posPrinter.ConfigQRCode().Tipo = 2;
+    m_posPrinter.ConfigQRCode().LarguraModulo = 4;
+    m_posPrinter.ConfigQRCode().ErrorLevel = 0;
+    m_posPrinter.setLinhasEntreCupons(0);
+    instanciaAtual = this;
+}
+
+TDMImpressao::~TDMImpressao()
+{
+    if (instanciaAtual == this)
+        instanciaAtual = nullptr;
+}
+
+TDMImpressao *TDMImpressao::instancia() { return instanciaAtual; }
+
+TNexoPosPrinterModelo TDMImpressao::ModeloImpressora(const QString &modelo)
+{
+    static const std::pair<const char *, TNexoPosPrinterModelo> tabela[] = {
+        {"DARUMA", ppEscDaruma},   {"BEMATECH", ppEscBematech}, {"ELGIN", ppEscPosEpson},
+        {"DIEBOLD", ppEscDiebold}, {"EPSON", ppEscPosEpson},    {"VOX", ppEscVox},
+        {"POSSTAR", ppEscPosStar}, {"JIANG", ppEscZJiang},      {"GPRINTER", ppEscGPrinter},
+        {"EPSONP2", ppEscEpsonP2},
+    };
+    for (const auto &[nome, valor] : tabela)
+        if (modelo == QLatin1String(nome))
+            return valor;
+    return ppTexto;
+}
+
+ImpressoraTerminal TDMImpressao::terminal() const
+{
+    return ImpressoraTerminal::ler(m_dados.Conexao, m_dados.nometerminal);
+}
+
+void TDMImpressao::ConfiguraImpressora(const QString &porta)
+{
+    const ImpressoraTerminal t = terminal();
+    if (!t.impressoraRolo())
+        return;
+    m_posPrinter.Desativar();
+    m_posPrinter.setModelo(ModeloImpressora(t.Modelo));
+    // The port keeps its case: Linux device and file names are case-sensitive.
+    m_posPrinter.setPorta(porta.isEmpty() ? t.Porta : porta);
+    if (t.Velocidade > 0)
+        m_posPrinter.setVelocidade(t.Velocidade);
+    m_posPrinter.setColunasFonteNormal(t.Colunas);
+    m_posPrinter.setLinhasEntreCupons(t.LinhasEntreCupom);
+    m_posPrinter.setEspacoEntreLinhas(t.EspacoEntreLinhas);
+    TNexoConfigLogo &logo = m_posPrinter.ConfigLogo();
+    logo.KeyCode1 = t.L1;
+    logo.KeyCode2 = t.L2;
+    logo.FatorX = t.L3;
+    logo.FatorY = t.L4;
+    m_posPrinter.Ativar();
+}
+
+QString TDMImpressao::arquivoLogo() const
+{
+    Query query(m_dados.Conexao, QStringLiteral("SELECT LOGOMARCA FROM VENDAS_PARAMETROS WHERE EMPRESA = :EMPRESA"));
+    query.setParam(QStringLiteral("EMPRESA"), m_dados.codigoEmpresa());
+    query.open();
+    return query.isEmpty() ? QString() : FieldValue::toString(query.value(QStringLiteral("LOGOMARCA")));
+}
+
+void TDMImpressao::ImprimeLogo()
+{
+    if (!terminal().impressoraRolo())
+        return;
+    const QString arquivo = arquivoLogo();
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+        return;
+    m_posPrinter.Buffer() << QStringLiteral("</ce>");
+    m_posPrinter.Imprimir(QStringLiteral("<bmp>%1</bmp>").arg(arquivo));
+}
+
+void TDMImpressao::ImprimeTexto(const QString &texto)
+{
+    static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+    QStringList linhas = texto.split(quebra);
+    // A text that ends with a line break has no empty line after it.
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    m_posPrinter.Buffer() << linhas;
+    if (!m_posPrinter.CortaPapel())
+        m_posPrinter.CortarPapel(true);
+    m_posPrinter.Imprimir(QString(), false, true, true, 1);
+}
+
+}  // namespace kivo

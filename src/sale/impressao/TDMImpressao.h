@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/posprinter/PosPrinterTipos.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
+
+#include <QObject>
+#include <QString>
+
+namespace kivo {
+
+class TDados;
+class ImpressoraTerminal;
+
+// The receipt-printer data module (`DMImpressao`): the one roll printer of the program's own
+// non-fiscal receipts (supply and withdrawal vouchers, order printouts, tickets). Created at
+// start-up and alive for the whole run. Callers call ConfiguraImpressora, then optionally
+// ImprimeLogo, then ImprimeTexto with a text in the printer's tag language. The printer's
+// errors (port not available, device not answering) reach the caller as
+// ENexoPosPrinterException.
+class TDMImpressao : public QObject {
+public:
+    explicit TDMImpressao(TDados &dados, QObject *parent = nullptr);
+    ~TDMImpressao() override;
+
+    // The module of the running program (the most recent one created); nullptr when none.
+    static TDMImpressao *instancia();
+
+    // Only for a terminal whose TIPOIMPRESSORA is "2": sets the printer from this terminal's
+    // row and activates it. An empty port means the terminal's PORTA.
+    void ConfiguraImpressora(const QString &porta = {});
+    // Only for a terminal whose TIPOIMPRESSORA is "2": the logo file of the parameter row
+    // (VENDAS_PARAMETROS.LOGOMARCA), centred, when the file exists.
+    void ImprimeLogo();
+    // Prints a tag-language text once, tags decoded and the code page applied.
+    void ImprimeTexto(const QString &texto);
+
+    TNexoPosPrinter &PosPrinter() { return m_posPrinter; }
+    const TNexoPosPrinter &PosPrinter() const { return m_posPrinter; }
+
+    // The printer model for the terminal's MODELO; ppTexto for any name outside the table.
+    static TNexoPosPrinterModelo ModeloImpressora(const QString &modelo);
+
+private:
+    ImpressoraTerminal terminal() const;
+    QString arquivoLogo() const;
+
+    TDados &m_dados;
+    TNexoPosPrinter m_posPrinter;
+};
+
+}  // namespace kivo

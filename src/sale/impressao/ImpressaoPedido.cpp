@@ -1,6 +1,7 @@
 #include "sale/impressao/ImpressaoPedido.h"
 
 #include "app/TDados.h"
+#include "platform/data/Dataset.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
@@ -185,7 +186,7 @@ class MontaPedido {
 public:
     explicit MontaPedido(const Pedido &p) : p(p) {}
 
-    QStringList texto()
+    QStringList monta()
     {
         // First copy.
         cabecalho();
@@ -318,7 +319,7 @@ QString ImpressaoPedido::arquivoTexto() const
     return m_arquivoTexto.isEmpty() ? SystemInfo::dataDir() + QStringLiteral("/pdv.txt") : m_arquivoTexto;
 }
 
-QStringList ImpressaoPedido::Texto() { return MontaPedido(lePedido(m_dados, m_venda)).texto(); }
+QStringList ImpressaoPedido::Texto() { return MontaPedido(lePedido(m_dados, m_venda)).monta(); }
 
 void ImpressaoPedido::salvaTexto(const QStringList &linhas) const
 {

@@ -281,6 +281,15 @@ QString Query::positionalSql(QList<QVariant> &bindings) const
     return out;
 }
 
+[[noreturn]] static void throwError(const QSqlError &error)
+{
+    const QString text = driverText(error);
+    if (text.contains(QLatin1String("transliterate"), Qt::CaseInsensitive))
+        throw DatabaseError(QStringLiteral("O texto tem caracteres que o banco de dados não aceita (WIN1252); "
+                                           "nada foi gravado. %1").arg(text), text);
+    throw DatabaseError(text, text);
+}
+
 void Query::run(bool fetch, int *rowsAffected)
 {
     close();
@@ -300,13 +309,8 @@ void Query::run(bool fetch, int *rowsAffected)
             ok = query.exec();
         }
     }
-    if (!ok) {
-        const QString text = driverText(query.lastError());
-        if (text.contains(QLatin1String("transliterate"), Qt::CaseInsensitive))
-            throw DatabaseError(QStringLiteral("O texto tem caracteres que o banco de dados não aceita (WIN1252); "
-                                               "nada foi gravado. %1").arg(text), text);
-        throw DatabaseError(text, text);
-    }
+    if (!ok)
+        throwError(query.lastError());
     if (rowsAffected)
         *rowsAffected = changesRows(sql) ? query.numRowsAffected() : 0;
     if (fetch) {
@@ -337,6 +341,10 @@ void Query::run(bool fetch, int *rowsAffected)
             if (singleRow)
                 break;
         }
+        // The driver ends the fetch loop on an error too (a lock conflict, a conversion
+        // failure): an error there must not pass for the end of the rows.
+        if (query.lastError().isValid())
+            throwError(query.lastError());
         m_open = true;
     }
     query.finish();

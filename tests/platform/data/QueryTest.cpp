@@ -220,3 +220,18 @@ TEST_F(QueryTest, SqlErrorsCarryTheDatabaseText)
         EXPECT_TRUE(e.driverText().contains(QStringLiteral("NO_SUCH_COLUMN"))) << e.what();
     }
 }
+
+TEST_F(QueryTest, AnErrorWhileFetchingIsRaisedNotTakenForTheEndOfTheRows)
+{
+    // The first row converts, the second fails only when the cursor reaches it.
+    Query insert(db.connection(), QStringLiteral("INSERT INTO TST_VENDA (CODIGO, CLIENTE) VALUES (:C, :N)"));
+    insert.setParam(QStringLiteral("C"), 1);
+    insert.setParam(QStringLiteral("N"), QStringLiteral("12"));
+    insert.exec();
+    insert.setParam(QStringLiteral("C"), 2);
+    insert.setParam(QStringLiteral("N"), QStringLiteral("doze"));
+    insert.exec();
+
+    Query fetch(db.connection(), QStringLiteral("SELECT CAST(CLIENTE AS INTEGER) FROM TST_VENDA ORDER BY CODIGO"));
+    EXPECT_THROW(fetch.open(), DatabaseError);
+}

@@ -1,6 +1,7 @@
 #include "app/Inicializacao.h"
 #include "app/TDados.h"
 #include "sale/impressao/TDMImpressao.h"
+#include "sale/venda/TDMEstoque.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     kivo::Inicializacao::Fabricas fabricas = kivo::Inicializacao::Fabricas::padrao();
     fabricas.DMImpressao = [] { return std::make_unique<kivo::TDMImpressao>(*kivo::TDados::instancia()); };
+    fabricas.DMEstoque = [] { return std::make_unique<kivo::TDMEstoque>(kivo::TDados::instancia()->Conexao); };
     kivo::Inicializacao inicio(std::move(fabricas));
     inicio.inicializaUnidades();
     QApplication app(argc, argv);

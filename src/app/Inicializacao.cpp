@@ -7,7 +7,6 @@
 #include "app/TFormMensagemWhatsApp.h"
 #include "app/TFormTerminais.h"
 #include "app/TLog.h"
-#include "app/startup/TDMEstoque.h"
 #include "app/startup/TDMSat.h"
 #include "app/startup/TFormCadastroContasReceber.h"
 #include "app/startup/TdmNFe.h"
@@ -41,7 +40,6 @@ Inicializacao::Fabricas Inicializacao::Fabricas::padrao()
     f.dmNFe = fabrica<TdmNFe>();
     f.DMSat = fabrica<TDMSat>();
     f.dmPDV = fabrica<TdmPDV>();
-    f.DMEstoque = fabrica<TDMEstoque>();
     f.FormBase = fabrica<TFormBase>();
     f.FormMensagemWhatsApp = fabrica<TFormMensagemWhatsApp>();
     f.FormMensagem = fabrica<TFormMensagem>();

@@ -70,8 +70,10 @@ protected:
     Inicializacao::Fabricas fabricas()
     {
         Inicializacao::Fabricas f = Inicializacao::Fabricas::padrao();
-        // The program sets the receipt-printer module of the sale library; a plain module here.
+        // The program sets the receipt-printer and stock modules of the sale library; plain
+        // modules here.
         f.DMImpressao = [] { return std::make_unique<QObject>(); };
+        f.DMEstoque = [] { return std::make_unique<QObject>(); };
         const QString programa = pasta.path();
         f.Dados = [programa] {
             auto dados = std::make_unique<TDados>();

@@ -1,0 +1,332 @@
+#include "sale/venda/EntradaItem.h"
+
+#include "app/FuncoesForm.h"
+#include "app/TDados.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/money/ConversionError.h"
+#include "platform/money/NumberFormat.h"
+#include "platform/sound/SoundPlayer.h"
+#include "sale/balanca/BalancaPDV.h"
+#include "sale/balanca/EtiquetaBalanca.h"
+#include "sale/venda/ErroVenda.h"
+#include "sale/venda/TelaVenda.h"
+#include "sale/venda/VendaPDV.h"
+
+#include <QDir>
+
+namespace kivo {
+
+namespace {
+
+bool soDigitos(const QString &texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QVariant primeiroValor(Query &query)
+{
+    query.open();
+    return query.isEmpty() ? QVariant() : query.rows().first().first();
+}
+
+}  // namespace
+
+EntradaItem::EntradaItem(VendaPDV &venda) : m_venda(venda) {}
+
+QString EntradaItem::campoProduto(const QString &coluna) const
+{
+    const ConsultaProduto &consulta = m_venda.consulta;
+    return consulta.temProduto() ? consulta.qryPesqProd.field(coluna).asString() : QString();
+}
+
+Decimal EntradaItem::quantidadeDaEntrada() const
+{
+    return NumberFormat::parse(m_venda.entrada.quantidade).value_or(Decimal(1));
+}
+
+void EntradaItem::prepara()
+{
+    m_venda.consulta.MontaSqlProduto();
+    m_venda.consulta.ehCaixaRapido = m_venda.chaveEmpresa(QStringLiteral("CAIXA_RAPIDO"));
+    PesquisaProduto = true;
+}
+
+// ---- look-up and what the entry area shows
+
+void EntradaItem::BuscaProduto(const QString &T, const QString &R)
+{
+    ConsultaProduto &consulta = m_venda.consulta;
+    const int empresa = m_venda.empresaVenda();
+    Dataset &parametros = m_venda.parametros();
+    const QString prefixo = parametros.isEmpty() ? QString() : parametros.field(QStringLiteral("PREFIXO_BALANCA")).asString();
+    bool achou;
+    if (R.isEmpty() || prefixo.isEmpty() || R.at(0) != prefixo.at(0) || T.size() < 13 || R.contains(u'*'))
+        achou = consulta.BuscaProdutoCodigo(empresa, T);
+    else
+        achou = consulta.BuscaProdutoBalanca(empresa, T, parametros.field(QStringLiteral("MODELO_BALANCA")).asInteger());
+    if (achou)
+        SelecionaProduto(m_venda.entrada.codigo);
+}
+
+void EntradaItem::SelecionaProduto(const QString &texto)
+{
+    const ConsultaProduto &consulta = m_venda.consulta;
+    if (!consulta.temProduto())
+        return;
+    const Dataset &produto = consulta.qryPesqProd;
+    ProdutoSelecionado selecionado;
+    selecionado.descricao = produto.field(QStringLiteral("DESCRICAO")).asString();
+    selecionado.unidade = produto.field(QStringLiteral("UNIDADE")).asString();
+    selecionado.prefixoBalanca = produto.field(QStringLiteral("PREFIXO_BALANCA")).asString();
+    const Field &virtualPreco = produto.field(QStringLiteral("VIRTUAL_PRECO"));
+    selecionado.preco = virtualPreco.isNull() ? Decimal() : virtualPreco.asDecimal();
+    Dataset &parametros = m_venda.parametros();
+    ParametrosEtiqueta etiqueta;
+    if (!parametros.isEmpty()) {
+        etiqueta.prefixo = parametros.field(QStringLiteral("PREFIXO_BALANCA")).asString();
+        etiqueta.modelo = parametros.field(QStringLiteral("MODELO_BALANCA")).asInteger();
+    }
+    const bool ehEtiqueta = EtiquetaBalanca::EhEtiqueta(texto, selecionado.prefixoBalanca, etiqueta.prefixo);
+    if (ehEtiqueta && texto.contains(u'*') && produto.field(QStringLiteral("GRADE")).asString() == u"S" && m_venda.FGrade > 0) {
+        Query grade(m_venda.dados().Conexao, QStringLiteral("select PRECO from PRODUTO_GRADE where CODIGO=:CODIGO"));
+        grade.setParam(QStringLiteral("CODIGO"), m_venda.FGrade);
+        const QVariant preco = primeiroValor(grade);
+        selecionado.precoGrade = preco.isValid() ? FieldValue::toDecimal(preco) : Decimal();
+    }
+
+    EntradaProduto resultado;
+    try {
+        resultado = EtiquetaBalanca::SelecionaProduto(texto, selecionado, etiqueta);
+    } catch (const ConversionError &) {
+        if (ehEtiqueta)
+            throw;
+        throw ErroVenda(QStringLiteral("NÃO FOI POSSÍVEL SELECIONAR PRODUTO!"));
+    }
+    AreaEntrada &entrada = m_venda.entrada;
+    entrada.descricao = resultado.descricao;
+    if (resultado.preco)
+        entrada.preco = *resultado.preco;
+    if (resultado.quantidade)
+        entrada.quantidade = *resultado.quantidade;
+    const Decimal preco = NumberFormat::parse(entrada.preco).value_or(Decimal());
+    entrada.total = NumberFormat::format(u",0.00", (preco * quantidadeDaEntrada()).roundAbnt(2));
+}
+
+void EntradaItem::ProdutoNaoCadastrado()
+{
+    ConsultaProduto &consulta = m_venda.consulta;
+    consulta.DefineCaixaRapido();
+    if (consulta.temProduto() && !consulta.qryPesqProd.field(QStringLiteral("CODIGO")).isNull())
+        return;
+    m_venda.entrada.descricao = QStringLiteral("PRODUTO NÃO CADASTRADO");
+    if (m_venda.chaveEmpresa(QStringLiteral("SOM_PDV")) == u"S")
+        SoundPlayer::instance().play(QDir(m_venda.dados().pastaPrograma()).filePath(QStringLiteral("NAOCADASTRADO.WAV")));
+    m_venda.entrada.codigo.clear();
+    m_venda.tela().focaCodigo();
+}
+
+// ---- the fields' handlers
+
+void EntradaItem::edt_codigo_barrasEnter()
+{
+    AreaEntrada &entrada = m_venda.entrada;
+    if (!PesquisaProduto || entrada.codigo.trimmed().isEmpty())
+        return;
+    ConsultaProduto &consulta = m_venda.consulta;
+    vPesquisa = entrada.codigo.trimmed();
+    if (m_venda.chaveEmpresa(QStringLiteral("PESQUISA_POR_CODBARRA")) == u"S") {
+        if (consulta.BuscaProdutoCodigo(m_venda.empresaVenda(), vPesquisa))
+            SelecionaProduto(entrada.codigo);
+        return;
+    }
+    if (consulta.BuscaProdutoDescricao(m_venda.empresaVenda(), vPesquisa)) {
+        consulta.DefineCaixaRapido();
+        SelecionaProduto(entrada.codigo);
+        ProdutoNaoCadastrado();
+    }
+}
+
+void EntradaItem::edt_codigo_barrasExit()
+{
+    AreaEntrada &entrada = m_venda.entrada;
+    ConsultaProduto &consulta = m_venda.consulta;
+    const QString R = entrada.codigo;
+    // Also after a refusal: in fast checkout the entry is ready for the next code.
+    auto prontaParaOProximo = [&] {
+        if (campoProduto(QStringLiteral("GRADE")) == u"N" && consulta.ehCaixaRapido == u"S") {
+            entrada.codigo.clear();
+            entrada.quantidade = m_venda.textoQuantidade(Decimal(1));
+            m_venda.MostraUltimoItem();
+        }
+    };
+    if (!R.isEmpty()) {
+        try {
+            NumberFormat::toDecimal(entrada.quantidade);
+            vPesquisa = EtiquetaBalanca::Codigo(R);
+            BuscaProduto(vPesquisa, R);
+            // The weight is read before the product is shown, so that a scale label or the
+            // quantity*code form still decides the quantity.
+            if (!soDigitos(vPesquisa) && consulta.ehCaixaRapido != u"S") {
+                PesquisaProduto = false;
+                entrada.codigo = campoProduto(QStringLiteral("DESCRICAO"));
+                PesquisaProduto = true;
+            }
+            if (consulta.temProduto()) {
+                LerPesoBalanca();
+                SelecionaProduto(entrada.codigo);
+            }
+
+            if (entrada.codigo.trimmed().isEmpty()) {
+                m_venda.LimpaEntrada();
+                entrada.descricao = QStringLiteral("CAIXA LIVRE");
+                m_venda.tela().finalizaVenda();
+            } else {
+                consulta.DefineCaixaRapido();
+                if (consulta.ehCaixaRapido == u"S") {
+                    if (campoProduto(QStringLiteral("GRADE")) == u"S") {
+                        EscolheGrade();
+                    } else if (campoProduto(QStringLiteral("SERIAL")) == u"S") {
+                        LeSerial();
+                    } else if (R.startsWith(u'*')) {
+                        entrada.codigo.clear();
+                        m_venda.tela().focaCodigo();
+                        entrada.quantidade = m_venda.textoQuantidade(Decimal(1));
+                    } else {
+                        m_venda.tela().focaCodigo();
+                        ProdutoNaoCadastrado();
+                        insereDaEntrada();
+                    }
+                } else if (!R.trimmed().isEmpty()) {
+                    // Confirm mode: the dialogs only; ConfirmaItem adds the line.
+                    EscolheGrade();
+                    LeSerial();
+                } else {
+                    m_venda.tela().focaCodigo();
+                }
+            }
+        } catch (...) {
+            prontaParaOProximo();
+            throw;
+        }
+        prontaParaOProximo();
+    }
+    entrada.cartaoItens = m_venda.qryItem.isActive() && !m_venda.qryItem.isEmpty();
+}
+
+bool EntradaItem::edt_QtdeExit()
+{
+    AreaEntrada &entrada = m_venda.entrada;
+    if (entrada.quantidade.isEmpty())
+        entrada.quantidade = QStringLiteral("1,000");
+    for (QChar c : entrada.quantidade) {
+        if ((c >= u'0' && c <= u'9') || c == u',')
+            continue;
+        DialogService::instance().criarMensagem(QStringLiteral("AVISO"), QStringLiteral("NÚMERO NEGATIVO NÃO PERMITIDO."),
+                                                FuncoesForm::CaminhoIcone(QStringLiteral("aviso.png")),
+                                                QStringLiteral("AVISO"));
+        entrada.quantidade = QStringLiteral("1,000");
+        m_venda.tela().focaQuantidade();
+        return false;
+    }
+    m_venda.tela().focaCodigo();
+    return true;
+}
+
+bool EntradaItem::ConfirmaItem(const QString &precoTexto)
+{
+    AreaEntrada &entrada = m_venda.entrada;
+    if (!m_venda.consulta.temProduto())
+        return false;
+    if (!precoTexto.trimmed().isEmpty()) {
+        const Decimal preco = NumberFormat::toDecimal(precoTexto);
+        entrada.preco = NumberFormat::format(u"0.00", preco);
+    }
+    const bool inseriu = insereDaEntrada();
+    if (inseriu) {
+        entrada.codigo.clear();
+        entrada.quantidade = m_venda.textoQuantidade(Decimal(1));
+        m_venda.MostraUltimoItem();
+    }
+    entrada.cartaoItens = m_venda.qryItem.isActive() && !m_venda.qryItem.isEmpty();
+    return inseriu;
+}
+
+bool EntradaItem::insereDaEntrada()
+{
+    const AreaEntrada &entrada = m_venda.entrada;
+    return m_venda.InsereItemVenda(entrada.codigo, QString(), NumberFormat::parse(entrada.preco).value_or(Decimal()),
+                                   quantidadeDaEntrada());
+}
+
+// ---- scale, variants and serial numbers
+
+void EntradaItem::LerPesoBalanca()
+{
+    if (BalancaPDV *balanca = m_venda.balanca())
+        if (const std::optional<QString> quantidade = balanca->LerPesoBalanca(campoProduto(QStringLiteral("PRODUTO_PESADO"))))
+            m_venda.entrada.quantidade = *quantidade;
+}
+
+void EntradaItem::EscolheGrade()
+{
+    if (campoProduto(QStringLiteral("GRADE")) != u"S")
+        return;
+    m_venda.FGrade = -1;
+    m_venda.FGrade = m_venda.tela().escolheGrade(m_venda.consulta.qryPesqProd.field(QStringLiteral("CODIGO")).asInteger());
+    MostraPrecoGrade(quantidadeDaEntrada());
+    // Leaving the variant dialog without a choice adds nothing.
+    if (m_venda.consulta.ehCaixaRapido == u"S" && m_venda.FGrade > 0)
+        insereDaEntrada();
+}
+
+void EntradaItem::MostraPrecoGrade(const Decimal &qtd)
+{
+    Query grade(m_venda.dados().Conexao, QStringLiteral("select PRECO from PRODUTO_GRADE where CODIGO=:CODIGO"));
+    grade.setParam(QStringLiteral("CODIGO"), m_venda.FGrade);
+    const QVariant valor = primeiroValor(grade);
+    const Decimal preco = valor.isValid() ? FieldValue::toDecimal(valor) : Decimal();
+    if (preco.sign() <= 0)
+        return;
+    m_venda.entrada.preco = NumberFormat::format(u"0.00", preco);
+    m_venda.entrada.total = NumberFormat::format(u"0.00", (qtd * preco).roundAbnt(2));
+}
+
+void EntradaItem::LeSerial()
+{
+    m_venda.vSerie = QStringLiteral("0");
+    if (campoProduto(QStringLiteral("SERIAL")) != u"S")
+        return;
+    const std::optional<QString> serie = m_venda.tela().informaSerial();
+    // Leaving the serial dialog without a number adds nothing.
+    if (!serie)
+        return;
+    const int codigo = BuscaSerial(m_venda.consulta.qryPesqProd.field(QStringLiteral("CODIGO")).asInteger(),
+                                   m_venda.codigoVenda(), *serie, NumberFormat::parse(m_venda.entrada.preco).value_or(Decimal()));
+    m_venda.vSerie = QString::number(codigo);
+    if (m_venda.consulta.ehCaixaRapido == u"S")
+        insereDaEntrada();
+}
+
+int EntradaItem::BuscaSerial(int produto, int, const QString &serie, const Decimal &)
+{
+    // NUMERO_SERIE holds 60 characters: a longer text is no serial of ours.
+    if (serie.size() <= 60) {
+        Query query(m_venda.dados().Conexao, QStringLiteral(
+            " select codigo from produto_serial where id_produto=:id and numero_serie=:serie"));
+        query.setParam(QStringLiteral("id"), produto);
+        query.setParam(QStringLiteral("serie"), serie);
+        const QVariant codigo = primeiroValor(query);
+        if (codigo.isValid())
+            return FieldValue::toInt(codigo);
+    }
+    throw ErroVenda(QStringLiteral("SERIAL NÃO FOI ENCONTRADO!"));
+}
+
+}  // namespace kivo

@@ -1,0 +1,312 @@
+#include "dfe/ssl/TDFeSSL.h"
+
+#include "dfe/ENexoDFeException.h"
+#include "dfe/Validacoes.h"
+#include "dfe/ValidadorDocumento.h"
+#include "dfe/ssl/TDFeOpenSSL.h"
+#include "dfe/ssl/TDFeSSLCryptClass.h"
+#include "dfe/ssl/TDFeSSLXmlSignClass.h"
+#include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
+
+#include <QFileInfo>
+#include <QTime>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+QByteArray embaralhar(const QByteArray &texto, const QByteArray &chave)
+{
+    if (texto.isEmpty() || chave.isEmpty())
+        return texto;
+    QByteArray resultado = texto;
+    for (qsizetype i = 0; i < resultado.size(); ++i) {
+        const char k = chave.at(i % chave.size());
+        if (resultado.at(i) != k)
+            resultado[i] = char(resultado.at(i) ^ k);
+    }
+    return resultado;
+}
+
+QString digitos(const QString &texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+}  // namespace
+
+TDFeSSL::TDFeSSL()
+{
+    Clear();
+}
+
+TDFeSSL::~TDFeSSL() = default;
+
+void TDFeSSL::Clear()
+{
+    m_urlPFX.clear();
+    m_arquivoPFX.clear();
+    m_dadosPFX.clear();
+    m_numeroSerie.clear();
+    m_senha.clear();
+    m_chaveSenha.clear();
+    m_nameSpaceURI.clear();
+    m_proxyHost.clear();
+    m_proxyPort.clear();
+    m_proxyUser.clear();
+    m_proxyPass.clear();
+    m_timeOut = 5000;
+    m_timeOutPorThread = false;
+    m_sslType = TSSLType::LT_TLSv1_2;
+    m_sslDgst = TSSLDgst::dgstSHA1;
+    m_useCertificateHTTP = true;
+    m_cryptLib = TSSLCryptLib::cryNone;
+    m_httpLib = TSSLHttpLib::httpNone;
+    m_xmlSignLib = TSSLXmlSignLib::xsNone;
+    m_crypt = std::make_unique<TDFeSSLCryptClass>(this);
+    m_xmlSign = std::make_unique<TDFeSSLXmlSignClass>(this);
+}
+
+void TDFeSSL::descarregarSeLido()
+{
+    if (m_crypt && m_crypt->CertificadoLido())
+        m_crypt->DescarregarCertificado();
+}
+
+void TDFeSSL::setURLPFX(const QString &valor)
+{
+    if (valor == m_urlPFX)
+        return;
+    m_urlPFX = valor;
+    if (valor.isEmpty())
+        return;
+    m_numeroSerie.clear();
+    m_dadosPFX.clear();
+    descarregarSeLido();
+}
+
+void TDFeSSL::setArquivoPFX(const QString &valor)
+{
+    if (valor == m_arquivoPFX)
+        return;
+    m_arquivoPFX = valor;
+    if (valor.isEmpty())
+        return;
+    m_numeroSerie.clear();
+    m_dadosPFX.clear();
+    descarregarSeLido();
+}
+
+void TDFeSSL::setDadosPFX(const QByteArray &valor)
+{
+    if (valor == m_dadosPFX)
+        return;
+    m_dadosPFX = valor;
+    if (valor.isEmpty())
+        return;
+    m_arquivoPFX.clear();
+    m_urlPFX.clear();
+    m_numeroSerie.clear();
+    descarregarSeLido();
+}
+
+void TDFeSSL::setNumeroSerie(const QString &valor)
+{
+    QString serie = valor;
+    serie.remove(u' ');
+    serie = serie.trimmed().toUpper();
+    if (serie == m_numeroSerie)
+        return;
+    m_numeroSerie = serie;
+    if (serie.isEmpty())
+        return;
+    m_arquivoPFX.clear();
+    m_dadosPFX.clear();
+    m_urlPFX.clear();
+    descarregarSeLido();
+}
+
+QByteArray TDFeSSL::Senha() const
+{
+    return embaralhar(m_senha, m_chaveSenha);
+}
+
+void TDFeSSL::setSenha(const QString &valor)
+{
+    const QByteArray senha = valor.toUtf8();
+    if (senha == Senha())
+        return;
+    m_chaveSenha = QTime::currentTime().toString(u"hhmmsszzz"_s).toLatin1();
+    m_senha = embaralhar(senha, m_chaveSenha);
+    descarregarSeLido();
+}
+
+void TDFeSSL::setSSLCryptLib(TSSLCryptLib valor)
+{
+    if (valor == m_cryptLib)
+        return;
+    if (valor == TSSLCryptLib::cryCapicom)
+        throw ENexoDFeException(u"Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"_s);
+    if (m_crypt)
+        m_crypt->DescarregarCertificado();
+    m_crypt.reset();
+    // There is no Windows certificate store here: its value is served by the OpenSSL provider.
+    if (valor == TSSLCryptLib::cryOpenSSL || valor == TSSLCryptLib::cryWinCrypt)
+        m_crypt = std::make_unique<TDFeOpenSSL>(this);
+    else
+        m_crypt = std::make_unique<TDFeSSLCryptClass>(this);
+    m_cryptLib = valor;
+}
+
+void TDFeSSL::setSSLXmlSignLib(TSSLXmlSignLib valor)
+{
+    if (valor == m_xmlSignLib)
+        return;
+    if (valor == TSSLXmlSignLib::xsXmlSec)
+        throw ENexoDFeException(u"Suporte a \"xsXmlSec\" foi desativado por compilação. "
+                                "Escolha xsLibXml2 ou xsMsXml"_s);
+    if (valor == TSSLXmlSignLib::xsMsXmlCapicom)
+        throw ENexoDFeException(u"Suporte a \"xsMsXmlCapicom\" disponível apenas em MSWINDOWS, "
+                                "sem {$DEFINE DFE_SEM_CAPICOM}"_s);
+    // There is no MSXML here: its value is served by the libxml2 signer.
+    if (valor == TSSLXmlSignLib::xsLibXml2 || valor == TSSLXmlSignLib::xsMsXml)
+        m_xmlSign = std::make_unique<TDFeSSLXmlSignLibXml2>(this);
+    else
+        m_xmlSign = std::make_unique<TDFeSSLXmlSignClass>(this);
+    m_xmlSignLib = valor;
+}
+
+void TDFeSSL::CarregarCertificado() { m_crypt->CarregarCertificado(); }
+
+void TDFeSSL::CarregarCertificadoSeNecessario()
+{
+    if (!CertificadoLido())
+        CarregarCertificado();
+}
+
+void TDFeSSL::DescarregarCertificado() { m_crypt->DescarregarCertificado(); }
+
+bool TDFeSSL::CarregarCertificadoPublico(const QString &dadosX509Base64)
+{
+    DescarregarCertificado();
+    if (dadosX509Base64.isEmpty())
+        return false;
+    return m_crypt->CarregarCertificadoPublico(dadosX509Base64);
+}
+
+void TDFeSSL::SelecionarCertificado() { m_crypt->SelecionarCertificado(); }
+void TDFeSSL::LerCertificadosStore() { m_crypt->LerCertificadosStore(); }
+
+void TDFeSSL::ValidarCNPJCertificado(const QString &CNPJDocumento)
+{
+    const QString documento = digitos(CNPJDocumento);
+    if (documento.size() != 14)
+        return;
+    const QString certificado = digitos(CertCNPJ());
+    if (certificado.size() != 14)
+        return;
+    const QString erro = ValidadorDocumento::validarCNPJ(documento);
+    if (!erro.isEmpty())
+        throw ENexoDFeException(u"Erro CNPJ Documento: "_s + erro);
+    if (documento.left(8) != certificado.left(8))
+        throw ENexoDFeException(u"O CNPJ do Documento é diferente do CNPJ do Certificado Digital"_s);
+}
+
+bool TDFeSSL::CertificadoLido() const { return m_crypt && m_crypt->CertificadoLido(); }
+QString TDFeSSL::CertNumeroSerie() { return m_crypt->CertNumeroSerie(); }
+QDateTime TDFeSSL::CertDataVenc() { return m_crypt->CertDataVenc(); }
+QString TDFeSSL::CertCertificadora() { return m_crypt->CertCertificadora(); }
+QString TDFeSSL::CertIssuerName() { return m_crypt->CertIssuerName(); }
+QString TDFeSSL::CertSubjectName() { return m_crypt->CertSubjectName(); }
+QString TDFeSSL::CertRazaoSocial() { return m_crypt->CertRazaoSocial(); }
+QString TDFeSSL::CertCNPJ() { return m_crypt->CertCNPJ(); }
+TSSLTipoCertificado TDFeSSL::CertTipo() { return m_crypt->CertTipo(); }
+TDadosCertificado &TDFeSSL::DadosCertificado() { return m_crypt->DadosCertificado(); }
+
+QByteArray TDFeSSL::CalcHash(const QByteArray &dados, TSSLDgst digest, bool assina)
+{
+    if (dados.isEmpty())
+        throw ENexoDFeException(u"Stream vazio"_s);
+    return m_crypt->CalcHash(dados, digest, assina);
+}
+
+bool TDFeSSL::ValidarHash(const QByteArray &dados, TSSLDgst digest, const QByteArray &hash, bool assinado)
+{
+    if (dados.isEmpty())
+        throw ENexoDFeException(u"Stream vazio"_s);
+    if (hash.isEmpty())
+        throw ENexoDFeException(u"Hash vazio"_s);
+    return m_crypt->ValidarHash(dados, digest, hash, assinado);
+}
+
+QByteArray TDFeSSL::CalcHMAC(const QByteArray &dados, const QByteArray &chave, TSSLDgst digest)
+{
+    const qsizetype bloco = digest == TSSLDgst::dgstSHA512 ? 128 : 64;
+    QByteArray k = chave.size() > bloco ? m_crypt->CalcHash(chave, digest, false) : chave;
+    QByteArray interno(bloco, '\x36');
+    QByteArray externo(bloco, '\x5C');
+    for (qsizetype i = 0; i < k.size(); ++i) {
+        interno[i] = char(interno.at(i) ^ k.at(i));
+        externo[i] = char(externo.at(i) ^ k.at(i));
+    }
+    return m_crypt->CalcHash(externo + m_crypt->CalcHash(interno + dados, digest, false), digest, false);
+}
+
+QString TDFeSSL::Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
+                         const QString &SignatureNode, const QString &SelectionNamespaces, const QString &IdSignature,
+                         const QString &IdAttr, const QString &IdSignatureValue)
+{
+    QString declaracao;
+    const QString inicio = ConteudoXML.left(50).toLower();
+    const qsizetype enc = inicio.indexOf(u"encoding"_s);
+    if (enc >= 0 && inicio.indexOf(u"utf-8"_s, enc) > enc) {
+        const qsizetype de = ConteudoXML.indexOf(u"<?"_s);
+        const qsizetype ate = ConteudoXML.indexOf(u"?>"_s, de);
+        if (de >= 0 && ate > de)
+            declaracao = ConteudoXML.mid(de, ate - de + 2);
+    }
+    if (AntesDeAssinar) {
+        QString copia = ConteudoXML;
+        AntesDeAssinar(copia, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature);
+        if (copia != ConteudoXML)
+            return copia;
+    }
+    QString assinado = m_xmlSign->Assinar(ConteudoXML, docElement, infElement, SignatureNode, SelectionNamespaces,
+                                          IdSignature, IdAttr, IdSignatureValue);
+    if (!declaracao.isEmpty()) {
+        const qsizetype de = assinado.indexOf(u"<?"_s);
+        const qsizetype ate = de >= 0 ? assinado.indexOf(u"?>"_s, de) : -1;
+        if (de < 0 || ate < 0)
+            assinado.prepend(declaracao);
+        else
+            assinado.replace(de, ate - de + 2, declaracao);
+    }
+    return assinado;
+}
+
+bool TDFeSSL::Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro)
+{
+    if (ArqSchema.isEmpty())
+        throw ENexoDFeException(u"Arquivo de Schema não especificado"_s);
+    if (!QFileInfo::exists(ArqSchema))
+        throw ENexoDFeException(u"Arquivo \r\n"_s + ArqSchema + u"\r\nNão encontrado"_s);
+    MsgErro.clear();
+    return m_xmlSign->Validar(ConteudoXML, ArqSchema, MsgErro);
+}
+
+bool TDFeSSL::VerificarAssinatura(const QString &ConteudoXML, QString &MsgErro, const QString &infElement,
+                                  const QString &SignatureNode, const QString &SelectionNamespaces,
+                                  const QString &IdSignature, const QString &IdAttr)
+{
+    MsgErro.clear();
+    return m_xmlSign->VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode, SelectionNamespaces,
+                                          IdSignature, IdAttr);
+}
+
+}  // namespace kivo

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "dfe/TDFeSSLConfiguravel.h"
+#include "dfe/TSSLDgst.h"
+#include "dfe/ssl/TDadosCertificado.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kivo {
+
+class TDFeSSLCryptClass;
+class TDFeSSLXmlSignClass;
+
+// The one object through which a fiscal component reaches the taxpayer's certificate, XML signing,
+// schema validation and digests. Holds the settings and hands each operation to the provider chosen.
+class TDFeSSL : public TDFeSSLConfiguravel {
+public:
+    // Called with a copy of the XML before signing; a handler that changes it has signed it itself.
+    using TDFeSSLAntesDeAssinar = std::function<void(QString &xml, const QString &docElement, const QString &infElement,
+                                                     const QString &SignatureNode, const QString &SelectionNamespaces,
+                                                     const QString &IdSignature)>;
+
+    TDFeSSL();
+    ~TDFeSSL() override;
+
+    void Clear();
+
+    // Certificate sources: they exclude each other (only ArquivoPFX may stand beside URLPFX, as its cache).
+    const QString &URLPFX() const { return m_urlPFX; }
+    void setURLPFX(const QString &valor) override;
+    const QString &ArquivoPFX() const { return m_arquivoPFX; }
+    void setArquivoPFX(const QString &valor) override;
+    const QByteArray &DadosPFX() const { return m_dadosPFX; }
+    void setDadosPFX(const QByteArray &valor) override;
+    const QString &NumeroSerie() const { return m_numeroSerie; }
+    void setNumeroSerie(const QString &valor) override;
+    // The password is held scrambled in memory.
+    QByteArray Senha() const;
+    void setSenha(const QString &valor) override;
+
+    const QString &NameSpaceURI() const { return m_nameSpaceURI; }
+    void setNameSpaceURI(const QString &valor) override { m_nameSpaceURI = valor; }
+    void setProxyHost(const QString &valor) override { m_proxyHost = valor; }
+    void setProxyPort(const QString &valor) override { m_proxyPort = valor; }
+    void setProxyUser(const QString &valor) override { m_proxyUser = valor; }
+    void setProxyPass(const QString &valor) override { m_proxyPass = valor; }
+    const QString &ProxyHost() const { return m_proxyHost; }
+    const QString &ProxyPort() const { return m_proxyPort; }
+    const QString &ProxyUser() const { return m_proxyUser; }
+    const QString &ProxyPass() const { return m_proxyPass; }
+    int TimeOut() const { return m_timeOut; }
+    void setTimeOut(int milissegundos) override { m_timeOut = milissegundos; }
+    bool TimeOutPorThread() const { return m_timeOutPorThread; }
+    void setTimeOutPorThread(bool valor) override { m_timeOutPorThread = valor; }
+    TSSLType SSLType() const { return m_sslType; }
+    void setSSLType(TSSLType valor) override { m_sslType = valor; }
+    TSSLDgst SSLDgst() const { return m_sslDgst; }
+    void setSSLDgst(TSSLDgst valor) { m_sslDgst = valor; }
+    bool UseCertificateHTTP() const { return m_useCertificateHTTP; }
+    void setUseCertificateHTTP(bool valor) { m_useCertificateHTTP = valor; }
+
+    TSSLCryptLib SSLCryptLib() const { return m_cryptLib; }
+    void setSSLCryptLib(TSSLCryptLib valor) override;
+    TSSLHttpLib SSLHttpLib() const { return m_httpLib; }
+    void setSSLHttpLib(TSSLHttpLib valor) override { m_httpLib = valor; }
+    TSSLXmlSignLib SSLXmlSignLib() const { return m_xmlSignLib; }
+    void setSSLXmlSignLib(TSSLXmlSignLib valor) override;
+
+    TDFeSSLAntesDeAssinar AntesDeAssinar;
+
+    TDFeSSLCryptClass &SSLCryptClass() { return *m_crypt; }
+
+    void CarregarCertificado();
+    void CarregarCertificadoSeNecessario();
+    void DescarregarCertificado();
+    bool CarregarCertificadoPublico(const QString &dadosX509Base64);
+    void SelecionarCertificado();
+    void LerCertificadosStore();
+    void ValidarCNPJCertificado(const QString &CNPJDocumento);
+
+    bool CertificadoLido() const;
+    QString CertNumeroSerie();
+    QDateTime CertDataVenc();
+    QString CertCertificadora();
+    QString CertIssuerName();
+    QString CertSubjectName();
+    QString CertRazaoSocial();
+    QString CertCNPJ() override;
+    TSSLTipoCertificado CertTipo();
+    TDadosCertificado &DadosCertificado();
+
+    // Digests and signatures of bytes (raw result).
+    QByteArray CalcHash(const QByteArray &dados, TSSLDgst digest, bool assina = false);
+    bool ValidarHash(const QByteArray &dados, TSSLDgst digest, const QByteArray &hash, bool assinado = false);
+    QByteArray CalcHMAC(const QByteArray &dados, const QByteArray &chave, TSSLDgst digest);
+
+    QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
+                    const QString &SignatureNode = QString(), const QString &SelectionNamespaces = QString(),
+                    const QString &IdSignature = QString(), const QString &IdAttr = QString(),
+                    const QString &IdSignatureValue = QString());
+    bool Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro);
+    bool VerificarAssinatura(const QString &ConteudoXML, QString &MsgErro, const QString &infElement = QString(),
+                             const QString &SignatureNode = QString(), const QString &SelectionNamespaces = QString(),
+                             const QString &IdSignature = QString(), const QString &IdAttr = QString());
+
+private:
+    void descarregarSeLido();
+
+    QString m_urlPFX;
+    QString m_arquivoPFX;
+    QByteArray m_dadosPFX;
+    QString m_numeroSerie;
+    QByteArray m_senha;       // scrambled
+    QByteArray m_chaveSenha;  // key of the scramble
+    QString m_nameSpaceURI;
+    QString m_proxyHost;
+    QString m_proxyPort;
+    QString m_proxyUser;
+    QString m_proxyPass;
+    int m_timeOut = 5000;
+    bool m_timeOutPorThread = false;
+    TSSLType m_sslType = TSSLType::LT_TLSv1_2;
+    TSSLDgst m_sslDgst = TSSLDgst::dgstSHA1;
+    bool m_useCertificateHTTP = true;
+    TSSLCryptLib m_cryptLib = TSSLCryptLib::cryNone;
+    TSSLHttpLib m_httpLib = TSSLHttpLib::httpNone;
+    TSSLXmlSignLib m_xmlSignLib = TSSLXmlSignLib::xsNone;
+    std::unique_ptr<TDFeSSLCryptClass> m_crypt;
+    std::unique_ptr<TDFeSSLXmlSignClass> m_xmlSign;
+};
+
+}  // namespace kivo

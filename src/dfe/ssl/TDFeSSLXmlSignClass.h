@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dfe/TSSLDgst.h"
+
+#include <QString>
+
+namespace kivo {
+
+class TDFeSSL;
+
+// Base of the XML-signature providers; refuses what it cannot do.
+class TDFeSSLXmlSignClass {
+public:
+    explicit TDFeSSLXmlSignClass(TDFeSSL *dfeSSL) : FpDFeSSL(dfeSSL) {}
+    virtual ~TDFeSSLXmlSignClass() = default;
+    TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass &) = delete;
+    TDFeSSLXmlSignClass &operator=(const TDFeSSLXmlSignClass &) = delete;
+
+    virtual QString NomeClasse() const { return QStringLiteral("TDFeSSLXmlSignClass"); }
+
+    virtual QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
+                            const QString &SignatureNode, const QString &SelectionNamespaces,
+                            const QString &IdSignature, const QString &IdAttr, const QString &IdSignatureValue);
+    virtual bool Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro);
+    virtual bool VerificarAssinatura(const QString &ConteudoXML, QString &MsgErro, const QString &infElement,
+                                     const QString &SignatureNode, const QString &SelectionNamespaces,
+                                     const QString &IdSignature, const QString &IdAttr);
+
+    // The digest named by the SignatureMethod of a signed text.
+    static TSSLDgst ObterDigestDoXML(const QString &xml);
+
+protected:
+    TDFeSSL *FpDFeSSL;
+};
+
+}  // namespace kivo

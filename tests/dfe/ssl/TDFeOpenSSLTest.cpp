@@ -1,0 +1,202 @@
+#include "CertificadosTeste.h"
+
+#include "dfe/ENexoDFeException.h"
+#include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/TDFeSSLCryptClass.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+namespace {
+
+QString mensagemDe(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (const ENexoDFeException &e) {
+        return e.mensagem();
+    }
+    return u"(nenhuma exceção)"_s;
+}
+
+class TDFeOpenSSLTest : public ::testing::Test {
+protected:
+    void usar(const QString &nome, const QString &senha)
+    {
+        const QString arquivo = teste::arquivoCertificado(nome);
+        if (arquivo.isEmpty())
+            GTEST_SKIP() << "test certificate missing: " << nome.toStdString()
+                         << " (set KIVO_SHARED_DIR to the shared folder with fixtures/certs)";
+        ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        ssl.setArquivoPFX(arquivo);
+        ssl.setSenha(senha);
+    }
+
+    TDFeSSL ssl;
+};
+
+TEST_F(TDFeOpenSSLTest, ModernAndLegacyRc2PfxFilesLoad)
+{
+    for (const QString nome : {u"novo_test_certificate.pfx"_s, u"test_certificate.pfx"_s}) {
+        SCOPED_TRACE(nome.toStdString());
+        TDFeSSL local;
+        const QString arquivo = teste::arquivoCertificado(nome);
+        if (arquivo.isEmpty())
+            GTEST_SKIP() << "test certificate missing";
+        local.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        local.setArquivoPFX(arquivo);
+        local.setSenha(u"nfephp"_s);
+        local.CarregarCertificado();
+        EXPECT_TRUE(local.CertificadoLido());
+        // After a load from the file the bytes are the source and the file name is gone.
+        EXPECT_TRUE(local.ArquivoPFX().isEmpty());
+        EXPECT_FALSE(local.DadosPFX().isEmpty());
+        const TDadosCertificado &d = local.DadosCertificado();
+        EXPECT_FALSE(d.NumeroSerie.isEmpty());
+        EXPECT_EQ(d.NumeroSerie, d.NumeroSerie.toUpper());
+        EXPECT_EQ(d.ThumbPrint.size(), 40);
+        EXPECT_TRUE(d.SubjectName().contains(u"CN="_s));
+        EXPECT_EQ(d.Tipo, TSSLTipoCertificado::tpcA1);
+        EXPECT_TRUE(d.DataInicioValidade < d.DataVenc);
+        EXPECT_FALSE(QByteArray::fromBase64(d.DERBase64.toLatin1()).isEmpty());
+    }
+}
+
+TEST_F(TDFeOpenSSLTest, CnpjAndCpfComeFromTheCertificate)
+{
+    usar(u"novo_cert_cnpj_06157250000116_senha_minhasenha.pfx"_s, u"minhasenha"_s);
+    EXPECT_EQ(ssl.CertCNPJ(), u"06157250000116"_s);  // loaded on demand
+
+    TDFeSSL pessoa;
+    const QString arquivo = teste::arquivoCertificado(u"novo_cert_cpf_90483926086_minhasenha.pfx"_s);
+    if (arquivo.isEmpty())
+        GTEST_SKIP() << "test certificate missing";
+    pessoa.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    pessoa.setArquivoPFX(arquivo);
+    pessoa.setSenha(u"minhasenha"_s);
+    EXPECT_EQ(pessoa.CertCNPJ(), u"90483926086"_s);
+}
+
+TEST_F(TDFeOpenSSLTest, CnpjOfTheDocumentIsComparedByCompanyRoot)
+{
+    usar(u"novo_cert_cnpj_06157250000116_senha_minhasenha.pfx"_s, u"minhasenha"_s);
+    EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(u"06.157.250/0002-05"_s));  // another branch
+    EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(u"12345678909"_s));         // a CPF is not compared
+    EXPECT_EQ(mensagemDe([&] { ssl.ValidarCNPJCertificado(u"11222333000181"_s); }),
+              u"O CNPJ do Documento é diferente do CNPJ do Certificado Digital"_s);
+    EXPECT_TRUE(mensagemDe([&] { ssl.ValidarCNPJCertificado(u"06157250000117"_s); })
+                    .startsWith(u"Erro CNPJ Documento: "_s));
+}
+
+TEST_F(TDFeOpenSSLTest, WrongPasswordFailsWithTheLibraryError)
+{
+    usar(u"novo_test_certificate.pfx"_s, u"errada"_s);
+    const QString mensagem = mensagemDe([&] { ssl.CarregarCertificado(); });
+    EXPECT_TRUE(mensagem.startsWith(u"Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: "_s))
+        << mensagem.toStdString();
+    EXPECT_FALSE(ssl.CertificadoLido());
+    EXPECT_TRUE(ssl.DadosCertificado().NumeroSerie.isEmpty());
+}
+
+TEST_F(TDFeOpenSSLTest, ExpiredCertificateLoadsWithItsPastExpiry)
+{
+    usar(u"novo_expired_certificate.pfx"_s, u"associacao"_s);
+    ssl.CarregarCertificado();
+    EXPECT_EQ(ssl.CertDataVenc().date().year(), 2010);
+    EXPECT_LT(ssl.CertDataVenc(), QDateTime::currentDateTime());
+}
+
+TEST_F(TDFeOpenSSLTest, DigestsSignaturesAndHmac)
+{
+    usar(u"novo_test_certificate.pfx"_s, u"nfephp"_s);
+    EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA1).toHex(), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstRMD160).toHex(), "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc");
+    EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, QByteArray::fromHex("00a9993e364706816aba3e25717850c26c9cd0d89d")));
+    const QByteArray assinatura = ssl.CalcHash("abc", TSSLDgst::dgstSHA256, true);
+    EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA256, assinatura, true));
+    EXPECT_FALSE(ssl.ValidarHash("abd", TSSLDgst::dgstSHA256, assinatura, true));
+    // RFC 4231, test case 2.
+    EXPECT_EQ(ssl.CalcHMAC("what do ya want for nothing?", "Jefe", TSSLDgst::dgstSHA256).toHex(),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    // RFC 2202, test case 6: a key longer than the block.
+    EXPECT_EQ(ssl.CalcHMAC("Test Using Larger Than Block-Size Key - Hash Key First", QByteArray(80, '\xAA'),
+                           TSSLDgst::dgstSHA1).toHex(),
+              "aa4ae5e15272d00e95705637ce8a3b55ed402112");
+    const QString sha = mensagemDe([&] { ssl.CalcHash("abc", TSSLDgst::dgstSHA); });
+    EXPECT_TRUE(sha.startsWith(u"Erro ao carregar Digest: sha\r\n"_s)) << sha.toStdString();
+}
+
+TEST(TDFeSSLCryptClassTest, RefusalsNameTheProviderClass)
+{
+    TDFeSSL ssl;
+    ssl.setDadosPFX("x");
+    struct Caso { std::function<void()> acao; QString texto; };
+    const std::vector<Caso> base = {
+        {[&] { ssl.CalcHash("a", TSSLDgst::dgstSHA1); }, u"\"CalcHash\" não suportado em: TDFeSSLCryptClass"_s},
+        {[&] { ssl.SelecionarCertificado(); }, u"\"SelecionarCertificado\" não suportado em: TDFeSSLCryptClass"_s},
+        {[&] { ssl.CarregarCertificado(); }, u"\"CarregarCertificadoDeDadosPFX\" não implementado em: TDFeSSLCryptClass"_s},
+    };
+    for (const Caso &caso : base)
+        EXPECT_EQ(mensagemDe(caso.acao), caso.texto);
+
+    ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    EXPECT_EQ(mensagemDe([&] { ssl.SelecionarCertificado(); }), u"\"SelecionarCertificado\" não suportado em: TDFeOpenSSL"_s);
+    ssl.setNumeroSerie(u"ab 12"_s);
+    EXPECT_EQ(ssl.NumeroSerie(), u"AB12"_s);
+    EXPECT_TRUE(ssl.DadosPFX().isEmpty());
+    EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }),
+              u"\"CarregarCertificadoDeNumeroSerie\" não suportado em: TDFeOpenSSL"_s);
+    ssl.setNumeroSerie(QString());
+    EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }),
+              u"DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"_s);
+    EXPECT_EQ(mensagemDe([&] { ssl.setSSLCryptLib(TSSLCryptLib::cryCapicom); }),
+              u"Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}"_s);
+    EXPECT_EQ(ssl.SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
+}
+
+TEST(TDFeSSLTest, SourcesExcludeEachOtherAndThePasswordReadsBack)
+{
+    TDFeSSL ssl;
+    ssl.setURLPFX(u"https://h/c.pfx"_s);
+    ssl.setArquivoPFX(u"/tmp/cache.pfx"_s);
+    EXPECT_EQ(ssl.URLPFX(), u"https://h/c.pfx"_s);  // the file is the address's cache
+    ssl.setDadosPFX("bytes");
+    EXPECT_TRUE(ssl.URLPFX().isEmpty());
+    EXPECT_TRUE(ssl.ArquivoPFX().isEmpty());
+    ssl.setSenha(u"senha çé"_s);
+    EXPECT_EQ(ssl.Senha(), u"senha çé"_s.toUtf8());
+}
+
+struct CasoNome {
+    const char *subject;
+    const char *razao;
+    const char *cnpj;
+};
+
+TEST(TDadosCertificadoTest, NamesDerivedFromTheDistinguishedNames)
+{
+    const CasoNome casos[] = {
+        {"C=BR, O=ICP-Brasil, CN=LOJA TESTE:11222333000181", "LOJA TESTE", "11222333000181"},
+        {"C=BR, CN=LOJA TESTE:11222333000182, OU=x", "LOJA TESTE", ""},  // check digits fail
+        {"C=BR, CN=FULANO DE TAL, OU=x", "FULANO DE TAL", ""},
+        {"CN=SEM VIRGULA", "SEM VIRGULA", ""},
+    };
+    for (const CasoNome &caso : casos) {
+        TDadosCertificado d;
+        d.setSubjectName(QString::fromUtf8(caso.subject));
+        EXPECT_EQ(d.RazaoSocial, QString::fromUtf8(caso.razao)) << caso.subject;
+        EXPECT_EQ(d.CNPJ, QString::fromUtf8(caso.cnpj)) << caso.subject;
+    }
+    TDadosCertificado d;
+    d.setIssuerName(u"C=BR, CN=AC SOLUTI Multipla RFB v5, O=ICP-Brasil"_s);
+    EXPECT_EQ(d.Certificadora, u"AC SOLUTI Multipla"_s);
+    d.setIssuerName(u"C=BR, CN=AC X, O=Y"_s);
+    EXPECT_EQ(d.Certificadora, u"AC X"_s);
+}
+
+}  // namespace
+}  // namespace kivo

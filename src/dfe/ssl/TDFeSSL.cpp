@@ -225,7 +225,13 @@ QString TDFeSSL::CertCertificadora() { return m_crypt->CertCertificadora(); }
 QString TDFeSSL::CertIssuerName() { return m_crypt->CertIssuerName(); }
 QString TDFeSSL::CertSubjectName() { return m_crypt->CertSubjectName(); }
 QString TDFeSSL::CertRazaoSocial() { return m_crypt->CertRazaoSocial(); }
-QString TDFeSSL::CertCNPJ() { return m_crypt->CertCNPJ(); }
+QString TDFeSSL::CertCNPJ()
+{
+    // With no source there is nothing to load: no certificate, no CNPJ (the folders by CNPJ ask early).
+    if (!CertificadoLido() && m_urlPFX.isEmpty() && m_arquivoPFX.isEmpty() && m_dadosPFX.isEmpty() && m_numeroSerie.isEmpty())
+        return {};
+    return m_crypt->CertCNPJ();
+}
 TSSLTipoCertificado TDFeSSL::CertTipo() { return m_crypt->CertTipo(); }
 TDadosCertificado &TDFeSSL::DadosCertificado() { return m_crypt->DadosCertificado(); }
 

@@ -1,0 +1,48 @@
+#include "CertificadosTeste.h"
+
+#include "dfe/TCertificadosConf.h"
+#include "dfe/TConfiguracoesNFe.h"
+#include "dfe/TGeralConfNFe.h"
+#include "dfe/TNexoDFe.h"
+#include "dfe/ssl/TDFeSSL.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+namespace {
+
+class ComponenteComSSL : public TNexoDFe {
+public:
+    TConfiguracoesNFe &conf() { return static_cast<TConfiguracoesNFe &>(Configuracoes()); }
+
+protected:
+    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override { return std::make_unique<TConfiguracoesNFe>(this); }
+    std::unique_ptr<TDFeSSLConfiguravel> CriarSSL() override { return std::make_unique<TDFeSSL>(); }
+};
+
+TEST(TDFeSSLComponenteTest, SettingsReachTheFacadeAndItsCertificate)
+{
+    const QString arquivo = teste::arquivoCertificado(u"novo_cert_cnpj_06157250000116_senha_minhasenha.pfx"_s);
+    if (arquivo.isEmpty())
+        GTEST_SKIP() << "test certificate missing (set KIVO_SHARED_DIR to the shared folder)";
+    ComponenteComSSL componente;
+    ASSERT_NE(componente.SSL(), nullptr);
+    EXPECT_TRUE(componente.SSL()->CertCNPJ().isEmpty());  // no source yet: nothing to load
+
+    componente.conf().Geral().setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    componente.conf().Geral().setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    componente.conf().Certificados().setArquivoPFX(arquivo);
+    componente.conf().Certificados().setSenha(u"minhasenha"_s);
+    auto &ssl = static_cast<TDFeSSL &>(*componente.SSL());
+    EXPECT_EQ(ssl.SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
+    EXPECT_EQ(ssl.CertCNPJ(), u"06157250000116"_s);
+
+    // A new password from the settings unloads the certificate; the wrong one then fails to load.
+    componente.conf().Certificados().setSenha(u"outra"_s);
+    EXPECT_FALSE(ssl.CertificadoLido());
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,209 @@
+// Reading an NF-e back: the writer's own text reaches a fixed point, and hand-written texts with the
+// tolerated variations read as they should.
+#include "FixturesNFe.h"
+#include "ImpressaoQt.h"
+
+#include "dfe/ENexoDFeException.h"
+#include "nfe/model/FusoHorario.h"
+#include "nfe/model/TNFeR.h"
+#include "nfe/model/TNFeW.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::teste;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TNFeRTest : public ::testing::Test {
+protected:
+    void SetUp() override { FusoHorarioDocumentos().setModoDeteccao(TTimeZoneModoDeteccao::tzUF); }
+    void TearDown() override
+    {
+        FusoHorarioDocumentos().setModoDeteccao(TTimeZoneModoDeteccao::tzSistema);
+        Clock::reset();
+    }
+
+    static QString escrever(TNFe &nfe)
+    {
+        TNFeW escritor{nfe};
+        escritor.GerarXml();
+        return escritor.Gerador.ArquivoFormatoXML;
+    }
+    static void ler(TNFe &nfe, const QString &xml)
+    {
+        TNFeR leitor{nfe};
+        leitor.Leitor.Arquivo = xml;
+        ASSERT_TRUE(leitor.LerXml());
+    }
+    // write(read(write(doc))) must give write(doc) again, byte for byte.
+    static void pontoFixo(TNFe &original)
+    {
+        const QString primeiro = escrever(original);
+        TNFe lido;
+        ler(lido, primeiro);
+        const QString segundo = escrever(lido);
+        ASSERT_EQ(segundo.toStdString(), primeiro.toStdString());
+    }
+};
+
+TEST_F(TNFeRTest, PontoFixoDosDocumentos)
+{
+    {
+        SCOPED_TRACE("NFC-e 4.00");
+        TNFe nfce;
+        PreencherNFCe(nfce);
+        pontoFixo(nfce);
+    }
+    {
+        SCOPED_TRACE("NF-e 4.00");
+        TNFe nfe;
+        PreencherNFe55(nfe);
+        pontoFixo(nfe);
+    }
+    {
+        SCOPED_TRACE("NFC-e 3.10");
+        TNFe nfce;
+        PreencherNFCe(nfce);
+        nfce.infNFe.Versao = 3.10;
+        pontoFixo(nfce);
+    }
+    {
+        SCOPED_TRACE("NF-e 4.00 com protocolo");
+        TNFe nfe;
+        PreencherNFe55(nfe);
+        nfe.procNFe.nProt = u"135240000012345"_s;
+        nfe.procNFe.chNFe = u"35240512345678000195550010000000011000000010"_s;
+        nfe.procNFe.cStat = 100;
+        nfe.procNFe.xMotivo = u"Autorizado o uso da NF-e"_s;
+        nfe.procNFe.verAplic = u"SP_NFE_PL009_V4"_s;
+        nfe.procNFe.dhRecbto = QDateTime(QDate(2024, 5, 10), QTime(14, 31, 5));
+        nfe.procNFe.digVal = u"AbCdEf0123456789AbCdEf012345="_s;
+        pontoFixo(nfe);
+    }
+}
+
+TEST_F(TNFeRTest, LeOsGruposDoProtocoloEDoDocumento)
+{
+    TNFe nfe;
+    PreencherNFe55(nfe);
+    nfe.procNFe.nProt = u"135240000012345"_s;
+    nfe.procNFe.cStat = 100;
+    const QString xml = escrever(nfe);
+    ASSERT_TRUE(xml.startsWith(u"<nfeProc"_s) || xml.contains(u"<nfeProc"_s));
+    TNFe lido;
+    ler(lido, xml);
+    EXPECT_EQ(lido.procNFe.nProt, u"135240000012345"_s);
+    EXPECT_EQ(lido.procNFe.cStat, 100);
+    EXPECT_EQ(lido.Det.Count(), nfe.Det.Count());
+    EXPECT_EQ(lido.infNFe.ID, nfe.infNFe.ID);
+    EXPECT_EQ(lido.infNFe.Versao, 4.0);
+    EXPECT_EQ(lido.Cobr.Dup.Count(), nfe.Cobr.Dup.Count());
+    EXPECT_EQ(lido.Transp.Vol.Count(), nfe.Transp.Vol.Count());
+}
+
+// A hand-written NFC-e with the variations the reader tolerates.
+QString NFCeMinima(const QString &qrCode, const QString &aspas = u"\""_s)
+{
+    QString xml = uR"(<?xml version="1.0" encoding="UTF-8"?><NFe><infNFe versao=Q4.00Q Id=QNFe35240512345678000195650010000000011000000000Q>)"
+                  uR"(<ide><cUF>35</cUF><cNF>00000000</cNF><natOp>VENDA</natOp><mod>65</mod><serie>1</serie><nNF>000123</nNF>)"
+                  uR"(<dhEmi>2024-05-10T14:30:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>)"
+                  uR"(<tpImp>4</tpImp><tpEmis>1</tpEmis><cDV>0</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>1</indFinal>)"
+                  uR"(<indPres>1</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide>)"
+                  uR"(<emit><CNPJ>12345678000195</CNPJ><XNOME>LOJA &amp; CIA</XNOME><enderEmit><xLgr>RUA A</xLgr><cMun>3550308</cMun></enderEmit><CRT>1</CRT></emit>)"
+                  uR"(<det nItem=Q1Q><prod><cProd>1</cProd><xProd>ARROZ</xProd><CFOP>5102</CFOP><qCom>1,5</qCom><vUnCom>1.234,56</vUnCom><vProd>1851,84</vProd></prod>)"
+                  uR"(<imposto><ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>)"
+                  uR"(<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI></imposto></det>)"
+                  uR"(<det nItem=Q2Q><prod><cProd>2</cProd><indTot>1</indTot></prod><imposto><ICMS><ICMSST><orig>0</orig><CST>60</CST></ICMSST></ICMS>)"
+                  uR"(<IPI><cEnq>999</cEnq></IPI></imposto></det>)"
+                  uR"(<det nItem=Q3Q><prod><cProd>3</cProd></prod><imposto><ICMS><ICMSPart><orig>0</orig><CST>90</CST></ICMSPart></ICMS></imposto></det>)"
+                  uR"(<total><ICMSTot><vNF>1851,84</vNF></ICMSTot></total>)"
+                  uR"(<entrega><xLgr>RUA B</xLgr></entrega>)"
+                  uR"(</infNFe><infNFeSupl><qrCode>)"_s
+                  + qrCode + uR"(</qrCode><urlChave>x</urlChave></infNFeSupl></NFe>)"_s;
+    xml.replace(u"Q"_s, aspas);
+    return xml;
+}
+
+TEST_F(TNFeRTest, TextoTolerado)
+{
+    for (const QString &aspas : {u"\""_s, u"'"_s}) {
+        SCOPED_TRACE(aspas.toStdString());
+        TNFe nfe;
+        ler(nfe, NFCeMinima(u"<![CDATA[https://x/?p=1&amp;b=2]]>"_s, aspas));
+        EXPECT_EQ(nfe.infNFe.ID, u"NFe35240512345678000195650010000000011000000000"_s);
+        EXPECT_EQ(nfe.infNFe.Versao, 4.0);
+        EXPECT_EQ(nfe.Ide.cNF, -2);
+        EXPECT_EQ(nfe.Ide.nNF, 123);
+        EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0)));
+        EXPECT_EQ(nfe.Emit.xNome, u"LOJA & CIA"_s);  // field names in any case
+        EXPECT_EQ(nfe.Emit.EnderEmit.cPais, 1058);
+        EXPECT_EQ(nfe.Emit.EnderEmit.xPais, u"BRASIL"_s);
+        EXPECT_EQ(nfe.Entrega.cPais, 0);
+        EXPECT_EQ(nfe.Entrega.xPais, QString());
+        EXPECT_EQ(nfe.Dest.indIEDest, TindIEDest::inNaoContribuinte);
+        ASSERT_EQ(nfe.Det.Count(), 3);
+        const TDetCollectionItem &primeiro = nfe.Det[0];
+        EXPECT_EQ(primeiro.Prod.qCom, moeda("1.5"));
+        EXPECT_EQ(primeiro.Prod.vUnCom, decimal("1234.56"));
+        EXPECT_EQ(primeiro.Prod.IndTot, TIndicadorTotal::itNaoSomaTotalNFe);
+        EXPECT_EQ(primeiro.Imposto.ICMS.CST, TCSTIcms::cstVazio);
+        EXPECT_EQ(primeiro.Imposto.ICMS.CSOSN, TCSOSNIcms::csosn102);
+        EXPECT_EQ(primeiro.Imposto.IPI.CST, TCstIpi::ipi53);
+        EXPECT_EQ(nfe.Det[1].Prod.IndTot, TIndicadorTotal::itSomaTotalNFe);
+        EXPECT_EQ(nfe.Det[1].Imposto.ICMS.CST, TCSTIcms::cstRep60);
+        EXPECT_EQ(nfe.Det[1].Imposto.IPI.CST, TCstIpi::ipi03);  // outgoing note, no IPITrib nor IPINT
+        EXPECT_EQ(nfe.Det[2].Imposto.ICMS.CST, TCSTIcms::cstPart90);
+        EXPECT_EQ(nfe.Total.ICMSTot.vNF, moeda("1851.84"));
+        EXPECT_EQ(nfe.infNFeSupl.qrCode, u"https://x/?p=1&amp;b=2"_s);  // CDATA: nothing decoded
+    }
+    TNFe semCdata;
+    ler(semCdata, NFCeMinima(u"https://x/?p=1&amp;b=2"_s));
+    EXPECT_EQ(semCdata.infNFeSupl.qrCode, u"https://x/?p=1&b=2"_s);
+}
+
+TEST_F(TNFeRTest, SemTotalNaoHaItensEUmaBareNFeNaoMexeNoProtocolo)
+{
+    TNFe nfe;
+    nfe.procNFe.nProt = u"antes"_s;
+    QString xml = NFCeMinima(u"x"_s);
+    xml.replace(u"<total>"_s, u"<totais>"_s).replace(u"</total>"_s, u"</totais>"_s);
+    ler(nfe, xml);
+    EXPECT_EQ(nfe.Det.Count(), 0);
+    EXPECT_EQ(nfe.procNFe.nProt, u"antes"_s);
+}
+
+TEST_F(TNFeRTest, ErrosDeAtributoEDocumentoTruncado)
+{
+    const struct {
+        const char16_t *de;
+        const char16_t *para;
+        const char16_t *mensagem;
+    } casos[] = {
+        {u"Id=\"NFe35240512345678000195650010000000011000000000\"", u"Id=\"NFe\"", u"Não encontrei o atributo: Id"},
+        {u"versao=\"4.00\"", u"versao=\"x\"", u"Não encontrei o atributo: versao"},
+        {u"<det nItem=\"2\">", u"<det nItem=\"dois\">", nullptr},
+        {u"<prod><cProd>3</cProd></prod><imposto><ICMS><ICMSPart><orig>0</orig><CST>90</CST></ICMSPart></ICMS></imposto></det>",
+         u"<prod><cProd>3</cProd></prod>", nullptr},
+    };
+    for (const auto &c : casos) {
+        QString xml = NFCeMinima(u"x"_s);
+        ASSERT_TRUE(xml.contains(QString::fromUtf16(c.de)));
+        xml.replace(QString::fromUtf16(c.de), QString::fromUtf16(c.para));
+        TNFe nfe;
+        TNFeR leitor{nfe};
+        leitor.Leitor.Arquivo = xml;
+        try {
+            leitor.LerXml();
+            ADD_FAILURE() << "sem erro: " << QString::fromUtf16(c.para).toStdString();
+        } catch (const ENexoDFeException &e) {
+            if (c.mensagem)
+                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf16(c.mensagem));
+        }
+        EXPECT_EQ(leitor.Leitor.Arquivo, xml);  // the whole text is back after an item failed
+    }
+}
+
+}  // namespace

@@ -57,7 +57,7 @@ public:
 // session 7), the clock fixed on 14/03/2026, the stock module and the sale service over it.
 // `db` is a second attachment: what it reads was committed by Dados.
 class VendaTest : public ::testing::Test {
-protected:
+public:
     VendaTest() : db(TestDatabase::Template::Demo)
     {
         Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(10, 30), QTimeZone("America/Sao_Paulo")));

@@ -1,15 +1,27 @@
 #pragma once
 
 #include "dfe/CodigosDocumento.h"
+#include "dfe/TGerador.h"
 
 #include <QDateTime>
 #include <QString>
 
 namespace kivo {
 
-// The authorisation protocol of a document (protNFe). The writer wraps the document in nfeProc when
-// nProt is set.
-struct TProcNFe {
+// The authorisation protocol of a document (protNFe) and the builder of the processed document
+// (nfeProc) from the signed document and its protocol. The writer wraps the document in nfeProc
+// when nProt is set. Copies take every field but the generator.
+class TProcNFe {
+public:
+    TProcNFe() = default;
+    TProcNFe(const TProcNFe &outro) { Assign(outro); }
+    TProcNFe &operator=(const TProcNFe &outro)
+    {
+        Assign(outro);
+        return *this;
+    }
+
+    TGerador Gerador;
     QString PathNFe;
     QString PathRetConsReciNFe;
     QString PathRetConsSitNFe;
@@ -27,7 +39,18 @@ struct TProcNFe {
     QString XML_NFe;
     QString XML_prot;
 
-    void Assign(const TProcNFe &Source) { *this = Source; }
+    void Assign(const TProcNFe &Source);
+
+    // Builds nfeProc into Gerador.ArquivoFormatoXML from XML_NFe and XML_prot, or, when both are
+    // empty, from PathNFe and the protocol of a receipt answer, a situation answer or the fields.
+    // True only when the document was written; otherwise the reasons are in Gerador.ListaDeAlertas
+    // and ArquivoFormatoXML keeps what it held. A protocol is taken only for the document's key.
+    bool GerarXML();
+
+private:
+    QString ProtocoloDosCampos() const;
+    QString ProtocoloDaSituacao(const QString &texto) const;
+    QString ProtocoloDoRecibo(const QString &texto);
 };
 
 }  // namespace kivo

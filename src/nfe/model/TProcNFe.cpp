@@ -1,0 +1,194 @@
+#include "nfe/model/TProcNFe.h"
+
+#include "dfe/Conversao.h"
+#include "dfe/TLeitor.h"
+#include "dfe/TextoXML.h"
+#include "nfe/model/FusoHorario.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+const QString NamespaceNFe = u"http://www.portalfiscal.inf.br/nfe"_s;
+
+// The characters after the first A up to the first B after it; empty when either is missing.
+QString Entre(const QString &texto, const QString &a, const QString &b)
+{
+    const qsizetype inicio = texto.indexOf(a);
+    if (inicio < 0)
+        return {};
+    const qsizetype de = inicio + a.size();
+    const qsizetype fim = texto.indexOf(b, de);
+    return fim < 0 ? QString() : texto.mid(de, fim - de);
+}
+
+// The element as it stands in the text; nothing when the text lacks it, so no empty element that
+// the protocol schema would refuse is ever written.
+QString Elemento(const QString &tag, const QString &texto)
+{
+    const QString abre = u'<' + tag + u'>';
+    const QString fecha = u"</"_s + tag + u'>';
+    const qsizetype inicio = texto.indexOf(abre);
+    if (inicio < 0)
+        return {};
+    const qsizetype fim = texto.indexOf(fecha, inicio + abre.size());
+    if (fim < 0)
+        return {};
+    return texto.mid(inicio, fim + fecha.size() - inicio);
+}
+
+QString Escapar(const QString &texto)
+{
+    return PrepararTextoXML(false, texto, false, false);
+}
+
+QString LerTexto(const QString &caminho)
+{
+    TLeitor leitor;
+    leitor.CarregarArquivo(caminho);
+    return leitor.Arquivo;
+}
+
+}  // namespace
+
+void TProcNFe::Assign(const TProcNFe &Source)
+{
+    if (&Source == this)
+        return;
+    PathNFe = Source.PathNFe;
+    PathRetConsReciNFe = Source.PathRetConsReciNFe;
+    PathRetConsSitNFe = Source.PathRetConsSitNFe;
+    tpAmb = Source.tpAmb;
+    verAplic = Source.verAplic;
+    chNFe = Source.chNFe;
+    dhRecbto = Source.dhRecbto;
+    nProt = Source.nProt;
+    digVal = Source.digVal;
+    cStat = Source.cStat;
+    xMotivo = Source.xMotivo;
+    Versao = Source.Versao;
+    cMsg = Source.cMsg;
+    xMsg = Source.xMsg;
+    XML_NFe = Source.XML_NFe;
+    XML_prot = Source.XML_prot;
+}
+
+QString TProcNFe::ProtocoloDosCampos() const
+{
+    const QString uf = verAplic.startsWith(u"SV"_s) ? u"SV"_s : CodigoUFParaSigla(chNFe.left(2).toInt());
+    QString recebimento = dhRecbto.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    if (Versao >= u"3.10"_s)
+        recebimento += OffsetNoFuso(FusoHorarioDocumentos(), uf, dhRecbto);
+    const QString id = nProt.contains(u"ID"_s) ? nProt : u"ID"_s + nProt;
+    QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\""_s + Escapar(id) + u"\">"_s
+                  + u"<tpAmb>"_s + TipoAmbienteParaTexto(tpAmb) + u"</tpAmb>"_s
+                  + u"<verAplic>"_s + Escapar(verAplic) + u"</verAplic>"_s
+                  + u"<chNFe>"_s + Escapar(chNFe) + u"</chNFe>"_s
+                  + u"<dhRecbto>"_s + recebimento + u"</dhRecbto>"_s
+                  + u"<nProt>"_s + Escapar(nProt) + u"</nProt>"_s
+                  + u"<digVal>"_s + Escapar(digVal) + u"</digVal>"_s
+                  + u"<cStat>"_s + QString::number(cStat) + u"</cStat>"_s
+                  + u"<xMotivo>"_s + Escapar(xMotivo) + u"</xMotivo>"_s;
+    if (cMsg > 0 || !xMsg.isEmpty())
+        xml += u"<cMsg>"_s + QString::number(cMsg) + u"</cMsg>"_s;
+    if (!xMsg.isEmpty())
+        xml += u"<xMsg>"_s + Escapar(xMsg) + u"</xMsg>"_s;
+    return xml + u"</infProt></protNFe>"_s;
+}
+
+QString TProcNFe::ProtocoloDaSituacao(const QString &texto) const
+{
+    const QString situacao = Entre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed();
+    const bool cancelada = situacao == u"101" || situacao == u"151" || situacao == u"155";
+    const QString bloco = cancelada ? Entre(texto, u"<infCanc"_s, u"</infCanc>"_s)
+                                    : Entre(texto, u"<infProt"_s, u"</infProt>"_s);
+    QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\"ID"_s
+                  + Entre(bloco, u"<nProt>"_s, u"</nProt>"_s) + u"\">"_s;
+    xml += Elemento(u"tpAmb"_s, texto) + Elemento(u"verAplic"_s, texto) + Elemento(u"chNFe"_s, texto)
+           + Elemento(u"dhRecbto"_s, bloco) + Elemento(u"nProt"_s, bloco) + Elemento(u"digVal"_s, texto)
+           + Elemento(u"cStat"_s, texto) + Elemento(u"xMotivo"_s, texto) + Elemento(u"cMsg"_s, texto)
+           + Elemento(u"xMsg"_s, texto);
+    return xml + u"</infProt></protNFe>"_s;
+}
+
+QString TProcNFe::ProtocoloDoRecibo(const QString &texto)
+{
+    TLeitor leitor;
+    leitor.Arquivo = texto;
+    const qsizetype alertasAntes = Gerador.ListaDeAlertas.size();
+    for (int n = 1;; ++n) {
+        const QString protocolo = leitor.rExtrai(1, u"protNFe"_s, QString(), n);
+        if (protocolo.isEmpty())
+            return {};
+        const QString chave = leitor.rCampo(TTipoCampo::tcStr, u"chNFe"_s).toString();
+        const QString numero = leitor.rCampo(TTipoCampo::tcStr, u"nProt"_s).toString();
+        // Only the protocol of this document's key is taken, whatever nProt held before.
+        if (!chNFe.trimmed().isEmpty() && chave == chNFe && !numero.trimmed().isEmpty()) {
+            nProt = numero;
+            // The alerts of the protocols passed over go; those about the document file stay.
+            while (Gerador.ListaDeAlertas.size() > alertasAntes)
+                Gerador.ListaDeAlertas.removeLast();
+            return protocolo;
+        }
+        Gerador.wAlerta(u"XR01"_s, u"PROTOCOLO/NFe"_s, u"Numero do protocolo"_s, u"Nenhum valor informado"_s);
+    }
+}
+
+bool TProcNFe::GerarXML()
+{
+    Gerador.ListaDeAlertas.clear();
+    if (XML_NFe.isEmpty() && XML_prot.isEmpty()) {
+        QString documento;
+        if (QFileInfo::exists(PathNFe) && QFileInfo(PathNFe).isFile())
+            documento = LerTexto(PathNFe);
+        else
+            Gerador.wAlerta(u"XR04"_s, u"NFE"_s, u"NFE"_s, u"Arquivo não encontrado"_s);
+        chNFe = Entre(documento, u"Id=\"NFe"_s, u"\""_s);
+        if (chNFe.trimmed().isEmpty())
+            Gerador.wAlerta(u"XR01"_s, u"ID/NFE"_s, u"Numero da chave da NFe"_s, u"Nenhum valor informado"_s);
+
+        QString protocolo;
+        const bool recibo = !PathRetConsReciNFe.isEmpty();
+        const bool situacao = !PathRetConsSitNFe.isEmpty();
+        if (!recibo && !situacao) {
+            if (!chNFe.isEmpty() || !nProt.isEmpty())
+                protocolo = ProtocoloDosCampos();
+            else
+                Gerador.wAlerta(u"XR06"_s, u"RECIBO/SITUAÇÃO"_s, u"RECIBO/SITUAÇÃO"_s, u"Arquivo não encontrado"_s);
+        } else if (recibo && !situacao) {
+            if (QFileInfo(PathRetConsReciNFe).isFile())
+                protocolo = ProtocoloDoRecibo(LerTexto(PathRetConsReciNFe));
+            else
+                Gerador.wAlerta(u"XR06"_s, u"PROTOCOLO"_s, u"PROTOCOLO"_s, u"Arquivo não encontrado"_s);
+        } else if (situacao && !recibo) {
+            if (QFileInfo(PathRetConsSitNFe).isFile())
+                protocolo = ProtocoloDaSituacao(LerTexto(PathRetConsSitNFe));
+            else
+                Gerador.wAlerta(u"XR06"_s, u"SITUAÇÃO"_s, u"SITUAÇÃO"_s, u"Arquivo não encontrado"_s);
+        }
+        XML_NFe = documento;
+        XML_prot = protocolo;
+    }
+
+    const QString corpo = Entre(XML_NFe, u"<NFe xmlns"_s, u"</NFe>"_s);
+    if (Gerador.ListaDeAlertas.isEmpty() && (XML_NFe.isEmpty() || XML_prot.isEmpty() || corpo.isEmpty()))
+        Gerador.wAlerta(u"XR07"_s, u"NFEPROC"_s, u"Documento processado"_s,
+                        u"É preciso o XML da NF-e assinada e o do protocolo"_s);
+    if (!Gerador.ListaDeAlertas.isEmpty())
+        return false;
+
+    Gerador.ArquivoFormatoXML.clear();
+    Gerador.wGrupo(u"?xml version=\"1.0\" encoding=\"UTF-8\"?"_s);
+    Gerador.wGrupo(u"nfeProc versao=\""_s + Versao + u"\" xmlns=\""_s + NamespaceNFe + u'"');
+    Gerador.wTexto(u"<NFe xmlns"_s + corpo + u"</NFe>"_s);
+    Gerador.wTexto(XML_prot);
+    Gerador.wGrupo(u"/nfeProc"_s);
+    return true;
+}
+
+}  // namespace kivo

@@ -1,0 +1,196 @@
+#include "dfe/ssl/ENexoWinReqResp.h"
+#include "dfe/ssl/TDFeOpenSSL.h"
+#include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/TNexoCurlReqResp.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+namespace {
+
+// A test CA, a server certificate for 127.0.0.1 and a client PFX, made with the openssl command, and
+// the HTTPS peer that demands the client certificate.
+class TransporteCurlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pasta = new QTemporaryDir;
+        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+        const QString python = QStandardPaths::findExecutable(u"python3"_s);
+        if (openssl.isEmpty() || python.isEmpty())
+            return;
+        auto rodar = [&](const QStringList &args) {
+            QProcess p;
+            p.setWorkingDirectory(pasta->path());
+            p.start(openssl, args);
+            return p.waitForFinished(60000) && p.exitCode() == 0;
+        };
+        QFile ext(pasta->filePath(u"srv.ext"_s));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("subjectAltName=IP:127.0.0.1\n");
+        ext.close();
+        const bool ok =
+            rodar({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"ca.key"_s, u"-out"_s,
+                   u"ca.pem"_s, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=AC TESTE"_s})
+            && rodar({u"req"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"srv.key"_s, u"-out"_s,
+                      u"srv.csr"_s, u"-subj"_s, u"/CN=127.0.0.1"_s})
+            && rodar({u"x509"_s, u"-req"_s, u"-in"_s, u"srv.csr"_s, u"-CA"_s, u"ca.pem"_s, u"-CAkey"_s, u"ca.key"_s,
+                      u"-CAcreateserial"_s, u"-out"_s, u"srv.pem"_s, u"-days"_s, u"2"_s, u"-extfile"_s, u"srv.ext"_s})
+            && rodar({u"req"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"cli.key"_s, u"-out"_s,
+                      u"cli.csr"_s, u"-subj"_s, u"/CN=LOJA TESTE:11222333000181"_s})
+            && rodar({u"x509"_s, u"-req"_s, u"-in"_s, u"cli.csr"_s, u"-CA"_s, u"ca.pem"_s, u"-CAkey"_s, u"ca.key"_s,
+                      u"-CAcreateserial"_s, u"-out"_s, u"cli.pem"_s, u"-days"_s, u"2"_s})
+            && rodar({u"pkcs12"_s, u"-export"_s, u"-in"_s, u"cli.pem"_s, u"-inkey"_s, u"cli.key"_s, u"-out"_s,
+                      u"cli.pfx"_s, u"-passout"_s, u"pass:1234"_s});
+        if (!ok)
+            return;
+        servidor = new QProcess;
+        servidor->start(python, {QStringLiteral(KIVO_SOURCE_DIR) + u"/tests/dfe/ssl/servidor_tls.py"_s,
+                                 pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s),
+                                 pasta->filePath(u"ca.pem"_s)});
+        if (servidor->waitForReadyRead(20000))
+            porta = servidor->readLine().trimmed().toInt();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (servidor) {
+            servidor->kill();
+            servidor->waitForFinished();
+        }
+        delete servidor;
+        servidor = nullptr;
+        delete pasta;
+        pasta = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (porta == 0)
+            GTEST_SKIP() << "openssl or python3 missing, or the test server did not start";
+        QFile pfx(pasta->filePath(u"cli.pfx"_s));
+        ASSERT_TRUE(pfx.open(QIODevice::ReadOnly));
+        ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        ssl.setDadosPFX(pfx.readAll());
+        ssl.setSenha(u"1234"_s);
+        ssl.CarregarCertificado();
+        auto &provedor = dynamic_cast<TDFeOpenSSL &>(ssl.SSLCryptClass());
+        req.Certificado = provedor.Certificado();
+        req.ChavePrivada = provedor.ChavePrivada();
+        req.ArquivoCA = pasta->filePath(u"ca.pem"_s);
+        req.MimeType = u"application/soap+xml"_s;
+    }
+
+    QString url(const QString &caminho) const { return u"https://127.0.0.1:%1/%2"_s.arg(porta).arg(caminho); }
+
+    QString falha()
+    {
+        try {
+            req.Execute();
+        } catch (const ENexoWinReqResp &e) {
+            return e.mensagem();
+        }
+        return u"(sem falha)"_s;
+    }
+
+    static inline QTemporaryDir *pasta = nullptr;
+    static inline QProcess *servidor = nullptr;
+    static inline int porta = 0;
+    TDFeSSL ssl;
+    TNexoCurlReqResp req;
+};
+
+TEST_F(TransporteCurlTest, MutualTlsRoundTripWithTheKeyFromMemory)
+{
+    req.Url = url(u"status"_s);
+    req.SOAPAction = u"urn:a\"b"_s;
+    req.Data = "<env/>";
+    const QByteArray resposta = req.Execute();
+    EXPECT_EQ(req.HttpResultCode, 200);
+    EXPECT_EQ(req.InternalErrorCode, 0);
+    EXPECT_TRUE(resposta.contains("metodo=\"POST\"")) << resposta.constData();
+    EXPECT_TRUE(resposta.contains("acao='\"urn:a\"\"b\"'")) << resposta.constData();
+    EXPECT_TRUE(resposta.contains("tipo=\"application/soap+xml; charset=utf-8\"")) << resposta.constData();
+    EXPECT_TRUE(resposta.contains("tamanho=\"6\""));
+    EXPECT_TRUE(resposta.contains("cliente=\"LOJA TESTE:11222333000181\""));
+}
+
+TEST_F(TransporteCurlTest, FailuresKeepTheirConnectionClassification)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(TNexoCurlReqResp &)> preparar;
+        QList<int> codigos;
+    };
+    // A port that was free and is closed again: the connection is refused.
+    quint16 portaFechada = 0;
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        ::bind(s, reinterpret_cast<sockaddr *>(&endereco), sizeof endereco);
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&endereco), &tamanho);
+        portaFechada = ntohs(endereco.sin_port);
+        ::close(s);
+    }
+    const Caso casos[] = {
+        {"no client certificate", [&](TNexoCurlReqResp &r) { r.Certificado = nullptr; r.ChavePrivada = nullptr; r.Url = url(u"status"_s); }, {12030, 12157}},
+        {"server not trusted", [&](TNexoCurlReqResp &r) { r.ArquivoCA = pasta->filePath(u"cli.pem"_s); r.Url = url(u"status"_s); }, {12175}},
+        {"refused", [&](TNexoCurlReqResp &r) { r.Url = u"https://127.0.0.1:%1/status"_s.arg(portaFechada); }, {12029}},
+        {"time-out", [&](TNexoCurlReqResp &r) { r.TimeOut = 500; r.Url = url(u"lento"_s); }, {12002}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TNexoCurlReqResp r = req;
+        caso.preparar(r);
+        std::swap(req, r);
+        const QString mensagem = falha();
+        EXPECT_TRUE(caso.codigos.contains(req.InternalErrorCode)) << req.InternalErrorCode << " " << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.contains(u"Erro: %1 - "_s.arg(req.InternalErrorCode))) << mensagem.toStdString();
+        EXPECT_EQ(req.HttpResultCode, 0);
+        std::swap(req, r);
+    }
+    EXPECT_EQ(TNexoCurlReqResp::GetWinInetError(12029), u"Erro: 12029 - Conexão com o Servidor falhou"_s);
+}
+
+TEST_F(TransporteCurlTest, AnswersOfAnyStatusComeBackWithTheirCode)
+{
+    req.Url = url(u"500"_s);
+    EXPECT_EQ(req.Execute(), "<Fault>falha</Fault>");
+    EXPECT_EQ(req.HttpResultCode, 500);
+    req.Url = url(u"texto"_s);
+    EXPECT_EQ(req.Execute(), "isto nao e XML");
+    EXPECT_EQ(req.HttpResultCode, 200);
+}
+
+TEST_F(TransporteCurlTest, RedirectionsAreFollowedByHandUpToTen)
+{
+    req.Url = url(u"redir"_s);
+    req.Data = "<env/>";
+    const QByteArray resposta = req.Execute();
+    EXPECT_TRUE(resposta.contains("metodo=\"GET\"")) << resposta.constData();  // POST answered 302 goes on as GET
+    EXPECT_EQ(req.HttpResultCode, 200);
+
+    TNexoCurlReqResp laco = req;
+    laco.Url = url(u"loop"_s);
+    laco.Method = u"GET"_s;
+    laco.Execute();
+    EXPECT_EQ(laco.HttpResultCode, 302);  // the 11th redirection is not followed
+}
+
+}  // namespace
+}  // namespace kivo

@@ -207,3 +207,33 @@ TEST_F(TNFeRTest, ErrosDeAtributoEDocumentoTruncado)
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile texts: entities are never expanded or fetched, deep nesting and a flood of items end quickly.
+TEST_F(TNFeRTest, TextoHostilNaoExpandeNemTrava)
+{
+    QString xml = NFCeMinima(u"x"_s);
+    xml.replace(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s,
+                u"<?xml version=\"1.0\"?><!DOCTYPE NFe [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">"
+                u"<!ENTITY a \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY b \"ha\">]>"_s);
+    xml.replace(u"<natOp>VENDA</natOp>"_s, u"<natOp>&xxe;&a;</natOp>"_s);
+    TNFe nfe;
+    ler(nfe, xml);
+    EXPECT_EQ(nfe.Ide.natOp, u"&xxe;&a;"_s);
+
+    QString profundo = NFCeMinima(u"x"_s);
+    profundo.replace(u"<total>"_s, u"<total>"_s + QString(u"<a>"_s).repeated(50000) + QString(u"</a>"_s).repeated(50000));
+    TNFe outra;
+    ler(outra, profundo);
+    EXPECT_EQ(outra.Det.Count(), 3);
+
+    QString muitos = NFCeMinima(u"x"_s);
+    const QString item = u"<det nItem=\"9\"><prod><cProd>9</cProd></prod></det>"_s;
+    muitos.replace(u"<total>"_s, item.repeated(2000) + u"<total>"_s);
+    TNFe cheia;
+    ler(cheia, muitos);
+    EXPECT_EQ(cheia.Det.Count(), 2003);
+}
+
+}  // namespace

@@ -269,6 +269,12 @@ bool EntradaItem::insereDaEntrada()
 
 void EntradaItem::LerPesoBalanca()
 {
+    // A scale label already says how much: the scale is not asked for it.
+    Dataset &parametros = m_venda.parametros();
+    if (!parametros.isEmpty()
+        && EtiquetaBalanca::EhEtiqueta(m_venda.entrada.codigo, campoProduto(QStringLiteral("PREFIXO_BALANCA")),
+                                       parametros.field(QStringLiteral("PREFIXO_BALANCA")).asString()))
+        return;
     if (BalancaPDV *balanca = m_venda.balanca())
         if (const std::optional<QString> quantidade = balanca->LerPesoBalanca(campoProduto(QStringLiteral("PRODUTO_PESADO"))))
             m_venda.entrada.quantidade = *quantidade;

@@ -3,6 +3,7 @@
 #include "dfe/ENexoDFeException.h"
 #include "dfe/Validacoes.h"
 #include "dfe/ValidadorDocumento.h"
+#include "dfe/ssl/TDFeHttpCurl.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
 #include "dfe/ssl/TDFeSSLCryptClass.h"
 #include "dfe/ssl/TDFeSSLXmlSignClass.h"
@@ -71,7 +72,49 @@ void TDFeSSL::Clear()
     m_xmlSignLib = TSSLXmlSignLib::xsNone;
     m_crypt = std::make_unique<TDFeSSLCryptClass>(this);
     m_xmlSign = std::make_unique<TDFeSSLXmlSignClass>(this);
+    m_http = std::make_unique<TDFeSSLHttpClass>(this);
 }
+
+void TDFeSSL::setSSLHttpLib(TSSLHttpLib valor)
+{
+    if (valor == m_httpLib)
+        return;
+    // Every HTTP library value is served by the one libcurl transport.
+    if (valor == TSSLHttpLib::httpNone)
+        m_http = std::make_unique<TDFeSSLHttpClass>(this);
+    else
+        m_http = std::make_unique<TDFeHttpCurl>(this);
+    m_httpLib = valor;
+}
+
+QString TDFeSSL::Enviar(const QString &ConteudoXML, const QString &URL, const QString &ASoapAction,
+                        const QString &AMimeType, const QString &AAuthorizationHeader, bool AValidateReturnCode)
+{
+    if (m_useCertificateHTTP)
+        CarregarCertificadoSeNecessario();
+    const QString mime = AMimeType.isEmpty() ? u"application/soap+xml; charset=utf-8"_s : AMimeType;
+    std::lock_guard<std::mutex> trava(m_envio);
+    return QString::fromLatin1(m_http->Enviar(ConteudoXML.toLatin1(), URL, AValidateReturnCode, AAuthorizationHeader,
+                                              mime, ASoapAction));
+}
+
+QByteArray TDFeSSL::HTTPGet(const QString &URL)
+{
+    m_http->Clear();
+    m_http->HTTPMethod(u"GET"_s, URL);
+    return m_http->DataResp;
+}
+
+QByteArray TDFeSSL::HTTPPost(const QByteArray &ADataToSend, const QString &URL)
+{
+    m_http->Clear();
+    m_http->DataReq = ADataToSend;
+    m_http->HTTPMethod(u"POST"_s, URL);
+    return m_http->DataResp;
+}
+
+int TDFeSSL::HTTPResultCode() const { return m_http->HTTPResultCode; }
+int TDFeSSL::InternalErrorCode() const { return m_http->InternalErrorCode; }
 
 void TDFeSSL::descarregarSeLido()
 {

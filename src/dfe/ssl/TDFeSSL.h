@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace kivo {
 
 class TDFeSSLCryptClass;
+class TDFeSSLHttpClass;
 class TDFeSSLXmlSignClass;
 
 // The one object through which a fiscal component reaches the taxpayer's certificate, XML signing,
@@ -60,19 +62,32 @@ public:
     void setSSLType(TSSLType valor) override { m_sslType = valor; }
     TSSLDgst SSLDgst() const { return m_sslDgst; }
     void setSSLDgst(TSSLDgst valor) { m_sslDgst = valor; }
+    // PEM file of the authorities the server's certificate is checked against (empty: the system's).
+    const QString &ArquivoCA() const { return m_arquivoCA; }
+    void setArquivoCA(const QString &valor) { m_arquivoCA = valor; }
     bool UseCertificateHTTP() const { return m_useCertificateHTTP; }
     void setUseCertificateHTTP(bool valor) { m_useCertificateHTTP = valor; }
 
     TSSLCryptLib SSLCryptLib() const { return m_cryptLib; }
     void setSSLCryptLib(TSSLCryptLib valor) override;
     TSSLHttpLib SSLHttpLib() const { return m_httpLib; }
-    void setSSLHttpLib(TSSLHttpLib valor) override { m_httpLib = valor; }
+    void setSSLHttpLib(TSSLHttpLib valor) override;
     TSSLXmlSignLib SSLXmlSignLib() const { return m_xmlSignLib; }
     void setSSLXmlSignLib(TSSLXmlSignLib valor) override;
 
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 
     TDFeSSLCryptClass &SSLCryptClass() { return *m_crypt; }
+    TDFeSSLHttpClass &SSLHttpClass() { return *m_http; }
+
+    // Sends the request (bytes one per character) under the component's lock and answers the body.
+    QString Enviar(const QString &ConteudoXML, const QString &URL, const QString &ASoapAction,
+                   const QString &AMimeType = QString(), const QString &AAuthorizationHeader = QString(),
+                   bool AValidateReturnCode = true);
+    QByteArray HTTPGet(const QString &URL);
+    QByteArray HTTPPost(const QByteArray &ADataToSend, const QString &URL);
+    int HTTPResultCode() const;
+    int InternalErrorCode() const;
 
     void CarregarCertificado();
     void CarregarCertificadoSeNecessario();
@@ -131,6 +146,9 @@ private:
     TSSLXmlSignLib m_xmlSignLib = TSSLXmlSignLib::xsNone;
     std::unique_ptr<TDFeSSLCryptClass> m_crypt;
     std::unique_ptr<TDFeSSLXmlSignClass> m_xmlSign;
+    std::unique_ptr<TDFeSSLHttpClass> m_http;
+    QString m_arquivoCA;
+    std::mutex m_envio;
 };
 
 }  // namespace kivo

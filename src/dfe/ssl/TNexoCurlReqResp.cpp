@@ -118,7 +118,8 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     }
     QStringList linhas = HeaderReq;
     if (!MimeType.isEmpty())
-        linhas << u"Content-Type: "_s + MimeType + (Charsets.isEmpty() ? QString() : u"; charset="_s + Charsets);
+        linhas << u"Content-Type: "_s + MimeType
+                      + (Charsets.isEmpty() || MimeType.contains(u"charset"_s, Qt::CaseInsensitive) ? QString() : u"; charset="_s + Charsets);
     if (!Charsets.isEmpty())
         linhas << u"Accept-Charset: "_s + Charsets;
     if (!SOAPAction.isEmpty())

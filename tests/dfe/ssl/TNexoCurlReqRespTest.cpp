@@ -1,4 +1,5 @@
 #include "dfe/ssl/ENexoWinReqResp.h"
+#include "dfe/ssl/TDFeSSLHttpClass.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TNexoCurlReqResp.h"
@@ -190,6 +191,48 @@ TEST_F(TransporteCurlTest, RedirectionsAreFollowedByHandUpToTen)
     laco.Method = u"GET"_s;
     laco.Execute();
     EXPECT_EQ(laco.HttpResultCode, 302);  // the 11th redirection is not followed
+}
+
+TEST_F(TransporteCurlTest, FacadeSendsUnderItsLockAndComposesTheError)
+{
+    ssl.DescarregarCertificado();
+    ssl.setArquivoCA(pasta->filePath(u"ca.pem"_s));
+    ssl.setSSLHttpLib(TSSLHttpLib::httpWinHttp);  // the default row's value: served by libcurl
+    const QString resposta = ssl.Enviar(u"<env/>"_s, url(u"status"_s), u"urn:acao"_s);
+    EXPECT_TRUE(ssl.CertificadoLido());  // loaded before the send
+    EXPECT_TRUE(resposta.contains(u"tipo=\"application/soap+xml; charset=utf-8\""_s)) << resposta.toStdString();
+    EXPECT_TRUE(resposta.contains(u"cliente=\"LOJA TESTE:11222333000181\""_s));
+
+    auto erroDe = [&](const std::function<void()> &acao) {
+        try {
+            acao();
+        } catch (const ENexoDFeException &e) {
+            return e.mensagem();
+        }
+        return u"(sem falha)"_s;
+    };
+    const QString u500 = url(u"500"_s);
+    EXPECT_EQ(erroDe([&] { ssl.Enviar(u"<env/>"_s, u500, u"a"_s); }),
+              u"Erro Interno: 0\r\nErro HTTP: 500\r\nURL: "_s + u500 + u"\r\n\r\n<Fault>falha</Fault>"_s);
+    EXPECT_EQ(ssl.Enviar(u"<env/>"_s, u500, u"a"_s, QString(), QString(), false), u"<Fault>falha</Fault>"_s);
+    EXPECT_EQ(ssl.HTTPResultCode(), 500);
+
+    const QString recusada = u"https://127.0.0.1:1/status"_s;
+    EXPECT_EQ(erroDe([&] { ssl.Enviar(u"<env/>"_s, recusada, u"a"_s); }),
+              u"Erro Interno: 12029\r\nErro HTTP: 0\r\nURL: "_s + recusada
+                  + u"\r\nFalha Enviando a Requisição. Erro: 12029 - Conexão com o Servidor falhou\r\n"_s);
+    EXPECT_EQ(ssl.InternalErrorCode(), 12029);
+
+    // Without the client certificate nothing is loaded and this server closes the connection.
+    ssl.DescarregarCertificado();
+    ssl.setUseCertificateHTTP(false);
+    const QString semCertificado = erroDe([&] { ssl.Enviar(u"<env/>"_s, url(u"status"_s), u"a"_s); });
+    EXPECT_FALSE(ssl.CertificadoLido());
+    EXPECT_TRUE(ssl.InternalErrorCode() == 12030 || ssl.InternalErrorCode() == 12157) << semCertificado.toStdString();
+
+    ssl.setSSLHttpLib(TSSLHttpLib::httpNone);  // the base transport sends nothing
+    EXPECT_EQ(erroDe([&] { ssl.Enviar(u"<env/>"_s, u"https://x/"_s, u"a"_s); }),
+              u"Erro Interno: 0\r\nErro HTTP: 0\r\nURL: https://x/\r\n\r\n"_s);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include "app/FormMensagemDialogService.h"
 #include "app/Inicializacao.h"
 #include "app/TDados.h"
+#include "platform/dialogs/DialogService.h"
 #include "sale/impressao/TDMImpressao.h"
 #include "sale/venda/TDMEstoque.h"
 
@@ -18,6 +20,9 @@ int main(int argc, char *argv[])
     kivo::Inicializacao inicio(std::move(fabricas));
     inicio.inicializaUnidades();
     QApplication app(argc, argv);
+    // The program's messages use its own message form.
+    kivo::FormMensagemDialogService mensagens;
+    kivo::DialogService::setInstance(&mensagens);
 
     const auto status = inicio.executa();
     int codigo = kivo::Inicializacao::codigoSaida(status);
@@ -25,6 +30,14 @@ int main(int argc, char *argv[])
         if (auto *principal = qobject_cast<QWidget *>(inicio.objeto(QStringLiteral("FormPrincipal"))))
             principal->show();
         codigo = app.exec();
+    } else if (status == kivo::Inicializacao::Status::SemTelaPrincipal) {
+        // Until the sale screen is part of the program, say on screen how far the start went.
+        kivo::TDados *dados = kivo::TDados::instancia();
+        const QString empresa = dados ? dados->qryEmpresa.field(QStringLiteral("FANTASIA")).asString() : QString();
+        kivo::DialogService::instance().information(
+            QStringLiteral("KIVO PDV"),
+            QStringLiteral("%1\n\nBanco de dados conectado. Empresa: %2. Terminal: %3.")
+                .arg(inicio.mensagem(), empresa, dados ? dados->nometerminal : QString()));
     } else if (!inicio.mensagem().isEmpty()) {
         std::fprintf(stderr, "kivo-pdv: %s\n", inicio.mensagem().toLocal8Bit().constData());
     }

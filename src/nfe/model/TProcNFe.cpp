@@ -4,6 +4,7 @@
 #include "dfe/TLeitor.h"
 #include "dfe/TextoXML.h"
 #include "nfe/model/FusoHorario.h"
+#include "nfe/model/TProcDFe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,32 +16,6 @@ namespace kivo {
 namespace {
 
 const QString NamespaceNFe = u"http://www.portalfiscal.inf.br/nfe"_s;
-
-// The characters after the first A up to the first B after it; empty when either is missing.
-QString Entre(const QString &texto, const QString &a, const QString &b)
-{
-    const qsizetype inicio = texto.indexOf(a);
-    if (inicio < 0)
-        return {};
-    const qsizetype de = inicio + a.size();
-    const qsizetype fim = texto.indexOf(b, de);
-    return fim < 0 ? QString() : texto.mid(de, fim - de);
-}
-
-// The element as it stands in the text; nothing when the text lacks it, so no empty element that
-// the protocol schema would refuse is ever written.
-QString Elemento(const QString &tag, const QString &texto)
-{
-    const QString abre = u'<' + tag + u'>';
-    const QString fecha = u"</"_s + tag + u'>';
-    const qsizetype inicio = texto.indexOf(abre);
-    if (inicio < 0)
-        return {};
-    const qsizetype fim = texto.indexOf(fecha, inicio + abre.size());
-    if (fim < 0)
-        return {};
-    return texto.mid(inicio, fim + fecha.size() - inicio);
-}
 
 QString Escapar(const QString &texto)
 {
@@ -103,17 +78,7 @@ QString TProcNFe::ProtocoloDosCampos() const
 
 QString TProcNFe::ProtocoloDaSituacao(const QString &texto) const
 {
-    const QString situacao = Entre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed();
-    const bool cancelada = situacao == u"101" || situacao == u"151" || situacao == u"155";
-    const QString bloco = cancelada ? Entre(texto, u"<infCanc"_s, u"</infCanc>"_s)
-                                    : Entre(texto, u"<infProt"_s, u"</infProt>"_s);
-    QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\"ID"_s
-                  + Entre(bloco, u"<nProt>"_s, u"</nProt>"_s) + u"\">"_s;
-    xml += Elemento(u"tpAmb"_s, texto) + Elemento(u"verAplic"_s, texto) + Elemento(u"chNFe"_s, texto)
-           + Elemento(u"dhRecbto"_s, bloco) + Elemento(u"nProt"_s, bloco) + Elemento(u"digVal"_s, texto)
-           + Elemento(u"cStat"_s, texto) + Elemento(u"xMotivo"_s, texto) + Elemento(u"cMsg"_s, texto)
-           + Elemento(u"xMsg"_s, texto);
-    return xml + u"</infProt></protNFe>"_s;
+    return ProtocoloDaRespostaSituacao(texto, Versao, u"NFe"_s);
 }
 
 QString TProcNFe::ProtocoloDoRecibo(const QString &texto)
@@ -148,7 +113,7 @@ bool TProcNFe::GerarXML()
             documento = LerTexto(PathNFe);
         else
             Gerador.wAlerta(u"XR04"_s, u"NFE"_s, u"NFE"_s, u"Arquivo não encontrado"_s);
-        chNFe = Entre(documento, u"Id=\"NFe"_s, u"\""_s);
+        chNFe = TextoEntre(documento, u"Id=\"NFe"_s, u"\""_s);
         if (chNFe.trimmed().isEmpty())
             Gerador.wAlerta(u"XR01"_s, u"ID/NFE"_s, u"Numero da chave da NFe"_s, u"Nenhum valor informado"_s);
 
@@ -175,7 +140,7 @@ bool TProcNFe::GerarXML()
         XML_prot = protocolo;
     }
 
-    const QString corpo = Entre(XML_NFe, u"<NFe xmlns"_s, u"</NFe>"_s);
+    const QString corpo = TextoEntre(XML_NFe, u"<NFe xmlns"_s, u"</NFe>"_s);
     if (Gerador.ListaDeAlertas.isEmpty() && (XML_NFe.isEmpty() || XML_prot.isEmpty() || corpo.isEmpty()))
         Gerador.wAlerta(u"XR07"_s, u"NFEPROC"_s, u"Documento processado"_s,
                         u"É preciso o XML da NF-e assinada e o do protocolo"_s);

@@ -5,6 +5,8 @@
 
 #include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFeW.h"
+#include "dfe/ENexoDFeException.h"
+#include "nfe/model/TProcDFe.h"
 #include "nfe/model/TProcNFe.h"
 #include "platform/Clock.h"
 
@@ -188,6 +190,46 @@ TEST_F(TProcNFeTest, SemOQueEscreverRelataFalha)
         proc.PathRetConsReciNFe = proc.PathNFe;
         proc.PathRetConsSitNFe = proc.PathNFe;
         EXPECT_FALSE(proc.GerarXML());
+    }
+}
+
+TEST_F(TProcNFeTest, FormaGenericaDoDocumentoFiscal)
+{
+    const QString xmlns = u"xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s;
+    {
+        TProcDFe proc(u"4.00"_s, xmlns, u"NFe"_s);
+        proc.XML_DFe = documento;
+        proc.XML_prot = Protocolo(chave, u"135240000012345"_s);
+        const QString xml = proc.GerarXML();
+        EXPECT_TRUE(xml.startsWith(u"<nfeProc "_s + xmlns + u" versao=\"4.00\"><NFe xmlns"_s)) << xml.left(120).toStdString();
+        validar(xml);
+    }
+    {
+        SCOPED_TRACE("recibo");
+        const QString outra = QString(chave).replace(43, 1, chave.at(43) == u'1' ? u'2' : u'1');
+        TProcDFe proc(u"4.00"_s, xmlns, u"NFe"_s);
+        proc.nProt = u"999"_s;
+        proc.PathDFe = gravar(u"nota.xml"_s, documento);
+        proc.PathRetConsReciDFe = gravar(u"recibo.xml"_s, u"<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"_s
+                                        + Protocolo(outra, u"1"_s) + Protocolo(chave, u"2"_s) + u"</retConsReciNFe>"_s);
+        const QString xml = proc.GerarXML();
+        EXPECT_TRUE(proc.XML_prot.contains(u"<nProt>2</nProt>"_s)) << proc.XML_prot.toStdString();
+        EXPECT_FALSE(xml.isEmpty());
+    }
+    {
+        SCOPED_TRACE("sem protocolo da chave");
+        TProcDFe proc(u"4.00"_s, xmlns, u"NFe"_s);
+        proc.PathDFe = gravar(u"nota.xml"_s, documento);
+        proc.PathRetConsReciDFe = gravar(u"recibo3.xml"_s, u"<ret>"_s + Protocolo(u"1"_s, u"1"_s) + u"</ret>"_s);
+        EXPECT_EQ(proc.GerarXML(), QString());
+    }
+    TProcDFe ausente(u"4.00"_s, xmlns, u"NFe"_s);
+    ausente.PathDFe = pasta.filePath(u"nao-existe.xml"_s);
+    try {
+        ausente.GerarXML();
+        ADD_FAILURE() << "sem erro";
+    } catch (const ENexoDFeException &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"Arquivo não encontrado"_s);
     }
 }
 

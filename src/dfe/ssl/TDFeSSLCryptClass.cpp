@@ -3,6 +3,7 @@
 #include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeSSL.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,17 +24,22 @@ void TDFeSSLCryptClass::CarregarCertificado()
 {
     DescarregarCertificado();
     Clear();
-    if (!FpDFeSSL->URLPFX().isEmpty())
-        CarregarCertificadoDeURL();
-    else if (!FpDFeSSL->DadosPFX().isEmpty())
-        CarregarCertificadoDeDadosPFX();
-    else if (!FpDFeSSL->ArquivoPFX().isEmpty())
-        CarregarCertificadoDeArquivo();
-    else if (!FpDFeSSL->NumeroSerie().isEmpty())
-        CarregarCertificadoDeNumeroSerie();
-    else
-        throw ENexoDFeException(u"DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"_s);
-    AposCarregarCertificado();
+    try {
+        if (!FpDFeSSL->URLPFX().isEmpty())
+            CarregarCertificadoDeURL();
+        else if (!FpDFeSSL->DadosPFX().isEmpty())
+            CarregarCertificadoDeDadosPFX();
+        else if (!FpDFeSSL->ArquivoPFX().isEmpty())
+            CarregarCertificadoDeArquivo();
+        else if (!FpDFeSSL->NumeroSerie().isEmpty())
+            CarregarCertificadoDeNumeroSerie();
+        else
+            throw ENexoDFeException(u"DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"_s);
+        AposCarregarCertificado();
+    } catch (...) {
+        DescarregarCertificado();
+        throw;
+    }
     m_certificadoLido = true;
 }
 
@@ -65,8 +71,71 @@ void TDFeSSLCryptClass::CarregarCertificadoDeArquivo()
 
 void TDFeSSLCryptClass::CarregarCertificadoDeURL()
 {
-    // Downloading needs the HTTPS transport, which this build does not have yet.
-    recusar(u"CarregarCertificadoDeURL"_s);
+    const QString cache = FpDFeSSL->ArquivoPFX();
+    const QString url = FpDFeSSL->URLPFX();
+    QString cnpjAtual;
+    if (!cache.isEmpty() && QFileInfo(cache).isFile()) {
+        try {
+            CarregarCertificadoDeArquivo();
+            AposCarregarCertificado();
+            cnpjAtual = m_dados.CNPJ;
+            const QDate hoje = QDate::currentDate();
+            if (hoje.daysTo(m_dados.DataVenc.date()) > 15 || QFileInfo(cache).lastModified().date() == hoje)
+                return;
+        } catch (const ENexoDFeException &) {
+            // An unreadable cache is downloaded again.
+        }
+    }
+
+    try {
+        baixarCertificado(url, cache, cnpjAtual);
+    } catch (...) {
+        // A refused download leaves the sources as they were, so the next load asks the address again.
+        FpDFeSSL->setDadosPFX({});
+        FpDFeSSL->setURLPFX(url);
+        FpDFeSSL->setArquivoPFX(cache);
+        throw;
+    }
+}
+
+void TDFeSSLCryptClass::baixarCertificado(const QString &url, const QString &cache, const QString &cnpjAtual)
+{
+    // The file holds the private key: it comes only over https, with the server verified.
+    if (!url.startsWith(u"https://"_s, Qt::CaseInsensitive))
+        throw ENexoDFeException(u"Certificado obtido de %1 é inválido"_s.arg(url));
+    const bool usarCertificado = FpDFeSSL->UseCertificateHTTP();
+    FpDFeSSL->setUseCertificateHTTP(false);
+    QByteArray corpo;
+    try {
+        corpo = FpDFeSSL->HTTPGet(url);
+    } catch (...) {
+        FpDFeSSL->setUseCertificateHTTP(usarCertificado);
+        throw;
+    }
+    FpDFeSSL->setUseCertificateHTTP(usarCertificado);
+    const int status = FpDFeSSL->HTTPResultCode();
+    if (status != 200 && status != 201 && status != 202)
+        throw ENexoDFeException(u"Http erro %1, baixando Certificado de %2"_s.arg(status).arg(url));
+    if (corpo.isEmpty())
+        throw ENexoDFeException(u"Certificado obtido de %1 é inválido"_s.arg(url));
+    try {
+        FpDFeSSL->setDadosPFX(corpo);
+        DescarregarCertificado();
+        CarregarCertificadoDeDadosPFX();
+    } catch (const ENexoDFeException &) {
+        throw ENexoDFeException(u"Certificado obtido de %1 é inválido"_s.arg(url));
+    }
+    AposCarregarCertificado();
+    if (!cnpjAtual.isEmpty() && m_dados.CNPJ != cnpjAtual)
+        throw ENexoDFeException(u"CNPJ do Certificado obtido de %1 é diferente do CNPJ atual"_s.arg(url));
+    if (!cache.isEmpty()) {
+        QDir().mkpath(QFileInfo(cache).absolutePath());
+        QFile::remove(cache);
+        QFile arquivo(cache);
+        // Owner-only from the start: the key must never be readable by others, even for a moment.
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            arquivo.write(corpo);
+    }
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX()

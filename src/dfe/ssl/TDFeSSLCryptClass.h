@@ -55,6 +55,7 @@ protected:
     virtual void AposCarregarCertificado() {}
     [[noreturn]] void recusar(const QString &operacao, const QString &verbo = QStringLiteral("não suportado")) const;
     void carregarSeNecessario();
+    void baixarCertificado(const QString &url, const QString &cache, const QString &cnpjAtual);
 
     TDFeSSL *FpDFeSSL;
     TDadosCertificado m_dados;

@@ -235,5 +235,109 @@ TEST_F(TransporteCurlTest, FacadeSendsUnderItsLockAndComposesTheError)
               u"Erro Interno: 0\r\nErro HTTP: 0\r\nURL: https://x/\r\n\r\n"_s);
 }
 
+// A certificate kept at an https address, with its local cache file.
+TEST_F(TransporteCurlTest, CertificateFromAnAddressWithItsCache)
+{
+    QTemporaryDir servida;
+    const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+    auto fazerPfx = [&](const QString &nome, const QString &cnpj, int dias) {
+        QProcess p;
+        p.setWorkingDirectory(servida.path());
+        p.start(openssl, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, nome + u".key"_s,
+                          u"-out"_s, nome + u".pem"_s, u"-days"_s, QString::number(dias), u"-subj"_s,
+                          u"/CN=LOJA TESTE:"_s + cnpj});
+        p.waitForFinished(60000);
+        p.start(openssl, {u"pkcs12"_s, u"-export"_s, u"-in"_s, nome + u".pem"_s, u"-inkey"_s, nome + u".key"_s,
+                          u"-out"_s, nome + u".pfx"_s, u"-passout"_s, u"pass:1234"_s});
+        p.waitForFinished(60000);
+        QFile f(servida.filePath(nome + u".pfx"_s));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray vinte = fazerPfx(u"vinte"_s, u"11222333000181"_s, 20);
+    const QByteArray dez = fazerPfx(u"dez"_s, u"11222333000181"_s, 10);
+    fazerPfx(u"outra"_s, u"11444777000161"_s, 20);
+    ASSERT_FALSE(vinte.isEmpty());
+
+    QProcess semExigencia;
+    semExigencia.start(QStandardPaths::findExecutable(u"python3"_s),
+                       {QStringLiteral(KIVO_SOURCE_DIR) + u"/tests/dfe/ssl/servidor_tls.py"_s, pasta->filePath(u"srv.pem"_s),
+                        pasta->filePath(u"srv.key"_s), pasta->filePath(u"ca.pem"_s), u"opcional"_s, servida.path()});
+    ASSERT_TRUE(semExigencia.waitForReadyRead(20000));
+    const int portaArquivos = semExigencia.readLine().trimmed().toInt();
+    auto endereco = [&](const QString &nome) { return u"https://127.0.0.1:%1/arquivo/%2"_s.arg(portaArquivos).arg(nome); };
+
+    const QString cache = pasta->filePath(u"cache/certificado.pfx"_s);
+    TDFeSSL baixa;
+    baixa.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    baixa.setSSLHttpLib(TSSLHttpLib::httpWinINet);
+    baixa.setArquivoCA(pasta->filePath(u"ca.pem"_s));
+    baixa.setSenha(u"1234"_s);
+    auto fontes = [&](const QString &url) {
+        baixa.setDadosPFX({});
+        baixa.setURLPFX(url);
+        baixa.setArquivoPFX(cache);
+    };
+    auto erroDe = [&] {
+        try {
+            baixa.CarregarCertificado();
+        } catch (const ENexoDFeException &e) {
+            return e.mensagem();
+        }
+        return u"(sem falha)"_s;
+    };
+
+    // Downloaded, then the bytes are the source; the cache file is the owner's alone.
+    fontes(endereco(u"vinte.pfx"_s));
+    baixa.CarregarCertificado();
+    EXPECT_EQ(baixa.CertCNPJ(), u"11222333000181"_s);
+    EXPECT_TRUE(baixa.URLPFX().isEmpty());
+    EXPECT_TRUE(baixa.ArquivoPFX().isEmpty());
+    EXPECT_EQ(baixa.DadosPFX(), vinte);
+    EXPECT_EQ(QFile::permissions(cache) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Expiring in 20 days: the cache serves, whatever the address says now.
+    QFile arquivoCache(cache);
+    ASSERT_TRUE(arquivoCache.open(QIODevice::ReadWrite));
+    arquivoCache.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+    arquivoCache.close();
+    fontes(endereco(u"nada.pfx"_s));
+    EXPECT_EQ(erroDe(), u"(sem falha)"_s);
+
+    // Expiring in 10 days: only on the day it was written.
+    QFile::remove(cache);
+    QFile escrita(cache);
+    ASSERT_TRUE(escrita.open(QIODevice::WriteOnly));
+    escrita.write(dez);
+    escrita.close();
+    fontes(endereco(u"nada.pfx"_s));
+    EXPECT_EQ(erroDe(), u"(sem falha)"_s);
+    ASSERT_TRUE(escrita.open(QIODevice::ReadWrite));
+    escrita.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    escrita.close();
+    fontes(endereco(u"nada.pfx"_s));
+    EXPECT_EQ(erroDe(), u"Http erro 404, baixando Certificado de "_s + endereco(u"nada.pfx"_s));
+    EXPECT_FALSE(baixa.CertificadoLido());
+
+    // Another company's certificate is refused; the cache and the sources stay as they were.
+    fontes(endereco(u"outra.pfx"_s));
+    EXPECT_EQ(erroDe(), u"CNPJ do Certificado obtido de "_s + endereco(u"outra.pfx"_s) + u" é diferente do CNPJ atual"_s);
+    EXPECT_FALSE(baixa.CertificadoLido());
+    EXPECT_EQ(baixa.URLPFX(), endereco(u"outra.pfx"_s));
+    EXPECT_TRUE(baixa.DadosPFX().isEmpty());
+    QFile mantido(cache);
+    ASSERT_TRUE(mantido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mantido.readAll(), dez);
+
+    // The key never travels in the clear.
+    QFile::remove(cache);
+    fontes(u"http://127.0.0.1:%1/arquivo/vinte.pfx"_s.arg(portaArquivos));
+    EXPECT_EQ(erroDe(), u"Certificado obtido de http://127.0.0.1:%1/arquivo/vinte.pfx é inválido"_s.arg(portaArquivos));
+
+    semExigencia.kill();
+    semExigencia.waitForFinished();
+}
+
 }  // namespace
 }  // namespace kivo

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """HTTPS peer for the transport tests: demands a client certificate from the test CA.
 
-Usage: servidor_tls.py CERT KEY CA. Prints the port, then serves:
+Usage: servidor_tls.py CERT KEY CA [opcional FOLDER]. With "opcional" the client certificate is not
+demanded and /arquivo/NAME serves the file NAME of FOLDER. Prints the port, then serves:
   /status  200 with an XML echo (method, SOAPAction, Content-Type, body size, client CN)
   /500     500 with an XML fault
   /texto   200 with a body that is not XML
@@ -10,9 +11,13 @@ Usage: servidor_tls.py CERT KEY CA. Prints the port, then serves:
   /loop    302 to itself, forever
 """
 import http.server
+import os
 import ssl
 import sys
 import time
+
+
+PASTA = None
 
 
 class Pedido(http.server.BaseHTTPRequestHandler):
@@ -48,6 +53,14 @@ class Pedido(http.server.BaseHTTPRequestHandler):
             self._responder(200, b"<tarde/>")
         elif caminho == "/redir":
             self._responder(302, b"", {"Location": "status"})
+        elif caminho.startswith("/arquivo/") and PASTA:
+            nome = os.path.basename(caminho[len("/arquivo/"):])
+            caminhoArquivo = os.path.join(PASTA, nome)
+            if os.path.isfile(caminhoArquivo):
+                with open(caminhoArquivo, "rb") as f:
+                    self._responder(200, f.read())
+            else:
+                self._responder(404, b"")
         elif caminho == "/loop":
             self._responder(302, b"", {"Location": "loop"})
         else:
@@ -58,12 +71,16 @@ class Pedido(http.server.BaseHTTPRequestHandler):
 
 
 def main():
+    global PASTA
     cert, chave, ca = sys.argv[1:4]
+    opcional = len(sys.argv) > 5 and sys.argv[4] == "opcional"
+    if opcional:
+        PASTA = sys.argv[5]
     contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexto.minimum_version = ssl.TLSVersion.TLSv1_2
     contexto.load_cert_chain(cert, chave)
     contexto.load_verify_locations(ca)
-    contexto.verify_mode = ssl.CERT_REQUIRED
+    contexto.verify_mode = ssl.CERT_OPTIONAL if opcional else ssl.CERT_REQUIRED
     servidor = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Pedido)
     servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
     print(servidor.server_address[1], flush=True)

@@ -70,6 +70,14 @@ TEST_F(TNFeRTest, PontoFixoDosDocumentos)
         nfce.infNFe.Versao = 3.10;
         pontoFixo(nfce);
     }
+    for (const double versao : {2.00, 3.00}) {
+        SCOPED_TRACE(versao);
+        TNFe nfe;
+        PreencherNFe55(nfe);
+        nfe.infNFe.Versao = versao;
+        nfe.Ide.hSaiEnt = QTime(15, 0, 0);
+        pontoFixo(nfe);
+    }
     {
         SCOPED_TRACE("NF-e 4.00 com protocolo");
         TNFe nfe;

@@ -191,9 +191,8 @@ void TNFeR::LerIde()
 
 namespace {
 
-void LerEndereco(TNFeR &r, TLeitor &leitor, TEnder &ender, bool padraoBrasil)
+void LerEndereco(TLeitor &leitor, TEnder &ender, bool padraoBrasil)
 {
-    (void)r;
     auto texto = [&](const char16_t *tag) { return leitor.rCampo(TTipoCampo::tcStr, QString::fromUtf16(tag)).toString(); };
     auto inteiro = [&](const char16_t *tag) { return leitor.rCampo(TTipoCampo::tcInt, QString::fromUtf16(tag)).toInt(); };
     ender.xLgr = texto(u"xLgr");
@@ -228,7 +227,7 @@ void TNFeR::LerEmitDest()
         nfe.Emit.CNAE = Texto(u"CNAE"_s);
         nfe.Emit.CRT = Codigo(TextoParaCRT, Texto(u"CRT"_s));
         if (Presente(2, u"enderEmit"_s))
-            LerEndereco(*this, Leitor, nfe.Emit.EnderEmit, true);
+            LerEndereco(Leitor, nfe.Emit.EnderEmit, true);
     }
 
     if (Presente(1, u"avulsa"_s)) {
@@ -260,7 +259,7 @@ void TNFeR::LerEmitDest()
             d.IM = Texto(u"IM"_s);
         d.Email = Texto(u"email"_s);
         if (Presente(2, u"enderDest"_s))
-            LerEndereco(*this, Leitor, d.EnderDest, true);
+            LerEndereco(Leitor, d.EnderDest, true);
     } else {
         nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
     }
@@ -271,7 +270,7 @@ void TNFeR::LerEmitDest()
         local->CNPJCPF = Leitor.rCampoCNPJCPF();
         local->xNome = Texto(u"xNome"_s);
         TEnder ender;
-        LerEndereco(*this, Leitor, ender, false);
+        LerEndereco(Leitor, ender, false);
         local->xLgr = ender.xLgr;
         local->nro = ender.nro;
         local->xCpl = ender.xCpl;
@@ -938,8 +937,9 @@ void TNFeR::LerFechamento()
 
     if (Presente(1, u"infNFeSupl"_s)) {
         QString qr = Texto(u"qrCode"_s);
-        qr.replace(qr.indexOf(u"<![CDATA["_s) < 0 ? 0 : qr.indexOf(u"<![CDATA["_s),
-                   qr.indexOf(u"<![CDATA["_s) < 0 ? 0 : 9, QString());
+        const qsizetype inicioCdata = qr.indexOf(u"<![CDATA["_s);
+        if (inicioCdata >= 0)
+            qr.remove(inicioCdata, 9);
         const qsizetype fimCdata = qr.indexOf(u"]]>"_s);
         if (fimCdata >= 0)
             qr.remove(fimCdata, 3);

@@ -25,6 +25,8 @@ void TDFeHttpCurl::Execute()
     req.ArquivoCA = FpDFeSSL->ArquivoCA();
     req.TimeOut = FpDFeSSL->TimeOut();
     req.SSLType = FpDFeSSL->SSLType();
+    m_abortado = false;
+    req.Abortado = &m_abortado;
     if (FpDFeSSL->UseCertificateHTTP()) {
         if (auto *openssl = dynamic_cast<TDFeOpenSSL *>(&FpDFeSSL->SSLCryptClass())) {
             req.Certificado = openssl->Certificado();

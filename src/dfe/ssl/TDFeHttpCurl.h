@@ -2,6 +2,8 @@
 
 #include "dfe/ssl/TDFeSSLHttpClass.h"
 
+#include <atomic>
+
 namespace kivo {
 
 // The one HTTP transport here, over libcurl; every HTTP library value of the settings maps to it.
@@ -12,9 +14,11 @@ public:
 
     QString LastErrorDesc() const override { return m_ultimoErro; }
     void Execute() override;
+    void Abortar() override { m_abortado = true; }
 
 private:
     QString m_ultimoErro;
+    std::atomic<bool> m_abortado = false;
 };
 
 }  // namespace kivo

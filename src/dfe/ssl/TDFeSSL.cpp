@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -93,9 +97,55 @@ QString TDFeSSL::Enviar(const QString &ConteudoXML, const QString &URL, const QS
     if (m_useCertificateHTTP)
         CarregarCertificadoSeNecessario();
     const QString mime = AMimeType.isEmpty() ? u"application/soap+xml; charset=utf-8"_s : AMimeType;
-    std::lock_guard<std::mutex> trava(m_envio);
-    return QString::fromLatin1(m_http->Enviar(ConteudoXML.toLatin1(), URL, AValidateReturnCode, AAuthorizationHeader,
-                                              mime, ASoapAction));
+    if (!m_timeOutPorThread) {
+        std::lock_guard<std::mutex> trava(m_envio);
+        return QString::fromLatin1(m_http->Enviar(ConteudoXML.toLatin1(), URL, AValidateReturnCode,
+                                                  AAuthorizationHeader, mime, ASoapAction));
+    }
+    return enviarPorThread(ConteudoXML, URL, ASoapAction, mime);
+}
+
+QString TDFeSSL::enviarPorThread(const QString &ConteudoXML, const QString &URL, const QString &ASoapAction,
+                                 const QString &AMimeType)
+{
+    if (ConteudoXML.isEmpty() || URL.isEmpty())
+        throw ENexoDFeException(u"TDFeSendThread, parâmetros inválidos"_s);
+    // The thread gets its own transport of the current kind; the status is always validated and no
+    // authorisation header goes on this road. It is always joined: an answer late past the deadline is
+    // aborted, so nothing outlives this call.
+    std::unique_ptr<TDFeSSLHttpClass> transporte;
+    if (m_httpLib == TSSLHttpLib::httpNone)
+        transporte = std::make_unique<TDFeSSLHttpClass>(this);
+    else
+        transporte = std::make_unique<TDFeHttpCurl>(this);
+    std::atomic<bool> feito = false;
+    QByteArray resposta;
+    QString erro;
+    const QByteArray dados = ConteudoXML.toLatin1();
+    std::thread envio([&] {
+        try {
+            std::lock_guard<std::mutex> trava(m_envio);
+            resposta = transporte->Enviar(dados, URL, true, QString(), AMimeType, ASoapAction);
+        } catch (const ENexoDFeException &e) {
+            erro = e.mensagem();
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        feito = true;
+    });
+    // The deadline in milliseconds (whole seconds would make a time-out under one second immediate).
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeOut);
+    while (!feito && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool noPrazo = feito;
+    if (!noPrazo)
+        transporte->Abortar();
+    envio.join();
+    if (noPrazo && !erro.isEmpty())
+        throw ENexoDFeException(u"Erro na thread de envio: "_s + erro);
+    if (!noPrazo || resposta.isEmpty())
+        throw ENexoDFeException(u"Timeout - Não foi possível obter a resposta do servidor"_s);
+    return QString::fromLatin1(resposta);
 }
 
 QByteArray TDFeSSL::HTTPGet(const QString &URL)

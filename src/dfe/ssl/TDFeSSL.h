@@ -124,6 +124,8 @@ public:
 
 private:
     void descarregarSeLido();
+    QString enviarPorThread(const QString &ConteudoXML, const QString &URL, const QString &ASoapAction,
+                            const QString &AMimeType);
 
     QString m_urlPFX;
     QString m_arquivoPFX;

@@ -17,6 +17,7 @@ namespace kivo {
 namespace {
 
 struct Contexto {
+    std::atomic<bool> *abortado = nullptr;
     QByteArray corpo;
     QStringList cabecalhos;
     X509 *cert = nullptr;
@@ -35,6 +36,12 @@ size_t escreverCabecalho(char *dados, size_t tamanho, size_t n, void *usuario)
     if (!linha.isEmpty())
         static_cast<Contexto *>(usuario)->cabecalhos.append(linha);
     return tamanho * n;
+}
+
+int progresso(void *usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *ctx = static_cast<Contexto *>(usuario);
+    return ctx->abortado && ctx->abortado->load() ? 1 : 0;
 }
 
 CURLcode configurarTls(CURL *, void *sslCtx, void *usuario)
@@ -102,6 +109,7 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     Contexto ctx;
     ctx.cert = Certificado;
     ctx.chave = ChavePrivada;
+    ctx.abortado = Abortado;
     CURL *c = curl.get();
     const QByteArray urlBytes = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
@@ -137,6 +145,9 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, escreverCabecalho);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &ctx);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &ctx);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(TimeOut));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(TimeOut));
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(SSLType == TSSLType::LT_TLSv1_3 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2));

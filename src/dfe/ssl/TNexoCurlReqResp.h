@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
 
@@ -35,6 +37,9 @@ public:
     TSSLType SSLType = TSSLType::LT_TLSv1_2;
     X509 *Certificado = nullptr;   // not owned
     EVP_PKEY *ChavePrivada = nullptr;  // not owned
+
+    // Set from another thread to stop a running request at its next progress step.
+    std::atomic<bool> *Abortado = nullptr;
 
     int HttpResultCode = 0;
     int InternalErrorCode = 0;

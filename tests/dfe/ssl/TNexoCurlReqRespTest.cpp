@@ -235,6 +235,32 @@ TEST_F(TransporteCurlTest, FacadeSendsUnderItsLockAndComposesTheError)
               u"Erro Interno: 0\r\nErro HTTP: 0\r\nURL: https://x/\r\n\r\n"_s);
 }
 
+TEST_F(TransporteCurlTest, SendThreadValidatesAndEndsAtTheDeadline)
+{
+    ssl.setArquivoCA(pasta->filePath(u"ca.pem"_s));
+    ssl.setSSLHttpLib(TSSLHttpLib::httpOpenSSL);
+    ssl.setTimeOutPorThread(true);
+    ssl.setTimeOut(1000);
+    EXPECT_TRUE(ssl.Enviar(u"<env/>"_s, url(u"status"_s), u"a"_s).contains(u"cliente=\"LOJA TESTE:11222333000181\""_s));
+
+    auto erroDe = [&](const QString &endereco, bool validar) {
+        try {
+            ssl.Enviar(u"<env/>"_s, endereco, u"a"_s, QString(), QString(), validar);
+        } catch (const ENexoDFeException &e) {
+            return e.mensagem();
+        }
+        return u"(sem falha)"_s;
+    };
+    // The status is always validated on this road.
+    EXPECT_TRUE(erroDe(url(u"500"_s), false).startsWith(u"Erro na thread de envio: Erro Interno: 0\r\nErro HTTP: 500\r\n"_s));
+    EXPECT_EQ(erroDe(QString(), true), u"TDFeSendThread, parâmetros inválidos"_s);
+    // The server answers after 3 s: the send ends by the deadline (or by the transport's own time-out).
+    const QString tarde = erroDe(url(u"lento"_s), true);
+    EXPECT_TRUE(tarde == u"Timeout - Não foi possível obter a resposta do servidor"_s
+                || (tarde.startsWith(u"Erro na thread de envio: Erro Interno: 12002"_s)))
+        << tarde.toStdString();
+}
+
 // A certificate kept at an https address, with its local cache file.
 TEST_F(TransporteCurlTest, CertificateFromAnAddressWithItsCache)
 {

@@ -55,11 +55,34 @@ void EstoqueItemVenda::movimenta(const std::optional<LinhaEstoque> &antes, const
     if (!antes && !depois)
         return;
     movimentaGrade(reservada(antes), reservada(depois));
-    movimentaComposicao(reservada(antes), reservada(depois));
-    // Renumbering, a new price or any other write that keeps product and quantity leaves the
-    // component rows as they are.
-    if (!antes || !depois || antes->produto != depois->produto || antes->qtd != depois->qtd)
-        GravaComposicao(depois ? depois->codigo : antes->codigo, antes.has_value(), depois);
+    const bool mudou = !antes || !depois || antes->produto != depois->produto || antes->qtd != depois->qtd;
+    // Renumbering, a new price or any other write that keeps product and quantity moves no
+    // component and leaves the component rows as they are.
+    if (!mudou)
+        return;
+    const Componentes kitDepois = depois ? componentes(depois->produto) : Componentes();
+    const Componentes kitAntes = !antes ? Componentes()
+                                 : depois && depois->produto == antes->produto ? kitDepois
+                                                                               : componentes(antes->produto);
+    // Only a kit has components to move.
+    movimentaComposicao(kitAntes.isEmpty() ? std::nullopt : reservada(antes),
+                        kitDepois.isEmpty() ? std::nullopt : reservada(depois));
+    GravaComposicao(depois ? depois->codigo : antes->codigo, antes.has_value(), depois ? depois->qtd : Decimal(), kitDepois);
+}
+
+EstoqueItemVenda::Componentes EstoqueItemVenda::componentes(int produto) const
+{
+    Query query(m_dados.Conexao, QStringLiteral(
+        "select PC.ID_PRODUTO, PC.QUANTIDADE from PRODUTO_COMPOSICAO PC "
+        "join PRODUTO P on P.CODIGO = PC.FK_PRODUTO "
+        "where PC.FK_PRODUTO=:ID and P.COMPOSICAO='S' order by PC.ID_PRODUTO"));
+    query.setParam(QStringLiteral("ID"), produto);
+    query.open();
+    Componentes lista;
+    for (query.first(); !query.eof(); query.next())
+        lista.append({FieldValue::toInt(query.value(QStringLiteral("ID_PRODUTO"))),
+                      decimal(query.value(QStringLiteral("QUANTIDADE")))});
+    return lista;
 }
 
 void EstoqueItemVenda::movimentaGrade(const std::optional<LinhaEstoque> &antes, const std::optional<LinhaEstoque> &depois)
@@ -99,22 +122,13 @@ void EstoqueItemVenda::movimentaComposicao(const std::optional<LinhaEstoque> &an
         m_estoque.AtualizaComposicao(depois->produto, depois->qtd, zero, Saida, Real);
 }
 
-void EstoqueItemVenda::GravaComposicao(int linha, bool existia, const std::optional<LinhaEstoque> &depois)
+void EstoqueItemVenda::GravaComposicao(int linha, bool existia, const Decimal &qtd, const Componentes &kit)
 {
     // The rows the line should have: one per component of a kit, its quantity per kit times
     // the line's quantity.
-    QList<QPair<int, Decimal>> desejadas;
-    if (depois) {
-        Query componentes(m_dados.Conexao, QStringLiteral(
-            "select PC.ID_PRODUTO, PC.QUANTIDADE from PRODUTO_COMPOSICAO PC "
-            "join PRODUTO P on P.CODIGO = PC.FK_PRODUTO "
-            "where PC.FK_PRODUTO=:ID and P.COMPOSICAO='S' order by PC.ID_PRODUTO"));
-        componentes.setParam(QStringLiteral("ID"), depois->produto);
-        componentes.open();
-        for (componentes.first(); !componentes.eof(); componentes.next())
-            desejadas.append({FieldValue::toInt(componentes.value(QStringLiteral("ID_PRODUTO"))),
-                              decimal(componentes.value(QStringLiteral("QUANTIDADE"))) * depois->qtd});
-    }
+    Componentes desejadas;
+    for (const auto &[componente, porKit] : kit)
+        desejadas.append({componente, porKit * qtd});
 
     if (existia) {
         Query atuais(m_dados.Conexao, QStringLiteral(

@@ -2,6 +2,9 @@
 
 #include "sale/venda/LinhaEstoque.h"
 
+#include <QList>
+#include <QPair>
+
 #include <optional>
 
 namespace kivo {
@@ -27,9 +30,12 @@ public:
     void movimenta(const std::optional<LinhaEstoque> &antes, const std::optional<LinhaEstoque> &depois);
 
 private:
+    // A kit's components and their quantities per kit; empty for a product that is no kit.
+    using Componentes = QList<QPair<int, Decimal>>;
+    Componentes componentes(int produto) const;
     void movimentaGrade(const std::optional<LinhaEstoque> &antes, const std::optional<LinhaEstoque> &depois);
     void movimentaComposicao(const std::optional<LinhaEstoque> &antes, const std::optional<LinhaEstoque> &depois);
-    void GravaComposicao(int linha, bool existia, const std::optional<LinhaEstoque> &depois);
+    void GravaComposicao(int linha, bool existia, const Decimal &qtd, const Componentes &kit);
 
     TDados &m_dados;
     TDMEstoque &m_estoque;

@@ -385,50 +385,66 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
     if (codigo.startsWith(u'*') || codigo.trimmed().isEmpty() || !consulta.temProduto())
         return false;
     const int venda = codigoVenda();
+    const Dataset &produto = consulta.qryPesqProd;
+    const int idProduto = produto.field(QStringLiteral("CODIGO")).asInteger();
+
+    // The checks read in the transaction that writes the line: what was checked is what the
+    // line is written against, and the whole insertion is committed once.
+    auto transacao = std::make_unique<TransacaoUnica>(m_dados.Conexao);
+    // A refusal shown to the operator: nothing was written, and no transaction waits on the box.
+    auto recusa = [&transacao](const QString &mensagem) {
+        transacao.reset();
+        DialogService::instance().showMessage(mensagem);
+        return false;
+    };
     if (m_dados.checanfce(venda)) {
+        const QString mensagem = mensagemNFCe(venda);
+        transacao.reset();
         LimpaEntrada();
         tela().focaCodigo();
-        throw ErroVenda(mensagemNFCe(venda));
+        throw ErroVenda(mensagem);
     }
-    if (preco.sign() <= 0) {
-        DialogService::instance().showMessage(QStringLiteral("PRODUTO ESTÁ COM O PREÇO INVÁLIDO"));
-        return false;
-    }
+    if (preco.sign() <= 0)
+        return recusa(QStringLiteral("PRODUTO ESTÁ COM O PREÇO INVÁLIDO"));
     if (qtd.sign() <= 0 || qtd > Decimal(9999)) {
-        DialogService::instance().showMessage(QStringLiteral("PRODUTO ESTÁ COM A QUANTIDADE INVÁLIDA"));
         if (qtd.sign() > 0) {
             entrada.codigo.clear();
             tela().focaCodigo();
             entrada.quantidade = textoQuantidade(Decimal(1));
         }
-        return false;
+        return recusa(QStringLiteral("PRODUTO ESTÁ COM A QUANTIDADE INVÁLIDA"));
     }
-    if (!VerificaEstoqueDesconto(preco, qtd))
-        return false;
-    const Dataset &produto = consulta.qryPesqProd;
-    const int idProduto = produto.field(QStringLiteral("CODIGO")).asInteger();
-    if (!VerificaEstoqueKit(idProduto, qtd))
-        return false;
+    if (const std::optional<QString> mensagem = recusaEstoqueDesconto(preco, qtd))
+        return recusa(*mensagem);
+    VerificaEstoqueKit(idProduto, qtd);
 
     int linha = 0;
     try {
-        TransacaoUnica transacao(m_dados.Conexao);
         linha = gravaLinha(venda, obs, preco, qtd);
         if (decimalDe(produto.field(QStringLiteral("QTD_ATACADO"))).sign() > 0
             && decimalDe(produto.field(QStringLiteral("PRECO_ATACADO"))).sign() > 0)
             AplicaPrecoAtacado(idProduto, venda);
         gravaTotais(venda);
-        transacao.commit();
+        // Read back before the commit, in the same transaction: the screen shows what lands.
+        qryVenda.refresh();
+        transacao->commit();
     } catch (const std::exception &e) {
-        throw ErroVenda(textoDoErro(e) + QStringLiteral("\r\nENTRE EM CONTATO COM O SUPORTE!"));
+        transacao.reset();
+        const QString mensagem = textoDoErro(e) + QStringLiteral("\r\nENTRE EM CONTATO COM O SUPORTE!");
+        try {
+            qryVenda.refresh();
+        } catch (const std::exception &) {
+            // The refusal below is what the operator needs to see.
+        }
+        throw ErroVenda(mensagem);
     }
+    transacao.reset();
 
     FGrade = 0;
     vSerie = QStringLiteral("0");
     LimpaEntrada();
     entrada.quantidadeRotulo = QStringLiteral("0");
     tela().focaCodigo();
-    qryVenda.refresh();
     qryItem.locate(QStringLiteral("CODIGO"), linha);
     return true;
 }
@@ -470,6 +486,15 @@ int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, co
 
 bool VendaPDV::VerificaEstoqueDesconto(const Decimal &preco, const Decimal &qtd)
 {
+    if (const std::optional<QString> mensagem = recusaEstoqueDesconto(preco, qtd)) {
+        DialogService::instance().showMessage(*mensagem);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, const Decimal &qtd)
+{
     const Dataset &produto = consulta.qryPesqProd;
     const bool servico = produto.field(QStringLiteral("SERVICO")).asString() == u"S";
     if (chaveEmpresa(QStringLiteral("BLOQUEAR_ESTOQUE_NEGATIVO")) == u"S") {
@@ -509,31 +534,23 @@ bool VendaPDV::VerificaEstoqueDesconto(const Decimal &preco, const Decimal &qtd)
             return false;
         return Decimal(100) - (preco * Decimal(100)).divide(referencia, 10) > limite;
     };
-    auto mensagemDesconto = [&] {
-        DialogService::instance().showMessage(QStringLiteral("DESCONTO MÁXIMO PARA ESTE PRODUTO É DE")
-                                              + NumberFormat::general(limite) + u'%');
-    };
+    const QString descontoMaximo = QStringLiteral("DESCONTO MÁXIMO PARA ESTE PRODUTO É DE") + NumberFormat::general(limite) + u'%';
     const Field &inicio = produto.field(QStringLiteral("INICIO_PROMOCAO"));
     const Field &fim = produto.field(QStringLiteral("FIM_PROMOCAO"));
     if (ConsultaProduto::emPromocao(inicio.asDate(), fim.asDate(), Clock::today())) {
         if (chaveEmpresa(QStringLiteral("DESCONTO_PROD_PROMO")) != u"S") {
-            if (preco < virtualPreco) {
-                DialogService::instance().showMessage(QStringLiteral("NÃO É PERMITIDO DESCONTOS PARA PRODUTOS EM PROMOÇÃO!"));
-                return false;
-            }
+            if (preco < virtualPreco)
+                return QStringLiteral("NÃO É PERMITIDO DESCONTOS PARA PRODUTOS EM PROMOÇÃO!");
         } else if (descontoAcima(virtualPreco)) {
-            mensagemDesconto();
-            return false;
+            return descontoMaximo;
         }
-        return true;
+        return std::nullopt;
     }
     // The price of the product in this sale (the wholesale price for a wholesale quantity) is
     // what a discount is measured from.
-    if (descontoAcima(virtualPreco)) {
-        mensagemDesconto();
-        return false;
-    }
-    return true;
+    if (descontoAcima(virtualPreco))
+        return descontoMaximo;
+    return std::nullopt;
 }
 
 bool VendaPDV::VerificaEstoqueKit(int produto, const Decimal &qtd)

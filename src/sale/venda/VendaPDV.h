@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 class BalancaPDV;
@@ -103,6 +105,8 @@ public:
 private:
     void preparaVenda();
     void preparaItens();
+    // The refusals of VerificaEstoqueDesconto: the text to show, or nullopt; raises the others.
+    std::optional<QString> recusaEstoqueDesconto(const Decimal &preco, const Decimal &qtd);
     void gravaTotais(int codigo);
     int gravaLinha(int venda, const QString &obs, const Decimal &preco, const Decimal &qtd);
     QString mensagemNFCe(int venda);

@@ -384,6 +384,10 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
 
     if (codigo.startsWith(u'*') || codigo.trimmed().isEmpty() || !consulta.temProduto())
         return false;
+    // A line always belongs to a sale: without a current one, the operator's open sale (or a
+    // new one) becomes current first.
+    if (codigoVenda() == 0)
+        VendaExiste();
     const int venda = codigoVenda();
     const Dataset &produto = consulta.qryPesqProd;
     const int idProduto = produto.field(QStringLiteral("CODIGO")).asInteger();

@@ -66,6 +66,47 @@ TEST_F(EntradaItemTest, TheQuantityFieldTypedBeforeTheCodeIsTheLinesQuantity)
     EXPECT_EQ(venda->entrada.quantidadeRotulo, QStringLiteral("4,00"));
 }
 
+TEST_F(EntradaItemTest, AQuantityTypedInTheFieldReachesTheWholesalePriceAfterTheLineIsWritten)
+{
+    digita(QStringLiteral("7894561000028"), QStringLiteral("12"));
+    EXPECT_EQ(itens(), QStringList{"2 x 12 @ 4.99"});
+    EXPECT_EQ(totalVenda(), d("59.88"));
+}
+
+TEST_F(EntradaItemTest, EnteringTheFieldWithTextLooksItUpByDescriptionOrByBarcode)
+{
+    venda->entrada.codigo = QStringLiteral("  PAPEL HIG");
+    entrada->edt_codigo_barrasEnter();
+    EXPECT_EQ(entrada->vPesquisa, QStringLiteral("PAPEL HIG"));
+    EXPECT_EQ(venda->entrada.descricao, QStringLiteral("PAPEL HIGIÊNICO FOLHA DUPLA 12 ROLOS"));
+    EXPECT_EQ(venda->entrada.preco, QStringLiteral("21,90"));
+
+    empresa(QStringLiteral("PESQUISA_POR_CODBARRA"), QStringLiteral("S"));
+    venda->entrada.codigo = QStringLiteral("PAPEL HIG");
+    venda->entrada.descricao.clear();
+    entrada->edt_codigo_barrasEnter();
+    EXPECT_FALSE(venda->consulta.temProduto());
+    venda->entrada.codigo = QStringLiteral("7894561000127");
+    entrada->edt_codigo_barrasEnter();
+    EXPECT_EQ(venda->entrada.descricao, QStringLiteral("PAPEL HIGIÊNICO FOLHA DUPLA 12 ROLOS"));
+
+    // While the field's text is being replaced, nothing is looked up.
+    entrada->PesquisaProduto = false;
+    venda->entrada.codigo = QStringLiteral("PAPEL HIG");
+    entrada->edt_codigo_barrasEnter();
+    EXPECT_EQ(entrada->vPesquisa, QStringLiteral("7894561000127"));
+    EXPECT_EQ(itens(), QStringList());
+}
+
+TEST_F(EntradaItemTest, WithoutACurrentSaleTheLineGoesToTheOperatorsOpenSale)
+{
+    venda->qryVenda.close();
+    digita(QStringLiteral("7894561000011"));
+    ASSERT_GT(venda->codigoVenda(), 0);
+    EXPECT_EQ(itens(), QStringList{"1 x 1 @ 18.9"});
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE WHERE FKVENDA = 0")), 0);
+}
+
 TEST_F(EntradaItemTest, AStarFirstOrAQuantityThatIsNoNumberAddsNothing)
 {
     digita(QStringLiteral("*7894561000011"), QStringLiteral("5"));

@@ -171,18 +171,19 @@ void EntradaItem::edt_codigo_barrasExit()
             NumberFormat::toDecimal(entrada.quantidade);
             vPesquisa = EtiquetaBalanca::Codigo(R);
             BuscaProduto(vPesquisa, R);
-            // The weight is read before the product is shown, so that a scale label or the
-            // quantity*code form still decides the quantity.
             if (!soDigitos(vPesquisa) && consulta.ehCaixaRapido != u"S") {
                 PesquisaProduto = false;
                 entrada.codigo = campoProduto(QStringLiteral("DESCRICAO"));
                 PesquisaProduto = true;
             }
+            // The weight is read before the product is shown, so that a scale label or the
+            // quantity*code form still decides the quantity.
             if (consulta.temProduto()) {
                 LerPesoBalanca();
                 SelecionaProduto(entrada.codigo);
             }
 
+            // A blank field finishes the sale, and nothing else is done with it.
             if (entrada.codigo.trimmed().isEmpty()) {
                 m_venda.LimpaEntrada();
                 entrada.descricao = QStringLiteral("CAIXA LIVRE");

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/TFormBase.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kivo {
+
+class TDados;
+class CaixaPDV;
+
+// "Abertura de Caixa": the operator picks this terminal's cash account, types the float and
+// confirms with F10. exec() answers Accepted once the cash is open (Dados.idCaixa, Lote and
+// vConta set).
+class TFormAbreCaixa : public TFormBase {
+    Q_OBJECT
+public:
+    TFormAbreCaixa(TDados &dados, QWidget *parent = nullptr);
+    ~TFormAbreCaixa() override;
+
+    int iTipo = 1;
+
+    // True when no account of this terminal can be opened: the message was shown and the
+    // program must end.
+    bool terminar() const { return m_terminar; }
+
+    int exec() override;
+
+    QComboBox *cbConta() const { return m_conta; }
+    QLineEdit *edtValor() const { return m_valor; }
+
+    void btnConfirmarClick();
+    void btnCancelarClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void saiValor();
+
+    TDados &m_dados;
+    CaixaPDV *m_caixa;
+    QComboBox *m_conta;
+    QLineEdit *m_valor;
+    QPushButton *m_confirmar;
+    QPushButton *m_cancelar;
+    bool m_terminar = false;
+};
+
+}  // namespace kivo

@@ -5,6 +5,7 @@
 #include "dfe/TCertificadosConf.h"
 #include "dfe/TConfiguracoes.h"
 #include "dfe/TDFeSSLConfiguravel.h"
+#include "dfe/ssl/TDFeSSL.h"
 #include "dfe/TGeralConf.h"
 #include "dfe/TWebServicesConf.h"
 #include "platform/ini/IniFile.h"
@@ -80,7 +81,7 @@ TConfiguracoes &TNexoDFe::Configuracoes()
 
 std::unique_ptr<TConfiguracoes> TNexoDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoes>(this); }
 
-std::unique_ptr<TDFeSSLConfiguravel> TNexoDFe::CriarSSL() { return nullptr; }
+std::unique_ptr<TDFeSSLConfiguravel> TNexoDFe::CriarSSL() { return std::make_unique<TDFeSSL>(); }
 
 TDFeSSLConfiguravel *TNexoDFe::SSL()
 {

@@ -45,7 +45,7 @@ public:
     ~TNexoDFe() override;
 
     TConfiguracoes &Configuracoes();
-    // The facade; nullptr while the component has none (CriarSSL answers nullptr).
+    // The facade (TDFeSSL unless a family makes its own).
     TDFeSSLConfiguravel *SSL();
 
     // The mail sender; the link clears itself when the sender is destroyed.
@@ -111,7 +111,7 @@ public:
 
 protected:
     virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
-    // The facade, fed from the settings right after it is made. The base has none yet.
+    // The facade, fed from the settings right after it is made.
     virtual std::unique_ptr<TDFeSSLConfiguravel> CriarSSL();
 
 private:

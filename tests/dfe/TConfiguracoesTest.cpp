@@ -7,6 +7,7 @@
 #include "dfe/TNexoDFe.h"
 #include "dfe/TRespTecConf.h"
 #include "dfe/TWebServicesConf.h"
+#include "dfe/ssl/TDFeSSL.h"
 #include "platform/ini/IniFile.h"
 
 #include "ImpressaoQt.h"
@@ -222,8 +223,17 @@ TEST_F(Configuracoes, OwnerMustBeAFiscalComponent)
     TNexoDFe componente;
     EXPECT_EQ(componente.Configuracoes().Owner(), &componente);
     EXPECT_EQ(componente.Configuracoes().objectName(), u"Configuracoes"_s);
-    EXPECT_EQ(componente.SSL(), nullptr);  // no facade yet: nothing is forwarded
+    // The base component's facade is the real one, fed from the settings and told each change.
+    auto *ssl = dynamic_cast<TDFeSSL *>(componente.SSL());
+    ASSERT_NE(ssl, nullptr);
+    EXPECT_EQ(ssl->TimeOut(), 5000);
+    EXPECT_EQ(ssl->CertCNPJ(), QString());  // no source: nothing to load, no CNPJ
     componente.Configuracoes().Certificados().setSenha(u"x"_s);
+    componente.Configuracoes().Certificados().setArquivoPFX(u"/certs/a.pfx"_s);
+    componente.Configuracoes().WebServices().setTimeOut(9000);
+    EXPECT_EQ(ssl->Senha(), QByteArray("x"));
+    EXPECT_EQ(ssl->ArquivoPFX(), u"/certs/a.pfx"_s);
+    EXPECT_EQ(ssl->TimeOut(), 9000);
 }
 
 TEST_F(Configuracoes, FacadeIsFedOnCreationAndForwardedOnChange)

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/money/Currency.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+
+namespace kivo {
+
+class DialogService;
+class TDados;
+
+// "Contas Receber | Parcelas": turns a payment on term into one CRECEBER row per instalment,
+// editable in the grid, checked against the amount on term, optionally printed as a payment
+// book.
+//
+// Every write goes through the connection of `dados` as it stands: inside the caller's open
+// transaction nothing is committed here, so the booking of the payment lands whole or not at
+// all, and a cancelled form leaves no receivable once the caller rolls back.
+class TFormPagamentoPrazo : public QDialog {
+public:
+    TFormPagamentoPrazo(TDados &dados, DialogService &dialogos, QWidget *parent = nullptr);
+    ~TFormPagamentoPrazo() override;
+
+    // ---- set by the caller before showing
+    QString eOpcao = QStringLiteral("F");  // "Q", "F", "C" or "E": TIPO/CARTAO of the rows
+    int idForma = 0;
+    Currency vValor;
+    int idVenda = 0;
+    int idCliente = 0;
+    int idvendedor = 0;
+    void setParcelas(const QString &texto);   // the count edit (digits only, default "1")
+    void setIntervalo(const QString &texto);  // the interval edit (digits only, default "1")
+
+    // ---- results
+    bool vTipoFecharPrazo = false;
+    bool PodeFechar = false;
+
+    // Opens the list for the sale and kind and generates the default instalments (as showing
+    // the form does). Called by showEvent; tests may call it without showing.
+    void Inicia();
+
+    // GERAR | F2: count 0 -> "Digite o numero de parcelas ", interval 0 -> "Digite o Intervalo
+    // entre parcelas " (a text that is not a number counts as 0). Otherwise replaces the
+    // instalments with n new ones; the first takes the rounding difference.
+    void Gerar();
+    // EXCLUIR | F3 after the question; ExcluirParcelas removes every row's bank remittance and
+    // then every row.
+    void btnExcluirClick();
+    void ExcluirParcelas();
+    // The check before every acceptance: an empty list passes; a sum other than the total
+    // shows the mismatch message and refuses.
+    bool ConferirParcelas();
+    // CANCELA | F4.
+    void Cancelar();
+    // CONCLUIR | F7: the choice card when EMISSAO_CARNE_BOLETO is 'S', else check and accept.
+    void Concluir();
+    // The choice card's buttons and the printer card's.
+    void btnBoletoClick();
+    void btnCarneClick();
+    void btnConcluirCartaoClick();
+    void btnImprimeA4Click();
+    void btnImprimeTermicaClick();
+
+    // The rows as they stand (read back from the database).
+    struct Parcela {
+        int codigo = 0;
+        QString doc;
+        QDate vencimento;
+        Currency valor;
+    };
+    QList<Parcela> Parcelas() const;
+    // Changes the value of row `linha` as an edit in the grid would (posted at once).
+    void AlteraValor(int linha, const Currency &valor);
+    Currency TotalParcelas() const;
+
+    // Where the payment book PDF goes (the report engine); set by tests.
+    void setArquivoCarne(const QString &arquivo) { m_arquivoCarne = arquivo; }
+    QString arquivoCarne() const { return m_arquivoCarne; }
+    bool cartaoEscolhaVisivel() const;
+    bool cartaoImpressaoVisivel() const;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void reject() override;
+
+private:
+    void reabre();
+    void Aceita();
+    void ImprimeCarne(bool a4);
+    void atualizaTotal();
+    void habilitaPrincipais(bool habilita);
+
+    TDados &m_dados;
+    DialogService &m_dialogos;
+    QString m_arquivoCarne;
+    bool m_iniciado = false;
+
+    QLineEdit *edtTotal = nullptr;
+    QLineEdit *edtParcela = nullptr;
+    QLineEdit *edtIntervalo = nullptr;
+    QTableView *grdParcelas = nullptr;
+    QLabel *lblTotalParcelas = nullptr;
+    QPushButton *btnGerar = nullptr;
+    QPushButton *btnExcluir = nullptr;
+    QPushButton *btnCancela = nullptr;
+    QPushButton *btnConcluir = nullptr;
+    QPushButton *btnBoleto = nullptr;
+    QStackedWidget *pnlCartoes = nullptr;
+    QStandardItemModel *m_modelo = nullptr;
+};
+
+}  // namespace kivo

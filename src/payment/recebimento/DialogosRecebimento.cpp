@@ -1,0 +1,7 @@
+#include "payment/recebimento/DialogosRecebimento.h"
+
+namespace kivo {
+
+DialogosRecebimento::~DialogosRecebimento() = default;
+
+}  // namespace kivo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/money/Currency.h"
+
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+struct PagamentoSelecionado;
+
+// What the instalments screen is opened with for a payment on term.
+struct PagamentoPrazo {
+    QString totalTexto;  // the chosen amount, "0.00"
+    QString eOpcao = QStringLiteral("F");
+    int idForma = 0;
+    Currency vValor;
+    int idVenda = 0;
+    int idCliente = 0;
+    int idVendedor = 0;
+    int parcelas = 0;   // prefilled instalment count
+    int intervalo = 0;  // prefilled days between instalments
+};
+
+// What the PIX screen leaves behind: the code shown and whether the operator confirmed it.
+struct RespostaPix {
+    bool confirmado = false;
+    QString codigo;
+};
+
+// The other screens a booking opens on its way and the end of the sale. The booking's run inside the booking's transaction:
+// whatever they write on the data module's connection lands or goes with the booking.
+class DialogosRecebimento {
+public:
+    virtual ~DialogosRecebimento();
+
+    // The supervisor's approval of a sale over the customer's credit limit.
+    virtual bool autorizaSupervisor(const QString &titulo) = 0;
+    // The instalments of a payment on term; true when they were concluded.
+    virtual bool parcelasPrazo(const PagamentoPrazo &prazo) = 0;
+    // The PIX screen for the amount.
+    virtual RespostaPix pix(int idVenda, Currency valor) = 0;
+    // The end of a booked sale, after the commit. Failures are reported by them and never
+    // thrown: the sale is booked and the screen goes on to the change.
+    virtual void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) = 0;
+    virtual void abreGaveta(int idVenda) = 0;
+    virtual void mostraTroco(Currency troco) = 0;
+};
+
+}  // namespace kivo

@@ -1,0 +1,70 @@
+#include "payment/recebimento/DialogosRecebimentoTelas.h"
+
+#include "app/TDados.h"
+#include "payment/pix/TFormPix.h"
+#include "payment/prazo/TFormPagamentoPrazo.h"
+#include "payment/recebimento/PagamentosSelecionados.h"
+#include "payment/saida/SaidaVenda.h"
+#include "payment/supervisor/TFormSupervisor.h"
+#include "payment/troco/TFormTrocoDinheiro.h"
+#include "platform/dialogs/DialogService.h"
+#include "sale/impressao/TDMImpressao.h"
+
+namespace kivo {
+
+DialogosRecebimentoTelas::DialogosRecebimentoTelas(TDados &dados, QWidget *pai) : m_dados(dados), m_pai(pai) {}
+
+bool DialogosRecebimentoTelas::autorizaSupervisor(const QString &titulo)
+{
+    return AutorizaSupervisor(m_pai, titulo);
+}
+
+bool DialogosRecebimentoTelas::parcelasPrazo(const PagamentoPrazo &prazo)
+{
+    TFormPagamentoPrazo form(m_dados, DialogService::instance(), m_pai);
+    form.eOpcao = prazo.eOpcao;
+    form.idForma = prazo.idForma;
+    form.vValor = prazo.vValor;
+    form.idVenda = prazo.idVenda;
+    form.idCliente = prazo.idCliente;
+    form.idvendedor = prazo.idVendedor;
+    form.setParcelas(QString::number(prazo.parcelas));
+    form.setIntervalo(QString::number(prazo.intervalo));
+    form.exec();
+    return form.vTipoFecharPrazo;
+}
+
+RespostaPix DialogosRecebimentoTelas::pix(int idVenda, Currency valor)
+{
+    RespostaPix r;
+    r.confirmado = TFormPix::ReceberPix(m_pai, m_dados.Conexao, idVenda, valor, &r.codigo);
+    return r;
+}
+
+namespace {
+QList<PagamentoEscolhido> paraImpressao(const QList<PagamentoSelecionado> &pagamentos)
+{
+    QList<PagamentoEscolhido> lista;
+    for (const PagamentoSelecionado &p : pagamentos)
+        lista.push_back({p.forma.descricao, p.forma.tipo, p.valor});
+    return lista;
+}
+}  // namespace
+
+void DialogosRecebimentoTelas::imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante)
+{
+    if (TDMImpressao *impressao = TDMImpressao::instancia()) {
+        SaidaVenda saida(m_dados, *impressao, idVenda);
+        saida.Imprimir_Pedido(paraImpressao(pagamentos), restante);
+    }
+}
+
+void DialogosRecebimentoTelas::abreGaveta(int idVenda)
+{
+    if (TDMImpressao *impressao = TDMImpressao::instancia())
+        SaidaVenda(m_dados, *impressao, idVenda).Abrir_Gaveta();
+}
+
+void DialogosRecebimentoTelas::mostraTroco(Currency troco) { TFormTrocoDinheiro::Mostrar_Troco(m_pai, troco); }
+
+}  // namespace kivo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "payment/recebimento/DialogosRecebimento.h"
+
+class QWidget;
+
+namespace kivo {
+
+class TDados;
+
+// The program's own screens for a booking: the supervisor dialog, the instalments form, the
+// PIX screen, the order printout and drawer of the receipt printer, and the change screen.
+class DialogosRecebimentoTelas : public DialogosRecebimento {
+public:
+    DialogosRecebimentoTelas(TDados &dados, QWidget *pai);
+    void setPai(QWidget *pai) { m_pai = pai; }
+
+    bool autorizaSupervisor(const QString &titulo) override;
+    bool parcelasPrazo(const PagamentoPrazo &prazo) override;
+    RespostaPix pix(int idVenda, Currency valor) override;
+    void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) override;
+    void abreGaveta(int idVenda) override;
+    void mostraTroco(Currency troco) override;
+
+private:
+    TDados &m_dados;
+    QWidget *m_pai;
+};
+
+}  // namespace kivo

@@ -1,0 +1,421 @@
+#include "payment/recebimento/RecebimentoVenda.h"
+
+#include "app/FuncoesForm.h"
+#include "app/TDados.h"
+#include "payment/recebimento/DialogosRecebimento.h"
+#include "payment/recebimento/VendaRecebimento.h"
+#include "platform/Clock.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/data/TransactionGuard.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/money/NumberFormat.h"
+
+namespace kivo {
+
+namespace {
+
+const QString kClienteInvalido = QStringLiteral("SELECIONE UM CLIENTE VALIDO!");
+const QString kClienteBloqueado =
+    QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA.");
+constexpr int kFormaPrazo = 3;  // the term method whose count and interval the instalments take
+constexpr int kTamanhoHistorico = 50;
+constexpr int kTamanhoFormas = 250;
+constexpr int kTamanhoQrCode = 300;
+
+bool ehSim(const QVariant &v) { return FieldValue::toString(v).trimmed() == u"S"; }
+
+}  // namespace
+
+RecebimentoVenda::RecebimentoVenda(TDados &dados, VendaRecebimento &venda, DialogosRecebimento &dialogos)
+    : m_dados(dados), m_venda(venda), m_dialogos(dialogos)
+{
+}
+
+bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, Currency troco,
+                                const QList<FormaPagamento> &formasAtivas)
+{
+    var_Finalizou = false;
+    bool gravou = false;
+    try {
+        TransactionGuard transacao(m_dados.Conexao);
+        m_venda.gravaTroco(troco);
+        if (Cadastrar_Recebimento(pagamentos, formasAtivas)) {
+            Fecha_Venda(QStringLiteral("N"));
+            Lanca_Conta_Movimento();
+            Cadastra_Formas_Pagamento_Venda(pagamentos);
+            transacao.commit();
+            gravou = true;
+        }
+    } catch (...) {
+        var_Finalizou = false;
+        m_venda.reabre();
+        throw;
+    }
+    if (!gravou)
+        var_Finalizou = false;
+    // After a commit the row shows what was booked; after a rollback what is really there.
+    m_venda.reabre();
+    return gravou;
+}
+
+bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &pagamentos,
+                                             const QList<FormaPagamento> &formasAtivas)
+{
+    leEmpresa();
+    Currency valorConta;  // `vValorConta`: open receivables of the customer plus what goes on term
+    for (const PagamentoSelecionado &p : pagamentos) {
+        gravaVendasFpg(p);
+        const QString tipo = p.forma.tipo;
+        if (tipo == u"D") {
+            LinhaCaixa l;
+            l.emissao = Clock::today();
+            l.doc = QString::number(m_venda.idVenda());
+            l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("DINHEIRO"));
+            l.tipoMovimento = QStringLiteral("VA");
+            l.entrada = p.valor;
+            l.plano = m_empresa.planoVenda;
+            l.conta = m_empresa.caixaGeral;
+            l.usuario = m_idUsuario;
+            l.fpg = p.forma.codigo;
+            insereCaixa(l);
+        } else if (tipo == u"F" || tipo == u"Q") {
+            if (!pagamentoPrazo(p, formasAtivas, valorConta))
+                return false;
+        } else if (tipo == u"E") {
+            lancaCartaoDebito(p);
+        } else if (tipo == u"C") {
+            lancaCartaoCredito(p);
+        } else if (tipo == u"B") {
+            if (!lancaPix(p))
+                return false;
+        }
+    }
+    var_Finalizou = true;
+    return true;
+}
+
+void RecebimentoVenda::leEmpresa()
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "SELECT CODIGO, ID_CAIXA_GERAL, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, LANCAR_CARTAO_CR, LANCA_PIX_CR, "
+        "CHECA_LIMITE FROM EMPRESA WHERE CODIGO = :C"));
+    q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
+    q.open();
+    m_empresa = Empresa();
+    if (q.isEmpty())
+        return;
+    m_empresa.codigo = FieldValue::toInt(q.value(QStringLiteral("CODIGO")));
+    m_empresa.caixaGeral = FieldValue::toInt(q.value(QStringLiteral("ID_CAIXA_GERAL")));
+    m_empresa.planoVenda = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_VENDA")));
+    m_empresa.planoTaxa = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_TAXA_CARTAO")));
+    m_empresa.lancaCartao = ehSim(q.value(QStringLiteral("LANCAR_CARTAO_CR")));
+    m_empresa.lancaPix = ehSim(q.value(QStringLiteral("LANCA_PIX_CR")));
+    m_empresa.checaLimite = ehSim(q.value(QStringLiteral("CHECA_LIMITE")));
+}
+
+void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, FK_USUARIO, ID_FORMA, VALOR, SITUACAO, TIPO, TROCO, FEZ_TEF, FORMA) "
+        "VALUES (:CODIGO, :VENDA, :USUARIO, :FORMA_ID, :VALOR, 'F', :TIPO, 0, 'N', :FORMA)"));
+    q.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO")));
+    q.setParam(QStringLiteral("VENDA"), m_venda.idVenda());
+    q.setParam(QStringLiteral("USUARIO"), m_idUsuario);
+    q.setParam(QStringLiteral("FORMA_ID"), p.forma.codigo);
+    q.setParam(QStringLiteral("VALOR"), p.valor);
+    q.setParam(QStringLiteral("TIPO"), p.forma.tipo.left(1));
+    q.setParam(QStringLiteral("FORMA"), p.forma.descricao.left(30));
+    q.exec();
+}
+
+void RecebimentoVenda::insereCaixa(const LinhaCaixa &l)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "INSERT INTO CAIXA (CODIGO, DT_CADASTRO, EMISSAO, HORA_EMISSAO, DOC, HISTORICO, TIPO_MOVIMENTO, ENTRADA, SAIDA, "
+        "FKPLANO, FKCONTA, ECARTAO, ID_USUARIO, EMPRESA, FKVENDA, TRANSFERENCIA, FPG, FK_CARTAO) "
+        "VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, :ENTRADA, :SAIDA, "
+        ":FKPLANO, :FKCONTA, :ECARTAO, :ID_USUARIO, :EMPRESA, :FKVENDA, 0, :FPG, :FK_CARTAO)"));
+    const QDateTime agora = Clock::now();
+    q.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
+    q.setParam(QStringLiteral("DT_CADASTRO"), l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0)));
+    q.setParam(QStringLiteral("EMISSAO"), l.emissao);
+    q.setParam(QStringLiteral("HORA"), agora.time());
+    q.setParam(QStringLiteral("DOC"), l.doc);
+    q.setParam(QStringLiteral("HISTORICO"), l.historico.left(kTamanhoHistorico));
+    q.setParam(QStringLiteral("TIPO_MOVIMENTO"), l.tipoMovimento);
+    q.setParam(QStringLiteral("ENTRADA"), l.entrada);
+    q.setParam(QStringLiteral("SAIDA"), l.saida);
+    q.setParam(QStringLiteral("FKPLANO"), l.plano);
+    q.setParam(QStringLiteral("FKCONTA"), l.conta);
+    if (l.ecartao.isEmpty())
+        q.setParamNull(QStringLiteral("ECARTAO"));
+    else
+        q.setParam(QStringLiteral("ECARTAO"), l.ecartao);
+    q.setParam(QStringLiteral("ID_USUARIO"), l.usuario);
+    q.setParam(QStringLiteral("EMPRESA"), m_empresa.codigo);
+    q.setParam(QStringLiteral("FKVENDA"), m_venda.idVenda());
+    q.setParam(QStringLiteral("FPG"), l.fpg);
+    if (l.cartao)
+        q.setParam(QStringLiteral("FK_CARTAO"), *l.cartao);
+    else
+        q.setParamNull(QStringLiteral("FK_CARTAO"));
+    q.exec();
+}
+
+int RecebimentoVenda::contaDaForma(const FormaPagamento &forma) const
+{
+    return forma.fkContaDestino >= 1 ? forma.fkContaDestino : m_empresa.caixaGeral;
+}
+
+Currency RecebimentoVenda::taxa(const PagamentoSelecionado &p)
+{
+    return Currency::fromDecimal((p.valor.toDecimal() * p.forma.taxa).divide(Decimal(100), 2));
+}
+
+QString RecebimentoVenda::historico(const QString &prefixo, const QString &sufixo) const
+{
+    return prefixo + QString::number(m_venda.idVenda()) + QStringLiteral(" - ") + sufixo;
+}
+
+QList<Currency> RecebimentoVenda::parcelas(Currency valor, int n)
+{
+    QList<Currency> lista;
+    if (n <= 0)
+        return lista;
+    const Currency parcela = Currency::fromDecimal(valor.toDecimal().divide(Decimal(n), 2));
+    Currency soma;
+    for (int k = 1; k < n; ++k) {
+        lista.push_back(parcela);
+        soma += parcela;
+    }
+    lista.push_back(valor - soma);
+    return lista;
+}
+
+bool RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,
+                                      Currency &valorConta)
+{
+    const QString icone = FuncoesForm::CaminhoIcone(QStringLiteral("erro.png"));
+    if (!m_venda.temClienteReal()) {
+        DialogService::instance().criarMensagem(QStringLiteral("AVISO"), kClienteInvalido, icone, QStringLiteral("AVISO"));
+        if (focaCliente)
+            focaCliente();
+        return false;
+    }
+    const int cliente = m_venda.idCliente();
+
+    // The sale's own customer: his open receivables, this amount and his limit.
+    Query abertas(m_dados.Conexao, QStringLiteral(
+        "SELECT COUNT(*) AS QTD, SUM(VALOR) AS ABERTO FROM CRECEBER WHERE FKCLIENTE = :CODIGO "
+        "AND ((SITUACAO = 'A') OR (SITUACAO = 'P'))"));
+    abertas.setParam(QStringLiteral("CODIGO"), cliente);
+    abertas.open();
+    if (FieldValue::toInt(abertas.value(QStringLiteral("QTD"))) > 0)
+        valorConta = FieldValue::toCurrency(abertas.value(QStringLiteral("ABERTO")));
+    valorConta += p.valor;
+
+    Query limite(m_dados.Conexao, QStringLiteral("SELECT LIMITE FROM PESSOA WHERE CODIGO = :CODIGO"));
+    limite.setParam(QStringLiteral("CODIGO"), cliente);
+    limite.open();
+    const QVariant lim = limite.isEmpty() ? QVariant() : limite.value(QStringLiteral("LIMITE"));
+    const Currency limiteCliente = lim.isValid() && !lim.isNull() ? FieldValue::toCurrency(lim) : Currency();
+
+    if (valorConta >= limiteCliente)
+        m_dados.vAutorizar = m_empresa.checaLimite ? m_dialogos.autorizaSupervisor(kClienteBloqueado) : true;
+    else
+        m_dados.vAutorizar = true;
+    if (!m_dados.vAutorizar)
+        return false;
+
+    // Count and interval come from the term method (code 3) when it is active, otherwise from
+    // the chosen one.
+    const FormaPagamento *base = &p.forma;
+    for (const FormaPagamento &f : formasAtivas)
+        if (f.codigo == kFormaPrazo)
+            base = &f;
+    Query venda(m_dados.Conexao, QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = :C"));
+    venda.setParam(QStringLiteral("C"), m_venda.idVenda());
+    venda.open();
+
+    PagamentoPrazo prazo;
+    prazo.totalTexto = p.valor.toDecimal().toString(2);
+    prazo.idForma = base->codigo;
+    prazo.vValor = p.valor;
+    prazo.idVenda = m_venda.idVenda();
+    prazo.idCliente = cliente;
+    prazo.idVendedor = venda.isEmpty() ? 0 : FieldValue::toInt(venda.value(QStringLiteral("FK_VENDEDOR")));
+    prazo.parcelas = base->parcelas;
+    prazo.intervalo = base->intervalo;
+    m_dados.vChamaImpressao = false;
+    return m_dialogos.parcelasPrazo(prazo);
+}
+
+void RecebimentoVenda::lancaCartaoDebito(const PagamentoSelecionado &p)
+{
+    if (!m_empresa.lancaCartao)
+        return;
+    LinhaCaixa l;
+    l.emissao = Clock::today().addDays(p.forma.dias);
+    l.doc = QString::number(m_venda.idVenda());
+    l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("CARTÃO DE DÉBITO"));
+    l.tipoMovimento = QStringLiteral("CD");
+    l.entrada = p.valor;
+    l.plano = m_empresa.planoVenda;
+    l.conta = contaDaForma(p.forma);
+    l.ecartao = QStringLiteral("D");
+    l.usuario = m_dados.idUsuario;
+    l.fpg = p.forma.codigo;
+    insereCaixa(l);
+    const Currency fee = taxa(p);
+    if (fee > Currency()) {
+        l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("TAXA CARTÃO"));
+        l.tipoMovimento = QStringLiteral("TD");
+        l.entrada = Currency();
+        l.saida = fee;
+        l.plano = m_empresa.planoTaxa;
+        insereCaixa(l);
+    }
+}
+
+void RecebimentoVenda::lancaCartaoCredito(const PagamentoSelecionado &p)
+{
+    if (!m_empresa.lancaCartao)
+        return;
+    const QList<Currency> valores = parcelas(p.valor, p.forma.parcelas);
+    for (int k = 1; k <= valores.size(); ++k) {
+        LinhaCaixa l;
+        l.emissao = Clock::today().addDays(qint64(p.forma.dias) * k);
+        l.doc = QString::number(m_venda.idVenda()) + u'/' + QString::number(k);
+        l.historico = historico(QStringLiteral("REF.VENDA Nº"), QStringLiteral("CARTÃO DE CRÉDITO"));
+        l.tipoMovimento = QStringLiteral("CC");
+        l.entrada = valores.at(k - 1);
+        l.plano = m_empresa.planoVenda;
+        l.conta = contaDaForma(p.forma);
+        l.ecartao = QStringLiteral("C");
+        l.usuario = m_dados.idUsuario;
+        l.fpg = p.forma.codigo;
+        l.cartao = p.forma.codigo;
+        l.cadastroComHora = true;
+        insereCaixa(l);
+    }
+    const Currency fee = taxa(p);
+    if (fee > Currency()) {
+        LinhaCaixa l;
+        l.emissao = Clock::today().addDays(p.forma.dias);
+        l.doc = QString::number(m_venda.idVenda());
+        l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("TAXA CARTÃO"));
+        l.tipoMovimento = QStringLiteral("TD");
+        l.saida = fee;
+        l.plano = m_empresa.planoTaxa;
+        l.conta = contaDaForma(p.forma);
+        l.ecartao = QStringLiteral("D");
+        l.usuario = m_dados.idUsuario;
+        l.fpg = p.forma.codigo;
+        insereCaixa(l);
+    }
+}
+
+bool RecebimentoVenda::lancaPix(const PagamentoSelecionado &p)
+{
+    if (m_empresa.lancaPix) {
+        LinhaCaixa l;
+        l.emissao = Clock::today().addDays(p.forma.dias);
+        l.doc = QString::number(m_venda.idVenda());
+        l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("PIX"));
+        l.tipoMovimento = QStringLiteral("PX");
+        l.entrada = p.valor;
+        l.plano = m_empresa.planoVenda;
+        l.conta = contaDaForma(p.forma);
+        l.usuario = m_dados.idUsuario;
+        l.fpg = p.forma.codigo;
+        insereCaixa(l);
+        const Currency fee = taxa(p);
+        if (fee > Currency()) {
+            l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("TAXA PIX"));
+            l.entrada = Currency();
+            l.saida = fee;
+            l.plano = m_empresa.planoTaxa;
+            insereCaixa(l);
+        }
+    }
+    const RespostaPix resposta = m_dialogos.pix(m_venda.idVenda(), p.valor);
+    Query q(m_dados.Conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :C"));
+    q.setParam(QStringLiteral("QR"), resposta.codigo.left(kTamanhoQrCode));
+    q.setParam(QStringLiteral("C"), m_venda.idVenda());
+    q.exec();
+    return resposta.confirmado;
+}
+
+// NECF is the number of the sale's fiscal document, which the fiscal issuing writes itself;
+// the order and drawer ends issue none, so it stays empty rather than take another sale's.
+void RecebimentoVenda::Fecha_Venda(const QString &Tipo)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "UPDATE VENDAS_MASTER SET SITUACAO=:SIT, FLAG_NFCE=:FLAG, TIPO=:TIPO, LOTE=:LOTE, NECF=:NECF WHERE CODIGO=:CODIGO"));
+    q.setParam(QStringLiteral("SIT"), QStringLiteral("F"));
+    q.setParam(QStringLiteral("FLAG"), Tipo);
+    q.setParam(QStringLiteral("TIPO"), QStringLiteral("V"));
+    q.setParam(QStringLiteral("LOTE"), m_dados.Lote);
+    q.setParamNull(QStringLiteral("NECF"));
+    q.setParam(QStringLiteral("CODIGO"), m_venda.idVenda());
+    q.exec();
+    m_dados.Conexao.commitRetaining();
+}
+
+void RecebimentoVenda::Lanca_Conta_Movimento()
+{
+    Query venda(m_dados.Conexao, QStringLiteral("SELECT SITUACAO, TOTAL, TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = :C"));
+    venda.setParam(QStringLiteral("C"), m_venda.idVenda());
+    venda.open();
+    if (venda.isEmpty() || FieldValue::toString(venda.value(QStringLiteral("SITUACAO"))) != u"F")
+        return;
+
+    Query existente(m_dados.Conexao,
+                    QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V ORDER BY CODIGO"));
+    existente.setParam(QStringLiteral("V"), m_venda.idVenda());
+    existente.open();
+    const bool novo = existente.isEmpty();
+    Query q(m_dados.Conexao, novo
+        ? QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, "
+                         "TROCA, SAIDA, FKVENDA, LOTE) VALUES (:CODIGO, :CONTA, :USUARIO, :HISTORICO, :DATA, :HORA, "
+                         ":ENTRADA, :TROCA, 0, :FKVENDA, :LOTE)")
+        : QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA=:CONTA, ID_USUARIO=:USUARIO, HISTORICO=:HISTORICO, "
+                         "DATA=:DATA, HORA=:HORA, ENTRADA=:ENTRADA, TROCA=:TROCA, SAIDA=0, FKVENDA=:FKVENDA, LOTE=:LOTE "
+                         "WHERE CODIGO=:CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), novo ? m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"))
+                                              : FieldValue::toInt(existente.value(QStringLiteral("CODIGO"))));
+    q.setParam(QStringLiteral("CONTA"), m_dados.idCaixa);
+    q.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);
+    q.setParam(QStringLiteral("HISTORICO"), (QStringLiteral("REF.VENDA Nº") + QString::number(m_venda.idVenda())).left(kTamanhoHistorico));
+    q.setParam(QStringLiteral("DATA"), Clock::today());
+    q.setParam(QStringLiteral("HORA"), Clock::time());
+    const QVariant total = venda.value(QStringLiteral("TOTAL"));
+    const QVariant troca = venda.value(QStringLiteral("TOTAL_TROCA"));
+    q.setParam(QStringLiteral("ENTRADA"), total.isNull() ? Currency() : FieldValue::toCurrency(total));
+    q.setParam(QStringLiteral("TROCA"), troca.isNull() ? Currency() : FieldValue::toCurrency(troca));
+    q.setParam(QStringLiteral("FKVENDA"), m_venda.idVenda());
+    q.setParam(QStringLiteral("LOTE"), m_dados.Lote);
+    q.exec();
+    m_dados.Conexao.commitRetaining();
+}
+
+void RecebimentoVenda::Cadastra_Formas_Pagamento_Venda(const QList<PagamentoSelecionado> &pagamentos)
+{
+    Query atual(m_dados.Conexao, QStringLiteral("SELECT FORMA_PAGAMENTO FROM VENDAS_MASTER WHERE CODIGO = :C"));
+    atual.setParam(QStringLiteral("C"), m_venda.idVenda());
+    atual.open();
+    QString texto = atual.isEmpty() ? QString() : FieldValue::toString(atual.value(QStringLiteral("FORMA_PAGAMENTO")));
+    QString separador;
+    for (const PagamentoSelecionado &p : pagamentos) {
+        texto += separador + p.forma.descricao;
+        if (pagamentos.size() > 1)
+            separador = QStringLiteral(" - ");
+    }
+    Query q(m_dados.Conexao, QStringLiteral("UPDATE VENDAS_MASTER SET FORMA_PAGAMENTO = :F WHERE CODIGO = :C"));
+    q.setParam(QStringLiteral("F"), texto.left(kTamanhoFormas));
+    q.setParam(QStringLiteral("C"), m_venda.idVenda());
+    q.exec();
+}
+
+}  // namespace kivo

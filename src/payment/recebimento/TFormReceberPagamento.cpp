@@ -1,0 +1,713 @@
+#include "payment/recebimento/TFormReceberPagamento.h"
+
+#include "app/FuncoesForm.h"
+#include "app/TDados.h"
+#include "payment/recebimento/DialogosRecebimento.h"
+#include "payment/recebimento/PagamentosSelecionados.h"
+#include "payment/recebimento/RecebimentoVenda.h"
+#include "payment/recebimento/VendaRecebimento.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/DatasetTableModel.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/money/NumberFormat.h"
+#include "sale/caixa/ValorMascara.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace kivo {
+
+namespace {
+
+const QString kSemValor = QStringLiteral("NÃO HÁ MAIS VALOR PARA FATURAR.");
+const QString kPrazoSemCliente =
+    QStringLiteral("VOCÊ SELECIONOU A FORMA DE PAGAMENTO À PRAZO.\r\nVOCÊ PRECISA SELECIONAR UM CLIENTE!");
+const QString kSemDesconto = QStringLiteral(
+    "PARA DAR DESCONTO VOCÊ NÃO PODE TER UMA FORMA DE PAGAMENTO EXCOLHIDA. EXCLUA A FORMA DE PAGAMENTO PARA "
+    "PROCEDER COM O DESCONTO");
+const QString kSemAcrescimo = QStringLiteral(
+    "PARA COBRAR ACRESCIMO VOCÊ NÃO PODE TER UMA FORMA DE PAGAMENTO EXCOLHIDA. EXCLUA A FORMA DE PAGAMENTO PARA "
+    "PROCEDER COM O DESCONTO");
+const QString kFinalizarNFCe = QStringLiteral("PARA FINALIZAR COM O NFC-e\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
+const QString kFinalizarDAV = QStringLiteral("PARA FINALIZAR COM O DAV\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
+const QString kFinalizarVenda = QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
+const QString kNFCeIndisponivel =
+    QStringLiteral("A EMISSÃO DO NFC-e AINDA NÃO ESTÁ DISPONÍVEL NESTA VERSÃO. FINALIZE COM F5 OU F6.");
+const QString kFechar = QStringLiteral("PARA VOLTAR A VENDER EXCLUA A(S) FORMA(S) DE PAGAMENTO SELECIONADA(S)!");
+const QString kCadastrarPessoa = QStringLiteral("DESEJA CADASTRAR ESSA PESSOA?");
+const QString kCadastroIndisponivel =
+    QStringLiteral("O CADASTRO DE CLIENTES AINDA NÃO ESTÁ DISPONÍVEL NESTA VERSÃO.");
+
+QString dinheiro(const Currency &v) { return NumberFormat::format(u"0.00", v); }
+QString numero(const Decimal &v) { return NumberFormat::format(u"0.00", v); }
+
+// A typed amount: '.' groups thousands, ',' is the decimal separator; anything else reads 0.
+Decimal le(const QString &texto)
+{
+    const auto v = NumberFormat::parse(texto);
+    return v ? *v : Decimal(0);
+}
+
+QLabel *titulo(const QString &texto, QWidget *pai)
+{
+    auto *l = new QLabel(texto, pai);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QTableView *grade(QWidget *pai)
+{
+    auto *g = new QTableView(pai);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+}  // namespace
+
+TFormReceberPagamento::TFormReceberPagamento(TDados &dados, DialogosRecebimento &telas, QWidget *parent)
+    : QDialog(parent),
+      m_dados(dados),
+      m_telas(telas),
+      m_formas(std::make_unique<Dataset>(dados.Conexao)),
+      m_pessoas(std::make_unique<Dataset>(dados.Conexao)),
+      m_escolhidos(std::make_unique<PagamentosSelecionados>()),
+      m_venda(std::make_unique<VendaRecebimento>(dados))
+{
+    m_recebimento = std::make_unique<RecebimentoVenda>(dados, *m_venda, telas);
+    m_recebimento->focaCliente = [this] {
+        m_edtNome->setFocus();
+        m_edtNome->selectAll();
+    };
+    m_formas->setSql(QStringLiteral("SELECT * FROM FORMA_PAGAMENTO WHERE ATIVO ='S' ORDER BY CODIGO"));
+    m_pessoas->setSql(QStringLiteral(
+        "select codigo, cnpj, ie, razao, fantasia, endereco, numero, bairro, cep, uf, municipio, complemento, fone1, "
+        "celular1, email1, referencia, limite, CREDITO_USADO from pessoa WHERE (CLI='S' or PARC='S') AND "
+        "not(CCF='S') and (ATIVO='S') and ((RAZAO LIKE :RAZAO) or (CNPJ LIKE :CNPJ)) ORDER BY RAZAO"));
+    montaTela();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
+}
+
+TFormReceberPagamento::~TFormReceberPagamento() = default;
+
+void TFormReceberPagamento::montaTela()
+{
+    setWindowTitle(QStringLiteral("RECEBER PAGAMENTOS"));
+    setModal(true);
+    auto *raiz = new QHBoxLayout(this);
+
+    // Left: the methods and the chosen payments.
+    auto *esquerda = new QVBoxLayout;
+    esquerda->addWidget(titulo(QStringLiteral("[FORMAS DE PAGAMENTO]"), this));
+    m_grdFormas = grade(this);
+    m_modeloFormas = new DatasetTableModel(*m_formas, this);
+    m_modeloFormas->addColumn(QStringLiteral("TECLA"), QStringLiteral("TECLA"));
+    m_modeloFormas->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO"));
+    m_grdFormas->setModel(m_modeloFormas);
+    esquerda->addWidget(m_grdFormas);
+    esquerda->addWidget(new QLabel(QStringLiteral("PRESSIONE ENTER PARA CONFIRMAR"), this));
+    esquerda->addWidget(titulo(QStringLiteral("[FORMA PAGAMENTO SELECIONADO]"), this));
+    m_grdEscolhidos = grade(this);
+    m_modeloEscolhidos = new DatasetTableModel(m_escolhidos->tabela(), this);
+    m_modeloEscolhidos->addColumn(QStringLiteral("DESCRICAO_FORMA"), QStringLiteral("FORMA"));
+    m_modeloEscolhidos->addColumn(QStringLiteral("VALOR"), QStringLiteral("VALOR"));
+    m_grdEscolhidos->setModel(m_modeloEscolhidos);
+    esquerda->addWidget(m_grdEscolhidos);
+    esquerda->addWidget(new QLabel(QStringLiteral("PRESSIONE DEL OU DELETE PARA EXCLUIR FORMA PAGAMENTO"), this));
+    raiz->addLayout(esquerda, 1);
+
+    connect(m_grdFormas, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        m_modeloFormas->setCurrentRow(i.row());
+        if (m_acoes)
+            AbreEntrada();
+    });
+    connect(m_grdFormas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) {
+                if (i.isValid())
+                    m_modeloFormas->setCurrentRow(i.row());
+            });
+    connect(m_grdEscolhidos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) {
+                if (i.isValid())
+                    m_modeloEscolhidos->setCurrentRow(i.row());
+            });
+
+    // Right: amounts, entry, discount and surcharge, customer, end keys.
+    auto *direita = new QVBoxLayout;
+    auto *valores = new QGridLayout;
+    m_lblFatura = new QLabel(this);
+    m_lblFaturado = new QLabel(this);
+    m_lblRestante = new QLabel(this);
+    valores->addWidget(new QLabel(QStringLiteral("VALOR DA FATURA"), this), 0, 0);
+    valores->addWidget(m_lblFatura, 0, 1);
+    valores->addWidget(new QLabel(QStringLiteral("VALOR FATURADO"), this), 1, 0);
+    valores->addWidget(m_lblFaturado, 1, 1);
+    valores->addWidget(new QLabel(QStringLiteral("VALOR RESTANTE"), this), 2, 0);
+    valores->addWidget(m_lblRestante, 2, 1);
+    direita->addLayout(valores);
+
+    m_pnlValor = new QWidget(this);
+    auto *entrada = new QHBoxLayout(m_pnlValor);
+    entrada->addWidget(titulo(QStringLiteral("[VALOR PARA FATURAR]"), m_pnlValor));
+    m_edtValor = new QLineEdit(QStringLiteral("0,00"), m_pnlValor);
+    m_edtValor->setAlignment(Qt::AlignRight);
+    ValorMascara::instala(m_edtValor);
+    entrada->addWidget(m_edtValor);
+    m_btnConfirma = new QPushButton(QStringLiteral("CONFIRMA | ENTER"), m_pnlValor);
+    entrada->addWidget(m_btnConfirma);
+    connect(m_btnConfirma, &QPushButton::clicked, this, [this] { ConfirmaValor(); });
+    m_pnlValor->hide();
+    direita->addWidget(m_pnlValor);
+
+    m_pnlDesconto = new QWidget(this);
+    auto *desconto = new QGridLayout(m_pnlDesconto);
+    m_edtPercentual = new QLineEdit(m_pnlDesconto);
+    m_edtDesconto = new QLineEdit(m_pnlDesconto);
+    m_edtPercAcrescimo = new QLineEdit(m_pnlDesconto);
+    m_edtAcrescimo = new QLineEdit(m_pnlDesconto);
+    desconto->addWidget(new QLabel(QStringLiteral("[F10] DESCONTO"), m_pnlDesconto), 0, 0);
+    desconto->addWidget(m_edtPercentual, 0, 1);
+    desconto->addWidget(m_edtDesconto, 0, 2);
+    desconto->addWidget(new QLabel(QStringLiteral("[F11] ACRESCIMO"), m_pnlDesconto), 1, 0);
+    desconto->addWidget(m_edtPercAcrescimo, 1, 1);
+    desconto->addWidget(m_edtAcrescimo, 1, 2);
+    direita->addWidget(m_pnlDesconto);
+
+    m_pnlCliente = new QWidget(this);
+    auto *cliente = new QGridLayout(m_pnlCliente);
+    m_edtCpf = new QLineEdit(m_pnlCliente);
+    m_edtNome = new QLineEdit(m_pnlCliente);
+    cliente->addWidget(new QLabel(QStringLiteral("CPF/CNPJ"), m_pnlCliente), 0, 0);
+    cliente->addWidget(m_edtCpf, 0, 1);
+    cliente->addWidget(new QLabel(QStringLiteral("NOME DO CLIENTE [F12]"), m_pnlCliente), 1, 0);
+    cliente->addWidget(m_edtNome, 1, 1);
+    m_grdPessoas = grade(m_pnlCliente);
+    m_modeloPessoas = new DatasetTableModel(*m_pessoas, this);
+    m_modeloPessoas->addColumn(QStringLiteral("RAZAO"), QStringLiteral("RAZAO"));
+    m_modeloPessoas->addColumn(QStringLiteral("CNPJ"), QStringLiteral("CNPJ"));
+    m_grdPessoas->setModel(m_modeloPessoas);
+    m_grdPessoas->hide();
+    cliente->addWidget(m_grdPessoas, 2, 0, 1, 2);
+    direita->addWidget(m_pnlCliente);
+    connect(m_edtNome, &QLineEdit::textEdited, this, [this] { pesquisaCliente(); });
+    connect(m_edtNome, &QLineEdit::textChanged, this, [this](const QString &t) {
+        const QString maiusculo = t.toUpper();
+        if (maiusculo != t)
+            m_edtNome->setText(maiusculo);
+    });
+    connect(m_grdPessoas, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        m_modeloPessoas->setCurrentRow(i.row());
+        escolheCliente();
+    });
+
+    auto *botoes = new QHBoxLayout;
+    m_btnNFCe = new QPushButton(QStringLiteral("NFC-e | F4"), this);
+    m_btnPedido = new QPushButton(QStringLiteral("PEDIDO | F5"), this);
+    m_btnFinalizar = new QPushButton(QStringLiteral("FINALIZAR | F6"), this);
+    for (QPushButton *b : {m_btnNFCe, m_btnPedido, m_btnFinalizar}) {
+        b->setEnabled(false);
+        botoes->addWidget(b);
+    }
+    connect(m_btnNFCe, &QPushButton::clicked, this, [this] { Finaliza(Qt::Key_F4); });
+    connect(m_btnPedido, &QPushButton::clicked, this, [this] { Finaliza(Qt::Key_F5); });
+    connect(m_btnFinalizar, &QPushButton::clicked, this, [this] { Finaliza(Qt::Key_F6); });
+    direita->addLayout(botoes);
+    direita->addStretch();
+    raiz->addLayout(direita, 1);
+
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QWidget *w : findChildren<QWidget *>())
+        filtra(w);
+    filtra(this);
+}
+
+void TFormReceberPagamento::filtra(QWidget *w) { w->installEventFilter(this); }
+
+void TFormReceberPagamento::AbreVenda()
+{
+    m_venda->abre(FID_Venda, FValor_Fatura);
+    m_recebimento->setUsuario(FID_Usuario);
+    m_pesquisaPorParte = empresaSN("PESQUISA_POR_PARTE") == u"S";
+    Abrir_Formas_Pagamento();
+    m_pessoas->close();
+    m_pessoas->setParam(QStringLiteral("RAZAO"), QStringLiteral("%"));
+    m_pessoas->setParam(QStringLiteral("CNPJ"), QStringLiteral("%"));
+    m_pessoas->open();
+    lValrFatura = FValor_Fatura;
+    m_escolhidos->setFatura(FValor_Fatura);
+    vTrocoDinheiro = FValor_Fatura;
+    m_lblFatura->setText(dinheiro(FValor_Fatura));
+    m_lblFaturado->setText(dinheiro(Currency()));
+    m_lblRestante->setText(dinheiro(FValor_Fatura));
+    mostraVenda();
+    Habilitar_Acoes();
+}
+
+void TFormReceberPagamento::Abrir_Formas_Pagamento()
+{
+    m_formas->close();
+    m_formas->open();
+}
+
+void TFormReceberPagamento::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FuncoesForm::AjustarColunasGrid(m_grdEscolhidos, &m_escolhidos->tabela());
+    m_grdFormas->setFocus();
+    if (m_formas->isActive() && !m_formas->isEmpty())
+        m_grdFormas->selectRow(m_formas->recNo() - 1);
+}
+
+QString TFormReceberPagamento::empresaSN(const char *coluna)
+{
+    Query q(m_dados.Conexao, QStringLiteral("SELECT %1 FROM EMPRESA WHERE CODIGO = :C").arg(QString::fromLatin1(coluna)));
+    q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
+    q.open();
+    return q.isEmpty() ? QString() : FieldValue::toString(q.value(QString::fromLatin1(coluna))).trimmed();
+}
+
+void TFormReceberPagamento::aviso(const QString &texto, const QString &icone)
+{
+    DialogService::instance().criarMensagem(QStringLiteral("AVISO"), texto, FuncoesForm::CaminhoIcone(icone),
+                                            QStringLiteral("AVISO"));
+}
+
+void TFormReceberPagamento::Habilitar_Acoes() { m_acoes = true; }
+void TFormReceberPagamento::Desabilitar_Acoes() { m_acoes = false; }
+
+FormaPagamento TFormReceberPagamento::formaAtual() const
+{
+    FormaPagamento f;
+    if (!m_formas->isActive() || m_formas->isEmpty())
+        return f;
+    const auto texto = [this](const char *c) { return m_formas->field(QString::fromLatin1(c)).asString(); };
+    const auto inteiro = [this](const char *c) { return m_formas->field(QString::fromLatin1(c)).asInteger(); };
+    f.codigo = inteiro("CODIGO");
+    f.descricao = texto("DESCRICAO");
+    f.tipo = texto("TIPO").trimmed();
+    f.tecla = texto("TECLA").trimmed();
+    const Field &taxa = m_formas->field(QStringLiteral("TAXA"));
+    f.taxa = taxa.isNull() ? Decimal(0) : taxa.asDecimal();
+    f.dias = inteiro("DIAS");
+    f.fkContaDestino = inteiro("FKCONTADESTINO");
+    f.parcelas = inteiro("PARCELAS");
+    f.intervalo = inteiro("INTERVALO");
+    f.geraCR = texto("GERACR");
+    return f;
+}
+
+QList<FormaPagamento> TFormReceberPagamento::formasAtivas() const
+{
+    QList<FormaPagamento> lista;
+    const int atual = m_formas->recNo();
+    for (int r = 1; r <= m_formas->recordCount(); ++r) {
+        m_formas->setRecNo(r);
+        lista << formaAtual();
+    }
+    if (atual > 0)
+        m_formas->setRecNo(atual);
+    return lista;
+}
+
+// ---- keys
+
+bool TFormReceberPagamento::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The screen's keys come before the edits' own use of them.
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Delete && !qobject_cast<QLineEdit *>(watched) && m_acoes) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *k = static_cast<QKeyEvent *>(event);
+    return tecla(watched, k->key(), k->modifiers(), k->text()) || QDialog::eventFilter(watched, event);
+}
+
+bool TFormReceberPagamento::tecla(QObject *watched, int key, Qt::KeyboardModifiers mods, const QString &texto)
+{
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (w && noCliente(w)) {
+            m_grdFormas->setFocus();  // leaving the customer block does the rest
+            return true;
+        }
+        if (!m_acoes)
+            return false;
+        enter(watched);
+        return true;
+    }
+    if (w == m_edtNome && (key == Qt::Key_Up || key == Qt::Key_Down) && m_grdPessoas->isVisible()) {
+        const int linha = m_modeloPessoas->currentRow() + (key == Qt::Key_Up ? -1 : 1);
+        if (linha >= 0 && linha < m_pessoas->recordCount()) {
+            m_modeloPessoas->setCurrentRow(linha);
+            m_grdPessoas->selectRow(linha);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (m_pnlValor->isVisible()) {
+            m_pnlValor->hide();
+            m_grdFormas->setFocus();
+        }
+        return true;
+    }
+    if (!m_acoes)
+        return false;
+    if ((mods & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0 && texto.size() == 1) {
+        const QString letra = texto.toUpper();
+        if (letra >= u"A" && letra <= u"F") {
+            escolheLetra(letra);
+            return true;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Delete:
+        if (qobject_cast<QLineEdit *>(watched))
+            return false;
+        ExcluiEscolha();
+        return true;
+    case Qt::Key_F4:
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+        Finaliza(key);
+        return true;
+    case Qt::Key_F10:
+        abreDescontoAcrescimo(true);
+        return true;
+    case Qt::Key_F11:
+        abreDescontoAcrescimo(false);
+        return true;
+    case Qt::Key_F12:
+        m_edtNome->setFocus();
+        m_edtNome->selectAll();
+        return true;
+    case Qt::Key_F7:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormReceberPagamento::escolheLetra(const QString &letra)
+{
+    // The first active method with that exact letter; none: the method under the cursor.
+    for (int r = 1; r <= m_formas->recordCount(); ++r) {
+        if (FieldValue::toString(m_formas->valueAt(r - 1, m_formas->field(QStringLiteral("TECLA")).index())).trimmed() == letra) {
+            m_modeloFormas->setCurrentRow(r - 1);
+            m_grdFormas->selectRow(r - 1);
+            break;
+        }
+    }
+    AbreEntrada();
+}
+
+void TFormReceberPagamento::enter(QObject *watched)
+{
+    if (m_pnlValor->isVisible()) {
+        ConfirmaValor();
+        return;
+    }
+    if (watched == m_edtPercentual)
+        m_edtDesconto->setFocus();
+    else if (watched == m_edtPercAcrescimo)
+        m_edtAcrescimo->setFocus();
+    else if (watched == m_grdFormas)
+        AbreEntrada();
+    else
+        m_grdFormas->setFocus();
+}
+
+void TFormReceberPagamento::AbreEntrada()
+{
+    if (m_escolhidos->restante() <= Currency()) {
+        aviso(kSemValor);
+        return;
+    }
+    m_pnlValor->show();
+    m_edtValor->setText(m_lblRestante->text());
+    m_edtValor->setFocus();
+    m_edtValor->selectAll();
+}
+
+void TFormReceberPagamento::ConfirmaValor()
+{
+    if (!m_pnlValor->isVisible())
+        return;
+    const Currency digitado = Currency::fromDecimal(le(m_edtValor->text()).roundHalfAwayFromZero(2));
+    if (digitado <= Currency())
+        return;
+    const FormaPagamento forma = formaAtual();
+    m_escolhidos->adiciona(forma, digitado);
+    atualizaValores();
+    m_edtValor->clear();
+    m_pnlValor->hide();
+    const bool prazo = forma.tipo == u"F" || forma.tipo == u"Q";
+    if (prazo && !m_venda->temClienteReal()) {
+        aviso(kPrazoSemCliente);
+        Desabilitar_Acoes();
+        m_edtNome->setFocus();
+        return;
+    }
+    m_grdFormas->setFocus();
+}
+
+void TFormReceberPagamento::ExcluiEscolha()
+{
+    if (m_escolhidos->removeAtual())
+        atualizaValores();
+    m_grdFormas->setFocus();
+}
+
+void TFormReceberPagamento::atualizaValores()
+{
+    vTrocoDinheiro = m_escolhidos->restante();
+    m_lblFatura->setText(dinheiro(FValor_Fatura));
+    m_lblFaturado->setText(dinheiro(m_escolhidos->faturado()));
+    m_lblRestante->setText(dinheiro(m_escolhidos->restante()));
+    const bool fim = m_escolhidos->podeFinalizar();
+    for (QPushButton *b : {m_btnNFCe, m_btnPedido, m_btnFinalizar})
+        b->setEnabled(fim);
+    m_pnlDesconto->setEnabled(m_escolhidos->vazia());
+}
+
+void TFormReceberPagamento::mostraVenda()
+{
+    const auto campo = [this](const char *c) {
+        const Field &f = m_venda->qry_venda.field(QString::fromLatin1(c));
+        return f.isNull() ? Decimal(0) : f.asDecimal();
+    };
+    m_edtPercentual->setText(numero(campo("PERCENTUAL")));
+    m_edtDesconto->setText(numero(campo("DESCONTO")));
+    m_edtPercAcrescimo->setText(numero(campo("PERCENTUAL_ACRESCIMO")));
+    m_edtAcrescimo->setText(numero(campo("ACRESCIMO")));
+    m_edtCpf->setText(m_venda->qry_venda.field(QStringLiteral("CPF_NOTA")).asString());
+    m_edtNome->setText(m_venda->qry_venda.field(QStringLiteral("NOME")).asString());
+}
+
+// ---- discount and surcharge
+
+void TFormReceberPagamento::abreDescontoAcrescimo(bool desconto)
+{
+    if (!m_escolhidos->vazia()) {
+        aviso(desconto ? kSemDesconto : kSemAcrescimo);
+        return;
+    }
+    QLineEdit *e = desconto ? m_edtPercentual : m_edtPercAcrescimo;
+    e->setFocus();
+    e->selectAll();
+}
+
+void TFormReceberPagamento::saiCampo(Campo campo)
+{
+    if (!m_escolhidos->vazia() || !m_venda->qry_venda.isActive())
+        return;
+    static const char *const nomes[] = {"PERCENTUAL", "DESCONTO", "PERCENTUAL_ACRESCIMO", "ACRESCIMO"};
+    QLineEdit *const edits[] = {m_edtPercentual, m_edtDesconto, m_edtPercAcrescimo, m_edtAcrescimo};
+    const int i = int(campo);
+    // Only a typed value is applied: passing through an edit leaves the other value as it was
+    // (10% of 33,33 is 3,33, which would otherwise come back as 9,99%).
+    if (!edits[i]->isModified())
+        return;
+    edits[i]->setModified(false);
+    if (!m_venda->qry_venda.isEditing())
+        m_venda->qry_venda.edit();
+    m_venda->qry_venda.field(QString::fromLatin1(nomes[i])).setValue(le(edits[i]->text()).roundHalfAwayFromZero(2));
+    QString recusa;
+    switch (campo) {
+    case Campo::PercentualDesconto: recusa = m_venda->saiPercentualDesconto(); break;
+    case Campo::Desconto: recusa = m_venda->saiDesconto(); break;
+    case Campo::PercentualAcrescimo: recusa = m_venda->saiPercentualAcrescimo(); break;
+    case Campo::Acrescimo: recusa = m_venda->saiAcrescimo(); break;
+    }
+    if (!recusa.isEmpty())
+        aviso(recusa, QStringLiteral("aviso.png"));
+    FValor_Fatura = m_venda->fatura();
+    m_escolhidos->setFatura(FValor_Fatura);
+    mostraVenda();
+    atualizaValores();
+    m_edtValor->setText(dinheiro(FValor_Fatura));
+}
+
+// ---- customer
+
+bool TFormReceberPagamento::noCliente(QWidget *w) const
+{
+    return w && (w == m_edtNome || w == m_edtCpf || w == m_grdPessoas);
+}
+
+void TFormReceberPagamento::focoMudou(QWidget *antes, QWidget *agora)
+{
+    if (m_aplicando || !isVisible())
+        return;
+    if (agora && agora->window() != this)
+        return;  // a message box on top: the edit is left only when the focus comes back elsewhere
+    m_aplicando = true;
+    if (antes == m_edtPercentual)
+        saiCampo(Campo::PercentualDesconto);
+    else if (antes == m_edtDesconto)
+        saiCampo(Campo::Desconto);
+    else if (antes == m_edtPercAcrescimo)
+        saiCampo(Campo::PercentualAcrescimo);
+    else if (antes == m_edtAcrescimo)
+        saiCampo(Campo::Acrescimo);
+    if (noCliente(agora) && !noCliente(antes))
+        Desabilitar_Acoes();
+    else if (noCliente(antes) && !noCliente(agora))
+        saiCliente();
+    m_aplicando = false;
+}
+
+void TFormReceberPagamento::pesquisaCliente()
+{
+    const QString texto = m_edtNome->text();
+    if (texto == vPessoa)
+        return;
+    m_nomeDigitado = true;
+    m_grdPessoas->show();
+    m_pnlCliente->setMinimumHeight(200);
+    m_pessoas->close();
+    m_pessoas->setParam(QStringLiteral("RAZAO"), (m_pesquisaPorParte ? QStringLiteral("%") : QString()) + texto + u'%');
+    m_pessoas->setParam(QStringLiteral("CNPJ"), texto.left(14) + u'%');
+    m_pessoas->open();
+    if (!m_pessoas->isEmpty())
+        m_grdPessoas->selectRow(0);
+}
+
+void TFormReceberPagamento::escolheCliente()
+{
+    if (m_pessoas->isEmpty())
+        return;
+    m_venda->atribuiCliente(m_pessoas->field(QStringLiteral("CODIGO")).asInteger(),
+                            m_pessoas->field(QStringLiteral("RAZAO")).asString(),
+                            m_pessoas->field(QStringLiteral("CNPJ")).asString());
+    vPessoa = m_pessoas->field(QStringLiteral("RAZAO")).asString();
+    m_nomeDigitado = false;
+    m_grdPessoas->hide();
+    m_pnlCliente->setMinimumHeight(0);
+    mostraVenda();
+    Habilitar_Acoes();
+    m_grdFormas->setFocus();
+}
+
+void TFormReceberPagamento::saiCliente()
+{
+    // The CPF/CNPJ typed for the receipt.
+    if (m_venda->qry_venda.isActive() && m_edtCpf->text() != m_venda->qry_venda.field(QStringLiteral("CPF_NOTA")).asString()) {
+        if (!m_venda->qry_venda.isEditing())
+            m_venda->qry_venda.edit();
+        m_venda->qry_venda.field(QStringLiteral("CPF_NOTA")).setValue(m_edtCpf->text().left(20));
+        m_venda->posta();
+    }
+    if (m_nomeDigitado && m_edtNome->text() != vPessoa) {
+        if (!m_pessoas->isEmpty()) {
+            escolheCliente();
+            return;
+        }
+        if (DialogService::instance().criarMensagem(QStringLiteral("ATENÇÃO"), kCadastrarPessoa,
+                                                    FuncoesForm::CaminhoIcone(QStringLiteral("pergunta.png")),
+                                                    QStringLiteral("QUESTAO"))) {
+            // The customer registration belongs to the receivables module, not part of this version.
+            aviso(kCadastroIndisponivel);
+            pesquisaCliente();
+        }
+    }
+    m_grdPessoas->hide();
+    m_pnlCliente->setMinimumHeight(0);
+    Habilitar_Acoes();
+}
+
+// ---- ending
+
+void TFormReceberPagamento::Finaliza(int tecla)
+{
+    if (!m_escolhidos->podeFinalizar()) {
+        aviso(tecla == Qt::Key_F4 ? kFinalizarNFCe : tecla == Qt::Key_F5 ? kFinalizarDAV : kFinalizarVenda);
+        return;
+    }
+    if (tecla == Qt::Key_F4) {
+        aviso(kNFCeIndisponivel);
+        return;
+    }
+    const QList<PagamentoSelecionado> pagamentos = m_escolhidos->lista();
+    const Currency troco = m_escolhidos->troco();
+    bool gravou = false;
+    try {
+        gravou = m_recebimento->Finaliza(pagamentos, troco, formasAtivas());
+    } catch (const std::exception &e) {
+        DialogService::instance().error(QStringLiteral("ERRO"), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!gravou)
+        return;
+    var_Finalizou = true;
+
+    // The sale is booked: what follows reports its own failures and never stops the end.
+    const auto semFalhar = [](const std::function<void()> &passo) {
+        try {
+            passo();
+        } catch (const std::exception &e) {
+            DialogService::instance().error(QStringLiteral("ERRO"), QString::fromUtf8(e.what()));
+        }
+    };
+    if (tecla == Qt::Key_F5) {
+        semFalhar([&] { m_telas.imprimePedido(FID_Venda, pagamentos, m_escolhidos->restante()); });
+        Query gaveta(m_dados.Conexao, QStringLiteral("SELECT USAGAVETA FROM VENDAS_TERMINAIS WHERE NOME = :N"));
+        gaveta.setParam(QStringLiteral("N"), m_dados.Getcomputer());
+        gaveta.open();
+        if (!gaveta.isEmpty() && FieldValue::toString(gaveta.value(QStringLiteral("USAGAVETA"))).trimmed() == u"S")
+            semFalhar([&] { m_telas.abreGaveta(FID_Venda); });
+    } else {
+        semFalhar([&] { m_telas.abreGaveta(FID_Venda); });
+    }
+    if (empresaSN("MOSTRAR_TROCO") == u"S")
+        semFalhar([&] { m_telas.mostraTroco(troco); });
+    iLiberarFecharTela = 1;
+    done(QDialog::Accepted);
+}
+
+void TFormReceberPagamento::reject()
+{
+    // Esc only hides the amount entry; the window's close button is guarded in closeEvent.
+    if (m_pnlValor->isVisible()) {
+        m_pnlValor->hide();
+        m_grdFormas->setFocus();
+    }
+}
+
+void TFormReceberPagamento::closeEvent(QCloseEvent *event)
+{
+    if (iLiberarFecharTela == 0 && !m_escolhidos->vazia()) {
+        aviso(kFechar);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+}  // namespace kivo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/data/Dataset.h"
+#include "platform/money/Currency.h"
+
+#include <QString>
+
+namespace kivo {
+
+class TDados;
+
+// The sale row of the payment screen (`qry_venda`: VENDAS_MASTER with the customer's RAZAO and
+// CNPJ, the salesperson and the delivery person) with its post rule: TOTAL is SUBTOTAL minus
+// DESCONTO plus ACRESCIMO, and a customer other than the default one gives the sale his
+// CPF/CNPJ digits in CPF_NOTA. Also the discount and surcharge rules of the screen.
+class VendaRecebimento {
+public:
+    explicit VendaRecebimento(TDados &dados);
+
+    // Opens the sale row; `fatura` is the amount the screen was asked to collect.
+    void abre(int idVenda, Currency fatura);
+    void reabre();  // reads the row again (after a booking was undone)
+    int idVenda() const { return m_idVenda; }
+
+    Dataset qry_venda;
+
+    // VENDAS_PARAMETROS.CLIENTE_PADRAO of the company; 0 when not set.
+    int clientePadrao();
+    int idCliente() const;
+    // True when the sale has a customer of its own (not empty and not the default one).
+    bool temClienteReal();
+
+    // The amount to collect after the discount or surcharge given on this screen
+    // (`FValor_Fatura` = `lValrFatura` minus what was discounted here plus what was added).
+    Currency fatura() const;
+
+    // Leaving the discount and surcharge edits: the value typed is already in the field. Each
+    // returns the refusal message, empty when the value was taken.
+    QString saiPercentualDesconto();
+    QString saiDesconto();
+    QString saiPercentualAcrescimo();
+    QString saiAcrescimo();
+
+    // Sale's customer: ID_CLIENTE, NOME and CPF_NOTA, posted.
+    void atribuiCliente(int codigo, const QString &razao, const QString &cnpj);
+    // Posts TROCO (the post rule sets TOTAL).
+    void gravaTroco(Currency troco);
+    void posta();
+
+private:
+    Decimal valor(const char *campo) const;
+    void setValor(const char *campo, const Decimal &valor);
+    void editando();
+    QString recusaNegativo(const char *campo);
+
+    TDados &m_dados;
+    int m_idVenda = 0;
+    Currency m_faturaInicial;
+    Decimal m_descontoInicial;
+    Decimal m_acrescimoInicial;
+};
+
+}  // namespace kivo

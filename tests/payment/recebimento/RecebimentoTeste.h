@@ -1,0 +1,197 @@
+#pragma once
+
+#include "app/TDados.h"
+#include "payment/recebimento/DialogosRecebimento.h"
+#include "payment/recebimento/FormaPagamento.h"
+#include "payment/recebimento/PagamentosSelecionados.h"
+#include "platform/Clock.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "platform/money/Currency.h"
+#include "platform/money/Decimal.h"
+#include "support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kivo::test {
+
+class DadosRecebimento : public TDados {
+public:
+    QString Getcomputer() const override { return QStringLiteral("PDV-DEMO"); }
+};
+
+// The screens a booking opens, answered as the test says. The instalments screen writes its
+// receivables on the data module's connection, as the real one does, so that what a rollback
+// undoes is seen.
+class DialogosTeste : public DialogosRecebimento {
+public:
+    explicit DialogosTeste(TDados &dados) : m_dados(dados) {}
+
+    bool autorizaSupervisor(const QString &titulo) override
+    {
+        supervisor.push_back(titulo);
+        return autoriza;
+    }
+    bool parcelasPrazo(const PagamentoPrazo &p) override
+    {
+        prazos.push_back(p);
+        for (int k = 1; k <= p.parcelas; ++k) {
+            Query q(m_dados.Conexao, QStringLiteral(
+                "INSERT INTO CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, FK_VENDA, DOC, VALOR, SITUACAO) "
+                "VALUES (:C, 1, :CLI, :V, :DOC, :VALOR, 'A')"));
+            q.setParam(QStringLiteral("C"), m_dados.Numerador(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO")));
+            q.setParam(QStringLiteral("CLI"), p.idCliente);
+            q.setParam(QStringLiteral("V"), p.idVenda);
+            q.setParam(QStringLiteral("DOC"), QStringLiteral("%1/%2").arg(p.idVenda).arg(k));
+            q.setParam(QStringLiteral("VALOR"), Currency::fromInt(1));
+            q.exec();
+        }
+        return concluiPrazo;
+    }
+    RespostaPix pix(int venda, Currency valor) override
+    {
+        pixes.push_back(valor);
+        RespostaPix r;
+        r.confirmado = confirmaPix;
+        r.codigo = QStringLiteral("000201-PIX-%1").arg(venda);
+        return r;
+    }
+    void imprimePedido(int venda, const QList<PagamentoSelecionado> &pagamentos, Currency) override
+    {
+        saidas << QStringLiteral("pedido %1 (%2)").arg(venda).arg(pagamentos.size());
+    }
+    void abreGaveta(int venda) override { saidas << QStringLiteral("gaveta %1").arg(venda); }
+    void mostraTroco(Currency troco) override { saidas << QStringLiteral("troco ") + troco.toDecimal().toString(2); }
+
+    bool autoriza = true;
+    bool concluiPrazo = true;
+    bool confirmaPix = true;
+    QStringList supervisor;
+    QList<PagamentoPrazo> prazos;
+    QList<Currency> pixes;
+    QStringList saidas;
+
+private:
+    TDados &m_dados;
+};
+
+// The demo shop with Dados logged in as user 1 on cash account 2, session 7, the clock on
+// 14/03/2026 and sale 42 of 100,00 for the default customer waiting to be paid. `db` is a
+// second attachment: it sees only what was committed.
+class RecebimentoTeste : public ::testing::Test {
+public:
+    RecebimentoTeste() : db(TestDatabase::Template::Demo)
+    {
+        Clock::setFixed(QDateTime(hoje, QTime(10, 30), QTimeZone("America/Sao_Paulo")));
+        dados = std::make_unique<DadosRecebimento>();
+        dados->setPastaPrograma(pasta.path());
+        dados->Conexao.open(db.settings());
+        dados->idUsuario = 1;
+        dados->idCaixa = 2;
+        dados->Lote = 7;
+        dados->TerminalCaixa = true;
+        venda(42, QStringLiteral("100"));
+    }
+    ~RecebimentoTeste() override
+    {
+        dados.reset();
+        Clock::reset();
+    }
+
+    void venda(int codigo, const QString &total, int cliente = 1)
+    {
+        executa(QStringLiteral(
+                    "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TIPO, DATA_EMISSAO, ID_CLIENTE, NOME, "
+                    "FK_USUARIO, FK_VENDEDOR, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL, TROCO, PERCENTUAL, "
+                    "PERCENTUAL_ACRESCIMO, TOTAL_TROCA) VALUES (:C, 1, 'X', 'V', '2026-03-14', :CLI, "
+                    "(SELECT RAZAO FROM PESSOA WHERE CODIGO = :CLI), 1, 2, :T, 0, 0, :T, 0, 0, 0, 0)"),
+                {{QStringLiteral("C"), codigo}, {QStringLiteral("CLI"), cliente}, {QStringLiteral("T"), total}});
+    }
+    void empresa(const QString &coluna, const QVariant &v)
+    {
+        executa(QStringLiteral("UPDATE EMPRESA SET %1 = :V WHERE CODIGO = 1").arg(coluna), {{QStringLiteral("V"), v}});
+    }
+
+    FormaPagamento forma(int codigo)
+    {
+        Query q(db.connection(), QStringLiteral("SELECT * FROM FORMA_PAGAMENTO WHERE CODIGO = :C"));
+        q.setParam(QStringLiteral("C"), codigo);
+        q.open();
+        FormaPagamento f;
+        f.codigo = codigo;
+        f.descricao = FieldValue::toString(q.value(QStringLiteral("DESCRICAO")));
+        f.tipo = FieldValue::toString(q.value(QStringLiteral("TIPO")));
+        f.tecla = FieldValue::toString(q.value(QStringLiteral("TECLA")));
+        f.taxa = FieldValue::toDecimal(q.value(QStringLiteral("TAXA")));
+        f.dias = FieldValue::toInt(q.value(QStringLiteral("DIAS")));
+        f.fkContaDestino = FieldValue::toInt(q.value(QStringLiteral("FKCONTADESTINO")));
+        f.parcelas = FieldValue::toInt(q.value(QStringLiteral("PARCELAS")));
+        f.intervalo = FieldValue::toInt(q.value(QStringLiteral("INTERVALO")));
+        f.geraCR = FieldValue::toString(q.value(QStringLiteral("GERACR")));
+        return f;
+    }
+
+    int executa(const QString &sql, const QVariantMap &parametros = {})
+    {
+        Query query(db.connection(), sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            query.setParam(it.key(), it.value());
+        return query.exec();
+    }
+    // Every row of a query, each as "A|B|C" with the values as the database gives them.
+    QStringList linhas(const QString &sql, const QVariantMap &parametros = {})
+    {
+        Query query(db.connection(), sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.open();
+        QStringList r;
+        for (const auto &linha : query.rows()) {
+            QStringList campos;
+            for (const QVariant &v : linha)
+                campos << texto(v);
+            r << campos.join(u'|');
+        }
+        return r;
+    }
+    // Dates in ISO form and numbers in C-locale, the shortest exact text.
+    static QString texto(const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull())
+            return QStringLiteral("null");
+        switch (v.metaType().id()) {
+        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+        case QMetaType::QTime: return v.toTime().toString(Qt::ISODate);
+        case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODate);
+        case QMetaType::QString: return v.toString();
+        default: return FieldValue::toDecimal(v).toString();
+        }
+    }
+    QString valor(const QString &sql, const QVariantMap &parametros = {})
+    {
+        const QStringList r = linhas(sql, parametros);
+        return r.isEmpty() ? QString() : r.first();
+    }
+    qint64 conta(const QString &tabela, const QString &coluna, int venda = 42)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :V").arg(tabela, coluna), {{QStringLiteral("V"), venda}})
+            .toLongLong();
+    }
+
+    static Currency c(const char *texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+    const QDate hoje{2026, 3, 14};
+    TestDatabase db;
+    QTemporaryDir pasta;
+    ScriptedDialogService dialogos;
+    std::unique_ptr<DadosRecebimento> dados;
+};
+
+}  // namespace kivo::test

@@ -1,0 +1,107 @@
+#include "ServidorSefazTeste.h"
+
+#include "dfe/ssl/TDFeOpenSSL.h"
+#include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/TNexoCurlReqResp.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo::teste {
+
+namespace {
+
+QString pastaFerramenta() { return QStringLiteral(KIVO_SOURCE_DIR) + u"/tools/sefaz-server/"_s; }
+
+QString pastaSchemas()
+{
+    QString raiz = qEnvironmentVariable("KIVO_SHARED_DIR");
+    if (raiz.isEmpty())
+        raiz = QStringLiteral(KIVO_SHARED_DEFAULT_DIR);
+    return raiz + u"/schemas/nfe"_s;
+}
+
+}  // namespace
+
+ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional) : m_pasta(new QTemporaryDir)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    if (python.isEmpty() || QStandardPaths::findExecutable(u"openssl"_s).isEmpty()) {
+        m_falha = u"python3 or openssl missing"_s;
+        return;
+    }
+    QProcess certificados;
+    certificados.start(python, {pastaFerramenta() + u"certificados.py"_s, m_pasta->path(), Senha()});
+    if (!certificados.waitForFinished(120000) || certificados.exitCode() != 0) {
+        m_falha = u"certificados.py failed: "_s + QString::fromLocal8Bit(certificados.readAllStandardError());
+        return;
+    }
+    QStringList args{pastaFerramenta() + u"sefaz_server.py"_s, u"--cert"_s, Arquivo(u"servidor.pem"_s), u"--key"_s,
+                     Arquivo(u"servidor.key"_s), u"--ca"_s, Arquivo(u"ca.pem"_s)};
+    if (QFile::exists(pastaSchemas() + u"/consStatServ_v4.00.xsd"_s))
+        args << u"--schemas"_s << pastaSchemas();
+    if (clienteOpcional)
+        args << u"--cliente-opcional"_s;
+    m_processo = new QProcess;
+    m_processo->start(python, args);
+    if (m_processo->waitForReadyRead(30000))
+        m_porta = m_processo->readLine().trimmed().toInt();
+    if (m_porta == 0)
+        m_falha = u"the server did not start: "_s + QString::fromLocal8Bit(m_processo->readAllStandardError());
+}
+
+ServidorSefazTeste::~ServidorSefazTeste()
+{
+    if (m_processo) {
+        m_processo->kill();
+        m_processo->waitForFinished();
+    }
+    delete m_processo;
+    delete m_pasta;
+}
+
+QString ServidorSefazTeste::Url(const QString &caminho) const
+{
+    return u"https://127.0.0.1:%1/%2"_s.arg(m_porta).arg(caminho);
+}
+
+QString ServidorSefazTeste::Arquivo(const QString &nome) const { return m_pasta->filePath(nome); }
+
+QByteArray ServidorSefazTeste::controle(const QString &metodo, const QString &caminho, const QByteArray &corpo)
+{
+    TDFeSSL ssl;
+    ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    ssl.setArquivoPFX(Arquivo(u"cliente.pfx"_s));
+    ssl.setSenha(Senha());
+    ssl.CarregarCertificado();
+    auto &provedor = dynamic_cast<TDFeOpenSSL &>(ssl.SSLCryptClass());
+    TNexoCurlReqResp req;
+    req.Url = Url(caminho);
+    req.Method = metodo;
+    req.MimeType = u"application/json"_s;
+    req.Data = corpo;
+    req.ArquivoCA = Arquivo(u"ca.pem"_s);
+    req.Certificado = provedor.Certificado();
+    req.ChavePrivada = provedor.ChavePrivada();
+    return req.Execute();
+}
+
+void ServidorSefazTeste::Roteiro(const QString &servico, const QString &passosJson)
+{
+    controle(u"POST"_s, u"_roteiro"_s,
+             (u"{\"servico\": \""_s + servico + u"\", \"passos\": "_s + passosJson + u'}').toUtf8());
+}
+
+void ServidorSefazTeste::Limpar() { controle(u"POST"_s, u"_limpar"_s, "{}"); }
+
+QJsonArray ServidorSefazTeste::Pedidos()
+{
+    return QJsonDocument::fromJson(controle(u"GET"_s, u"_pedidos"_s, QByteArray())).array();
+}
+
+}  // namespace kivo::teste

@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""A local stand-in for the tax authority's NF-e web services, for tests and demos.
+
+HTTPS on 127.0.0.1 (TLS 1.2 or newer) that demands a client certificate issued by the given CA,
+reads SOAP 1.2 requests, routes them by SOAP action (the "action" parameter of the Content-Type or
+the SOAPAction header; the address path as a fallback), checks the XML signatures of signed
+documents (xmlsec1, against the CA) and, with --schemas, the message against its XSD (xmllint),
+and answers the way the authority does. Answers can be scripted per service, and every request is
+recorded. Nothing leaves the loopback interface.
+
+Usage:
+  sefaz_server.py --cert servidor.pem --key servidor.key --ca ca.pem [--schemas DIR]
+                  [--cliente-opcional] [--porta N]
+Prints the port on the first line of its output, then serves until killed.
+
+Control (same port, same TLS, paths starting with "/_"):
+  POST /_roteiro  {"servico": "NFeAutorizacao4", "passos": [STEP, ...]}  queues answers for a service
+  POST /_limpar   forgets the script and the record
+  GET  /_pedidos  the record: a JSON list of {caminho, servico, acao, contentType, cabecalhos, corpo,
+                  cliente, assinatura, schema}
+A STEP is used once, in order, by the next request to the service:
+  {"cStat": 105, "xMotivo": "..."}      the service's normal answer with that status
+  {"falha": "xml-malformado"}            200 with a body that is not well-formed XML
+  {"falha": "sem-resultado"}             200 with a SOAP envelope without the result element
+  {"falha": "http500"}                   500 with a SOAP fault
+  {"falha": "fechar"}                    the connection is closed without an answer
+  {"falha": "atraso", "segundos": 2}     the normal answer, after the delay
+  {"schema": false}                      (with any of the above) the message is not checked against its XSD
+
+Services are functions in SERVICOS (name -> function(request) -> (result element XML, namespace));
+later services add theirs there.
+"""
+import argparse
+import datetime
+import http.server
+import json
+import os
+import re
+import ssl
+import subprocess
+import tempfile
+import threading
+import time
+import xml.etree.ElementTree as ET
+
+NS_NFE = "http://www.portalfiscal.inf.br/nfe"
+NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
+NS_DSIG = "http://www.w3.org/2000/09/xmldsig#"
+VER_APLIC = "KIVO-SEFAZ-TESTE"
+
+TRAVA = threading.Lock()
+ROTEIRO = {}   # service -> list of steps
+PEDIDOS = []   # record of requests
+NPROT = [135250000000000]
+CONFIG = {"ca": None, "schemas": None}
+
+
+def agora():
+    return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=-3))).replace(microsecond=0).isoformat()
+
+
+def texto(no, caminho):
+    achado = no.find(caminho, {"n": NS_NFE, "ds": NS_DSIG}) if no is not None else None
+    return achado.text if achado is not None and achado.text is not None else ""
+
+
+# ---- services -------------------------------------------------------------------------------
+
+def status_servico(pedido, passo):
+    cons = pedido["mensagem"]
+    cstat = str(passo.get("cStat", 107))
+    motivo = passo.get("xMotivo", "Servico em Operacao")
+    cuf = texto(cons, "n:cUF") or "35"
+    return ('<retConsStatServ versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
+            '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><tMed>1</tMed></retConsStatServ>'
+            % (NS_NFE, texto(cons, "n:tpAmb") or "2", VER_APLIC, cstat, motivo, cuf, agora()))
+
+
+def autorizacao(pedido, passo):
+    envi = pedido["mensagem"]
+    tpamb = "2"
+    cuf = "35"
+    lote = texto(envi, "n:idLote")
+    sincrono = texto(envi, "n:indSinc") == "1"
+    protocolos = []
+    for nfe in envi.findall("n:NFe", {"n": NS_NFE}) if envi is not None else []:
+        inf = nfe.find("n:infNFe", {"n": NS_NFE})
+        chave = (inf.get("Id") or "")[3:] if inf is not None else ""
+        tpamb = texto(inf, "n:ide/n:tpAmb") or tpamb
+        cuf = texto(inf, "n:ide/n:cUF") or cuf
+        digval = texto(nfe, "ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue")
+        cstat, motivo = "100", "Autorizado o uso da NF-e"
+        if pedido["assinatura"] == "falhou":
+            cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
+        if "cStat" in passo:
+            cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", "Rejeicao")
+        with TRAVA:
+            NPROT[0] += 1
+            nprot = str(NPROT[0])
+        protocolos.append(
+            '<protNFe versao="4.00"><infProt><tpAmb>%s</tpAmb><verAplic>%s</verAplic><chNFe>%s</chNFe>'
+            '<dhRecbto>%s</dhRecbto>%s<digVal>%s</digVal><cStat>%s</cStat><xMotivo>%s</xMotivo></infProt></protNFe>'
+            % (tpamb, VER_APLIC, chave, agora(), "<nProt>%s</nProt>" % nprot if cstat in ("100", "150") else "",
+               digval, cstat, motivo))
+    if not sincrono:
+        return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>103</cStat>'
+                '<xMotivo>Lote recebido com sucesso</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><infRec>'
+                '<nRec>%s</nRec><tMed>1</tMed></infRec></retEnviNFe>' % (NS_NFE, tpamb, VER_APLIC, cuf, agora(),
+                                                                        cuf + "1000000" + lote.zfill(8)[-8:]))
+    return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>104</cStat>'
+            '<xMotivo>Lote processado</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto>%s</retEnviNFe>'
+            % (NS_NFE, tpamb, VER_APLIC, cuf, agora(), "".join(protocolos)))
+
+
+# service name -> (answer builder, schema file of the request message)
+SERVICOS = {
+    "NFeStatusServico4": (status_servico, "consStatServ_v4.00.xsd"),
+    "NFeAutorizacao4": (autorizacao, "enviNFe_v4.00.xsd"),
+}
+
+
+# ---- checks ---------------------------------------------------------------------------------
+
+def verificar_assinaturas(mensagem_xml):
+    """'ausente', 'ok' or 'falhou': every signed NFe checked by xmlsec1 against the CA."""
+    documentos = re.findall(r"<NFe[\s>].*?</NFe>", mensagem_xml, re.S)
+    documentos = [d for d in documentos if "<Signature" in d]
+    if not documentos:
+        return "ausente"
+    for documento in documentos:
+        with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+            f.write(documento)
+        try:
+            r = subprocess.run(["xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", CONFIG["ca"],
+                                f.name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.unlink(f.name)
+        if r.returncode != 0:
+            return "falhou"
+    return "ok"
+
+
+def validar_schema(mensagem_xml, arquivo):
+    if not CONFIG["schemas"] or not arquivo:
+        return "nao-verificado"
+    with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
+        f.write(mensagem_xml)
+    try:
+        r = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", os.path.join(CONFIG["schemas"], arquivo),
+                            f.name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    finally:
+        os.unlink(f.name)
+    return "ok" if r.returncode == 0 else "falhou"
+
+
+def servico_do_pedido(acao, caminho):
+    for nome in SERVICOS:
+        if nome.lower() in acao.lower():
+            return nome
+    for nome in SERVICOS:
+        if nome.lower() in caminho.lower():
+            return nome
+    return ""
+
+
+def envelope(resultado, servico):
+    return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="%s" '
+            'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">'
+            '<soap:Body><nfeResultMsg xmlns="http://www.portalfiscal.inf.br/nfe/wsdl/%s">%s</nfeResultMsg>'
+            '</soap:Body></soap:Envelope>' % (NS_SOAP12, servico, resultado))
+
+
+def falha_soap(texto_falha):
+    return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="%s"><soap:Body><soap:Fault>'
+            '<soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang="pt">%s'
+            '</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>' % (NS_SOAP12, texto_falha))
+
+
+# ---- HTTP -----------------------------------------------------------------------------------
+
+class Pedido(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def responder(self, status, corpo, tipo="application/soap+xml; charset=utf-8"):
+        dados = corpo.encode("utf-8") if isinstance(corpo, str) else corpo
+        self.send_response(status)
+        self.send_header("Content-Type", tipo)
+        self.send_header("Content-Length", str(len(dados)))
+        self.end_headers()
+        self.wfile.write(dados)
+
+    def corpo(self):
+        tamanho = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(tamanho) if tamanho else b""
+
+    def do_GET(self):
+        if self.path == "/_pedidos":
+            with TRAVA:
+                self.responder(200, json.dumps(PEDIDOS), "application/json")
+        else:
+            self.responder(404, falha_soap("Servico nao encontrado"))
+
+    def do_POST(self):
+        corpo = self.corpo()
+        if self.path.startswith("/_"):
+            return self.controle(corpo)
+        tipo = self.headers.get("Content-Type", "")
+        m = re.search(r'action\s*=\s*"?([^";]+)"?', tipo)
+        acao = m.group(1) if m else self.headers.get("SOAPAction", "").strip('"')
+        servico = servico_do_pedido(acao, self.path)
+        cert = self.connection.getpeercert() or {}
+        cliente = ",".join("%s=%s" % x[0] for x in cert.get("subject", ()))
+        registro = {"caminho": self.path, "servico": servico, "acao": acao, "contentType": tipo,
+                    "cabecalhos": dict(self.headers.items()), "corpo": corpo.decode("utf-8", "replace"),
+                    "cliente": cliente, "assinatura": "ausente", "schema": "nao-verificado"}
+        with TRAVA:
+            PEDIDOS.append(registro)
+            passos = ROTEIRO.get(servico) or []
+            passo = passos.pop(0) if passos else {}
+        if not servico:
+            return self.responder(500, falha_soap("Servico nao encontrado: " + acao))
+
+        falha = passo.get("falha")
+        if falha == "fechar":
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+        if falha == "http500":
+            return self.responder(500, falha_soap("Erro interno do servidor"))
+        if falha == "xml-malformado":
+            return self.responder(200, "<soap:Envelope><soap:Body><retorno>sem fim")
+        if falha == "sem-resultado":
+            return self.responder(200, envelope("", servico))
+        if falha == "atraso":
+            time.sleep(float(passo.get("segundos", 2)))
+
+        try:
+            raiz = ET.fromstring(corpo)
+            dados = raiz.find(".//{%s}Body" % NS_SOAP12)
+            dados = dados[0] if dados is not None and len(dados) else None
+            mensagem = dados[0] if dados is not None and len(dados) else None
+        except ET.ParseError:
+            return self.responder(500, falha_soap("XML mal formado"))
+        if mensagem is None:
+            return self.responder(500, falha_soap("Mensagem ausente"))
+        texto_corpo = corpo.decode("utf-8")
+        inicio = re.search(r"<nfeDadosMsg[^>]*>", texto_corpo)
+        fim = texto_corpo.rfind("</nfeDadosMsg>")
+        mensagem_xml = texto_corpo[inicio.end():fim] if inicio and fim > 0 else ""
+        construtor, schema = SERVICOS[servico]
+        registro["assinatura"] = verificar_assinaturas(mensagem_xml)
+        registro["schema"] = validar_schema(mensagem_xml, schema) if passo.get("schema", True) else "nao-verificado"
+        pedido = {"mensagem": mensagem, "assinatura": registro["assinatura"]}
+        if registro["schema"] == "falhou":
+            passo = dict(passo, cStat=215, xMotivo="Rejeicao: Falha no schema XML")
+        self.responder(200, envelope(construtor(pedido, passo), servico))
+
+    def controle(self, corpo):
+        with TRAVA:
+            if self.path == "/_roteiro":
+                pedido = json.loads(corpo or b"{}")
+                ROTEIRO.setdefault(pedido["servico"], []).extend(pedido.get("passos", []))
+            elif self.path == "/_limpar":
+                ROTEIRO.clear()
+                PEDIDOS.clear()
+            else:
+                return self.responder(404, "{}", "application/json")
+        self.responder(200, "{}", "application/json")
+
+
+def main():
+    args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    args.add_argument("--cert", required=True)
+    args.add_argument("--key", required=True)
+    args.add_argument("--ca", required=True)
+    args.add_argument("--schemas")
+    args.add_argument("--cliente-opcional", action="store_true")
+    args.add_argument("--porta", type=int, default=0)
+    opcoes = args.parse_args()
+    CONFIG["ca"] = opcoes.ca
+    CONFIG["schemas"] = opcoes.schemas
+    contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    contexto.minimum_version = ssl.TLSVersion.TLSv1_2
+    contexto.load_cert_chain(opcoes.cert, opcoes.key)
+    contexto.load_verify_locations(opcoes.ca)
+    contexto.verify_mode = ssl.CERT_OPTIONAL if opcoes.cliente_opcional else ssl.CERT_REQUIRED
+    servidor = http.server.ThreadingHTTPServer(("127.0.0.1", opcoes.porta), Pedido)
+    servidor.daemon_threads = True
+    servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
+    print(servidor.server_address[1], flush=True)
+    servidor.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QStandardItem;
 class QStandardItemModel;
 class QTableView;
 
@@ -84,8 +85,10 @@ public:
     Currency TotalParcelas() const;
 
     // Where the payment book PDF goes (the report engine); set by tests.
+    // (A4: the PDF; TERMICA: the PDF of the roll layout.) Shown in the preview unless turned off.
     void setArquivoCarne(const QString &arquivo) { m_arquivoCarne = arquivo; }
-    QString arquivoCarne() const { return m_arquivoCarne; }
+    QString arquivoCarne() const;
+    void setPreview(bool preview) { m_preview = preview; }
     bool cartaoEscolhaVisivel() const;
     bool cartaoImpressaoVisivel() const;
 
@@ -97,6 +100,7 @@ protected:
 
 private:
     void reabre();
+    void linhaEditada(QStandardItem *item);
     void Aceita();
     void ImprimeCarne(bool a4);
     void atualizaTotal();
@@ -105,7 +109,9 @@ private:
     TDados &m_dados;
     DialogService &m_dialogos;
     QString m_arquivoCarne;
+    bool m_preview = true;
     bool m_iniciado = false;
+    bool m_carregando = false;
 
     QLineEdit *edtTotal = nullptr;
     QLineEdit *edtParcela = nullptr;

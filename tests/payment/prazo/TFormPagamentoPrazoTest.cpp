@@ -1,0 +1,330 @@
+#include "payment/prazo/TFormPagamentoPrazo.h"
+
+#include "app/DadosTeste.h"
+#include "app/GuiTestApp.h"
+#include "platform/dialogs/ScriptedDialogService.h"
+#include "platform/money/Currency.h"
+#include "platform/reports/ReportTemplatePaths.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace kivo::test {
+namespace {
+
+Currency c(const char *texto)
+{
+    return *Currency::parse(QString::fromLatin1(texto));
+}
+
+// The instalment form over the demo database on Dados' own connection, with the company row
+// loaded and the clock fixed on 14/03/2026.
+class PagamentoPrazoTest : public DadosTest {
+protected:
+    PagamentoPrazoTest() : gui(ensureGuiApplication())
+    {
+        ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports"));
+        form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
+        form->eOpcao = QStringLiteral("F");
+        form->idForma = 3;
+        form->idVenda = 42;
+        form->idCliente = 2;
+        form->idvendedor = 2;
+        form->setPreview(false);
+        form->setArquivoCarne(pasta.filePath(QStringLiteral("carne.pdf")));
+    }
+    ~PagamentoPrazoTest() override
+    {
+        form.reset();
+        ReportTemplatePaths::setRoot({});
+    }
+    void SetUp() override
+    {
+        if (!gui)
+            GTEST_SKIP() << "no GUI application in this process";
+    }
+    void TearDown() override { EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString(); }
+
+    void abre(const char *valor, const char *parcelas, const char *intervalo)
+    {
+        form->vValor = c(valor);
+        form->setParcelas(QString::fromLatin1(parcelas));
+        form->setIntervalo(QString::fromLatin1(intervalo));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void tecla(Qt::Key k) { QTest::keyClick(form.get(), k); }
+    // The rows as another terminal sees them once committed: "DOC VALOR VENCIMENTO".
+    QStringList linhasGravadas()
+    {
+        Query q(db.connection(), QStringLiteral("SELECT DOC, VALOR, DTVENCIMENTO FROM CRECEBER WHERE FK_VENDA = 42 ORDER BY CODIGO"));
+        q.open();
+        QStringList l;
+        for (q.first(); !q.eof(); q.next())
+            l << QStringLiteral("%1 %2 %3").arg(q.value("DOC").toString(), FieldValue::toCurrency(q.value("VALOR")).toDecimal().toString(2),
+                                                q.value("DTVENCIMENTO").toDate().toString(Qt::ISODate));
+        return l;
+    }
+    QString resumo()
+    {
+        QStringList l;
+        for (const auto &p : form->Parcelas())
+            l << QStringLiteral("%1 %2 %3").arg(p.doc, p.valor.toDecimal().toString(2), p.vencimento.toString(Qt::ISODate));
+        return l.join(QStringLiteral(" | "));
+    }
+    void empresa(const char *sql) { executa(QString::fromLatin1(sql)); dados->qryEmpresa.close(); }
+
+    bool gui;
+    ScriptedDialogService dialogos;
+    std::unique_ptr<TFormPagamentoPrazo> form;
+};
+
+TEST_F(PagamentoPrazoTest, GeneratesInstalmentsTheFirstTakingTheRemainder)
+{
+    const struct {
+        const char *valor, *parcelas, *intervalo;
+        const char *esperado;
+    } casos[] = {
+        {"100", "3", "30", "42/1 33.34 2026-04-13 | 42/2 33.33 2026-05-13 | 42/3 33.33 2026-06-12"},
+        {"10", "1", "7", "42/1 10.00 2026-03-21"},
+        {"0.05", "3", "10", "42/1 0.01 2026-03-24 | 42/2 0.02 2026-04-03 | 42/3 0.02 2026-04-13"},
+        {"200", "2", "15", "42/1 100.00 2026-03-29 | 42/2 100.00 2026-04-13"},
+    };
+    for (const auto &caso : casos) {
+        form->vValor = c(caso.valor);
+        form->setParcelas(QString::fromLatin1(caso.parcelas));
+        form->setIntervalo(QString::fromLatin1(caso.intervalo));
+        form->Gerar();  // each generation replaces the previous one
+        EXPECT_EQ(resumo(), QString::fromLatin1(caso.esperado)) << caso.valor;
+        EXPECT_EQ(form->TotalParcelas(), c(caso.valor));
+    }
+}
+
+TEST_F(PagamentoPrazoTest, RowsCarryTheSaleTheCustomerAndTheKind)
+{
+    const struct {
+        const char *opcao, *tipo;
+    } casos[] = {{"F", "T"}, {"Q", "C"}, {"C", "T"}, {"E", "R"}};
+    for (const auto &caso : casos) {
+        form->eOpcao = QString::fromLatin1(caso.opcao);
+        form->vValor = c("50");
+        form->setParcelas(QStringLiteral("1"));
+        form->Gerar();
+    }
+    Query q(db.connection(), QStringLiteral(
+        "SELECT CARTAO, TIPO, DATA, FKCLIENTE, HISTORICO, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, FPG_VENDA, "
+        "ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, FKEMPRESA FROM CRECEBER WHERE FK_VENDA = 42 ORDER BY CODIGO"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 4);  // one per kind: a kind replaces only its own rows
+    int i = 0;
+    for (q.first(); !q.eof(); q.next(), ++i) {
+        EXPECT_EQ(q.value("CARTAO").toString(), QString::fromLatin1(casos[i].opcao));
+        EXPECT_EQ(q.value("TIPO").toString(), QString::fromLatin1(casos[i].tipo));
+        EXPECT_EQ(q.value("DATA").toDate(), QDate(2026, 3, 14));
+        EXPECT_EQ(q.value("FKCLIENTE").toInt(), 2);
+        EXPECT_EQ(q.value("HISTORICO").toString(), QStringLiteral("REF.VENDA Nº42"));
+        EXPECT_EQ(FieldValue::toCurrency(q.value("VL_RESTANTE")), c("50"));
+        EXPECT_TRUE(FieldValue::toCurrency(q.value("DESCONTO")).isZero());
+        EXPECT_TRUE(FieldValue::toCurrency(q.value("JUROS")).isZero());
+        EXPECT_TRUE(FieldValue::toCurrency(q.value("VRECEBIDO")).isZero());
+        EXPECT_EQ(q.value("FPG_VENDA").toInt(), 3);
+        EXPECT_EQ(q.value("ID_VENDEDOR").toInt(), 2);
+        EXPECT_EQ(q.value("SITUACAO").toString().trimmed(), QStringLiteral("A"));
+        EXPECT_EQ(q.value("REMESSA").toString(), QStringLiteral("N"));
+        EXPECT_EQ(q.value("REMESSA_REENVIAR").toString(), QStringLiteral("S"));
+        EXPECT_EQ(q.value("FKEMPRESA").toInt(), 1);
+    }
+}
+
+TEST_F(PagamentoPrazoTest, ZeroOrNonNumericCountAndIntervalGenerateNothing)
+{
+    const struct {
+        const char *parcelas, *intervalo, *mensagem;
+    } casos[] = {
+        {"1", "0", "Digite o Intervalo entre parcelas "},
+        {"0", "30", "Digite o numero de parcelas "},
+        {"", "30", "Digite o numero de parcelas "},
+        {"3", "", "Digite o Intervalo entre parcelas "},
+    };
+    for (const auto &caso : casos) {
+        dialogos.answerOk();
+        form->vValor = c("10");
+        form->setParcelas(QString::fromLatin1(caso.parcelas));
+        form->setIntervalo(QString::fromLatin1(caso.intervalo));
+        form->Gerar();
+        ASSERT_FALSE(dialogos.texts().isEmpty());
+        EXPECT_EQ(dialogos.texts().last(), QString::fromLatin1(caso.mensagem));
+        EXPECT_EQ(resumo(), QString()) << caso.parcelas << "/" << caso.intervalo;
+    }
+    // Opening the form with an interval of 0 runs the generation and says so.
+    dialogos.answerOk();
+    abre("10", "1", "0");
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Digite o Intervalo entre parcelas "));
+    EXPECT_TRUE(form->Parcelas().isEmpty());
+}
+
+TEST_F(PagamentoPrazoTest, KeysGenerateConcludeAndCheckTheSum)
+{
+    abre("100", "3", "30");
+    EXPECT_EQ(form->Parcelas().size(), 3);  // generated on showing
+    // An edited value that breaks the sum blocks F7.
+    form->AlteraValor(0, c("40"));
+    EXPECT_EQ(form->Parcelas().at(0).valor, c("40"));
+    dialogos.answerOk();
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(dialogos.texts().last(),
+              QStringLiteral("Atenção!Não é possivel avançar. Total das parcelas difere do Valor total da venda!"));
+    EXPECT_FALSE(form->vTipoFecharPrazo);
+    EXPECT_TRUE(form->isVisible());
+    // F2 generates again and F7 accepts.
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(form->TotalParcelas(), c("100"));
+    tecla(Qt::Key_F7);
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+    EXPECT_TRUE(dados->vChamaImpressao);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(PagamentoPrazoTest, DeletingEveryInstalmentPassesTheCheck)
+{
+    abre("100", "2", "30");
+    dialogos.answerNo();
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(form->Parcelas().size(), 2);
+    EXPECT_EQ(dialogos.shown().last().caption, QStringLiteral("Confirmação"));
+    EXPECT_EQ(dialogos.shown().last().text, QStringLiteral("Tem certeza de que deseja excluir parcelas?"));
+    dialogos.answerYes();
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(form->Parcelas().isEmpty());
+    tecla(Qt::Key_F7);
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+}
+
+TEST_F(PagamentoPrazoTest, DeletingCancelsTheRemittanceOfEveryInstalment)
+{
+    form->vValor = c("90");
+    form->setParcelas(QStringLiteral("3"));
+    form->setIntervalo(QStringLiteral("30"));
+    form->Gerar();
+    // Two instalments went to two remittances; the one under the cursor (the first) has none.
+    executa(QStringLiteral("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (1, 'R-1', 'N')"));
+    executa(QStringLiteral("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (2, 'R-2', 'N')"));
+    executa(QStringLiteral("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (3, 'R-OUTRA', 'N')"));
+    executa(QStringLiteral("UPDATE CRECEBER SET ID_CBR_REMESSA_UUID = 'R-1' WHERE DOC = '42/2'"));
+    executa(QStringLiteral("UPDATE CRECEBER SET ID_CBR_REMESSA_UUID = 'R-2' WHERE DOC = '42/3'"));
+    form->ExcluirParcelas();
+    EXPECT_TRUE(linhasGravadas().isEmpty());
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(ID_CBR_REMESSA_UUID || '=' || CANCELADA) FROM "
+                                   "(SELECT * FROM CBR_REMESSA ORDER BY ID_CBR_REMESSA)")),
+              QStringLiteral("R-1=S,R-2=S,R-OUTRA=N"));
+}
+
+TEST_F(PagamentoPrazoTest, WritesBelongToTheCallersTransaction)
+{
+    dados->Conexao.startTransaction();
+    abre("100", "3", "30");
+    EXPECT_EQ(form->Parcelas().size(), 3);
+    EXPECT_TRUE(linhasGravadas().isEmpty());  // nothing committed behind the caller's back
+    EXPECT_TRUE(dados->Conexao.inTransaction());
+    tecla(Qt::Key_F4);
+    EXPECT_FALSE(form->vTipoFecharPrazo);
+    EXPECT_FALSE(dados->vChamaImpressao);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    dados->Conexao.rollback();  // the booking is cancelled: no receivable is left
+    EXPECT_TRUE(linhasGravadas().isEmpty());
+
+    // Accepted and committed by the caller: the rows land.
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
+    form->idVenda = 42;
+    form->idCliente = 2;
+    dados->Conexao.startTransaction();
+    abre("100", "3", "30");
+    tecla(Qt::Key_F7);
+    dados->Conexao.commit();
+    EXPECT_EQ(linhasGravadas(), QStringList({"42/1 33.34 2026-04-13", "42/2 33.33 2026-05-13", "42/3 33.33 2026-06-12"}));
+}
+
+TEST_F(PagamentoPrazoTest, TheWindowClosesOnlyByCancelOrAcceptance)
+{
+    abre("10", "1", "30");
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    tecla(Qt::Key_F4);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(PagamentoPrazoTest, BookAndSlipChoiceWhenTheCompanyIssuesThem)
+{
+    empresa("UPDATE EMPRESA SET EMISSAO_CARNE_BOLETO = 'S'");
+    abre("100", "3", "30");
+    form->AlteraValor(1, c("1"));
+    tecla(Qt::Key_F7);  // the choice card, without checking
+    EXPECT_TRUE(form->cartaoEscolhaVisivel());
+    EXPECT_FALSE(form->PodeFechar);
+    EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("btnGerar"))->isEnabled());
+    tecla(Qt::Key_F2);  // main keys are off on the choice card
+    EXPECT_EQ(form->Parcelas().at(1).valor, c("1"));
+
+    // Slips are not available yet: said plainly, nothing changes.
+    dialogos.answerOk();
+    form->btnBoletoClick();
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("boletos ainda não está disponível")));
+    EXPECT_TRUE(form->cartaoEscolhaVisivel());
+
+    // CONCLUIR checks.
+    dialogos.answerOk();
+    form->btnConcluirCartaoClick();
+    EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("Atenção!Não é possivel avançar.")));
+    EXPECT_FALSE(form->vTipoFecharPrazo);
+    form->AlteraValor(1, c("33.33"));
+
+    // The payment book: printer card, A4, accepted.
+    form->btnCarneClick();
+    EXPECT_TRUE(form->cartaoImpressaoVisivel());
+    form->btnImprimeA4Click();
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+    ASSERT_TRUE(QFile::exists(form->arquivoCarne()));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), form->arquivoCarne(), QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char *esperado : {"42/1", "42/2", "42/3", "13/04/2026", "12/06/2026", "33,34", "MARIA DAS GRAÇAS CONCEIÇÃO",
+                                     "Total: R$ 100,00", "JOÃO PAULO ARAÚJO"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    }
+}
+
+TEST_F(PagamentoPrazoTest, ThermalBookAndAMissingTemplateStillAccept)
+{
+    empresa("UPDATE EMPRESA SET EMISSAO_CARNE_BOLETO = 'S'");
+    abre("60", "2", "30");
+    tecla(Qt::Key_F7);
+    form->btnCarneClick();
+    form->btnImprimeTermicaClick();
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+    EXPECT_TRUE(QFile::exists(form->arquivoCarne()));
+
+    // Without the template the failure is reported and the instalments are still accepted.
+    ReportTemplatePaths::setRoot(pasta.filePath(QStringLiteral("nenhum")));
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
+    form->idVenda = 42;
+    form->setPreview(false);
+    abre("60", "2", "30");
+    tecla(Qt::Key_F7);
+    form->btnCarneClick();
+    dialogos.answerOk();
+    form->btnImprimeA4Click();
+    EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("Não foi possível imprimir o carnê: ")));
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("carne")));
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+}
+
+}  // namespace
+}  // namespace kivo::test

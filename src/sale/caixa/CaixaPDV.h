@@ -2,6 +2,9 @@
 
 #include "platform/money/Decimal.h"
 
+#include <exception>
+
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -55,8 +58,36 @@ public:
     // refused by the database).
     QString CortaTexto(const QString &tabela, const QString &coluna, const QString &texto);
 
+    // The voucher of movement `movimento` in the receipt printer's tag language.
+    QString TextoComprovante(int movimento);
+
+    // The text of an exception as the operator reads it.
+    static QString MensagemDe(const std::exception &erro);
+
+    // One row of the company's cash book on the general cash account (the columns the cash
+    // forms fill; the rest from the company row, the operator and the clock).
+    struct LinhaCaixa {
+        QString doc;
+        QString historico;
+        Decimal entrada;
+        Decimal saida;
+        int plano = 0;
+        bool resumoCaixa = false;
+    };
+    void InsereCaixa(const LinhaCaixa &linha);
+
 private:
+    struct Empresa {
+        int codigo = 0;
+        int caixaGeral = 0;
+        int planoAbertura = 0;
+        int planoVenda = 0;
+    };
+    Empresa empresa();
+    bool planoExiste(int plano);
+
     TDados &m_dados;
+    QHash<QString, int> m_tamanhos;
 };
 
 }  // namespace kivo

@@ -35,11 +35,12 @@ public:
     void btnCancelarClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void saiValor();
+    bool teclas(QKeyEvent *event);
 
     TDados &m_dados;
     CaixaPDV *m_caixa;
@@ -48,6 +49,7 @@ private:
     QPushButton *m_confirmar;
     QPushButton *m_cancelar;
     bool m_terminar = false;
+    bool m_confirmando = false;
 };
 
 }  // namespace kivo

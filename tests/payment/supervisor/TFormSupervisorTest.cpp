@@ -1,0 +1,149 @@
+#include "payment/supervisor/TFormSupervisor.h"
+
+#include "access/UCTestFixture.h"
+#include "app/ModalHelper.h"
+#include "app/TDados.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace kivo::test {
+namespace {
+
+// Supervisors made through the user-access component itself: ANA and DANI active with
+// profile 2, BIA inactive, CAIO of another profile.
+class SupervisorTest : public UCFixture {
+protected:
+    void SetUp() override
+    {
+        UCFixture::SetUp();
+        primeiroInicio();
+        executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCTYPEREC, UCPROFILE) VALUES (2, 'Supervisor', '', 'P', 0)"));
+        ana = uc->AddUser(QStringLiteral("ANA"), QStringLiteral("SUP1"), QStringLiteral("Ana"), QString(), 2, 0, 30, false);
+        bia = uc->AddUser(QStringLiteral("BIA"), QStringLiteral("SUP2"), QStringLiteral("Bia"), QString(), 2, 0, 30, false);
+        uc->AddUser(QStringLiteral("CAIO"), QStringLiteral("SUP3"), QStringLiteral("Caio"), QString(), 0, 0, 30, false);
+        dani = uc->AddUser(QStringLiteral("DANI"), QStringLiteral("SUP4"), QStringLiteral("Dani"), QString(), 2, 0, 30, false);
+        executa(QStringLiteral("UPDATE UCTABUSERS SET UCINATIVE = 1 WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), bia}});
+        form = std::make_unique<TFormSupervisor>(*uc, &dados, dialogos);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        UCFixture::TearDown();
+    }
+    void escolhe(const char *login) { form->cbxUsuario()->setCurrentIndex(form->cbxUsuario()->findText(QString::fromLatin1(login))); }
+    void digita(const char *senha)
+    {
+        form->edtSenha()->clear();
+        QTest::keyClicks(form->edtSenha(), QString::fromLatin1(senha));
+    }
+    QStringList logins()
+    {
+        QStringList l;
+        for (int i = 0; i < form->cbxUsuario()->count(); ++i)
+            l << form->cbxUsuario()->itemText(i);
+        return l;
+    }
+
+    int ana = 0, bia = 0, dani = 0;
+    TDados dados;
+    std::unique_ptr<TFormSupervisor> form;
+};
+
+TEST_F(SupervisorTest, ApprovesOnlyTheSelectedSupervisorsPassword)
+{
+    EXPECT_EQ(logins(), QStringList({QStringLiteral("ANA"), QStringLiteral("DANI")}));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblTitulo"))->text(),
+              QStringLiteral("Para proseguir você deve solicitar a senha do supervisor"));
+
+    dialogos.answerOk();
+    form->BitBtn1Click();  // nobody selected
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Selecione Usuário"));
+
+    escolhe("ANA");
+    const struct {
+        const char *senha;
+        bool aprova;
+    } casos[] = {{"SUP2", false}, {"SUP4", false}, {"", false}, {"sup1", true}};
+    for (const auto &caso : casos) {
+        digita(caso.senha);
+        if (!caso.aprova)
+            dialogos.answerOk();
+        dados.vAutorizar = !caso.aprova;
+        form->BitBtn1Click();
+        EXPECT_EQ(form->vAutorizar(), caso.aprova) << caso.senha;
+        if (caso.aprova) {
+            EXPECT_TRUE(dados.vAutorizar);
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+        } else {
+            EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Senha inválida!"));
+            EXPECT_TRUE(form->isVisible()) << caso.senha;
+        }
+    }
+}
+
+TEST_F(SupervisorTest, PasswordBoxIsUpperCaseMaskedAndTenLong)
+{
+    QTest::keyClicks(form->edtSenha(), QStringLiteral("abcdefghijklm"));
+    EXPECT_EQ(form->edtSenha()->text(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(form->edtSenha()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SupervisorTest, CancelRefusesAndEscDoesNotLeave)
+{
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    dados.vAutorizar = true;
+    form->BitBtn2Click();
+    EXPECT_FALSE(form->vAutorizar());
+    EXPECT_FALSE(dados.vAutorizar);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(SupervisorTest, GivesUpAfterRepeatedWrongPasswordsAndLogsThem)
+{
+    escolhe("DANI");
+    for (int i = 0; i < TFormSupervisor::MaximoTentativas; ++i) {
+        EXPECT_TRUE(form->isVisible()) << i;
+        dialogos.answerOk();
+        digita("ERRADA");
+        form->BitBtn1Click();
+    }
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->vAutorizar());
+    const UCDataset log = consulta(QStringLiteral("SELECT MSG FROM UCLOG ORDER BY DATA"));
+    int recusas = 0;
+    for (int i = 0; i < log.count(); ++i) {
+        EXPECT_FALSE(log.texto(i, QStringLiteral("MSG")).contains(QStringLiteral("ERRADA")));  // never the password
+        if (log.texto(i, QStringLiteral("MSG")).startsWith(QStringLiteral("Senha de supervisor recusada para DANI")))
+            ++recusas;
+    }
+    EXPECT_EQ(recusas, TFormSupervisor::MaximoTentativas);
+}
+
+TEST_F(SupervisorTest, FreeFunctionShowsTheDialogWithTheCallersTitle)
+{
+    form.reset();
+    EXPECT_FALSE(AutorizaSupervisor(nullptr));  // no user-access component: refused, no dialog
+    TFormSupervisor::setControleUsuarios(uc.get());
+    QString titulo;
+    whenModalShown([&](QWidget *w) {
+        auto *f = static_cast<TFormSupervisor *>(w);
+        titulo = f->findChild<QLabel *>(QStringLiteral("lblTitulo"))->text();
+        f->cbxUsuario()->setCurrentIndex(f->cbxUsuario()->findText(QStringLiteral("DANI")));
+        QTest::keyClicks(f->edtSenha(), QStringLiteral("sup4"));
+        f->BitBtn1Click();
+    });
+    const bool aprovado =
+        AutorizaSupervisor(nullptr, QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA."));
+    TFormSupervisor::setControleUsuarios(nullptr);
+    EXPECT_TRUE(aprovado);
+    EXPECT_EQ(titulo, QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA."));
+}
+
+}  // namespace
+}  // namespace kivo::test

@@ -211,6 +211,15 @@ void TDFeOpenSSL::lerDadosCertificado()
     m_dados.Tipo = TSSLTipoCertificado::tpcA1;
 }
 
+void TDFeOpenSSL::adotar(X509 *certificado, EVP_PKEY *chave, TSSLTipoCertificado tipo)
+{
+    liberar();
+    m_cert = certificado;
+    m_chave = chave;
+    lerDadosCertificado();
+    m_dados.Tipo = tipo;
+}
+
 bool TDFeOpenSSL::CarregarCertificadoPublico(const QString &dadosX509Base64)
 {
     DescarregarCertificado();

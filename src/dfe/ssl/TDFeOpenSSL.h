@@ -31,6 +31,8 @@ public:
 
 protected:
     void CarregarCertificadoDeDadosPFX() override;
+    // Takes ownership of the certificate and its key (which may live on a token) and reads its data.
+    void adotar(X509 *certificado, EVP_PKEY *chave, TSSLTipoCertificado tipo);
 
 private:
     void lerDadosCertificado();

@@ -4,6 +4,7 @@
 #include "dfe/Validacoes.h"
 #include "dfe/ValidadorDocumento.h"
 #include "dfe/ssl/TDFeHttpCurl.h"
+#include "dfe/ssl/TDFeLinuxStore.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
 #include "dfe/ssl/TDFeSSLCryptClass.h"
 #include "dfe/ssl/TDFeSSLXmlSignClass.h"
@@ -71,6 +72,7 @@ void TDFeSSL::Clear()
     m_sslType = TSSLType::LT_TLSv1_2;
     m_sslDgst = TSSLDgst::dgstSHA1;
     m_useCertificateHTTP = true;
+    m_moduloPKCS11 = u"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so"_s;
     m_cryptLib = TSSLCryptLib::cryNone;
     m_httpLib = TSSLHttpLib::httpNone;
     m_xmlSignLib = TSSLXmlSignLib::xsNone;
@@ -172,6 +174,14 @@ void TDFeSSL::descarregarSeLido()
         m_crypt->DescarregarCertificado();
 }
 
+void TDFeSSL::setModuloPKCS11(const QString &valor)
+{
+    if (valor == m_moduloPKCS11)
+        return;
+    m_moduloPKCS11 = valor;
+    descarregarSeLido();
+}
+
 void TDFeSSL::setURLPFX(const QString &valor)
 {
     if (valor == m_urlPFX)
@@ -249,8 +259,11 @@ void TDFeSSL::setSSLCryptLib(TSSLCryptLib valor)
     if (m_crypt)
         m_crypt->DescarregarCertificado();
     m_crypt.reset();
-    // There is no Windows certificate store here: its value is served by the OpenSSL provider.
-    if (valor == TSSLCryptLib::cryOpenSSL || valor == TSSLCryptLib::cryWinCrypt)
+    // The Windows store's value is served by the Linux store: PFX data as OpenSSL reads it, and
+    // certificates on cards and tokens by serial number through PKCS#11.
+    if (valor == TSSLCryptLib::cryWinCrypt)
+        m_crypt = std::make_unique<TDFeLinuxStore>(this);
+    else if (valor == TSSLCryptLib::cryOpenSSL)
         m_crypt = std::make_unique<TDFeOpenSSL>(this);
     else
         m_crypt = std::make_unique<TDFeSSLCryptClass>(this);

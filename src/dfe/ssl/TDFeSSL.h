@@ -65,6 +65,10 @@ public:
     // PEM file of the authorities the server's certificate is checked against (empty: the system's).
     const QString &ArquivoCA() const { return m_arquivoCA; }
     void setArquivoCA(const QString &valor) { m_arquivoCA = valor; }
+    // The PKCS#11 module through which certificates on cards and tokens are found by NumeroSerie
+    // (p11-kit's proxy, which reaches every module the system registers, unless set).
+    const QString &ModuloPKCS11() const { return m_moduloPKCS11; }
+    void setModuloPKCS11(const QString &valor);
     bool UseCertificateHTTP() const { return m_useCertificateHTTP; }
     void setUseCertificateHTTP(bool valor) { m_useCertificateHTTP = valor; }
 
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<TDFeSSLXmlSignClass> m_xmlSign;
     std::unique_ptr<TDFeSSLHttpClass> m_http;
     QString m_arquivoCA;
+    QString m_moduloPKCS11;
     std::mutex m_envio;
 };
 

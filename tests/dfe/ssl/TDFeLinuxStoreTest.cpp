@@ -1,0 +1,215 @@
+#include "CertificadosTeste.h"
+#include "XmlsecTeste.h"
+
+#include "dfe/ENexoDFeException.h"
+#include "dfe/ssl/TDFeLinuxStore.h"
+#include "dfe/ssl/TDFeSSL.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <libp11.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
+namespace {
+
+const QString moduloSoftHsm = u"/usr/lib/softhsm/libsofthsm2.so"_s;
+const QString nfe = u"<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" "
+                    "Id=\"NFe35250111222333000181650010000000011000000010\"><ide><cUF>35</cUF></ide>"
+                    "<emit><xNome>Loja Token</xNome></emit></infNFe></NFe>"_s;
+
+QString mensagemDe(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (const ENexoDFeException &e) {
+        return e.mensagem();
+    }
+    return u"(sem falha)"_s;
+}
+
+// A SoftHSM2 token made for the run, holding an RSA key (imported by softhsm2-util) and its
+// certificate (stored through libp11), serial 1A2B3C, CNPJ in the subject.
+class LinuxStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pasta = new QTemporaryDir;
+        falha = prepararToken();
+    }
+    static void TearDownTestSuite()
+    {
+        delete pasta;
+        pasta = nullptr;
+    }
+
+    static QString prepararToken()
+    {
+        const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+        const QString softhsm = QStandardPaths::findExecutable(u"softhsm2-util"_s);
+        if (openssl.isEmpty() || softhsm.isEmpty() || !QFile::exists(moduloSoftHsm))
+            return u"openssl or softhsm2 missing (apt-get install softhsm2)"_s;
+        QDir(pasta->path()).mkdir(u"tokens"_s);
+        QFile conf(pasta->filePath(u"softhsm2.conf"_s));
+        conf.open(QIODevice::WriteOnly);
+        conf.write(("directories.tokendir = " + pasta->filePath(u"tokens"_s).toUtf8()
+                    + "\nobjectstore.backend = file\nlog.level = ERROR\n"));
+        conf.close();
+        qputenv("SOFTHSM2_CONF", conf.fileName().toUtf8());
+        const auto rodar = [&](const QString &programa, const QStringList &args) {
+            QProcess p;
+            p.setWorkingDirectory(pasta->path());
+            p.start(programa, args);
+            return p.waitForFinished(60000) && p.exitCode() == 0;
+        };
+        if (!rodar(openssl, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"chave.pem"_s,
+                             u"-out"_s, u"cert.pem"_s, u"-days"_s, u"3"_s, u"-set_serial"_s, u"0x1A2B3C"_s, u"-subj"_s,
+                             u"/CN=LOJA TOKEN:11222333000181"_s})
+            || !rodar(softhsm, {u"--init-token"_s, u"--free"_s, u"--label"_s, u"KIVO"_s, u"--pin"_s, u"1234"_s,
+                                u"--so-pin"_s, u"4321"_s})
+            || !rodar(softhsm, {u"--import"_s, pasta->filePath(u"chave.pem"_s), u"--token"_s, u"KIVO"_s, u"--label"_s,
+                                u"loja"_s, u"--id"_s, u"01"_s, u"--pin"_s, u"1234"_s}))
+            return u"the token could not be made"_s;
+        return guardarCertificado();
+    }
+
+    static QString guardarCertificado()
+    {
+        FILE *f = fopen(pasta->filePath(u"cert.pem"_s).toLocal8Bit().constData(), "r");
+        X509 *cert = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
+        if (f)
+            fclose(f);
+        PKCS11_CTX *ctx = PKCS11_CTX_new();
+        PKCS11_SLOT *leitores = nullptr;
+        unsigned int n = 0;
+        QString erro = u"the certificate could not be stored on the token"_s;
+        if (cert && PKCS11_CTX_load(ctx, moduloSoftHsm.toLocal8Bit().constData()) == 0
+            && PKCS11_enumerate_slots(ctx, &leitores, &n) == 0) {
+            PKCS11_SLOT *slot = nullptr;
+            for (unsigned int i = 0; i < n && !slot; ++i)
+                if (leitores[i].token && leitores[i].token->initialized)
+                    slot = leitores + i;
+            unsigned char id[] = {0x01};
+            char rotulo[] = "loja";
+            if (slot && PKCS11_open_session(slot, 1) == 0 && PKCS11_login(slot, 0, "1234") == 0
+                && PKCS11_store_certificate(slot->token, cert, rotulo, id, sizeof id, nullptr) == 0)
+                erro.clear();
+            else
+                erro += u": "_s + QString::number(ERR_peek_last_error(), 16) + (slot ? u" slot"_s : u" no slot"_s);
+            if (slot)
+                PKCS11_logout(slot);
+            PKCS11_release_all_slots(ctx, leitores, n);
+            PKCS11_CTX_unload(ctx);
+        }
+        PKCS11_CTX_free(ctx);
+        X509_free(cert);
+        return erro;
+    }
+
+    void SetUp() override
+    {
+        if (!falha.isEmpty())
+            GTEST_SKIP() << falha.toStdString();
+        ssl.setSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+        ssl.setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+        ssl.setModuloPKCS11(moduloSoftHsm);
+    }
+    void TearDown() override { ssl.DescarregarCertificado(); }
+
+    static inline QTemporaryDir *pasta = nullptr;
+    static inline QString falha;
+    TDFeSSL ssl;
+};
+
+TEST_F(LinuxStoreTest, TokenKeyFoundBySerialSignsWhatXmlsecVerifies)
+{
+    ssl.setNumeroSerie(u"1a 2b 3c"_s);
+    ssl.setSenha(u"1234"_s);
+    ssl.CarregarCertificado();
+    EXPECT_EQ(ssl.CertTipo(), TSSLTipoCertificado::tpcA3);
+    EXPECT_EQ(ssl.CertNumeroSerie(), u"1A2B3C"_s);
+    EXPECT_EQ(ssl.CertCNPJ(), u"11222333000181"_s);
+    EXPECT_EQ(ssl.CertRazaoSocial(), u"LOJA TOKEN"_s);
+    EXPECT_EQ(TDFeLinuxStore::SeriesComPIN(), QStringList{u"1A2B3C"_s});
+
+    const QString assinado = ssl.Assinar(nfe, u"NFe"_s, u"infNFe"_s);
+    QString saida;
+    EXPECT_TRUE(teste::xmlsecVerifica(assinado, pasta->path(), saida, pasta->filePath(u"cert.pem"_s)))
+        << saida.toStdString();
+    QString alterado = assinado;
+    alterado.replace(u"Loja Token"_s, u"Loja Tokem"_s);
+    EXPECT_FALSE(teste::xmlsecVerifica(alterado, pasta->path(), saida, pasta->filePath(u"cert.pem"_s)));
+
+    // A second load of the same certificate hands no PIN: a wrong one now changes nothing.
+    TDFeSSL outro;
+    outro.setSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    outro.setModuloPKCS11(moduloSoftHsm);
+    outro.setNumeroSerie(u"1A2B3C"_s);
+    outro.setSenha(u"9999"_s);
+    EXPECT_NO_THROW(outro.CarregarCertificado());
+    outro.DescarregarCertificado();
+    // Unloading logs the token out and forgets the serial.
+    EXPECT_TRUE(TDFeLinuxStore::SeriesComPIN().isEmpty());
+}
+
+TEST_F(LinuxStoreTest, RefusalsAndFailures)
+{
+    struct Caso {
+        const char *nome;
+        QString serie, senha, erro;
+        bool senhaApagada;
+    };
+    const Caso casos[] = {
+        {"unknown serial", u"FF00"_s, u"1234"_s, u"Certificado Série: \"FF00\", não encontrado!"_s, false},
+        {"wrong PIN", u"1A2B3C"_s, u"0000"_s, u"O cartão não pode ser acessado porque o PIN errado foi apresentado."_s,
+         true},
+        {"no PIN", u"1A2B3C"_s, QString(), u"PIN do Certificado Série: \"1A2B3C\" não informado"_s, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ssl.setNumeroSerie(caso.serie);
+        ssl.setSenha(caso.senha);
+        EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }), caso.erro);
+        EXPECT_FALSE(ssl.CertificadoLido());
+        EXPECT_EQ(ssl.Senha().isEmpty(), caso.senhaApagada || caso.senha.isEmpty());
+    }
+    EXPECT_TRUE(TDFeLinuxStore::SeriesComPIN().isEmpty());
+
+    ssl.setModuloPKCS11(u"/nao/existe/modulo.so"_s);
+    ssl.setNumeroSerie(u"1A2B3C"_s);
+    EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }),
+              u"Falha ao carregar o módulo PKCS#11: /nao/existe/modulo.so"_s);
+
+    EXPECT_EQ(mensagemDe([&] { ssl.CalcHash("abc", TSSLDgst::dgstRMD160); }),
+              u"Digest dgstRMD160 não suportado em TDFeLinuxStore"_s);
+    EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA).toHex(), ssl.CalcHash("abc", TSSLDgst::dgstSHA1).toHex());
+}
+
+TEST_F(LinuxStoreTest, ListsTheTokensCertificatesAndStillLoadsPfxFiles)
+{
+    auto &loja = dynamic_cast<TDFeLinuxStore &>(ssl.SSLCryptClass());
+    ssl.LerCertificadosStore();
+    ASSERT_EQ(loja.ListaCertificados().size(), 1);
+    EXPECT_EQ(loja.ListaCertificados().first().NumeroSerie, u"1A2B3C"_s);
+    EXPECT_EQ(loja.ListaCertificados().first().Tipo, TSSLTipoCertificado::tpcA3);
+    EXPECT_EQ(loja.ListaCertificados().first().CNPJ, u"11222333000181"_s);
+
+    const QString arquivo = teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
+    if (arquivo.isEmpty())
+        GTEST_SKIP() << "shared test certificates missing";
+    ssl.setArquivoPFX(arquivo);
+    ssl.setSenha(u"nfephp"_s);
+    ssl.CarregarCertificado();
+    EXPECT_EQ(ssl.CertTipo(), TSSLTipoCertificado::tpcA1);
+}
+
+}  // namespace
+}  // namespace kivo

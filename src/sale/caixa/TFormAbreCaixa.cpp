@@ -57,8 +57,8 @@ TFormAbreCaixa::TFormAbreCaixa(TDados &dados, QWidget *parent)
     layout->addLayout(botoes);
     setMinimumWidth(420);
     setTabOrder(m_conta, m_valor);
-    setTabOrder(m_valor, m_cancelar);
-    setTabOrder(m_cancelar, m_confirmar);
+    setTabOrder(m_valor, m_confirmar);
+    setTabOrder(m_confirmar, m_cancelar);
 
     connect(m_confirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
@@ -78,17 +78,24 @@ TFormAbreCaixa::~TFormAbreCaixa()
 
 int TFormAbreCaixa::exec()
 {
+    if (!prepara())
+        return QDialog::Rejected;
+    return TFormBase::exec();
+}
+
+bool TFormAbreCaixa::prepara()
+{
     if (m_conta->count() == 0 || m_conta->itemText(0).isEmpty()) {
         CriarMensagem(QStringLiteral("AVISO "),
                       QStringLiteral("DESCULPA! CAIXA ESTÁ ABERTO POR OUTRO USUÁRIO.\r\nPOR MOTIVOS DE SEGURANÇA O KIVO "
                                      "GERENTE PDV SERÁ FECHADO.\r\nVERIFIQUE E ABRA NOVAMENTE!1"),
                       QStringLiteral("AVISO"), FuncoesForm::CaminhoIcone(QStringLiteral("aviso.png")));
         m_terminar = true;
-        return QDialog::Rejected;
+        return false;
     }
     m_conta->setCurrentIndex(0);
     m_valor->setFocus(Qt::OtherFocusReason);
-    return TFormBase::exec();
+    return true;
 }
 
 void TFormAbreCaixa::showEvent(QShowEvent *event)

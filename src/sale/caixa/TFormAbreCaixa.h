@@ -27,6 +27,9 @@ public:
     bool terminar() const { return m_terminar; }
 
     int exec() override;
+    // Before showing: preselects the first account, or, when there is none, shows the message
+    // and answers false (terminar() is then true).
+    bool prepara();
 
     QComboBox *cbConta() const { return m_conta; }
     QLineEdit *edtValor() const { return m_valor; }

@@ -5,7 +5,20 @@
 #include "platform/money/Decimal.h"
 #include "sale/caixa/CaixaPDV.h"
 
+#include <QApplication>
+
 namespace kivo::test {
+
+// The forms need the application object; made once for the whole run.
+inline void comAplicacao()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char nome[] = "sale_tests";
+        static char *argv[] = {nome, nullptr};
+        new QApplication(argc, argv);
+    }
+}
 
 // The demo shop on its cash terminal PDV-DEMO (cash account 2, "CAIXA 01", closed), with user 1
 // logged in. Helpers write the rows other parts of the program leave in a session.
@@ -13,6 +26,7 @@ class CaixaTest : public DadosTest {
 protected:
     CaixaTest()
     {
+        comAplicacao();
         dados->computador = QStringLiteral("PDV-DEMO");
         dados->nometerminal = dados->computador;
         dados->idUsuario = 1;

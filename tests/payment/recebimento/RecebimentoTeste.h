@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace kivo::test {
 
@@ -66,6 +67,8 @@ public:
     void imprimePedido(int venda, const QList<PagamentoSelecionado> &pagamentos, Currency) override
     {
         saidas << QStringLiteral("pedido %1 (%2)").arg(venda).arg(pagamentos.size());
+        if (!falhaPedido.isEmpty())
+            throw std::runtime_error(falhaPedido.toStdString());
     }
     void abreGaveta(int venda) override { saidas << QStringLiteral("gaveta %1").arg(venda); }
     void mostraTroco(Currency troco) override { saidas << QStringLiteral("troco ") + troco.toDecimal().toString(2); }
@@ -77,6 +80,7 @@ public:
     QList<PagamentoPrazo> prazos;
     QList<Currency> pixes;
     QStringList saidas;
+    QString falhaPedido;  // the order printout fails with this text
 
 private:
     TDados &m_dados;

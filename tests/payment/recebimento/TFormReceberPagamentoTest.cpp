@@ -117,6 +117,51 @@ TEST_F(PaymentScreenTest, CashPlusDebitEndsWithTheOrderPrintout)
     EXPECT_EQ(respostas.saidas, (QStringList{QStringLiteral("pedido 42 (2)"), QStringLiteral("troco 0.00")}));
 }
 
+// The sale is booked before the printout: a printout that fails is reported and the end still
+// reaches the change screen.
+TEST_F(PaymentScreenTest, FailedPrintoutIsReportedAndTheChangeStillShows)
+{
+    respostas.falhaPedido = QStringLiteral("Modelo de relatório não encontrado: Venda");
+    abre();
+    paga('a', "120,00");
+    dialogos.answerOk();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Modelo de relatório não encontrado: Venda")});
+    EXPECT_EQ(respostas.saidas, (QStringList{QStringLiteral("pedido 42 (1)"), QStringLiteral("troco 20.00")}));
+    EXPECT_TRUE(form->var_Finalizou);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(fpg(), QStringList{QStringLiteral("1|100")});
+}
+
+TEST_F(PaymentScreenTest, LetterWithoutMethodTakesTheOneUnderTheCursorAndEscHidesTheEntry)
+{
+    executa(QStringLiteral("UPDATE FORMA_PAGAMENTO SET TECLA = NULL WHERE CODIGO = 6"));  // nothing on F now
+    abre();
+    tecla(Qt::Key_Down);  // the debit card
+    letra('f');
+    ASSERT_TRUE(form->pnlValor()->isVisible());
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(form->pnlValor()->isVisible());
+    EXPECT_TRUE(form->isVisible());
+    paga('f', "40,00");
+    ASSERT_EQ(form->escolhidos().lista().size(), 1);
+    EXPECT_EQ(form->escolhidos().lista().first().forma.descricao, QStringLiteral("CARTÃO DE DÉBITO"));
+}
+
+TEST_F(PaymentScreenTest, SaleWithoutAmountCannotBeEnded)
+{
+    abre("0");
+    dialogos.answerOk().answerOk();
+    letra('a');
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(dialogos.texts(), (QStringList{QStringLiteral("NÃO HÁ MAIS VALOR PARA FATURAR."),
+                                            QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!")}));
+    EXPECT_FALSE(form->pnlValor()->isVisible());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->var_Finalizou);
+}
+
 TEST_F(PaymentScreenTest, MethodWithoutLetterIsPickedFromTheListAndCreditGoesInParcels)
 {
     abre();

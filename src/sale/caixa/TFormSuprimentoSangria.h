@@ -26,14 +26,21 @@ public:
     QLineEdit *edtValor() const { return m_valor; }
     QComboBox *cbPlano() const { return m_plano; }
     QComboBox *cbDestino() const { return m_destino; }
+    QLabel *lblDestino() const { return m_lblDestino; }
+    // The movement stored by the last save; 0 before.
+    int movimento() const { return m_movimento; }
 
     void btnGravarClick();
     void btnCancelarClick();
+    // Prints the voucher of the stored movement; failures are the caller's.
+    void ImprimeComprovante();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    bool sangria() const { return vTipo == u"1"; }
+
     TDados &m_dados;
     CaixaPDV *m_caixa;
     QLineEdit *m_historico;
@@ -43,6 +50,7 @@ private:
     QLabel *m_lblDestino;
     QPushButton *m_gravar;
     QPushButton *m_cancelar;
+    int m_movimento = 0;
 };
 
 }  // namespace kivo

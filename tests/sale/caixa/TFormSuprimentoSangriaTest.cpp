@@ -1,0 +1,144 @@
+#include "CaixaTeste.h"
+
+#include "sale/caixa/TFormSuprimentoSangria.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace kivo::test {
+namespace {
+
+class SuprimentoSangriaTest : public CaixaTest {
+protected:
+    SuprimentoSangriaTest() { abre(QStringLiteral("100,00")); }
+
+    std::unique_ptr<TFormSuprimentoSangria> mostra(const char *tipo)
+    {
+        auto form = std::make_unique<TFormSuprimentoSangria>(*dados, QString::fromLatin1(tipo));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+        return form;
+    }
+    static void plano(TFormSuprimentoSangria &form, const QString &descricao)
+    {
+        form.cbPlano()->setCurrentIndex(form.cbPlano()->findText(descricao));
+    }
+    void terminal(const QString &porta)
+    {
+        executa(QStringLiteral("INSERT INTO VENDAS_TERMINAIS (NOME, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS) "
+                               "VALUES ('PDV-DEMO', '2', 'EPSON', :P, 40)"),
+                {{QStringLiteral("P"), porta}});
+    }
+    qint64 movimentos() { return inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA=0")); }
+
+    ScriptedDialogService dialogos;
+};
+
+TEST_F(SuprimentoSangriaTest, AWithdrawalIsCheckedInOrderThenStored)
+{
+    auto form = mostra("1");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SANGRIA"));
+    EXPECT_FALSE(form->cbDestino()->isHidden());
+    EXPECT_FALSE(form->lblDestino()->isHidden());
+    EXPECT_EQ(form->cbDestino()->currentText(), QStringLiteral("SANGRIA P/ CAIXA GERAL"));
+    EXPECT_EQ(form->edtHistorico()->text(), QString());
+
+    const QStringList esperadas{QStringLiteral("Informe o HISTÓRICO!"), QStringLiteral("Selecione Tipo de Conta!"),
+                                QStringLiteral("Informe o VALOR!"), QStringLiteral("Saldo do caixa insuficiente!\rSaldo:100,00")};
+    for (int i = 0; i < esperadas.size(); ++i)
+        dialogos.answerOk();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    QTest::keyClicks(form->edtHistorico(), QStringLiteral("troco p/ banco"));
+    EXPECT_EQ(form->edtHistorico()->text(), QStringLiteral("TROCO P/ BANCO"));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    plano(*form, QStringLiteral("SANGRIA DE CAIXA"));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    form->edtValor()->setText(QStringLiteral("100,01"));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(dialogos.texts(), esperadas);
+    EXPECT_EQ(movimentos(), 1);  // the float only
+    EXPECT_TRUE(form->isVisible());
+
+    form->edtValor()->setText(QStringLiteral("100,00"));
+    form->cbDestino()->setCurrentIndex(1);
+    dialogos.answerNo();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Deseja imprimir comprovante?"));
+    EXPECT_EQ(dialogos.shown().last().title, QStringLiteral("Confirmação"));
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(texto(QStringLiteral("SELECT HISTORICO || '|' || SAIDA FROM CONTAS_MOVIMENTO WHERE CODIGO=:C"),
+                    {{QStringLiteral("C"), form->movimento()}}),
+              QStringLiteral("TROCO P/ BANCO|100.00"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DOC || '|' || ENTRADA || '|' || SAIDA || '|' || FKPLANO FROM CAIXA WHERE DOC STARTING WITH 'RET.'")),
+              QStringLiteral("RET.%1|0.00|100.00|6").arg(form->movimento()));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("Suprimento.txt"))));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(SuprimentoSangriaTest, ASupplyPrintsItsVoucherWhenAsked)
+{
+    const QString saida = pasta.filePath(QStringLiteral("Impressora.bin"));
+    terminal(QStringLiteral("file:") + saida);
+    auto form = mostra("2");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SUPRIMENTO"));
+    EXPECT_TRUE(form->cbDestino()->isHidden());
+    EXPECT_TRUE(form->lblDestino()->isHidden());
+    EXPECT_EQ(form->edtHistorico()->text(), QStringLiteral("SUPRIMENTO DE CAIXA"));
+    form->edtValor()->setText(QStringLiteral("50,00"));
+    plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
+    dialogos.answerYes();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    QFile arquivo(QDir(pasta.path()).filePath(QStringLiteral("Suprimento.txt")));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QString voucher = QString::fromUtf8(arquivo.readAll());
+    EXPECT_EQ(voucher, CaixaPDV(*dados).TextoComprovante(form->movimento()));
+    EXPECT_TRUE(voucher.contains(QStringLiteral("<n>***************SUPRIMENTO***************</n>\n")));
+    EXPECT_TRUE(voucher.contains(QStringLiteral("Valor R$:50,00\n")));
+    QFile impresso(saida);
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(impresso.readAll().contains("Declaro ter recebido o valor acima,"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT DOC || '|' || ENTRADA || '|' || SAIDA FROM CAIXA WHERE DOC STARTING WITH 'SUP.'")),
+              QStringLiteral("SUP.%1|0.00|50.00").arg(form->movimento()));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(SuprimentoSangriaTest, APrinterThatFailsLeavesTheMovementStored)
+{
+    terminal(QStringLiteral("file:") + pasta.filePath(QStringLiteral("sem/pasta/Impressora.bin")));
+    auto form = mostra("2");
+    form->edtValor()->setText(QStringLiteral("10,00"));
+    plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
+    dialogos.answerYes();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(movimentos(), 2);
+    EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'SUP.'")), 1);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(SuprimentoSangriaTest, CancelAndEscStoreNothing)
+{
+    for (int tecla : {int(Qt::Key_Escape), 0}) {
+        auto form = mostra("2");
+        form->edtValor()->setText(QStringLiteral("10,00"));
+        plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
+        if (tecla)
+            QTest::keyClick(form->edtValor(), Qt::Key_Escape);
+        else
+            form->btnCancelarClick();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(movimentos(), 1);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace kivo::test

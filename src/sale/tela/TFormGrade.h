@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QTableView;
+
+namespace kivo {
+
+class Dataset;
+class DatasetTableModel;
+class Decimal;
+class TDados;
+
+// "Grade de Produto": the variants of a product. Enter or a double click chooses (idGrade);
+// Esc leaves idGrade 0. Moving through the list tells aoMover the row's price.
+class TFormGrade : public QDialog {
+    Q_OBJECT
+public:
+    TFormGrade(TDados &dados, int produto, QWidget *parent = nullptr);
+    ~TFormGrade() override;
+
+    int idGrade = 0;
+    std::function<void(const Decimal &preco)> aoMover;
+
+    QTableView *grdGrade;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void escolhe();
+
+    Dataset *m_grade;
+    DatasetTableModel *m_modelo;
+};
+
+}  // namespace kivo

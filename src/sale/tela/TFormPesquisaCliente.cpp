@@ -1,0 +1,82 @@
+#include "sale/tela/TFormPesquisaCliente.h"
+
+#include "app/TDados.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/DatasetTableModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+TFormPesquisaCliente::TFormPesquisaCliente(TDados &dados, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPesquisaCliente"));
+    setWindowTitle(QStringLiteral("Pesquisa de Cliente"));
+    m_clientes = new Dataset(dados.Conexao, QStringLiteral(
+        "SELECT CODIGO, RAZAO, CELULAR1, CLI FROM PESSOA WHERE CLI ='S' AND UPPER(RAZAO) LIKE :TEXTO ORDER BY CODIGO"));
+    auto *layout = new QVBoxLayout(this);
+    edtPesquisar = new QLineEdit(this);
+    edtPesquisar->setPlaceholderText(QStringLiteral("Pesquisar cliente"));
+    edtPesquisar->setToolTip(QStringLiteral("Digite a Razão Social do cliente"));
+    layout->addWidget(edtPesquisar);
+    grdClientes = new QTableView(this);
+    grdClientes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdClientes->verticalHeader()->hide();
+    layout->addWidget(grdClientes, 1);
+    btnSelecionar = new QPushButton(QStringLiteral("SELECIONAR CLIENTE | F10"), this);
+    btnSelecionar->setAutoDefault(false);
+    layout->addWidget(btnSelecionar);
+    m_modelo = new DatasetTableModel(*m_clientes, this);
+    m_modelo->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
+    m_modelo->addColumn(QStringLiteral("RAZAO"), QStringLiteral("Razão Social"));
+    m_modelo->addColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"));
+    grdClientes->setModel(m_modelo);
+    grdClientes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    connect(m_modelo, &DatasetTableModel::currentRowChanged, this, [this](int linha) { grdClientes->selectRow(linha); });
+    connect(grdClientes, &QTableView::clicked, this, [this](const QModelIndex &i) { m_modelo->setCurrentRow(i.row()); });
+    connect(edtPesquisar, &QLineEdit::textChanged, this, &TFormPesquisaCliente::Filtra);
+    connect(btnSelecionar, &QPushButton::clicked, this, &TFormPesquisaCliente::seleciona);
+    Filtra();
+    resize(640, 420);
+}
+
+TFormPesquisaCliente::~TFormPesquisaCliente()
+{
+    delete m_modelo;
+    m_modelo = nullptr;
+    delete m_clientes;
+}
+
+void TFormPesquisaCliente::Filtra()
+{
+    m_clientes->close();
+    m_clientes->setParam(QStringLiteral("TEXTO"), QStringLiteral("%") + edtPesquisar->text().toUpper() + QStringLiteral("%"));
+    m_clientes->open();
+}
+
+int TFormPesquisaCliente::codigo() const
+{
+    return m_clientes->isActive() && !m_clientes->isEmpty() ? m_clientes->field(QStringLiteral("CODIGO")).asInteger() : 0;
+}
+
+void TFormPesquisaCliente::seleciona()
+{
+    FTipoFechar = 1;
+    accept();
+}
+
+void TFormPesquisaCliente::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_F10) {
+        btnSelecionar->click();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+}  // namespace kivo

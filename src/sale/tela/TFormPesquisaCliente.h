@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace kivo {
+
+class Dataset;
+class DatasetTableModel;
+class TDados;
+
+// "Pesquisa de Cliente": customers whose name contains the typed text. F10 or the button
+// chooses (FTipoFechar 1 and the row's code); Esc leaves FTipoFechar 0.
+class TFormPesquisaCliente : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormPesquisaCliente(TDados &dados, QWidget *parent = nullptr);
+    ~TFormPesquisaCliente() override;
+
+    int FTipoFechar = 0;
+    int codigo() const;
+
+    QLineEdit *edtPesquisar;
+    QTableView *grdClientes;
+    QPushButton *btnSelecionar;
+
+    void Filtra();
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void seleciona();
+
+    Dataset *m_clientes;
+    DatasetTableModel *m_modelo;
+};
+
+}  // namespace kivo

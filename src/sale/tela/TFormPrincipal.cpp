@@ -1,0 +1,1466 @@
+#include "sale/tela/TFormPrincipal.h"
+
+#include "access/TUCFireDACConn.h"
+#include "access/TUCSettings.h"
+#include "access/TUserControl.h"
+#include "access/UCHost.h"
+#include "access/UCInstallSettings.h"
+#include "app/FuncoesForm.h"
+#include "app/TDados.h"
+#include "app/reports/TFormParametroEstoqueFiscal.h"
+#include "app/reports/TFormParametros.h"
+#include "platform/Clock.h"
+#include "platform/data/DatasetTableModel.h"
+#include "platform/data/FieldValue.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/ini/IniFile.h"
+#include "platform/money/NumberFormat.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
+#include "sale/caixa/CaixaPDV.h"
+#include "sale/caixa/TFormAbreCaixa.h"
+#include "sale/caixa/TFormResumoCaixa.h"
+#include "sale/caixa/TFormSuprimentoSangria.h"
+#include "sale/impressao/TDMImpressao.h"
+#include "sale/tela/OperacoesVenda.h"
+#include "sale/tela/TFormAlterarPreco.h"
+#include "sale/tela/TFormConsultaVendedor.h"
+#include "sale/tela/TFormGrade.h"
+#include "sale/tela/TFormObservacao.h"
+#include "sale/tela/TFormPesquisaPrincipal.h"
+#include "sale/tela/TFormSerial.h"
+#include "sale/tela/TFormSobre.h"
+#include "sale/tela/TFormSplash.h"
+#include "sale/tela/VerificacaoCaixa.h"
+#include "sale/venda/EntradaItem.h"
+#include "sale/venda/ErroVenda.h"
+#include "sale/venda/VendaPDV.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace kivo {
+
+namespace {
+
+ReceberPagamento &receberPagamento()
+{
+    static ReceberPagamento r;
+    return r;
+}
+
+std::function<bool(QWidget *)> &aprovacaoSupervisor()
+{
+    static std::function<bool(QWidget *)> s;
+    return s;
+}
+
+const QString kLiberado = QStringLiteral("Liberado");
+const QString kCaixaLivre = QStringLiteral("CAIXA LIVRE");
+const char *const kTag = "Tag";
+
+QString textoDoErro(const std::exception &e)
+{
+    if (const auto *venda = dynamic_cast<const ErroVenda *>(&e))
+        return venda->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+// The item list: quantities and values in the sale's formats.
+class ModeloItens : public DatasetTableModel {
+public:
+    ModeloItens(VendaPDV &venda, QObject *pai) : DatasetTableModel(venda.qryItem, pai), m_venda(venda)
+    {
+        addColumn(QStringLiteral("ITEM"), QStringLiteral("ITEM"));
+        addColumn(QStringLiteral("DESCRICAO_SL"), QStringLiteral("DESCRIÇÃO"));
+        addColumn(QStringLiteral("QTD"), QStringLiteral("QTD"));
+        addColumn(QStringLiteral("PRECO"), QStringLiteral("PREÇO"));
+        addColumn(QStringLiteral("VALOR_ITEM"), QStringLiteral("TOTAL"));
+    }
+
+    QVariant data(const QModelIndex &indice, int papel) const override
+    {
+        if (!indice.isValid())
+            return {};
+        const QString campo = fieldNameAt(indice.column());
+        if (papel == Qt::TextAlignmentRole)
+            return campo == u"DESCRICAO_SL" ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        if (papel != Qt::DisplayRole || campo == u"DESCRICAO_SL" || campo == u"ITEM")
+            return DatasetTableModel::data(indice, papel);
+        const Field *f = m_venda.qryItem.findField(campo);
+        if (!f)
+            return {};
+        const Decimal valor = FieldValue::toDecimal(m_venda.qryItem.valueAt(indice.row(), f->index()));
+        return campo == u"QTD" ? NumberFormat::format(m_formatoQtd, valor) : NumberFormat::format(u",0.00", valor);
+    }
+
+    void setFormatoQuantidade(const QString &formato) { m_formatoQtd = formato; }
+
+private:
+    VendaPDV &m_venda;
+    QString m_formatoQtd = QStringLiteral("#,##0.000");
+};
+
+// The user access control's view of this program.
+class HostPDV : public UCHost {
+public:
+    HostPDV(TDados &dados, std::function<void()> encerra) : m_dados(dados), m_encerra(std::move(encerra)) {}
+    void setNomeTela(const QString &nome) override { m_dados.vNomeTela = nome; }
+    void encerraAplicacao() override { m_encerra(); }
+    QString configIniPath() const override { return m_dados.configIni(); }
+    QString nomeComputador() const override { return m_dados.Getcomputer(); }
+
+private:
+    TDados &m_dados;
+    std::function<void()> m_encerra;
+};
+
+struct DefinicaoAcao {
+    const char *nome;
+    const char *titulo;
+    const char *tecla;
+};
+
+// ActionList_Menu, in its order: a key reaches the first action that has it (Alt+F2 is the
+// item price change, not the note). The three cash items are rights like the others.
+const DefinicaoAcao kAcoes[] = {
+    {"Action_Ajuda", "Ajuda", "F1"},
+    {"Action_Caixa", "Caixa", ""},
+    {"Action_Vendedor", "VENDEDOR", "F3"},
+    {"Action_Pesquisar", "Pesquisar", "F4"},
+    {"Action_Finalizar", "Finalizar", "F5"},
+    {"Action_Excluir", "Excluir", "F6"},
+    {"Action_Cancelar", "Cancelar", "F7"},
+    {"Action_Importar", "Importar", "F11"},
+    {"Action_AbrirGaveta", "ABRIR GAVETA", "Alt+F1"},
+    {"Action_Receber", "RECEBER CONTA [ALT +F7]", "Alt+F7"},
+    {"Action_Cliente", "Clientes", "Alt+F8"},
+    {"Action_Reimprimir", "Imprimir NFCe", "Alt+F6"},
+    {"Action_TEF", "TEF", "Alt+F4"},
+    {"Action_Desconto", "Desconto Item", "Alt+F2"},
+    {"Action_ReiimprimeVenda", "Reiimprimir Venda", "Alt+F9"},
+    {"Action_MenuFiscal", "Menu Fiscal", "F10"},
+    {"ActionObservacao", "OBSERVAÇÃO DA VENDA", "Alt+F2"},
+    {"ActionConfiguracao", "CONFIGURAÇÕES", ""},
+    {"ActionConfiguracaoBase", "CONFIGURAÇÕES BASE DE DADOS", ""},
+    {"Action_LerPeso", "Ler Peso", "Ctrl+P"},
+    {"Action_Busca", "Busca Preço", "Alt+F3"},
+    {"Action_ImprimePedido", "Imprimir Pedido", "Alt+F5"},
+    {"Action_CadastrarUsuario", "Cadastrar Usuario", "Ctrl+U"},
+    {"Action_AlterarUsuario", "Alterar Usuario", "Ctrl+S"},
+    {"Action_Logoff", "Logoff", "Ctrl+L"},
+    {"Action_ResumoCaixa", "RESUMO DO CAIXA", ""},
+    {"Action_RetiradaCaixa", "RETIRADA CAIXA (F9)", ""},
+    {"Action_SuprimentoCaixa", "SUPRIMENTO CAIXA (F10)", ""},
+};
+
+QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai, const QString &cor = QStringLiteral("#1f4e79"))
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(44);
+    b->setStyleSheet(QStringLiteral(
+                         "QPushButton { background: %1; color: white; font-weight: bold; font-size: 10pt; border-radius: 4px; padding: 4px; }"
+                         "QPushButton:disabled { background: #9aa5b1; color: #e8e8e8; }")
+                         .arg(cor));
+    return b;
+}
+
+QLabel *titulo(const QString &texto, QWidget *pai)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setStyleSheet(QStringLiteral("color: #1f4e79; font-weight: bold; font-size: 10pt;"));
+    return l;
+}
+
+}  // namespace
+
+void TFormPrincipal::setReceberPagamento(ReceberPagamento receber) { receberPagamento() = std::move(receber); }
+
+void TFormPrincipal::setSupervisor(std::function<bool(QWidget *)> supervisor)
+{
+    aprovacaoSupervisor() = std::move(supervisor);
+}
+
+TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, QWidget *parent)
+    : TFormPrincipal(dados, estoque, Opcoes(), parent)
+{
+}
+
+TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, const Opcoes &opcoes, QWidget *parent)
+    : QMainWindow(parent), m_dados(dados), m_estoque(estoque)
+{
+    setObjectName(QStringLiteral("FormPrincipal"));
+    setWindowTitle(QStringLiteral("PDV"));
+    aoEncerrar = opcoes.aoEncerrar ? opcoes.aoEncerrar
+                                   : [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    m_venda = std::make_unique<VendaPDV>(m_dados, m_estoque);
+    m_venda->setTela(this);
+    m_entrada = std::make_unique<EntradaItem>(*m_venda);
+    m_operacoes = std::make_unique<OperacoesVenda>(*m_venda);
+    criaTela();
+    criaAcoes();
+    criaMenus();
+    qApp->installEventFilter(this);
+    FormCreate(opcoes);
+}
+
+TFormPrincipal::~TFormPrincipal()
+{
+    qApp->removeEventFilter(this);
+    // The access control logs the user out through its connector: it goes first.
+    delete m_userControl;
+    m_userControl = nullptr;
+    delete m_modeloItens;
+    m_modeloItens = nullptr;
+    m_venda->setTela(nullptr);
+}
+
+bool TFormPrincipal::liberado() const { return m_dados.vNomeTela == kLiberado; }
+
+QAction *TFormPrincipal::acao(const QString &nome) const
+{
+    for (QAction *a : ActionList_Menu)
+        if (a->objectName() == nome)
+            return a;
+    return nullptr;
+}
+
+int TFormPrincipal::tagCaixa() const { return btnCaixa->property(kTag).toInt(); }
+
+// ---- the window
+
+void TFormPrincipal::criaTela()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlPrincipal"));
+    central->setStyleSheet(QStringLiteral("#pnlPrincipal { background: #eef3f8; }"));
+    setCentralWidget(central);
+    auto *raiz = new QVBoxLayout(central);
+    raiz->setContentsMargins(8, 8, 8, 8);
+
+    // Header: checkout, sale number, operator, and the hidden update button.
+    auto *topo = new QWidget(central);
+    topo->setStyleSheet(QStringLiteral("background: #0b3d5c; border-radius: 4px;"));
+    auto *topoLayout = new QHBoxLayout(topo);
+    lblCaixa = new QLabel(QStringLiteral("CX: "), topo);
+    lblNumeroVenda = new QLabel(topo);
+    lblUsuario = new QLabel(topo);
+    for (QLabel *l : {lblCaixa, lblNumeroVenda, lblUsuario})
+        l->setStyleSheet(QStringLiteral("color: white; font-size: 14pt; font-weight: bold;"));
+    lblNumeroVenda->setObjectName(QStringLiteral("lblNumeroVenda"));
+    topoLayout->addWidget(lblCaixa);
+    topoLayout->addStretch(1);
+    topoLayout->addWidget(lblNumeroVenda);
+    topoLayout->addStretch(1);
+    topoLayout->addWidget(lblUsuario);
+    SpeedButtonAtualizar = new QToolButton(topo);
+    SpeedButtonAtualizar->setObjectName(QStringLiteral("SpeedButtonAtualizar"));
+    SpeedButtonAtualizar->setText(QStringLiteral("⟳"));
+    SpeedButtonAtualizar->setToolTip(QStringLiteral(" HÁ UMA VERSÃO DISPONIVEL PARA ATUALIZAÇÃO..."));
+    SpeedButtonAtualizar->hide();
+    connect(SpeedButtonAtualizar, &QToolButton::clicked, this, &TFormPrincipal::SpeedButtonAtualizarClick);
+    topoLayout->addWidget(SpeedButtonAtualizar);
+    raiz->addWidget(topo);
+
+    lblDescricao = new QLabel(kCaixaLivre, central);
+    lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
+    lblDescricao->setAlignment(Qt::AlignCenter);
+    lblDescricao->setMinimumHeight(56);
+    lblDescricao->setStyleSheet(QStringLiteral(
+        "background: white; color: #0b3d5c; font-size: 22pt; font-weight: bold; border: 2px solid #1f4e79; border-radius: 4px;"));
+    raiz->addWidget(lblDescricao);
+
+    auto *corpo = new QHBoxLayout;
+    raiz->addLayout(corpo, 1);
+
+    // Left: the entry area and the buttons.
+    auto *esquerdo = new QWidget(central);
+    esquerdo->setObjectName(QStringLiteral("pnlEsquerdo"));
+    auto *esq = new QVBoxLayout(esquerdo);
+    esq->setContentsMargins(0, 0, 0, 0);
+    const QString estiloCampo = QStringLiteral(
+        "QLineEdit { font-size: 22pt; font-weight: bold; padding: 4px; border: 2px solid #1f4e79; border-radius: 4px; background: white; }"
+        "QLineEdit:disabled { background: #dde3ea; }");
+    lblQtde = titulo(QStringLiteral("QUANTIDADE [F8]"), esquerdo);
+    edt_Qtde = new QLineEdit(QStringLiteral("1"), esquerdo);
+    edt_Qtde->setObjectName(QStringLiteral("edt_Qtde"));
+    edt_Qtde->setAlignment(Qt::AlignRight);
+    lblCodigo = titulo(QStringLiteral("CÓDIGO DO PRODUTO [F12]"), esquerdo);
+    edt_codigo_barras = new QLineEdit(esquerdo);
+    edt_codigo_barras->setObjectName(QStringLiteral("edt_codigo_barras"));
+    for (QLineEdit *e : {edt_Qtde, edt_codigo_barras})
+        e->setStyleSheet(estiloCampo);
+    esq->addWidget(lblQtde);
+    esq->addWidget(edt_Qtde);
+    esq->addWidget(lblCodigo);
+    esq->addWidget(edt_codigo_barras);
+    auto *valores = new QGridLayout;
+    lblPrecoTitulo = titulo(QStringLiteral("VALOR UNITÁRIO"), esquerdo);
+    lblPreco = new QLabel(QStringLiteral("0,00"), esquerdo);
+    lblPreco->setObjectName(QStringLiteral("lblPreco"));
+    auto *totalTitulo = titulo(QStringLiteral("TOTAL DO ITEM"), esquerdo);
+    lblTotalItem = new QLabel(QStringLiteral("0,00"), esquerdo);
+    lblTotalItem->setObjectName(QStringLiteral("lblTotalItem"));
+    for (QLabel *l : {lblPreco, lblTotalItem}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; background: white; border: 1px solid #9aa5b1; padding: 4px;"));
+    }
+    valores->addWidget(lblPrecoTitulo, 0, 0);
+    valores->addWidget(totalTitulo, 0, 1);
+    valores->addWidget(lblPreco, 1, 0);
+    valores->addWidget(lblTotalItem, 1, 1);
+    esq->addLayout(valores);
+    edtPrecoConfirma = new QLineEdit(esquerdo);
+    edtPrecoConfirma->setObjectName(QStringLiteral("edtPrecoConfirma"));
+    edtPrecoConfirma->setPlaceholderText(QStringLiteral("PREÇO (ENTER CONFIRMA)"));
+    edtPrecoConfirma->setAlignment(Qt::AlignRight);
+    edtPrecoConfirma->setStyleSheet(estiloCampo);
+    edtPrecoConfirma->hide();
+    esq->addWidget(edtPrecoConfirma);
+    esq->addStretch(1);
+
+    auto *botoes = new QGridLayout;
+    btnMenuFiscal = botao(QStringLiteral("MENU FISCAL [F10]"), QStringLiteral("btnMenuFiscal"), esquerdo);
+    btnPesquisar = botao(QStringLiteral("PESQUISAR [F4]"), QStringLiteral("btnPesquisar"), esquerdo);
+    btnMaisOpcoes = botao(QStringLiteral("MAIS OPÇÕES [F1]"), QStringLiteral("btnMaisOpcoes"), esquerdo);
+    btnExcluir = botao(QStringLiteral("EXCLUIR ITEM [F6]"), QStringLiteral("btnExcluir"), esquerdo);
+    btnCaixa = botao(QStringLiteral("ABRIR CAIXA (F2)"), QStringLiteral("btnCaixa"), esquerdo, QStringLiteral("#2e7d32"));
+    btnCaixa->setProperty(kTag, 1);
+    btnDesconto = botao(QStringLiteral("DESC. ITEM [ALT + F12]"), QStringLiteral("btnDesconto"), esquerdo);
+    btnReceber = botao(QStringLiteral("RECEBER CONTA [ALT +F7]"), QStringLiteral("btnReceber"), esquerdo);
+    btnImportar = botao(QStringLiteral("IMPORTAR [F11]"), QStringLiteral("btnImportar"), esquerdo);
+    const QList<QPushButton *> lista = {btnMenuFiscal, btnPesquisar, btnMaisOpcoes, btnExcluir,
+                                        btnCaixa, btnDesconto, btnReceber, btnImportar};
+    for (int i = 0; i < lista.size(); ++i)
+        botoes->addWidget(lista.at(i), i / 2, i % 2);
+    esq->addLayout(botoes);
+    corpo->addWidget(esquerdo);
+
+    // Right: the item list (or the empty-sale card), the total and the sale's buttons.
+    auto *direito = new QWidget(central);
+    direito->setObjectName(QStringLiteral("pnlDireito"));
+    auto *dir = new QVBoxLayout(direito);
+    dir->setContentsMargins(0, 0, 0, 0);
+    cards = new QStackedWidget(direito);
+    imgFundo = new QLabel(cards);
+    imgFundo->setObjectName(QStringLiteral("imgFundo"));
+    imgFundo->setAlignment(Qt::AlignCenter);
+    imgFundo->setText(QStringLiteral("KIVO PDV"));
+    imgFundo->setStyleSheet(QStringLiteral("background: white; color: #b7c6d6; font-size: 44pt; font-weight: bold; border: 1px solid #9aa5b1;"));
+    imgFundo->installEventFilter(this);
+    grdItens = new QTableView(cards);
+    grdItens->setObjectName(QStringLiteral("grdItens"));
+    grdItens->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdItens->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdItens->verticalHeader()->hide();
+    grdItens->setAlternatingRowColors(true);
+    grdItens->setStyleSheet(QStringLiteral(
+        "QTableView { font-size: 12pt; background: white; alternate-background-color: #f2f6fa; }"
+        "QHeaderView::section { background: #1f4e79; color: white; font-weight: bold; padding: 4px; }"));
+    auto *modelo = new ModeloItens(*m_venda, this);
+    m_modeloItens = modelo;
+    grdItens->setModel(modelo);
+    grdItens->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdItens->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    connect(grdItens->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
+        if (atual.isValid() && atual.row() != m_modeloItens->currentRow())
+            m_modeloItens->setCurrentRow(atual.row());
+    });
+    cards->addWidget(imgFundo);
+    cards->addWidget(grdItens);
+    dir->addWidget(cards, 1);
+    auto *totalLinha = new QHBoxLayout;
+    auto *subTitulo = new QLabel(QStringLiteral("TOTAL DA VENDA  R$"), direito);
+    subTitulo->setStyleSheet(QStringLiteral("color: white; font-size: 16pt; font-weight: bold;"));
+    lblSubTotal = new QLabel(QStringLiteral("0,00"), direito);
+    lblSubTotal->setObjectName(QStringLiteral("lblSubTotal"));
+    lblSubTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblSubTotal->setStyleSheet(QStringLiteral("color: white; font-size: 30pt; font-weight: bold;"));
+    auto *totalCaixa = new QWidget(direito);
+    totalCaixa->setStyleSheet(QStringLiteral("background: #0b3d5c; border-radius: 4px;"));
+    totalCaixa->setLayout(totalLinha);
+    totalLinha->addWidget(subTitulo);
+    totalLinha->addWidget(lblSubTotal, 1);
+    dir->addWidget(totalCaixa);
+    auto *fim = new QHBoxLayout;
+    btnCancelar = botao(QStringLiteral("CANCELAR VENDA | F7"), QStringLiteral("btnCancelar"), direito, QStringLiteral("#b71c1c"));
+    btnFinalizar = botao(QStringLiteral("FINALIZAR VENDA | F5"), QStringLiteral("btnFinalizar"), direito, QStringLiteral("#2e7d32"));
+    fim->addWidget(btnCancelar);
+    fim->addWidget(btnFinalizar);
+    dir->addLayout(fim);
+    corpo->addWidget(direito, 1);
+
+    // Status bar: company, computer, IP, user.
+    painelEmpresa = new QLabel(this);
+    painelComputador = new QLabel(this);
+    painelIp = new QLabel(this);
+    painelUsuario = new QLabel(this);
+    for (QLabel *p : {painelEmpresa, painelComputador, painelIp, painelUsuario}) {
+        p->setStyleSheet(QStringLiteral("font-size: 8pt;"));
+        statusBar()->addWidget(p);
+    }
+
+    edt_codigo_barras->installEventFilter(this);
+    edt_Qtde->installEventFilter(this);
+    edtPrecoConfirma->installEventFilter(this);
+}
+
+void TFormPrincipal::criaAcoes()
+{
+    for (const DefinicaoAcao &d : kAcoes) {
+        auto *a = new QAction(QString::fromUtf8(d.titulo), this);
+        a->setObjectName(QString::fromLatin1(d.nome));
+        if (*d.tecla)
+            a->setShortcut(QKeySequence(QString::fromLatin1(d.tecla)));
+        // The form reads every key itself (FormKeyDown): the shortcuts are shown, not bound.
+        a->setShortcutContext(Qt::WidgetShortcut);
+        addAction(a);
+        ActionList_Menu.append(a);
+    }
+    auto liga = [this](const char *nome, void (TFormPrincipal::*passo)()) {
+        connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this, passo] { (this->*passo)(); });
+    };
+    liga("Action_Finalizar", &TFormPrincipal::Action_FinalizarExecute);
+    liga("Action_Excluir", &TFormPrincipal::Action_ExcluirExecute);
+    liga("Action_Cancelar", &TFormPrincipal::Action_CancelarExecute);
+    liga("Action_Desconto", &TFormPrincipal::Action_DescontoExecute);
+    liga("Action_Vendedor", &TFormPrincipal::Action_VendedorExecute);
+    liga("Action_Pesquisar", &TFormPrincipal::Action_PesquisarExecute);
+    liga("ActionObservacao", &TFormPrincipal::ActionObservacaoExecute);
+    liga("Action_AbrirGaveta", &TFormPrincipal::Action_AbrirGavetaExecute);
+    liga("Action_ResumoCaixa", &TFormPrincipal::mmi_ResumoCaixaClick);
+    liga("Action_RetiradaCaixa", &TFormPrincipal::mmi_RetiradaCaixaClick);
+    liga("Action_SuprimentoCaixa", &TFormPrincipal::mmi_SuprimentoCaixaClick);
+    connect(acao(QStringLiteral("Action_Caixa")), &QAction::triggered, this, [this] {
+        if (!btnCaixa->isVisible())
+            return;
+        tagCaixa() == 2 ? EncerraCaixa() : IniciaCaixa();
+    });
+    connect(acao(QStringLiteral("Action_Ajuda")), &QAction::triggered, this, [this] {
+        ppmMenu->popup(btnMaisOpcoes->mapToGlobal(QPoint(0, btnMaisOpcoes->height())));
+    });
+    connect(acao(QStringLiteral("Action_MenuFiscal")), &QAction::triggered, this, [this] {
+        PopupMenuMenuFiscal->popup(btnMenuFiscal->mapToGlobal(QPoint(0, btnMenuFiscal->height())));
+    });
+    const std::pair<const char *, const char *> futuras[] = {
+        {"Action_Importar", "IMPORTAR"},
+        {"Action_Receber", "RECEBER CONTA"},
+        {"Action_Cliente", "CADASTRAR CLIENTE"},
+        {"Action_Reimprimir", "REIMPRIMIR NFCe"},
+        {"Action_TEF", "ADMINISTRATIVO TEF"},
+        {"Action_ReiimprimeVenda", "REIMPRIMIR VENDAS"},
+        {"ActionConfiguracao", "CONFIGURAÇÕES"},
+        {"ActionConfiguracaoBase", "CONFIGURAÇÕES BASE DE DADOS"},
+    };
+    for (const auto &[nome, funcao] : futuras) {
+        const QString texto = QString::fromUtf8(funcao);
+        connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this, texto] { naoDisponivel(texto); });
+    }
+
+    auto aciona = [this](QPushButton *b, const char *nome) {
+        QAction *a = acao(QString::fromLatin1(nome));
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    };
+    aciona(btnMenuFiscal, "Action_MenuFiscal");
+    aciona(btnPesquisar, "Action_Pesquisar");
+    aciona(btnMaisOpcoes, "Action_Ajuda");
+    aciona(btnExcluir, "Action_Excluir");
+    aciona(btnCaixa, "Action_Caixa");
+    aciona(btnDesconto, "Action_Desconto");
+    aciona(btnReceber, "Action_Receber");
+    aciona(btnImportar, "Action_Importar");
+    aciona(btnCancelar, "Action_Cancelar");
+    aciona(btnFinalizar, "Action_Finalizar");
+}
+
+void TFormPrincipal::criaMenus()
+{
+    ppmMenu = new QMenu(this);
+    ppmMenu->setObjectName(QStringLiteral("ppmMenu"));
+    auto item = [this](const char *nome, const QString &texto, const std::function<void()> &passo) {
+        QAction *a = ppmMenu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nome));
+        connect(a, &QAction::triggered, this, passo);
+        return a;
+    };
+    auto dispara = [this](const char *nome) {
+        const QString n = QString::fromLatin1(nome);
+        return [this, n] { acao(n)->trigger(); };
+    };
+    item("A3", QStringLiteral("AJUDA (F1)"), [this] {
+        TFormSobre sobre(m_dados, this);
+        sobre.exec();
+    });
+    item("V1", QStringLiteral("VENDEDOR (F3)"), dispara("Action_Vendedor"));
+    item("MenuItemObservacao", QStringLiteral("OBSERVAÇÃO DA VENDA (Alt+F2)"), dispara("ActionObservacao"));
+    item("mmi_ResumoCaixa", QStringLiteral("RESUMO DO CAIXA"), dispara("Action_ResumoCaixa"));
+    item("mmi_RetiradaCaixa", QStringLiteral("RETIRADA CAIXA (F9)"), dispara("Action_RetiradaCaixa"));
+    item("mmi_SuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA (F10)"), dispara("Action_SuprimentoCaixa"));
+    item("MenuItemAbrirGaveta", QStringLiteral("ABRIR GAVETA (Alt+F1)"), dispara("Action_AbrirGaveta"));
+    item("mmi_admtef", QStringLiteral("ADMINISTRATIVO TEF (Alt+F4)"), dispara("Action_TEF"));
+    item("mmi_ReimprimirNFCe", QStringLiteral("REIMPRIMIR NFCe (Alt+F6)"), dispara("Action_Reimprimir"));
+    item("mmi_Cliente", QStringLiteral("CADASTRAR CLIENTE (Alt+F8)"), dispara("Action_Cliente"));
+    item("mmi_ReimprirVenda", QStringLiteral("REIMPRIMIR VENDAS (Alt+F9)"), dispara("Action_ReiimprimeVenda"));
+    item("MenuItemConfiguracao", QStringLiteral("CONFIGURAÇÕES"), dispara("ActionConfiguracao"));
+    item("MenuItemConfiguracaoBase", QStringLiteral("CONFIGURAÇÕES BASE DE DADOS"), dispara("ActionConfiguracaoBase"));
+    item("A1", QStringLiteral("ATUALIZAR CONFIGURAÇÕES"), [this] { executa([this] { CarregaLayout(); }); });
+
+    PopupMenuMenuFiscal = new QMenu(this);
+    PopupMenuMenuFiscal->setObjectName(QStringLiteral("PopupMenuMenuFiscal"));
+    PopupMenuMenuFiscal->addAction(QStringLiteral("Identificação do PAF-NFC-e"), this, &TFormPrincipal::identificacaoPaf);
+    QMenu *registro = PopupMenuMenuFiscal->addMenu(QStringLiteral("Registro PAF-NFC-e"));
+    registro->addAction(QStringLiteral("Estoque Fiscal"), this, [this] {
+        TFormParametroEstoqueFiscal parametros(m_dados, this);
+        parametros.exec();
+    });
+    PopupMenuMenuFiscal->addAction(QStringLiteral("Vendas Identificadas CPF/CNPJ"), this, [this] {
+        TFormParametros parametros(m_dados, this);
+        parametros.vtipo = QStringLiteral("4");
+        parametros.exec();
+    });
+    btnMenuFiscal->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(btnMenuFiscal, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenuMenuFiscal->popup(btnMenuFiscal->mapToGlobal(p)); });
+}
+
+static QAction *menuItem(QMenu *menu, const QString &nome)
+{
+    for (QAction *a : menu->actions())
+        if (a->objectName() == nome)
+            return a;
+    return nullptr;
+}
+
+// ---- creation and login
+
+void TFormPrincipal::FormCreate(const Opcoes &opcoes)
+{
+    // Left behind by an update.
+    for (const char *sobra : {"KivoPDV_old", "KivoPDV.zip"})
+        QFile::remove(QDir(m_dados.pastaPrograma()).filePath(QString::fromLatin1(sobra)));
+    if (QScreen *tela = QGuiApplication::primaryScreen()) {
+        const QRect area = tela->geometry();
+        setGeometry(area.left(), area.top(), area.width(), area.height() - 50);
+    }
+    m_dados.FTIpoPDV = QStringLiteral("PDV");
+    m_entrada->prepara();
+    try {
+        m_dados.AbreTerminal();
+        if (m_dados.qryTerminal.isActive() && !m_dados.qryTerminal.isEmpty())
+            lblCaixa->setText(QStringLiteral("CX: ") + m_dados.qryTerminal.field(QStringLiteral("FRENTE")).asString());
+        m_venda->parametros();
+    } catch (const std::exception &e) {
+        DialogService::instance().showMessage(textoDoErro(e));
+    }
+    {
+        TFormSplash splash(m_dados, opcoes.esperaSplash, this);
+        splash.exec();
+    }
+    login(opcoes);
+}
+
+void TFormPrincipal::login(const Opcoes &opcoes)
+{
+    m_host = std::make_unique<HostPDV>(m_dados, [this] { encerraPrograma(); });
+    m_conector = std::make_unique<TUCFireDACConn>(&m_dados.Conexao);
+    m_userControl = new TUserControl(this);
+    TUserControl &uc = *m_userControl;
+    uc.DataConnector = m_conector.get();
+    uc.Host = m_host.get();
+    const QString acesso = opcoes.acessoIni.isEmpty()
+                               ? QDir(m_dados.pastaPrograma()).filePath(QStringLiteral("Acesso.ini"))
+                               : opcoes.acessoIni;
+    UCInstallSettings::carrega(acesso).aplica(uc);
+    const QStringList usuario = {QStringLiteral("Action_CadastrarUsuario"), QStringLiteral("Action_AlterarUsuario"),
+                                 QStringLiteral("Action_Logoff")};
+    for (QAction *a : ActionList_Menu) {
+        uc.ControlRight.ActionList.append(a);
+        // The first user of an installation may do everything on this screen, and gives the
+        // others their rights.
+        if (!usuario.contains(a->objectName()))
+            uc.Login.InitialLogin.InitialRights << a->objectName();
+    }
+    uc.User.Action = acao(usuario.at(0));
+    uc.UserPasswordChange.Action = acao(usuario.at(1));
+    uc.UsersLogoff.Action = acao(usuario.at(2));
+    uc.OnLoginSucess = [this](int id, const QString &, const QString &nome, const QString &, const QString &, bool) {
+        m_dados.vNomeTela = kLiberado;
+        m_dados.idUsuario = id;
+        m_dados.vUsuario = nome;
+    };
+    try {
+        const TUCSettings principal = TUCSettings::ConfiguracaoPrincipal();
+        uc.init(&principal);
+        uc.Execute();
+    } catch (const std::exception &e) {
+        DialogService::instance().showMessage(textoDoErro(e));
+    }
+    if (uc.Terminado() || !liberado())
+        m_encerrado = true;
+}
+
+void TFormPrincipal::encerraPrograma()
+{
+    m_encerrado = true;
+    if (aoEncerrar)
+        aoEncerrar();
+}
+
+// ---- showing and the cash check
+
+void TFormPrincipal::showEvent(QShowEvent *evento)
+{
+    QMainWindow::showEvent(evento);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    FormShow();
+}
+
+void TFormPrincipal::FormShow()
+{
+    if (!liberado())
+        return;
+    const int largura = (statusBar()->width() - 325) / 4;
+    for (QLabel *p : {painelEmpresa, painelComputador, painelIp, painelUsuario})
+        p->setFixedWidth(qMax(0, largura));
+    AberturaPDV();
+    mostraEntrada();
+    if (edt_codigo_barras->isEnabled())
+        edt_codigo_barras->setFocus();
+    else
+        btnCaixa->setFocus();
+}
+
+void TFormPrincipal::AberturaPDV()
+{
+    m_abortado = false;
+    m_dados.tela = QStringLiteral("PDV");
+    m_entrada->PesquisaProduto = true;
+    try {
+        const bool tef = m_dados.qryTerminal.isActive() && !m_dados.qryTerminal.isEmpty()
+                         && m_dados.qryTerminal.field(QStringLiteral("USA_TEF")).asString() == u"S";
+        menuItem(ppmMenu, QStringLiteral("mmi_admtef"))->setEnabled(tef);
+        btnDesconto->setVisible(m_venda->chaveEmpresa(QStringLiteral("DESCONTO_ITEM_PDV")) == u"S");
+        CarregaLayout();
+        const QString corFixa = m_venda->consulta.ehCaixaRapido != u"N"
+                                    ? QStringLiteral("background: rgb(194,224,224);")
+                                    : QString();
+        lblQtde->setStyleSheet(QStringLiteral("color: #1f4e79; font-weight: bold; font-size: 10pt;") + corFixa);
+        lblPrecoTitulo->setStyleSheet(QStringLiteral("color: #1f4e79; font-weight: bold; font-size: 10pt;") + corFixa);
+        VerificaTerminal();
+        if (m_encerrado)
+            return;
+        if (m_dados.TerminalCaixa) {
+            CaixaAberto = VerificaCaixa();
+            if (sStatusCaixa == u"USUÁRIO VALIDO") {
+                if (CaixaAberto) {
+                    VerificaDataCaixa();
+                    if (!m_abortado)
+                        habilitacampos(true);
+                } else {
+                    m_dados.idCaixa = 0;
+                    m_dados.Lote = 0;
+                    aviso(QStringLiteral("CAIXA ESTÁ FECHADO! ABRA PARA REALIZAR OPERAÇÕES! OBRIGADO!"));
+                    btnCaixa->setText(QStringLiteral("ABRIR CAIXA (F2)"));
+                    btnCaixa->setProperty(kTag, 1);
+                    habilitacampos(false);
+                }
+                if (!m_abortado) {
+                    m_venda->entrada.quantidade = m_venda->textoQuantidade(Decimal(1));
+                    m_venda->VendaExiste();
+                }
+            } else {
+                aviso(QStringLiteral("CAIXA ESTÁ ABERTO COM OUTRO USUÁRIO. FAÇA O LOGIN COM O USUÁRIO CORRETO!"));
+                encerraPrograma();
+            }
+        } else {
+            ModoPedidoVenda();
+            // The first pre-sale order must be current too: the entry writes to it.
+            m_venda->VendaExiste();
+        }
+    } catch (const std::exception &e) {
+        aviso(textoDoErro(e));
+    }
+    MostraCaixa();
+    CarregaFundo();
+    mostraEntrada();
+}
+
+void TFormPrincipal::VerificaTerminal()
+{
+    const QString nome = m_dados.Getcomputer();
+    m_dados.qryTerminal.close();
+    m_dados.qryTerminal.setParam(QStringLiteral("NOME"), nome);
+    m_dados.qryTerminal.open();
+    if (m_dados.qryTerminal.isEmpty()) {
+        aviso(QStringLiteral("TERMINAL NÃO CADASTRADO!"));
+        m_fechando = true;
+        close();
+        encerraPrograma();
+        return;
+    }
+    m_dados.TerminalCaixa = m_dados.qryTerminal.field(QStringLiteral("EH_CAIXA")).asString() == u"S";
+}
+
+bool TFormPrincipal::VerificaCaixa()
+{
+    const VerificacaoCaixa::Situacao s = VerificacaoCaixa(m_dados).VerificaCaixa(m_dados.Getcomputer());
+    sStatusCaixa = s.usuarioValido ? QStringLiteral("USUÁRIO VALIDO") : QStringLiteral("USUÁRIO INVALIDO");
+    if (s.aberto) {
+        m_dados.idCaixa = s.idCaixa;
+        m_dados.Lote = s.lote;
+        m_dataAbertura = s.dataAbertura;
+    }
+    return s.aberto;
+}
+
+void TFormPrincipal::VerificaDataCaixa()
+{
+    btnCaixa->setText(QStringLiteral("FECHAR CAIXA (F2)"));
+    btnCaixa->setProperty(kTag, 2);
+    if (m_dataAbertura.isValid() && m_dataAbertura < Clock::today()) {
+        // Nothing is sold until this cash is closed and opened again.
+        habilitacampos(false);
+        cards->setCurrentWidget(grdItens);
+        aviso(QStringLiteral("CAIXA NÃO É DE HOJE!\r\nVOCÊ PRESISA FECHAR O CAIXA E ABRIR NOVAMENTE PARA PODER VENDER!"));
+        m_abortado = true;
+    }
+}
+
+void TFormPrincipal::ModoPedidoVenda()
+{
+    setWindowTitle(QStringLiteral("PV - Pedido de Venda"));
+    habilitacampos(true);
+    btnCaixa->setEnabled(false);
+    btnImportar->setEnabled(false);
+}
+
+void TFormPrincipal::CarregaLayout()
+{
+    m_dados.qryEmpresa.refresh();
+    const IniFile ini(m_dados.configIni());
+    const QString secao = QStringLiteral("PDV");
+    larguraPainelEsquerdo = ini.readInteger(secao, QStringLiteral("PAINEL ESQUERDO"), 500);
+    larguraPainelDireito = ini.readInteger(secao, QStringLiteral("PAINEL DIREITO"), 630);
+    alturaItens = ini.readInteger(secao, QStringLiteral("ALTURA ITENS"), 5);
+    tamanhoBotoes = ini.readInteger(secao, QStringLiteral("TAMANHO BOTOES"), 255);
+    aplicaLayout();
+}
+
+void TFormPrincipal::aplicaLayout()
+{
+    findChild<QWidget *>(QStringLiteral("pnlEsquerdo"))->setFixedWidth(larguraPainelEsquerdo);
+    findChild<QWidget *>(QStringLiteral("pnlDireito"))->setMinimumWidth(larguraPainelDireito);
+    const int linha = grdItens->verticalHeader()->defaultSectionSize();
+    grdItens->setMinimumHeight(grdItens->horizontalHeader()->sizeHint().height() + linha * alturaItens + 4);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setMaximumWidth(tamanhoBotoes);
+}
+
+void TFormPrincipal::MostraCaixa()
+{
+    const QString terminal = m_dados.qryTerminal.isActive() && !m_dados.qryTerminal.isEmpty()
+                                 ? m_dados.qryTerminal.field(QStringLiteral("NOME")).asString()
+                                 : m_dados.Getcomputer();
+    try {
+        const QString conta = VerificacaoCaixa(m_dados).contaAbertaNoTerminal(terminal);
+        m_dados.vConta = conta;
+        if (!m_dados.qryParametro.isActive())
+            m_dados.qryParametro.open();
+        const Field *fabricante = m_dados.qryParametro.isEmpty() ? nullptr : m_dados.qryParametro.findField(QStringLiteral("EMPRESA"));
+        if (m_dados.TerminalCaixa)
+            setWindowTitle(VerificacaoCaixa::titulo(m_dados.GetBuildInfo(), m_venda->chaveEmpresa(QStringLiteral("FANTASIA")), conta,
+                                                    m_dados.vUsuario, fabricante ? fabricante->asString() : QString()));
+        painelEmpresa->setText(m_venda->chaveEmpresa(QStringLiteral("RAZAO")) + QStringLiteral("\n")
+                               + m_venda->chaveEmpresa(QStringLiteral("CNPJ")));
+        painelComputador->setText(QStringLiteral("COMPUTADOR - SERIAL\n") + terminal + QStringLiteral(" - ") + m_dados.GetMacAddress());
+        painelIp->setText(QStringLiteral("IP LOCAL\n")
+                          + (m_dados.qryTerminal.isEmpty() ? QString() : m_dados.qryTerminal.field(QStringLiteral("IP")).asString()));
+        painelUsuario->setText(QStringLiteral("USUÁRIO LOGADO\n") + m_dados.vUsuario);
+    } catch (const std::exception &e) {
+        aviso(textoDoErro(e));
+    }
+    if (CaixaAberto || !m_dados.TerminalCaixa) {
+        const bool ocupado = m_venda->qryItem.isActive() && !m_venda->qryItem.isEmpty();
+        m_venda->entrada.descricao = ocupado ? QStringLiteral("CAIXA OCUPADO") : kCaixaLivre;
+        lblUsuario->setText(m_dados.vUsuario);
+    } else {
+        m_venda->entrada.descricao = QStringLiteral("CAIXA FECHADO");
+        setFocus();
+    }
+}
+
+void TFormPrincipal::CarregaFundo()
+{
+    if (!m_dados.qryParametro.isActive())
+        m_dados.qryParametro.open();
+    if (m_dados.qryParametro.isEmpty())
+        return;
+    const QString arquivo = m_dados.qryParametro.field(QStringLiteral("TELA_FUNDO_ECF")).asString();
+    if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
+        const QPixmap figura(arquivo);
+        if (!figura.isNull()) {
+            imgFundo->setPixmap(figura.scaled(QSize(larguraPainelDireito, 420), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            return;
+        }
+    }
+}
+
+void TFormPrincipal::escolheFundo()
+{
+    if (!m_dados.qryParametro.isActive())
+        m_dados.qryParametro.open();
+    if (m_dados.qryParametro.isEmpty()
+        || m_dados.qryParametro.field(QStringLiteral("BLOQUEAR_PERSONALIZACAO")).asString() == u"S")
+        return;
+    const QString arquivo = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                         QStringLiteral("Imagens (*.png *.jpg *.jpeg *.bmp *.gif *.svg);;Todos (*)"));
+    if (arquivo.trimmed().isEmpty())
+        return;
+    executa([&] {
+        m_dados.qryParametro.edit();
+        m_dados.qryParametro.field(QStringLiteral("TELA_FUNDO_ECF")).setValue(arquivo);
+        m_dados.qryParametro.post();
+        m_dados.Conexao.commitRetaining();
+        CarregaFundo();
+    });
+}
+
+void TFormPrincipal::habilitacampos(bool habilitar)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{edt_Qtde, edt_codigo_barras, btnCancelar, btnFinalizar, btnPesquisar,
+                                                       btnImportar, btnExcluir, btnDesconto})
+        w->setEnabled(habilitar);
+    for (const char *nome : {"mmi_SuprimentoCaixa", "mmi_RetiradaCaixa", "mmi_ResumoCaixa", "mmi_ReimprirVenda", "mmi_ReimprimirNFCe"})
+        menuItem(ppmMenu, QString::fromLatin1(nome))->setEnabled(habilitar);
+}
+
+// ---- cash opening and closing
+
+void TFormPrincipal::IniciaCaixa()
+{
+    bool terminar = false;
+    try {
+        TFormAbreCaixa abertura(m_dados, this);
+        abertura.iTipo = 1;
+        m_dados.tela = QStringLiteral("PDV");
+        abertura.exec();
+        terminar = abertura.terminar();
+    } catch (const std::exception &e) {
+        aviso(textoDoErro(e));
+    }
+    if (terminar) {
+        encerraPrograma();
+        return;
+    }
+    AberturaPDV();
+    focaCodigo();
+}
+
+void TFormPrincipal::EncerraCaixa()
+{
+    if (!pergunta(QStringLiteral("DESEJA FECHAR O CAIXA?")))
+        return;
+    executa([this] {
+        m_dados.vPodeFecharCaixa = false;
+        bool fechar = false;
+        {
+            TFormResumoCaixa resumo(m_dados, this);
+            resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + m_dados.vUsuario);
+            resumo.FUsuario = QString::number(m_dados.idUsuario);
+            resumo.FLote = m_dados.Lote;
+            resumo.Tag = 1;
+            resumo.VwResumo = false;
+            resumo.exec();
+            fechar = resumo.vPodeFecharCaixa || m_dados.vPodeFecharCaixa;
+        }
+        if (!fechar)
+            return;
+        if (m_venda->qryVenda.isEditing())
+            m_venda->qryVenda.cancel();
+        CaixaPDV(m_dados).EncerraConta(m_venda->BuscaVendaAberta());
+        habilitacampos(true);
+        AberturaPDV();
+    });
+}
+
+// ---- the supervisor gate
+
+bool TFormPrincipal::supervisor()
+{
+    if (m_venda->chaveEmpresa(QStringLiteral("EXCLUI_PDV")) != u"S")
+        return true;
+    m_dados.vAutorizar = true;
+    if (m_dados.eSupervisor)
+        return true;
+    m_dados.vAutorizar = false;
+    if (!aprovacaoSupervisor()) {
+        DialogService::instance().showMessage(
+            QStringLiteral("A AUTORIZAÇÃO DO SUPERVISOR AINDA NÃO ESTÁ DISPONÍVEL NESTE PROGRAMA. OPERAÇÃO NÃO REALIZADA."));
+        return false;
+    }
+    m_dados.vAutorizar = aprovacaoSupervisor()(this);
+    return m_dados.vAutorizar;
+}
+
+// ---- the actions
+
+void TFormPrincipal::Action_FinalizarExecute()
+{
+    if (!btnFinalizar->isVisible() || !btnFinalizar->isEnabled())
+        return;
+    m_dados.BloqueiaCliente();
+    bool pagar = false;
+    VendaAPagar venda;
+    executa([&] {
+        Dataset &parametros = m_venda->parametros();
+        if (parametros.isEmpty() || parametros.field(QStringLiteral("CLIENTE_PADRAO")).isNull()) {
+            aviso(QStringLiteral("VÁ É EM CONFIGURAÇÕES E INFORME O CÓDIGO DO CLIENTE CONSUMIDOR FINAL!"));
+            return;
+        }
+        Dataset &qryVenda = m_venda->qryVenda;
+        if (!qryVenda.isActive() || qryVenda.isEmpty())
+            m_venda->VendaExiste();
+        if (!qryVenda.isEditing())
+            qryVenda.edit();
+        if (qryVenda.field(QStringLiteral("NOME")).asString().trimmed().isEmpty())
+            qryVenda.field(QStringLiteral("NOME")).setValue(m_dados.PegaNomePessoa(qryVenda.field(QStringLiteral("ID_CLIENTE")).asInteger()));
+        qryVenda.post();
+        m_dados.Conexao.commitRetaining();
+        if (m_dados.TerminalCaixa && (m_venda->qryItem.isEmpty() || !m_venda->qryItem.isActive())) {
+            aviso(QStringLiteral("DIGITE OS ITENS!"));
+            return;
+        }
+        if (!receberPagamento()) {
+            aviso(QStringLiteral("O RECEBIMENTO DO PAGAMENTO AINDA NÃO ESTÁ DISPONÍVEL NESTE PROGRAMA. A VENDA CONTINUA ABERTA."));
+            return;
+        }
+        venda.idVenda = m_venda->codigoVenda();
+        venda.total = qryVenda.field(QStringLiteral("TOTAL")).asCurrency();
+        venda.idUsuario = m_dados.idUsuario;
+        venda.pessoa = qryVenda.field(QStringLiteral("NOME")).asString();
+        pagar = true;
+    });
+    if (!pagar)
+        return;
+    bool finalizou = false;
+    executa([&] { finalizou = receberPagamento()(this, venda); });
+    executa([&] {
+        if (finalizou) {
+            m_venda->AbreVenda(venda.idVenda, m_dados.FTIpoPDV);
+            m_venda->FecharPrevenda();
+            m_venda->ProximaVenda();
+        }
+    });
+    m_venda->LimpaEntrada();
+    m_venda->entrada.descricao = kCaixaLivre;
+    mostraEntrada();
+    focaCodigo();
+}
+
+void TFormPrincipal::Action_ExcluirExecute()
+{
+    if (!btnExcluir->isEnabled() || !btnExcluir->isVisible())
+        return;
+    if (m_venda->qryItem.isActive() && !m_venda->qryItem.isEmpty()) {
+        // The line under the cursor of the list is the one deleted.
+        const QModelIndex atual = grdItens->currentIndex();
+        if (atual.isValid())
+            m_modeloItens->setCurrentRow(atual.row());
+        if (DialogService::instance().question(QStringLiteral("Confirmação"), QStringLiteral("DESEJA EXCLUIR ITEM?\r\n"))
+            && supervisor())
+            executa([this] { m_operacoes->ExcluiItem(); });
+    }
+    executa([this] { m_operacoes->Renumera(); });
+    m_venda->MostraUltimoItem();
+    if (m_venda->qryItem.isEmpty())
+        m_venda->LimpaEntrada();
+    mostraEntrada();
+    focaCodigo();
+}
+
+void TFormPrincipal::Action_CancelarExecute()
+{
+    if (!btnCancelar->isVisible())
+        return;
+    if (pergunta(QStringLiteral("VOCÊ QUER CANCELAR ESSA VENDA?"))) {
+        if (supervisor()) {
+            executa([this] {
+                m_operacoes->CancelaVenda();
+                m_venda->LimpaEntrada();
+                m_venda->entrada.descricao = kCaixaLivre;
+            });
+        }
+    }
+    executa([this] {
+        if (m_venda->codigoVenda() == 0 || m_venda->qryVenda.field(QStringLiteral("SITUACAO")).asString() != u"X")
+            m_venda->VendaExiste();
+    });
+    mostraEntrada();
+    focaCodigo();
+    edt_codigo_barras->selectAll();
+}
+
+void TFormPrincipal::Action_DescontoExecute()
+{
+    if (!btnDesconto->isVisible() || m_venda->chaveEmpresa(QStringLiteral("DESCONTO_ITEM_PDV")) != u"S")
+        return;
+    ItensVendaDataset &itens = m_venda->qryItem;
+    if (!itens.isActive() || itens.isEmpty())
+        return;
+    const QModelIndex atual = grdItens->currentIndex();
+    if (atual.isValid())
+        m_modeloItens->setCurrentRow(atual.row());
+    const Decimal precoLinha = itens.field(QStringLiteral("PRECO")).asDecimal();
+    TFormAlterarPreco dialogo(this);
+    dialogo.setProduto(itens.field(QStringLiteral("DESCRICAO_SL")).asString(), NumberFormat::format(u"0.00", precoLinha));
+    dialogo.exec();
+    if (dialogo.confirmado) {
+        executa([&] {
+            const Decimal preco = NumberFormat::toDecimal(dialogo.preco());
+            if (preco.sign() > 0 && preco != precoLinha)
+                m_venda->AlteraPrecoItem(preco);
+        });
+    }
+    mostraEntrada();
+    focaCodigo();
+}
+
+void TFormPrincipal::Action_VendedorExecute()
+{
+    TFormConsultaVendedor dialogo(m_dados, this);
+    Dataset &venda = m_venda->qryVenda;
+    if (venda.isActive() && !venda.isEmpty()) {
+        dialogo.idVendedor = venda.field(QStringLiteral("FK_VENDEDOR")).asInteger();
+        Query nome(m_dados.Conexao, QStringLiteral("select NOME from VENDEDORES where CODIGO = :C"));
+        nome.setParam(QStringLiteral("C"), dialogo.idVendedor);
+        nome.open();
+        if (!nome.isEmpty())
+            dialogo.vNome = FieldValue::toString(nome.rows().first().first());
+    }
+    dialogo.exec();
+    if (m_venda->codigoVenda() > 0 && CaixaAberto && dialogo.idVendedor > 0)
+        executa([&] { m_operacoes->AlteraVendedor(dialogo.idVendedor); });
+    focaCodigo();
+}
+
+void TFormPrincipal::Action_PesquisarExecute()
+{
+    if (!btnPesquisar->isVisible() || !btnPesquisar->isEnabled())
+        return;
+    QString codigo;
+    {
+        TFormPesquisaPrincipal pesquisa(m_dados, this);
+        pesquisa.exec();
+        codigo = pesquisa.vDescricao;
+    }
+    if (!codigo.trimmed().isEmpty())
+        edt_codigo_barras->setText(codigo);
+    if (!edt_codigo_barras->text().isEmpty())
+        edt_codigo_barrasExit();
+    focaCodigo();
+}
+
+void TFormPrincipal::ActionObservacaoExecute()
+{
+    if (m_venda->codigoVenda() == 0)
+        return;
+    TFormObservacao nota(m_dados, m_venda->codigoVenda(), this);
+    nota.exec();
+}
+
+void TFormPrincipal::Action_AbrirGavetaExecute()
+{
+    executa([this] {
+        if (TDMImpressao *impressao = TDMImpressao::instancia()) {
+            impressao->ConfiguraImpressora();
+            if (impressao->PosPrinter().Ativo())
+                impressao->PosPrinter().AbrirGaveta(1);
+        }
+        m_operacoes->ContaAberturaGaveta(m_dados.Lote);
+    });
+}
+
+void TFormPrincipal::mmi_ResumoCaixaClick()
+{
+    if (!menuItem(ppmMenu, QStringLiteral("mmi_ResumoCaixa"))->isEnabled() || !supervisor())
+        return;
+    executa([this] {
+        TFormResumoCaixa resumo(m_dados, this);
+        resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + m_dados.vUsuario);
+        resumo.FUsuario = QString::number(m_dados.idUsuario);
+        resumo.FLote = m_dados.Lote;
+        resumo.Tag = 1;
+        resumo.VwResumo = true;
+        resumo.exec();
+    });
+}
+
+void TFormPrincipal::mmi_RetiradaCaixaClick()
+{
+    if (!menuItem(ppmMenu, QStringLiteral("mmi_RetiradaCaixa"))->isEnabled())
+        return;
+    executa([this] {
+        if (m_venda->qryVenda.isEditing())
+            m_venda->qryVenda.post();
+        m_dados.Conexao.commitRetaining();
+    });
+    if (!supervisor())
+        return;
+    executa([this] {
+        TFormSuprimentoSangria sangria(m_dados, QStringLiteral("1"), this);
+        sangria.exec();
+    });
+}
+
+void TFormPrincipal::mmi_SuprimentoCaixaClick()
+{
+    if (!menuItem(ppmMenu, QStringLiteral("mmi_SuprimentoCaixa"))->isEnabled() || !supervisor())
+        return;
+    executa([this] {
+        TFormSuprimentoSangria suprimento(m_dados, QStringLiteral("2"), this);
+        suprimento.exec();
+    });
+}
+
+void TFormPrincipal::SpeedButtonAtualizarClick()
+{
+    naoDisponivel(QStringLiteral("ATUALIZAÇÃO AUTOMÁTICA"));
+}
+
+void TFormPrincipal::XPAdAfterUpdate(int versaoServidor)
+{
+    SpeedButtonAtualizar->hide();
+    IniFile ini(m_dados.configIni());
+    ini.writeInteger(QStringLiteral("KIVO PDV"), QStringLiteral("VERSAO"), versaoServidor);
+    ini.save();
+}
+
+void TFormPrincipal::identificacaoPaf()
+{
+    if (!m_dados.qryParametro.isActive())
+        m_dados.qryParametro.open();
+    auto config = [this](const char *coluna) {
+        const Dataset &c = m_dados.qryParametro;
+        const Field *f = c.isEmpty() ? nullptr : c.findField(QString::fromLatin1(coluna));
+        return f ? f->asString() : QString();
+    };
+    const QStringList linhas = {
+        QStringLiteral("IDENTIFICAÇÃO PAF - NFC-e"),
+        QStringLiteral("CNPJ: ") + config("CNPJ"),
+        QStringLiteral("RAZÃO SOCIAL: ") + config("EMPRESA"),
+        QStringLiteral("SITE: ") + config("SITE"),
+        QStringLiteral("TELEFONE: ") + config("FONE1"),
+        QStringLiteral("CONTATO: ") + config("CONTATO"),
+        QStringLiteral("KIVO PDV - VERSÃO: ") + m_dados.GetBuildInfo(),
+    };
+    aviso(linhas.join(QStringLiteral("\r\n")));
+}
+
+// ---- messages
+
+void TFormPrincipal::aviso(const QString &texto)
+{
+    DialogService::instance().criarMensagem(QStringLiteral("AVISO"), texto, FuncoesForm::CaminhoIcone(QStringLiteral("aviso.png")),
+                                            QStringLiteral("AVISO"));
+}
+
+bool TFormPrincipal::pergunta(const QString &texto)
+{
+    return DialogService::instance().criarMensagem(QStringLiteral("ATENÇÃO"), texto,
+                                                   FuncoesForm::CaminhoIcone(QStringLiteral("pergunta.png")), QStringLiteral("QUESTAO"));
+}
+
+void TFormPrincipal::naoDisponivel(const QString &funcao)
+{
+    aviso(funcao + QStringLiteral(": FUNÇÃO AINDA NÃO DISPONÍVEL NESTA VERSÃO DO KIVO PDV."));
+}
+
+void TFormPrincipal::executa(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const std::exception &e) {
+        aviso(textoDoErro(e));
+    }
+}
+
+// ---- the entry area
+
+void TFormPrincipal::leEntrada()
+{
+    m_venda->entrada.quantidade = edt_Qtde->text();
+    m_venda->entrada.codigo = edt_codigo_barras->text();
+}
+
+void TFormPrincipal::mostraEntrada()
+{
+    const AreaEntrada &e = m_venda->entrada;
+    const bool antes = m_naEntrada;
+    m_naEntrada = true;
+    edt_Qtde->setText(e.quantidade);
+    edt_codigo_barras->setText(e.codigo);
+    m_naEntrada = antes;
+    lblPreco->setText(e.preco);
+    lblTotalItem->setText(e.total);
+    lblDescricao->setText(e.descricao);
+    lblNumeroVenda->setText(e.numeroVenda.isEmpty() ? QString() : QStringLiteral("VENDA Nº ") + e.numeroVenda);
+    static_cast<ModeloItens *>(m_modeloItens)->setFormatoQuantidade(m_venda->formatoQuantidade());
+    const Dataset &venda = m_venda->qryVenda;
+    lblSubTotal->setText(venda.isActive() && !venda.isEmpty()
+                             ? NumberFormat::format(u",0.00", venda.field(QStringLiteral("TOTAL")).asDecimal())
+                             : QStringLiteral("0,00"));
+    mostraCard();
+}
+
+void TFormPrincipal::mostraCard()
+{
+    const bool temItens = m_venda->qryItem.isActive() && !m_venda->qryItem.isEmpty();
+    if (!temItens && !m_abortado) {
+        cards->setCurrentWidget(imgFundo);
+        return;
+    }
+    cards->setCurrentWidget(grdItens);
+    if (temItens) {
+        const int linha = m_modeloItens->currentRow();
+        grdItens->selectRow(linha >= 0 ? linha : m_venda->qryItem.recordCount() - 1);
+        grdItens->scrollTo(grdItens->currentIndex());
+    }
+}
+
+void TFormPrincipal::edt_codigo_barrasExit()
+{
+    leEntrada();
+    m_naEntrada = true;
+    executa([this] { m_entrada->edt_codigo_barrasExit(); });
+    m_naEntrada = false;
+    if (m_venda->consulta.ehCaixaRapido != u"S" && m_venda->consulta.temProduto()
+        && !m_venda->entrada.codigo.trimmed().isEmpty()) {
+        // Confirm mode: the price is typed (or kept) and Enter adds the line.
+        mostraEntrada();
+        edtPrecoConfirma->setText(m_venda->entrada.preco);
+        edtPrecoConfirma->show();
+        edtPrecoConfirma->setFocus();
+        edtPrecoConfirma->selectAll();
+        return;
+    }
+    m_venda->qryItem.last();
+    mostraEntrada();
+    focaCodigo();
+}
+
+void TFormPrincipal::confirmaItem()
+{
+    leEntrada();
+    m_naEntrada = true;
+    executa([this] { m_entrada->ConfirmaItem(edtPrecoConfirma->text()); });
+    m_naEntrada = false;
+    edtPrecoConfirma->hide();
+    edtPrecoConfirma->clear();
+    m_venda->qryItem.last();
+    mostraEntrada();
+    focaCodigo();
+}
+
+void TFormPrincipal::edt_QtdeExit()
+{
+    leEntrada();
+    m_naEntrada = true;
+    bool valido = false;
+    executa([&] { valido = m_entrada->edt_QtdeExit(); });
+    m_naEntrada = false;
+    mostraEntrada();
+    valido ? focaCodigo() : focaQuantidade();
+}
+
+// ---- TelaVenda
+
+void TFormPrincipal::focaCodigo()
+{
+    if (m_naEntrada) {
+        // The rules are still working on the entry: the field gets the focus without a look-up.
+        const bool antes = m_entrada->PesquisaProduto;
+        m_entrada->PesquisaProduto = false;
+        edt_codigo_barras->setFocus();
+        m_entrada->PesquisaProduto = antes;
+        return;
+    }
+    edt_codigo_barras->setFocus();
+}
+
+void TFormPrincipal::focaQuantidade()
+{
+    edt_Qtde->setFocus();
+    edt_Qtde->selectAll();
+}
+
+void TFormPrincipal::finalizaVenda() { acao(QStringLiteral("Action_Finalizar"))->trigger(); }
+
+int TFormPrincipal::escolheGrade(int produto)
+{
+    TFormGrade grade(m_dados, produto, this);
+    grade.aoMover = [this](const Decimal &preco) {
+        if (preco.sign() <= 0)
+            return;
+        const Decimal qtd = NumberFormat::parse(edt_Qtde->text()).value_or(Decimal(1));
+        lblPreco->setText(NumberFormat::format(u",0.00", preco));
+        lblTotalItem->setText(NumberFormat::format(u",0.00", (qtd * preco).roundAbnt(2)));
+    };
+    grade.exec();
+    return grade.idGrade;
+}
+
+std::optional<QString> TFormPrincipal::informaSerial()
+{
+    TFormSerial serial(this);
+    if (serial.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return serial.serial();
+}
+
+// ---- keys
+
+bool TFormPrincipal::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == imgFundo && evento->type() == QEvent::MouseButtonDblClick) {
+        escolheFundo();
+        return true;
+    }
+    if (objeto == edt_codigo_barras && evento->type() == QEvent::FocusIn && !m_naEntrada) {
+        leEntrada();
+        executa([this] { m_entrada->edt_codigo_barrasEnter(); });
+        if (m_entrada->PesquisaProduto && m_venda->consulta.temProduto() && !m_venda->entrada.codigo.trimmed().isEmpty()) {
+            lblDescricao->setText(m_venda->entrada.descricao);
+            lblPreco->setText(m_venda->entrada.preco);
+        }
+        return false;
+    }
+    if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(objeto, evento);
+    auto *alvo = qobject_cast<QWidget *>(objeto);
+    if (!alvo || alvo->window() != this || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return QMainWindow::eventFilter(objeto, evento);
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    if (evento->type() == QEvent::ShortcutOverride) {
+        // Every key of the screen is read by FormKeyDown, never by a shortcut.
+        const QKeySequence sequencia(tecla->keyCombination());
+        for (QAction *a : ActionList_Menu)
+            if (!a->shortcut().isEmpty() && a->shortcut() == sequencia) {
+                evento->accept();
+                return true;
+            }
+        return false;
+    }
+    return FormKeyDown(tecla, alvo);
+}
+
+bool TFormPrincipal::FormKeyDown(QKeyEvent *tecla, QWidget *alvo)
+{
+    const Qt::KeyboardModifiers mods = tecla->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int k = tecla->key();
+    if (mods == Qt::NoModifier) {
+        switch (k) {
+        case Qt::Key_F2:
+            acao(QStringLiteral("Action_Caixa"))->trigger();
+            return true;
+        case Qt::Key_F5:
+            if (btnFinalizar->isEnabled())
+                acao(QStringLiteral("Action_Finalizar"))->trigger();
+            return true;
+        case Qt::Key_F6:
+            if (btnExcluir->isEnabled()
+                && (alvo == grdItens || alvo->parentWidget() == grdItens
+                    || (alvo == edt_codigo_barras && edt_codigo_barras->text().isEmpty())))
+                acao(QStringLiteral("Action_Excluir"))->trigger();
+            return true;
+        case Qt::Key_F8:
+            focaQuantidade();
+            return true;
+        case Qt::Key_F12:
+            edt_codigo_barras->setFocus();
+            edt_codigo_barras->selectAll();
+            return true;
+        case Qt::Key_Escape:
+            close();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (alvo == edt_codigo_barras) {
+                edt_codigo_barrasExit();
+                return true;
+            }
+            if (alvo == edt_Qtde) {
+                edt_QtdeExit();
+                return true;
+            }
+            if (alvo == edtPrecoConfirma) {
+                confirmaItem();
+                return true;
+            }
+            return false;
+        default:
+            break;
+        }
+    }
+    const QKeySequence sequencia(tecla->keyCombination());
+    for (QAction *a : ActionList_Menu) {
+        if (!a->shortcut().isEmpty() && a->shortcut() == sequencia) {
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- closing
+
+void TFormPrincipal::closeEvent(QCloseEvent *evento)
+{
+    if (m_fechando || m_encerrado) {
+        evento->accept();
+        return;
+    }
+    if (!pergunta(QStringLiteral("DESEJA SAIR DO KIVO PDV?"))) {
+        evento->ignore();
+        return;
+    }
+    try {
+        if (m_venda->qryVenda.isEditing())
+            m_venda->qryVenda.post();
+        m_dados.Conexao.commitRetaining();
+    } catch (const std::exception &e) {
+        aviso(textoDoErro(e));
+    }
+    m_venda->qryItem.close();
+    m_venda->qryVenda.close();
+    m_fechando = true;
+    evento->accept();
+    encerraPrograma();
+}
+
+}  // namespace kivo

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "sale/venda/TelaVenda.h"
+#include "sale/venda/VendaAPagar.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+
+namespace kivo {
+
+class DatasetTableModel;
+class EntradaItem;
+class OperacoesVenda;
+class TDMEstoque;
+class TDados;
+class TUserControl;
+class UCHost;
+class VendaPDV;
+
+// The sale screen: the operator's window all day. Creating it prepares the terminal and runs
+// the login; showing it checks the cash register and makes a sale current. Every key the
+// operator uses is an action of ActionList_Menu (rights of the user access control) or a key
+// of FormKeyDown.
+class TFormPrincipal : public QMainWindow, public TelaVenda {
+    Q_OBJECT
+public:
+    struct Opcoes {
+        int esperaSplash = 5000;  // the splash's time on screen, in ms
+        QString acessoIni;        // the installation's access settings; empty: beside the program
+        std::function<void()> aoEncerrar;  // how the program ends; empty: a queued quit
+    };
+
+    TFormPrincipal(TDados &dados, TDMEstoque &estoque, QWidget *parent = nullptr);
+    TFormPrincipal(TDados &dados, TDMEstoque &estoque, const Opcoes &opcoes, QWidget *parent = nullptr);
+    ~TFormPrincipal() override;
+
+    // The payment screen (F5) and the supervisor's approval: set by the program, because
+    // their screens live in the payment library above this one. Until set, F5 and the
+    // supervisor gate say plainly that they are not available.
+    static void setReceberPagamento(ReceberPagamento receber);
+    static void setSupervisor(std::function<bool(QWidget *)> supervisor);
+
+    // True once a login succeeded; false when it was cancelled (the program must end).
+    bool liberado() const;
+    // True once the screen asked the program to end (login cancelled, cash of another user,
+    // no account to open, exit confirmed).
+    bool encerrado() const { return m_encerrado; }
+    // How the screen ends the program; by default a queued quit of the application.
+    std::function<void()> aoEncerrar;
+
+    TDados &dados() const { return m_dados; }
+    VendaPDV &venda() const { return *m_venda; }
+    TUserControl &userControl() const { return *m_userControl; }
+    QAction *acao(const QString &nome) const;
+    QList<QAction *> ActionList_Menu;
+
+    // ---- the screen's steps
+    void AberturaPDV();
+    void VerificaTerminal();
+    bool VerificaCaixa();
+    void VerificaDataCaixa();
+    void ModoPedidoVenda();
+    void CarregaLayout();
+    void MostraCaixa();
+    void CarregaFundo();
+    void IniciaCaixa();
+    void EncerraCaixa();
+    void habilitacampos(bool habilitar);
+    bool supervisor();  // the gate of delete, cancel and the cash menu items
+
+    // ---- the actions' handlers
+    void Action_FinalizarExecute();
+    void Action_ExcluirExecute();
+    void Action_CancelarExecute();
+    void Action_DescontoExecute();
+    void Action_VendedorExecute();
+    void Action_PesquisarExecute();
+    void ActionObservacaoExecute();
+    void Action_AbrirGavetaExecute();
+    void mmi_ResumoCaixaClick();
+    void mmi_RetiradaCaixaClick();
+    void mmi_SuprimentoCaixaClick();
+    void SpeedButtonAtualizarClick();
+    // The update finished: the button goes and Config.ini [KIVO PDV] VERSAO is the server's.
+    void XPAdAfterUpdate(int versaoServidor);
+
+    // ---- TelaVenda
+    void focaCodigo() override;
+    void focaQuantidade() override;
+    void finalizaVenda() override;
+    int escolheGrade(int produto) override;
+    std::optional<QString> informaSerial() override;
+
+    // ---- the widgets
+    QLabel *lblCaixa;             // "CX: " + FRENTE
+    QLabel *lblNumeroVenda;
+    QLabel *lblUsuario;
+    QLabel *lblDescricao;         // "CAIXA LIVRE", the product, ...
+    QLabel *lblQtde;
+    QLineEdit *edt_Qtde;
+    QLabel *lblCodigo;
+    QLineEdit *edt_codigo_barras;
+    QLabel *lblPreco;
+    QLabel *lblPrecoTitulo;
+    QLabel *lblTotalItem;
+    QLineEdit *edtPrecoConfirma;  // price of a line in confirm mode (Enter adds it)
+    QLabel *lblSubTotal;
+    QStackedWidget *cards;
+    QTableView *grdItens;
+    QLabel *imgFundo;             // the empty-sale card's picture
+    QPushButton *btnMenuFiscal;
+    QPushButton *btnPesquisar;
+    QPushButton *btnMaisOpcoes;
+    QPushButton *btnExcluir;
+    QPushButton *btnCaixa;
+    QPushButton *btnDesconto;
+    QPushButton *btnReceber;
+    QPushButton *btnImportar;
+    QPushButton *btnCancelar;
+    QPushButton *btnFinalizar;
+    QToolButton *SpeedButtonAtualizar;
+    QLabel *painelEmpresa;
+    QLabel *painelComputador;
+    QLabel *painelIp;
+    QLabel *painelUsuario;
+    QMenu *ppmMenu;
+    QMenu *PopupMenuMenuFiscal;
+
+    // The screen's state.
+    QString sStatusCaixa;
+    bool CaixaAberto = false;
+    int tagCaixa() const;
+    int larguraPainelEsquerdo = 500;
+    int larguraPainelDireito = 630;
+    int alturaItens = 5;
+    int tamanhoBotoes = 255;
+    int iVersao = 0;
+
+    // The code field's exit (Enter): the item entry of the sale.
+    void edt_codigo_barrasExit();
+    void edt_QtdeExit();
+    void confirmaItem();
+    // The entry area and the item list shown as the sale stands.
+    void mostraEntrada();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void FormCreate(const Opcoes &opcoes);
+    void criaTela();
+    void criaAcoes();
+    void criaMenus();
+    void login(const Opcoes &opcoes);
+    void FormShow();
+    bool FormKeyDown(QKeyEvent *tecla, QWidget *alvo);
+    void leEntrada();
+    void mostraCard();
+    void aplicaLayout();
+    void escolheFundo();
+    void encerraPrograma();
+    void naoDisponivel(const QString &funcao);
+    void identificacaoPaf();
+    void aviso(const QString &texto);
+    bool pergunta(const QString &texto);
+    // Runs a handler; a refusal or failure ends in the message box.
+    void executa(const std::function<void()> &passo);
+
+    TDados &m_dados;
+    TDMEstoque &m_estoque;
+    std::unique_ptr<VendaPDV> m_venda;
+    std::unique_ptr<EntradaItem> m_entrada;
+    std::unique_ptr<OperacoesVenda> m_operacoes;
+    std::unique_ptr<UCHost> m_host;
+    std::unique_ptr<class TUCFireDACConn> m_conector;
+    TUserControl *m_userControl = nullptr;
+    DatasetTableModel *m_modeloItens = nullptr;
+    bool m_encerrado = false;
+    bool m_mostrado = false;
+    bool m_fechando = false;
+    bool m_abortado = false;
+    bool m_naEntrada = false;
+    QDate m_dataAbertura;
+};
+
+}  // namespace kivo

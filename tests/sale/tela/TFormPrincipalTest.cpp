@@ -1,0 +1,493 @@
+#include "TelaTeste.h"
+
+#include "platform/ini/IniFile.h"
+#include "sale/caixa/TFormAbreCaixa.h"
+#include "sale/tela/TFormAlterarPreco.h"
+#include "sale/venda/VendaPDV.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+
+#include "access/TUserControl.h"
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QString kFechado = QStringLiteral("CAIXA ESTÁ FECHADO! ABRA PARA REALIZAR OPERAÇÕES! OBRIGADO!");
+
+class TelaPrincipalTest : public TelaFixture {
+public:
+    // The demo's cash account of this terminal open for `usuario` since `data`, session 7.
+    void caixaAberto(int usuario, const QDate &data)
+    {
+        executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = :U, LOTE = 7, DATA_ABERTURA = :D WHERE CODIGO = 2"),
+                {{QStringLiteral("U"), usuario}, {QStringLiteral("D"), data}});
+    }
+    // Logged in as SUPORTE with the cash open today, the screen shown.
+    void prontoParaVender()
+    {
+        criaTela();
+        caixaAberto(dados->idUsuario, Clock::today());
+        mostra();
+    }
+    QStringList itensDaVenda(int venda)
+    {
+        Query q(db.connection(), QStringLiteral("SELECT ITEM, ID_PRODUTO FROM VENDAS_DETALHE WHERE FKVENDA = :V ORDER BY ITEM"));
+        q.setParam(QStringLiteral("V"), venda);
+        q.open();
+        QStringList r;
+        for (const auto &linha : q.rows())
+            r << QStringLiteral("%1:%2").arg(FieldValue::toInt(linha.at(0))).arg(FieldValue::toInt(linha.at(1)));
+        return r;
+    }
+    QString situacao(int venda)
+    {
+        return FieldValue::toString(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}}));
+    }
+    Decimal estoqueDe(int produto)
+    {
+        return decimal(QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = :C"), {{QStringLiteral("C"), produto}});
+    }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, QWidget *alvo = nullptr)
+    {
+        QTest::keyClick(alvo ? alvo : tela->edt_codigo_barras, k, m);
+    }
+};
+
+TEST_F(TelaPrincipalTest, LoginThenClosedCashThenOpenSellDeleteAndCancelByKeys)
+{
+    criaTela();
+    EXPECT_TRUE(tela->liberado());
+    EXPECT_EQ(dados->vNomeTela, QStringLiteral("Liberado"));
+    EXPECT_EQ(dados->vUsuario, QStringLiteral("SUPORTE"));
+    EXPECT_GT(dados->idUsuario, 0);
+    EXPECT_TRUE(tela->lblCaixa->text().startsWith(QStringLiteral("CX: ")));
+
+    dialogos.answerOk();  // the closed-cash message
+    mostra();
+    EXPECT_EQ(dialogos.texts().last(), kFechado);
+    EXPECT_EQ(dialogos.shown().last().type, QStringLiteral("AVISO"));
+    EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("ABRIR CAIXA (F2)"));
+    EXPECT_EQ(tela->tagCaixa(), 1);
+    EXPECT_FALSE(tela->edt_codigo_barras->isEnabled());
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA FECHADO"));
+    EXPECT_TRUE(tela->windowTitle().contains(QStringLiteral(" | MERCADINHO KIVO | CAIXA FECHADO  | ")));
+
+    // F2 opens the cash with a float of 100,00.
+    quandoModal<TFormAbreCaixa>([](TFormAbreCaixa *w) {
+        w->cbConta()->setCurrentIndex(w->cbConta()->findText(QStringLiteral("CAIXA 01")));
+        w->edtValor()->selectAll();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("10000"));
+        EXPECT_EQ(w->edtValor()->text(), QStringLiteral("100,00"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    tecla(Qt::Key_F2, Qt::NoModifier, tela.get());
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 2"))), QStringLiteral("A"));
+    EXPECT_EQ(dados->idCaixa, 2);
+    EXPECT_GT(dados->Lote, 0);
+    EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("FECHAR CAIXA (F2)"));
+    EXPECT_EQ(tela->tagCaixa(), 2);
+    EXPECT_TRUE(tela->edt_codigo_barras->isEnabled());
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA LIVRE"));
+    EXPECT_TRUE(tela->windowTitle().contains(QStringLiteral(" | GUICHÊ: CAIXA 01 | OPERADOR: SUPORTE | ")));
+
+    const int venda = tela->venda().codigoVenda();
+    ASSERT_GT(venda, 0);
+    EXPECT_EQ(tela->lblNumeroVenda->text(), QStringLiteral("VENDA Nº %1").arg(venda, 6, 10, QLatin1Char('0')));
+
+    // A barcode, three of product 4 and a third product.
+    digitaCodigo(QStringLiteral("7894561000011"));
+    digitaCodigo(QStringLiteral("3*4"));
+    digitaCodigo(QStringLiteral("7894561000059"));
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:4"), QStringLiteral("3:5")}));
+    EXPECT_EQ(tela->grdItens->model()->rowCount(), 3);
+    EXPECT_EQ(tela->cards->currentWidget(), tela->grdItens);
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("49,26"));  // 18,90 + 3 x 8,79 + 3,99
+    EXPECT_TRUE(tela->edt_codigo_barras->text().isEmpty());
+
+    // F6 on the second line: confirmed, deleted, the rest numbered 1 and 2.
+    tela->grdItens->setFocus();
+    tela->grdItens->setCurrentIndex(tela->grdItens->model()->index(1, 1));
+    dialogos.answerYes();
+    tecla(Qt::Key_F6, Qt::NoModifier, tela->grdItens);
+    EXPECT_EQ(dialogos.shown().last().caption, QStringLiteral("Confirmação"));
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("DESEJA EXCLUIR ITEM?\r\n"));
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:5")}));
+    EXPECT_EQ(decimal(QStringLiteral("SELECT SUBTOTAL FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}}), d("22.89"));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("22,89"));
+
+    // F7 cancels: 'C', lines gone, a new sale on screen.
+    dialogos.answerYes();
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("VOCÊ QUER CANCELAR ESSA VENDA?"));
+    EXPECT_EQ(dialogos.shown().last().type, QStringLiteral("QUESTAO"));
+    EXPECT_EQ(situacao(venda), QStringLiteral("C"));
+    EXPECT_TRUE(itensDaVenda(venda).isEmpty());
+    const int nova = tela->venda().codigoVenda();
+    EXPECT_GT(nova, venda);
+    EXPECT_EQ(situacao(nova), QStringLiteral("X"));
+    EXPECT_EQ(tela->lblNumeroVenda->text(), QStringLiteral("VENDA Nº %1").arg(nova, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA LIVRE"));
+    EXPECT_EQ(tela->cards->currentWidget(), tela->imgFundo);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, CashOpenedYesterdayMustBeClosedBeforeSelling)
+{
+    criaTela();
+    caixaAberto(dados->idUsuario, QDate(2026, 3, 13));
+    dialogos.answerOk();
+    mostra();
+    EXPECT_EQ(dialogos.texts().last(),
+              QStringLiteral("CAIXA NÃO É DE HOJE!\r\nVOCÊ PRESISA FECHAR O CAIXA E ABRIR NOVAMENTE PARA PODER VENDER!"));
+    EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("FECHAR CAIXA (F2)"));
+    EXPECT_EQ(tela->tagCaixa(), 2);
+    for (QPushButton *b : {tela->btnFinalizar, tela->btnCancelar, tela->btnExcluir, tela->btnPesquisar, tela->btnImportar})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(tela->btnCaixa->isEnabled());
+    // F5 does nothing: no message, no payment.
+    bool pagou = false;
+    TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &) { return pagou = true; });
+    const int mensagens = dialogos.shown().size();
+    tecla(Qt::Key_F5, Qt::NoModifier, tela.get());
+    EXPECT_EQ(dialogos.shown().size(), mensagens);
+    EXPECT_FALSE(pagou);
+    EXPECT_EQ(encerramentos, 0);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, CashOfAnotherUserOnThisTerminalEndsTheProgram)
+{
+    criaTela();
+    caixaAberto(dados->idUsuario + 50, Clock::today());
+    dialogos.answerOk();
+    mostra();
+    EXPECT_EQ(dialogos.texts().last(),
+              QStringLiteral("CAIXA ESTÁ ABERTO COM OUTRO USUÁRIO. FAÇA O LOGIN COM O USUÁRIO CORRETO!"));
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_TRUE(tela->encerrado());
+    // Nothing was touched: the other operator's cash stays open and no sale was made.
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 2"))), QStringLiteral("A"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), 0);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, OwnCashOnAnotherTerminalIsRefusedHere)
+{
+    criaTela();
+    executa(QStringLiteral("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO, NOME_TERMINAL, ATIVO, SITUACAO, LOTE, EMPRESA, ID_USUARIO, DATA_ABERTURA) "
+                           "VALUES (9, 'CAIXA 02', 'S', 'PDV-OUTRO', 'S', 'A', 3, 1, :U, :D)"),
+            {{QStringLiteral("U"), dados->idUsuario}, {QStringLiteral("D"), Clock::today()}});
+    dialogos.answerOk();
+    mostra();
+    EXPECT_EQ(tela->sStatusCaixa, QStringLiteral("USUÁRIO INVALIDO"));
+    EXPECT_EQ(encerramentos, 1);
+}
+
+TEST_F(TelaPrincipalTest, KeysReachTheirActions)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000011"));
+
+    // Alt+F2 is the item price change (not the note); Esc on it changes nothing.
+    QString titulo;
+    quandoModal<TFormAlterarPreco>([&](TFormAlterarPreco *w) {
+        titulo = w->windowTitle();
+        EXPECT_EQ(w->preco(), QStringLiteral("18,90"));
+        QTest::keyClicks(w->edtPreco, QStringLiteral("17,50"));
+        QTest::keyClick(w->edtPreco, Qt::Key_Escape);
+    });
+    tecla(Qt::Key_F2, Qt::AltModifier);
+    EXPECT_EQ(titulo, QStringLiteral("Alterar Preço do Produto"));
+    const int venda = tela->venda().codigoVenda();
+    const QString preco = QStringLiteral("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = :V");
+    EXPECT_EQ(decimal(preco, {{QStringLiteral("V"), venda}}), d("18.90"));
+    // Confirmed, the price applies.
+    quandoModal<TFormAlterarPreco>([](TFormAlterarPreco *w) {
+        QTest::keyClicks(w->edtPreco, QStringLiteral("17,50"));
+        QTest::keyClick(w->edtPreco, Qt::Key_F10);
+    });
+    tecla(Qt::Key_F2, Qt::AltModifier);
+    EXPECT_EQ(decimal(preco, {{QStringLiteral("V"), venda}}), d("17.50"));
+
+    // F8 and F12 move between the fields.
+    tela->activateWindow();
+    QTest::qWaitForWindowActive(tela.get());
+    tecla(Qt::Key_F8);
+    EXPECT_TRUE(tela->edt_Qtde->hasFocus() || QApplication::focusWidget() == tela->edt_Qtde);
+    QTest::keyClick(tela->edt_Qtde, Qt::Key_F12);
+    EXPECT_TRUE(tela->edt_codigo_barras->hasFocus() || QApplication::focusWidget() == tela->edt_codigo_barras);
+
+    // F9 has no action; F1 and F10 open their menus.
+    const int mensagens = dialogos.shown().size();
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(dialogos.shown().size(), mensagens);
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    tecla(Qt::Key_F10);
+    EXPECT_TRUE(tela->PopupMenuMenuFiscal->isVisible());
+    tela->PopupMenuMenuFiscal->close();
+    tecla(Qt::Key_F1);
+    EXPECT_TRUE(tela->ppmMenu->isVisible());
+    tela->ppmMenu->close();
+
+    // A function of a later screen says so.
+    dialogos.answerOk();
+    tecla(Qt::Key_F11);
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("AINDA NÃO DISPONÍVEL")));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
+{
+    criaTela();
+    const QList<std::pair<const char *, const char *>> esperadas = {
+        {"Action_Ajuda", "F1"}, {"Action_Vendedor", "F3"}, {"Action_Finalizar", "F5"}, {"Action_Excluir", "F6"},
+        {"Action_Cancelar", "F7"}, {"Action_AbrirGaveta", "Alt+F1"}, {"Action_Desconto", "Alt+F2"},
+        {"ActionObservacao", "Alt+F2"}, {"Action_MenuFiscal", "F10"}, {"Action_CadastrarUsuario", "Ctrl+U"},
+        {"Action_Logoff", "Ctrl+L"}, {"Action_RetiradaCaixa", ""}, {"Action_SuprimentoCaixa", ""}, {"Action_ResumoCaixa", ""}};
+    for (const auto &[nome, teclaTexto] : esperadas) {
+        QAction *a = tela->acao(QString::fromLatin1(nome));
+        ASSERT_TRUE(a) << nome;
+        EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(teclaTexto)) << nome;
+    }
+    EXPECT_EQ(tela->ActionList_Menu.size(), 28);
+    // The first user may use every action of the screen.
+    for (QAction *a : tela->ActionList_Menu)
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+    // Another user without the withdrawal right: that action is unavailable to them.
+    tela.reset();
+    dados->vNomeTela.clear();
+    QString login = QStringLiteral("MARIA");
+    {
+        criaTela();
+        tela->userControl().AddUser(login, QStringLiteral("SENHA123"), QStringLiteral("MARIA"), QStringLiteral("m@x.invalid"), 0, 0, 0, false);
+    }
+    tela.reset();
+    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+        w->EditUsuario->setCurrentIndex(w->EditUsuario->findText(login));
+        QTest::keyClicks(w->EditSenha, QStringLiteral("SENHA123"));
+        QTest::keyClick(w->EditSenha, Qt::Key_Return);
+    });
+    TFormPrincipal::Opcoes opcoes;
+    opcoes.esperaSplash = 0;
+    opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
+    opcoes.aoEncerrar = [this] { ++encerramentos; };
+    tela = std::make_unique<TFormPrincipal>(*dados, *estoque, opcoes);
+    EXPECT_EQ(dados->vUsuario, QStringLiteral("MARIA"));
+    EXPECT_FALSE(tela->acao(QStringLiteral("Action_RetiradaCaixa"))->isEnabled());
+    EXPECT_FALSE(tela->acao(QStringLiteral("Action_Excluir"))->isEnabled());
+}
+
+TEST_F(TelaPrincipalTest, FinishingChecksItemsAndHandsTheSaleToThePayment)
+{
+    prontoParaVender();
+    const int vazia = tela->venda().codigoVenda();
+
+    // An empty sale on a cash terminal never reaches the payment screen.
+    int chamadas = 0;
+    VendaAPagar recebida;
+    bool paga = false;
+    TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &v) {
+        ++chamadas;
+        recebida = v;
+        return paga;
+    });
+    dialogos.answerOk();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("DIGITE OS ITENS!"));
+    EXPECT_EQ(chamadas, 0);
+
+    digitaCodigo(QStringLiteral("7894561000011"));
+    // Left unpaid: the same sale, with the default customer's name stored.
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(recebida.idVenda, vazia);
+    EXPECT_EQ(recebida.pessoa, QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_EQ(recebida.total.toString(), QStringLiteral("18.9"));
+    EXPECT_EQ(recebida.idUsuario, dados->idUsuario);
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), vazia}})),
+              QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_EQ(tela->venda().codigoVenda(), vazia);
+    EXPECT_EQ(situacao(vazia), QStringLiteral("X"));
+
+    // Paid: closed with the cash account and session, and a new sale.
+    paga = true;
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(situacao(vazia), QStringLiteral("F"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT FK_CAIXA FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), vazia}}), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT LOTE FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), vazia}}), 7);
+    EXPECT_GT(tela->venda().codigoVenda(), vazia);
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA LIVRE"));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, WithoutThePaymentScreenTheSaleStaysOpenAndSaysSo)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    const int venda = tela->venda().codigoVenda();
+    dialogos.answerOk();
+    tecla(Qt::Key_F5);
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("AINDA NÃO ESTÁ DISPONÍVEL")));
+    EXPECT_EQ(situacao(venda), QStringLiteral("X"));
+    EXPECT_EQ(tela->venda().codigoVenda(), venda);
+}
+
+TEST_F(TelaPrincipalTest, SupervisorGateGuardsDeleteAndCancel)
+{
+    prontoParaVender();
+    executa(QStringLiteral("UPDATE EMPRESA SET EXCLUI_PDV = 'S'"));
+    dados->qryEmpresa.refresh();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    digitaCodigo(QStringLiteral("7894561000059"));
+    const int venda = tela->venda().codigoVenda();
+
+    // No approval dialog in the program yet: refused with a plain message, nothing deleted.
+    dialogos.answerYes().answerOk();
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(dialogos.shown().last().kind, ScriptedDialogService::Kind::Message);
+    EXPECT_EQ(itensDaVenda(venda).size(), 2);
+
+    // The supervisor refuses, then approves.
+    bool aprova = false;
+    int pedidos = 0;
+    TFormPrincipal::setSupervisor([&](QWidget *) {
+        ++pedidos;
+        return aprova;
+    });
+    dialogos.answerYes();
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(situacao(venda), QStringLiteral("X"));
+    EXPECT_EQ(itensDaVenda(venda).size(), 2);
+    aprova = true;
+    dialogos.answerYes();
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_EQ(itensDaVenda(venda), QStringList{QStringLiteral("1:1")});
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, CancellingASaleWithAFiscalReceiptWritesNothing)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    const int venda = tela->venda().codigoVenda();
+    executa(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, FK_VENDA, FKEMPRESA) VALUES (1, 345, 'T', :V, 1)"),
+            {{QStringLiteral("V"), venda}});
+    executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, FKVENDA, ENTRADA, SAIDA, EMPRESA) VALUES (1, :V, 18.90, 0, 1)"),
+            {{QStringLiteral("V"), venda}});
+    dialogos.answerYes().answerOk();
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Existe NFC-e emitida para esta venda!\r\nNúmero NFCe...:345"));
+    EXPECT_EQ(situacao(venda), QStringLiteral("X"));
+    EXPECT_EQ(itensDaVenda(venda).size(), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = :V"), {{QStringLiteral("V"), venda}}), 1);
+    EXPECT_EQ(tela->venda().codigoVenda(), venda);
+}
+
+TEST_F(TelaPrincipalTest, DrawerOpeningIsCountedInTheSession)
+{
+    prontoParaVender();
+    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 7, 2)"));
+    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (2, 6, 0)"));
+    tecla(Qt::Key_F1, Qt::AltModifier);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 1")), 3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 2")), 0);
+}
+
+TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
+{
+    criaTela();
+    caixaAberto(dados->idUsuario, Clock::today());
+    tela->resize(1325 + 40, 700);
+    mostra();
+    EXPECT_EQ(tela->larguraPainelEsquerdo, 500);
+    EXPECT_EQ(tela->larguraPainelDireito, 630);
+    EXPECT_EQ(tela->alturaItens, 5);
+    EXPECT_EQ(tela->tamanhoBotoes, 255);
+    EXPECT_EQ(tela->btnFinalizar->maximumWidth(), 255);
+    EXPECT_EQ(tela->painelUsuario->width(), (tela->statusBar()->width() - 325) / 4);
+    EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nSUPORTE"));
+
+    IniFile ini(dados->configIni());
+    ini.writeString(QStringLiteral("PDV"), QStringLiteral("PAINEL ESQUERDO"), QStringLiteral("420"));
+    ini.writeString(QStringLiteral("PDV"), QStringLiteral("TAMANHO BOTOES"), QStringLiteral("200"));
+    ini.save();
+    tela->CarregaLayout();
+    EXPECT_EQ(tela->larguraPainelEsquerdo, 420);
+    EXPECT_EQ(tela->btnFinalizar->maximumWidth(), 200);
+
+    ini.writeString(QStringLiteral("PDV"), QStringLiteral("ALTURA ITENS"), QStringLiteral("cinco"));
+    ini.save();
+    EXPECT_ANY_THROW(tela->CarregaLayout());
+}
+
+TEST_F(TelaPrincipalTest, AfterAnUpdateTheVersionIsWrittenAndTheButtonHidden)
+{
+    criaTela();
+    EXPECT_TRUE(tela->SpeedButtonAtualizar->isHidden());
+    EXPECT_EQ(tela->SpeedButtonAtualizar->toolTip(), QStringLiteral(" HÁ UMA VERSÃO DISPONIVEL PARA ATUALIZAÇÃO..."));
+    tela->SpeedButtonAtualizar->show();
+    tela->XPAdAfterUpdate(42);
+    EXPECT_TRUE(tela->SpeedButtonAtualizar->isHidden());
+    EXPECT_EQ(IniFile(dados->configIni()).readInteger(QStringLiteral("KIVO PDV"), QStringLiteral("VERSAO"), 0), 42);
+}
+
+TEST_F(TelaPrincipalTest, EscAsksBeforeLeavingAndKeepsTheSale)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    dialogos.answerNo();
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("DESEJA SAIR DO KIVO PDV?"));
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_EQ(encerramentos, 0);
+    dialogos.answerYes();
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE")), 1);
+}
+
+TEST_F(TelaPrincipalTest, LoginCancelledEndsTheProgramWithoutAShow)
+{
+    dialogos.answerOk();
+    quandoModal<TfrmLoginWindow>([](TfrmLoginWindow *w) { QTest::keyClick(w->EditSenha, Qt::Key_Escape); });
+    TFormPrincipal::Opcoes opcoes;
+    opcoes.esperaSplash = 0;
+    opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
+    opcoes.aoEncerrar = [this] { ++encerramentos; };
+    tela = std::make_unique<TFormPrincipal>(*dados, *estoque, opcoes);
+    EXPECT_FALSE(tela->liberado());
+    EXPECT_TRUE(tela->encerrado());
+    mostra();  // the show does nothing without a login
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), 0);
+}
+
+TEST_F(TelaPrincipalTest, ScreenshotOfASaleInProgress)
+{
+    prontoParaVender();
+    for (const char *codigo : {"7894561000011", "2*7894561000028", "7894561000035", "7894561000127", "3*7894561000264"})
+        digitaCodigo(QString::fromLatin1(codigo));
+    QCoreApplication::processEvents();
+    const QString pastaSaida = QStringLiteral(KIVO_BINARY_DIR "/test-output/sale");
+    QDir().mkpath(pastaSaida);
+    const QString arquivo = pastaSaida + QStringLiteral("/tela-venda.png");
+    ASSERT_TRUE(tela->grab().save(arquivo));
+    std::printf("sale screen screenshot: %s\n", qPrintable(arquivo));
+    EXPECT_EQ(tela->grdItens->model()->rowCount(), 5);
+}
+
+}  // namespace

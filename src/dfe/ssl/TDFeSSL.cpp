@@ -9,6 +9,7 @@
 #include "dfe/ssl/TDFeSSLCryptClass.h"
 #include "dfe/ssl/TDFeSSLXmlSignClass.h"
 #include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
+#include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
 
 #include <QFileInfo>
 #include <QTime>
@@ -280,9 +281,11 @@ void TDFeSSL::setSSLXmlSignLib(TSSLXmlSignLib valor)
     if (valor == TSSLXmlSignLib::xsMsXmlCapicom)
         throw ENexoDFeException(u"Suporte a \"xsMsXmlCapicom\" disponível apenas em MSWINDOWS, "
                                 "sem {$DEFINE DFE_SEM_CAPICOM}"_s);
-    // There is no MSXML here: its value is served by the libxml2 signer.
-    if (valor == TSSLXmlSignLib::xsLibXml2 || valor == TSSLXmlSignLib::xsMsXml)
+    // There is no MSXML here: its value is served by the second signer, on the xmlsec library.
+    if (valor == TSSLXmlSignLib::xsLibXml2)
         m_xmlSign = std::make_unique<TDFeSSLXmlSignLibXml2>(this);
+    else if (valor == TSSLXmlSignLib::xsMsXml)
+        m_xmlSign = std::make_unique<TDFeSSLXmlSignXmlSec>(this);
     else
         m_xmlSign = std::make_unique<TDFeSSLXmlSignClass>(this);
     m_xmlSignLib = valor;

@@ -147,6 +147,10 @@ TEST_F(LinuxStoreTest, TokenKeyFoundBySerialSignsWhatXmlsecVerifies)
     QString alterado = assinado;
     alterado.replace(u"Loja Token"_s, u"Loja Tokem"_s);
     EXPECT_FALSE(teste::xmlsecVerifica(alterado, pasta->path(), saida, pasta->filePath(u"cert.pem"_s)));
+    // The xmlsec signer cannot use a key it cannot see, and says so.
+    ssl.setSSLXmlSignLib(TSSLXmlSignLib::xsMsXml);
+    EXPECT_EQ(mensagemDe([&] { ssl.Assinar(nfe, u"NFe"_s, u"infNFe"_s); }),
+              u"Falha ao obter a Chave Privada do Certificado para Assinatura."_s);
 
     // A second load of the same certificate hands no PIN: a wrong one now changes nothing.
     TDFeSSL outro;

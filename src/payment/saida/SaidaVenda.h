@@ -23,9 +23,9 @@ public:
     struct Variaveis {
         QString versao;          // "Kivo PDV " + version
         QString formapagamento;  // " - " + description, for every payment in order
-        QString recebido;        // 0 minus every payment not on term, "0.00"
-        QString troco;           // |VALOR RESTANTE|, "0.00"
-        QString areceber;        // sum of the sale's receivables, "0.00"
+        QString recebido;        // 0 minus every payment not on term, "0,00"
+        QString troco;           // |VALOR RESTANTE|, "0,00"
+        QString areceber;        // sum of the sale's receivables, "0,00"
         bool temPrazo = false;   // a payment of TIPO 'F'
     };
     Variaveis CalculaVariaveis(const QList<PagamentoEscolhido> &pagamentos, const Currency &valorRestante);
@@ -52,6 +52,11 @@ public:
     // Saves them as "ticket.txt" in the data folder and prints them when the printer is active.
     void Imprime_Ticket();
 
+    // The roll receipts as printed (tag language): the sale receipt ("Venda" for the default
+    // customer, else "VendaIdentificada") and, with a payment on term, the term receipt
+    // ("VendaPrazo", with the items when ITENS_PRAZO is 'S').
+    QStringList TextoRecibos(const QList<PagamentoEscolhido> &pagamentos, const Currency &valorRestante);
+
     // Where A4 PDFs and ticket.txt go; the program's data folder unless set.
     void setPastaSaida(const QString &pasta) { m_pastaSaida = pasta; }
     QString pastaSaida() const;
@@ -60,6 +65,9 @@ public:
 
 private:
     QString tipoImpressora();
+    Resultado imprimeA4();
+    Resultado imprimeRolo(const QList<PagamentoEscolhido> &pagamentos, const Currency &valorRestante);
+    void reporta(Resultado &r, const QString &erro);
     TDados &m_dados;
     TDMImpressao &m_impressao;
     int m_venda;

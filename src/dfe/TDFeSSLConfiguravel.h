@@ -30,6 +30,9 @@ public:
     virtual void setSSLCryptLib(TSSLCryptLib valor) = 0;
     virtual void setSSLHttpLib(TSSLHttpLib valor) = 0;
     virtual void setSSLXmlSignLib(TSSLXmlSignLib valor) = 0;
+    // PEM file of the authorities the tax authority's server certificate is checked against (the
+    // chains the authorities use are not in the system's bundle). A facade without HTTPS ignores it.
+    virtual void setArquivoCA(const QString &valor) { Q_UNUSED(valor) }
 
     // The CNPJ of the loaded certificate (empty when none), for folders by CNPJ.
     virtual QString CertCNPJ() = 0;

@@ -64,7 +64,7 @@ public:
     void setSSLDgst(TSSLDgst valor) { m_sslDgst = valor; }
     // PEM file of the authorities the server's certificate is checked against (empty: the system's).
     const QString &ArquivoCA() const { return m_arquivoCA; }
-    void setArquivoCA(const QString &valor) { m_arquivoCA = valor; }
+    void setArquivoCA(const QString &valor) override { m_arquivoCA = valor; }
     // The PKCS#11 module through which certificates on cards and tokens are found by NumeroSerie
     // (p11-kit's proxy, which reaches every module the system registers, unless set).
     const QString &ModuloPKCS11() const { return m_moduloPKCS11; }

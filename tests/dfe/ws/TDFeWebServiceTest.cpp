@@ -391,7 +391,7 @@ protected:
         conf.Geral().setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
         conf.WebServices().Salvar = true;
         usarCertificado(u"cliente.pfx"_s);
-        componente->ssl().setArquivoCA(servidor->Arquivo(u"ca.pem"_s));
+        componente->SSL()->setArquivoCA(servidor->Arquivo(u"ca.pem"_s));
         servico = std::make_unique<StatusServico>(componente.get());
         servico->url = servidor->Url(u"ws/NFeStatusServico4.asmx"_s);
     }

@@ -58,6 +58,20 @@ void BM_AssinarLibXml2(benchmark::State &state)
 }
 BENCHMARK(BM_AssinarLibXml2)->Unit(benchmark::kMicrosecond);
 
+// The second signer (xmlsec library, the MSXML setting value), same document and key.
+void BM_AssinarXmlSec(benchmark::State &state)
+{
+    if (kivo::teste::arquivoCertificado(u"novo_test_certificate.pfx"_s).isEmpty())
+        return state.SkipWithError("test certificate missing");
+    const QString xml = documentoNFCe();
+    kivo::TDFeSSL *ssl = facade();
+    ssl->setSSLXmlSignLib(kivo::TSSLXmlSignLib::xsMsXml);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ssl->Assinar(xml, u"NFe"_s, u"infNFe"_s));
+    ssl->setSSLXmlSignLib(kivo::TSSLXmlSignLib::xsLibXml2);
+}
+BENCHMARK(BM_AssinarXmlSec)->Unit(benchmark::kMicrosecond);
+
 // The whole xmlsec1 command (process start included), on the same document and key.
 void BM_Xmlsec1Sign(benchmark::State &state)
 {

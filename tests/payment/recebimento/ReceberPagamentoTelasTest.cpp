@@ -1,0 +1,110 @@
+#include "RecebimentoTeste.h"
+
+#include "app/GuiTestApp.h"
+#include "app/ModalHelper.h"
+#include "payment/pix/TFormPix.h"
+#include "payment/prazo/TFormPagamentoPrazo.h"
+#include "payment/recebimento/DialogosRecebimentoTelas.h"
+#include "payment/recebimento/TFormReceberPagamento.h"
+
+#include <QTest>
+
+namespace kivo::test {
+namespace {
+
+// Payments through the program's own screens: the instalments screen writes its receivables in
+// the booking's transaction, so they stay only when the booking lands; the PIX screen's code is
+// stored on the sale.
+class OwnScreensTest : public RecebimentoTeste {
+protected:
+    OwnScreensTest() : gui(ensureGuiApplication()) {}
+
+    void SetUp() override
+    {
+        if (!gui)
+            GTEST_SKIP() << "no GUI application in this process";
+        executa(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = 2, NOME = 'MARIA DAS GRAÇAS CONCEIÇÃO' WHERE CODIGO = 42"));
+        executa(QStringLiteral("UPDATE EMPRESA SET MOSTRAR_TROCO = 'N' WHERE CODIGO = 1"));
+    }
+    // Pays sale 42 on term with F6; `naTela` acts on the instalments screen once it is up.
+    void pagaAPrazo(const std::function<void(TFormPagamentoPrazo &)> &naTela)
+    {
+        paga('b', [&](QWidget *modal) {
+            auto *prazo = dynamic_cast<TFormPagamentoPrazo *>(modal);
+            if (!prazo)
+                return false;
+            naTela(*prazo);
+            return true;
+        });
+    }
+    // Pays sale 42 with the method of `letra` and F6; `naTela` acts on the first modal screen
+    // and answers whether it was the one expected.
+    void paga(char letra, const std::function<bool(QWidget *)> &naTela)
+    {
+        DialogosRecebimentoTelas telas(*dados, nullptr);
+        TFormReceberPagamento form(*dados, telas);
+        telas.setPai(&form);
+        form.FValor_Fatura = c("100");
+        form.FID_Venda = 42;
+        form.FID_Usuario = 1;
+        form.AbreVenda();
+        ASSERT_TRUE(showActive(&form));
+        QTest::keyClick(QApplication::focusWidget(), letra);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        bool viu = false;
+        whenModalShown([&](QWidget *modal) {
+            viu = naTela(modal);
+            if (!viu)
+                modal->close();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        EXPECT_TRUE(viu);
+        finalizou = form.var_Finalizou;
+        form.iLiberarFecharTela = 1;
+    }
+    QStringList receber()
+    {
+        return linhas(QStringLiteral(
+            "SELECT DOC, VALOR, DTVENCIMENTO, FKCLIENTE, SITUACAO FROM CRECEBER WHERE FK_VENDA = 42 ORDER BY DOC"));
+    }
+
+    bool gui;
+    bool finalizou = false;
+};
+
+TEST_F(OwnScreensTest, ThreeInstalmentsAtThirtyDayIntervals)
+{
+    pagaAPrazo([](TFormPagamentoPrazo &prazo) { prazo.Concluir(); });
+    EXPECT_TRUE(finalizou);
+    EXPECT_EQ(receber(), (QStringList{QStringLiteral("42/1|33.34|2026-04-13|2|A"),
+                                      QStringLiteral("42/2|33.33|2026-05-13|2|A"),
+                                      QStringLiteral("42/3|33.33|2026-06-12|2|A")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("F"));
+}
+
+TEST_F(OwnScreensTest, CancellingTheInstalmentsLeavesNoReceivable)
+{
+    pagaAPrazo([](TFormPagamentoPrazo &prazo) { prazo.Cancelar(); });
+    EXPECT_FALSE(finalizou);
+    EXPECT_EQ(receber(), QStringList());
+    EXPECT_EQ(conta(QStringLiteral("VENDAS_FPG"), QStringLiteral("VENDAS_MASTER")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("X"));
+}
+
+TEST_F(OwnScreensTest, PixConfirmedOnItsScreenStoresTheCode)
+{
+    paga('e', [](QWidget *modal) {
+        if (!dynamic_cast<TFormPix *>(modal))
+            return false;
+        QTest::keyClick(modal, Qt::Key_F5);
+        return true;
+    });
+    EXPECT_TRUE(finalizou);
+    const QString venda = valor(QStringLiteral("SELECT SITUACAO, QRCODE_PIX FROM VENDAS_MASTER WHERE CODIGO = 42"));
+    EXPECT_TRUE(venda.startsWith(QStringLiteral("F|000201"))) << venda.toStdString();
+    EXPECT_TRUE(venda.contains(QStringLiteral("BR.GOV.BCB.PIX"))) << venda.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("VENDAS_FPG"), QStringLiteral("VENDAS_MASTER")), 1);
+}
+
+}  // namespace
+}  // namespace kivo::test

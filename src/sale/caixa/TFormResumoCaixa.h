@@ -2,14 +2,20 @@
 
 #include "app/TFormBase.h"
 
+#include <functional>
+#include <memory>
+
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTableView;
 class QWidget;
 
 namespace kivo {
 
+class Report;
 class TDados;
 class TResumo;
 
@@ -27,14 +33,62 @@ public:
     int Tag = 1;
     bool vPodeFecharCaixa = false;
 
-    int exec() override;
+    // Shows a prepared printout; the report preview unless a test puts its own here.
+    std::function<void(Report &)> mostraRelatorio;
+
+    // Runs once when the form is first shown: the summary (rebuilt with Tag 1), its display
+    // and which controls the mode shows.
+    void prepara();
+
+    void btnImprimirClick();
+    void btnReciboClick();
+    void btnConfirmarClick();
+    void btnA4Click();
+    void btnBobinaClick();
+    void btnSairClick();
+
+    QTableView *grid() const { return m_grid; }
+    QStandardItemModel *linhas() const { return m_modelo; }
+    QLineEdit *edtDinheiro() const { return m_dinheiro; }
+    QLabel *lblInforme() const { return m_lblInforme; }
+    QWidget *painelTotais() const { return m_totais; }
+    QLabel *lblTotalEntrada() const { return m_totalEntrada; }
+    QLabel *lblTotalSaida() const { return m_totalSaida; }
+    QLabel *lblSaldoTotal() const { return m_saldoTotal; }
+    QLabel *lblSaldoDinheiro() const { return m_saldoDinheiro; }
+    QPushButton *btnImprimir() const { return m_imprimir; }
+    QPushButton *btnRecibo() const { return m_recibo; }
+    QPushButton *btnConfirmar() const { return m_confirmar; }
+    QFrame *painelImpressao() const { return m_escolha; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    int usuario() const;
+    bool fechamento(bool confirmar);
+    void abreTabela();
+    void imprimeResumo(bool a4);
+    bool teclas(QKeyEvent *event);
+    QString chaveEmpresa(const QString &coluna);
+
     TDados &m_dados;
+    std::unique_ptr<TResumo> m_resumo;
+    std::unique_ptr<Report> m_relatorio;
+    QStandardItemModel *m_modelo;
+    QTableView *m_grid;
+    QWidget *m_totais;
+    QLabel *m_totalEntrada;
+    QLabel *m_totalSaida;
+    QLabel *m_saldoTotal;
+    QLabel *m_saldoDinheiro;
+    QLabel *m_lblInforme;
+    QLineEdit *m_dinheiro;
+    QPushButton *m_imprimir;
+    QPushButton *m_recibo;
+    QPushButton *m_confirmar;
+    QFrame *m_escolha;
+    bool m_preparado = false;
 };
 
 }  // namespace kivo

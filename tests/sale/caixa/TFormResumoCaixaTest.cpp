@@ -1,0 +1,241 @@
+#include "CaixaTeste.h"
+
+#include "platform/reports/Report.h"
+#include "platform/reports/ReportTemplatePaths.h"
+#include "sale/caixa/TFormResumoCaixa.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+namespace kivo::test {
+namespace {
+
+class ResumoCaixaTest : public CaixaTest {
+protected:
+    ResumoCaixaTest() { ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports")); }
+    ~ResumoCaixaTest() override { ReportTemplatePaths::setRoot({}); }
+
+    // Float 100, supply 50, withdrawal 30, a cash sale of 20 paid with 50 (change 30).
+    void sessaoDoDia()
+    {
+        abre(QStringLiteral("100,00"));
+        CaixaPDV caixa(*dados);
+        caixa.LancaMovimento(CaixaPDV::Movimento::Suprimento, QStringLiteral("SUPRIMENTO DE CAIXA"), d("50"), 7);
+        caixa.LancaMovimento(CaixaPDV::Movimento::SangriaCaixaGeral, QStringLiteral("SANGRIA P/ CAIXA GERAL"), d("30"), 6);
+        venda(801, {{1, "50.00", "30"}});
+    }
+    std::unique_ptr<TFormResumoCaixa> mostra(bool vista = false)
+    {
+        auto form = std::make_unique<TFormResumoCaixa>(*dados);
+        form->setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + dados->vUsuario);
+        form->FUsuario = QString::number(dados->idUsuario);
+        form->FLote = dados->Lote;
+        form->Tag = 1;
+        form->VwResumo = vista;
+        form->mostraRelatorio = [this](Report &r) {
+            r.prepare();
+            mostrados << QStringLiteral("%1 bands, %2 pages").arg(r.bands().size()).arg(r.pages().size());
+            relatorio = &r;
+        };
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+        return form;
+    }
+    static QStringList grade(const TFormResumoCaixa &form)
+    {
+        QStringList l;
+        for (int r = 0; r < form.linhas()->rowCount(); ++r)
+            l << form.linhas()->item(r, 0)->text() + u'|' + form.linhas()->item(r, 1)->text() + u'|' + form.linhas()->item(r, 2)->text();
+        return l;
+    }
+    static void conta(TFormResumoCaixa &form, const QString &digitos)
+    {
+        form.edtDinheiro()->clear();
+        QTest::keyClicks(form.edtDinheiro(), digitos);
+    }
+    qint64 fechamentos() { return inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FLAG='B'")); }
+    void problemas() { EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString(); }
+
+    ScriptedDialogService dialogos;
+    QStringList mostrados;
+    Report *relatorio = nullptr;
+};
+
+TEST_F(ResumoCaixaTest, ClosingShowsTheSessionAndTheDrawersMoneyThenConfirms)
+{
+    sessaoDoDia();
+    dados->vConta = QStringLiteral("CAIXA 01");
+    auto form = mostra();
+    EXPECT_EQ(grade(*form), (QStringList{QStringLiteral("ABERTURA DE CAIXA|100,00|0,00"), QStringLiteral("DINHEIRO|20,00|0,00"),
+                                         QStringLiteral("SANGRIA P/ CAIXA GERAL|0,00|30,00"),
+                                         QStringLiteral("SUPRIMENTO DE CAIXA|50,00|0,00")}));
+    EXPECT_EQ(form->lblTotalEntrada()->text(), QStringLiteral("170,00"));
+    EXPECT_EQ(form->lblTotalSaida()->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(form->lblSaldoTotal()->text(), QStringLiteral("140,00"));
+    EXPECT_EQ(form->lblSaldoDinheiro()->text(), QStringLiteral("140,00"));
+    EXPECT_TRUE(form->painelTotais()->isVisible());
+    EXPECT_TRUE(form->btnImprimir()->isVisible());
+    EXPECT_FALSE(form->btnRecibo()->isVisible());
+    EXPECT_TRUE(form->btnConfirmar()->isVisible());
+    EXPECT_EQ(form->lblInforme()->text(), QStringLiteral("Informe o dinheiro em Caixa:"));
+    EXPECT_EQ(QApplication::focusWidget(), form->edtDinheiro());
+
+    conta(*form, QStringLiteral("14000"));
+    EXPECT_EQ(form->edtDinheiro()->text(), QStringLiteral("140,00"));
+    QTest::keyClick(form->edtDinheiro(), Qt::Key_F10);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->vPodeFecharCaixa);
+    EXPECT_TRUE(dados->vPodeFecharCaixa);
+    EXPECT_EQ(fechamentos(), 1);
+    EXPECT_EQ(texto(QStringLiteral("SELECT ENTRADA || '|' || HISTORICO FROM CAIXA WHERE DOC='CX.2'")),
+              QStringLiteral("140.00|FECHAMENTO DO CX:CAIXA 01-OPERADOR-14/03/2026 10:30:00 CONTADO:140,00 DIF:0,00"));
+    problemas();
+}
+
+TEST_F(ResumoCaixaTest, AnEmptySessionClosesWithZeroAndBooksNothing)
+{
+    abre(QStringLiteral("0"));
+    auto form = mostra();
+    EXPECT_EQ(form->linhas()->rowCount(), 0);
+    EXPECT_EQ(form->lblSaldoDinheiro()->text(), QStringLiteral("0,00"));
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(fechamentos(), 1);
+    EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'CX.'")), 0);
+    problemas();
+}
+
+TEST_F(ResumoCaixaTest, ACountThatDisagreesWithTheDrawerIsRefusedAndNothingIsWritten)
+{
+    struct Caso {
+        bool comDinheiro;
+        const char *digitos;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {false, "500", "Atenção! Total em dinheiro no caixa é zero!!"},
+        {true, "000", "Atenção! Informe o total em dinheiro no caixa!!"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        executa(QStringLiteral("UPDATE CONTAS SET SITUACAO='F' WHERE CODIGO=2"));
+        c.comDinheiro ? sessaoDoDia() : abre(QStringLiteral("0"));
+        auto form = mostra();
+        conta(*form, QString::fromLatin1(c.digitos));
+        dialogos.answerOk();
+        QTest::keyClick(form->edtDinheiro(), Qt::Key_F10);
+        EXPECT_EQ(dialogos.texts().last(), QString::fromUtf8(c.mensagem));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->vPodeFecharCaixa);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FLAG='B' AND LOTE=:L"), {{QStringLiteral("L"), dados->Lote}}), 0);
+        EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'CX.'")), 0);
+    }
+    problemas();
+}
+
+TEST_F(ResumoCaixaTest, ViewingTheSummaryNeverClosesTheCash)
+{
+    sessaoDoDia();
+    auto form = mostra(true);
+    EXPECT_EQ(form->linhas()->rowCount(), 4);
+    for (QWidget *w : {static_cast<QWidget *>(form->btnConfirmar()), static_cast<QWidget *>(form->btnRecibo()),
+                       static_cast<QWidget *>(form->btnImprimir()), static_cast<QWidget *>(form->lblInforme()),
+                       static_cast<QWidget *>(form->edtDinheiro())})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    QTest::keyClick(form.get(), Qt::Key_F10);
+    form->btnConfirmarClick();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->vPodeFecharCaixa);
+    EXPECT_EQ(fechamentos(), 0);
+    EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'CX.'")), 0);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    problemas();
+}
+
+TEST_F(ResumoCaixaTest, F2OpensThePrintChooserAndTheTemplatesFollowTheCompanysSwitch)
+{
+    sessaoDoDia();
+    dados->vConta = QStringLiteral("CAIXA 01");
+    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 1, 3)"));
+    auto form = mostra();
+    conta(*form, QStringLiteral("13950"));
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    EXPECT_TRUE(form->painelImpressao()->isVisible());
+    EXPECT_EQ(fechamentos(), 1);  // the closing line is written on printing too
+
+    struct Caso {
+        const char *itens;
+        bool a4;
+        bool produtos;  // the products section of the template
+    };
+    const Caso casos[] = {{"N", true, false}, {"S", true, true}, {"N", false, false}, {"S", false, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.a4 ? "A4 " : "roll ") + c.itens);
+        executa(QStringLiteral("UPDATE EMPRESA SET ITENS_VENDA_FECHAR=:I"), {{QStringLiteral("I"), QString::fromLatin1(c.itens)}});
+        form->painelImpressao()->show();
+        relatorio = nullptr;
+        c.a4 ? form->btnA4Click() : form->btnBobinaClick();
+        ASSERT_NE(relatorio, nullptr);
+        EXPECT_FALSE(form->painelImpressao()->isVisible());
+        EXPECT_EQ(relatorio->findBand(QStringLiteral("produtos")) != nullptr, c.produtos);
+        EXPECT_EQ(relatorio->page().isContinuous(), !c.a4);
+        EXPECT_EQ(relatorio->pages().size(), 1u);
+        EXPECT_EQ(relatorio->variable(QStringLiteral("ENTRADAS")).toString(), QStringLiteral("170,00"));
+        EXPECT_EQ(relatorio->variable(QStringLiteral("SAIDAS")).toString(), QStringLiteral("30,00"));
+        EXPECT_EQ(relatorio->variable(QStringLiteral("TOTAL")).toString(), QStringLiteral("140,00"));
+        EXPECT_EQ(relatorio->variable(QStringLiteral("VALOR")).toString(), QStringLiteral("139,50"));
+        EXPECT_EQ(relatorio->variable(QStringLiteral("CAIXA")).toString(), QStringLiteral("CAIXA 01"));
+        EXPECT_EQ(relatorio->variable(QStringLiteral("QTD_GAVETA")).toInt(), 3);
+        EXPECT_EQ(relatorio->variable(QStringLiteral("PARAMETROS")).toString(),
+                  QStringLiteral("DATA: 14/03/2026 | USUÁRIO: OPERADOR | CAIXA: 2"));
+        EXPECT_EQ(FieldValue::toDecimal(relatorio->dataset(QStringLiteral("RESUMO"))->value(0, QStringLiteral("TTOTAL"))), d("140"));
+        EXPECT_EQ(relatorio->dataset(QStringLiteral("RESUMO"))->recordCount(), 5);  // the four lines and the closing line
+    }
+    const QString pdf = pasta.filePath(QStringLiteral("ResumoCaixa.pdf"));
+    relatorio->exportPdf(pdf);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // "SAIR" only hides the chooser; a template that is missing gives an empty report.
+    form->painelImpressao()->show();
+    QTest::mouseClick(form->painelImpressao()->findChild<QPushButton *>(QStringLiteral("btnSair")), Qt::LeftButton);
+    EXPECT_FALSE(form->painelImpressao()->isVisible());
+    QTemporaryDir vazio;
+    ReportTemplatePaths::setRoot(vazio.path());
+    form->btnA4Click();
+    EXPECT_TRUE(relatorio->bands().empty());
+    EXPECT_EQ(fechamentos(), 1);
+    problemas();
+}
+
+TEST_F(ResumoCaixaTest, WithoutTheTotalsF2PrintsTheReceiptFromItsOwnLayout)
+{
+    sessaoDoDia();
+    executa(QStringLiteral("UPDATE EMPRESA SET EXIBE_RESUMO_CAIXA='N'"));
+    auto form = mostra();
+    EXPECT_FALSE(form->painelTotais()->isVisible());
+    EXPECT_TRUE(form->grid()->isColumnHidden(1));
+    EXPECT_TRUE(form->grid()->isColumnHidden(2));
+    EXPECT_FALSE(form->btnImprimir()->isVisible());
+    EXPECT_TRUE(form->btnRecibo()->isVisible());
+    conta(*form, QStringLiteral("14000"));
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    EXPECT_FALSE(form->painelImpressao()->isVisible());
+    ASSERT_NE(relatorio, nullptr);
+    EXPECT_TRUE(relatorio->page().isContinuous());
+    ASSERT_NE(relatorio->findControl(QStringLiteral("lblTitulo")), nullptr);
+    EXPECT_EQ(relatorio->pages().size(), 1u);
+    EXPECT_EQ(fechamentos(), 1);
+    EXPECT_TRUE(form->isVisible());  // printing does not close the cash
+    problemas();
+}
+
+}  // namespace
+}  // namespace kivo::test

@@ -366,6 +366,33 @@ TEST_F(WebServiceTest, WriterOptionsComeFromTheSettings)
     EXPECT_EQ(opcoes.FormatoAlerta, conf.Geral().FormatoAlerta());
 }
 
+// Services take their result element out of the answer with SepararDados.
+class Extrator : public TDFeWebService {
+public:
+    using TDFeWebService::SepararDados;
+};
+
+TEST(SepararDados, FirstNamedElementWholeWithAnyPrefix)
+{
+    const QString resposta = u"<soap:Envelope><soap:Body><ns2:nfeResultMsg><ns2:retConsStatServ versao=\"4.00\">"
+                             "<cStat>107</cStat></ns2:retConsStatServ><retConsStatServX/></ns2:nfeResultMsg>"
+                             "</soap:Body></soap:Envelope>"_s;
+    struct Caso {
+        QString nomes, texto, esperado;
+    };
+    const Caso casos[] = {
+        {u"retConsStatServ"_s, resposta,
+         u"<ns2:retConsStatServ versao=\"4.00\"><cStat>107</cStat></ns2:retConsStatServ>"_s},
+        {u"retEnviNFe|retConsStatServ"_s, resposta,
+         u"<ns2:retConsStatServ versao=\"4.00\"><cStat>107</cStat></ns2:retConsStatServ>"_s},
+        {u"retConsStatServX"_s, resposta, u"<retConsStatServX/>"_s},
+        {u"retConsSitNFe"_s, resposta, QString()},
+        {u"retConsStatServ"_s, u"<retConsStatServ><cStat>107</cStat>"_s, QString()},  // cut short
+    };
+    for (const Caso &caso : casos)
+        EXPECT_EQ(Extrator::SepararDados(caso.nomes, caso.texto), caso.esperado) << caso.nomes.toStdString();
+}
+
 // ---- against the local tax-authority server --------------------------------------------------
 
 class WebServiceSefazTest : public ::testing::Test {

@@ -5,7 +5,9 @@
 #include "payment/pix/TFormPix.h"
 #include "payment/prazo/TFormPagamentoPrazo.h"
 #include "payment/recebimento/DialogosRecebimentoTelas.h"
+#include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/recebimento/TFormReceberPagamento.h"
+#include "sale/venda/VendaAPagar.h"
 
 #include <QTest>
 
@@ -104,6 +106,32 @@ TEST_F(OwnScreensTest, PixConfirmedOnItsScreenStoresTheCode)
     EXPECT_TRUE(venda.startsWith(QStringLiteral("F|000201"))) << venda.toStdString();
     EXPECT_TRUE(venda.contains(QStringLiteral("BR.GOV.BCB.PIX"))) << venda.toStdString();
     EXPECT_EQ(conta(QStringLiteral("VENDAS_FPG"), QStringLiteral("VENDAS_MASTER")), 1);
+}
+
+// The entry the sale screen calls: the screen over the running data module, paid in cash.
+TEST_F(OwnScreensTest, SaleHandedOverIsPaidAndReportedAsFinished)
+{
+    VendaAPagar aPagar;
+    aPagar.idVenda = 42;
+    aPagar.total = c("100");
+    aPagar.idUsuario = 1;
+    aPagar.pessoa = QStringLiteral("MARIA DAS GRAÇAS CONCEIÇÃO");
+    whenModalShown([](QWidget *modal) {
+        QApplication::setActiveWindow(modal);
+        const auto foco = [modal] { return modal->focusWidget() ? modal->focusWidget() : modal; };
+        QTest::keyClick(foco(), 'a');
+        QTest::keyClick(foco(), Qt::Key_Return);
+        QTest::keyClick(foco(), Qt::Key_F6);
+    });
+    EXPECT_TRUE(ReceberPagamentoVenda(nullptr, aPagar));
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO, FORMA_PAGAMENTO FROM VENDAS_MASTER WHERE CODIGO = 42")),
+              QStringLiteral("F|DINHEIRO"));
+
+    // Closed without paying: not finished.
+    aPagar.idVenda = 43;
+    venda(43, QStringLiteral("10"));
+    whenModalShown([](QWidget *modal) { modal->close(); });
+    EXPECT_FALSE(ReceberPagamentoVenda(nullptr, aPagar));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ protected:
     ResumoCaixaTest() { ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports")); }
     ~ResumoCaixaTest() override { ReportTemplatePaths::setRoot({}); }
 
-    // Float 100, supply 50, withdrawal 30, a cash sale of 20 paid with 50 (change 30).
+    // Float 100, supply 50, withdrawal 30, a cash sale of 20 paid with 50 (change 30): two
+    // products, one of them on two lines.
     void sessaoDoDia()
     {
         abre(QStringLiteral("100,00"));
@@ -29,6 +30,10 @@ protected:
         caixa.LancaMovimento(CaixaPDV::Movimento::Suprimento, QStringLiteral("SUPRIMENTO DE CAIXA"), d("50"), 7);
         caixa.LancaMovimento(CaixaPDV::Movimento::SangriaCaixaGeral, QStringLiteral("SANGRIA P/ CAIXA GERAL"), d("30"), 6);
         venda(801, {{1, "50.00", "30"}});
+        executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, LOTE, SITUACAO) VALUES (801, 1, :L, 'F')"), {{QStringLiteral("L"), dados->Lote}});
+        executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (1, 801, 1, 2, 2, 5.49, 10.98)"));
+        executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (2, 801, 2, 2, 1, 5.49, 5.49)"));
+        executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (3, 801, 3, 1, 1, 3.53, 3.53)"));
     }
     std::unique_ptr<TFormResumoCaixa> mostra(bool vista = false)
     {
@@ -198,6 +203,11 @@ TEST_F(ResumoCaixaTest, F2OpensThePrintChooserAndTheTemplatesFollowTheCompanysSw
                   QStringLiteral("DATA: 14/03/2026 | USUÁRIO: OPERADOR | CAIXA: 2"));
         EXPECT_EQ(FieldValue::toDecimal(relatorio->dataset(QStringLiteral("RESUMO"))->value(0, QStringLiteral("TTOTAL"))), d("140"));
         EXPECT_EQ(relatorio->dataset(QStringLiteral("RESUMO"))->recordCount(), 5);  // the four lines and the closing line
+        ReportDataset *produtos = relatorio->dataset(QStringLiteral("PRODUTOS"));
+        ASSERT_EQ(produtos->recordCount(), 2);  // by description, quantities summed
+        EXPECT_EQ(FieldValue::toString(produtos->value(1, QStringLiteral("DESCRICAO"))), QStringLiteral("LEITE UHT INTEGRAL 1L"));
+        EXPECT_EQ(FieldValue::toDecimal(produtos->value(1, QStringLiteral("QUANTIDADE"))), d("3"));
+        EXPECT_EQ(FieldValue::toDecimal(produtos->value(0, QStringLiteral("TOTAL_VENDAS"))), d("20"));
     }
     const QString pdf = pasta.filePath(QStringLiteral("ResumoCaixa.pdf"));
     relatorio->exportPdf(pdf);

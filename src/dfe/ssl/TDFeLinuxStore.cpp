@@ -3,6 +3,10 @@
 #include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeSSL.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
 #include <libp11.h>
 #include <openssl/err.h>
 #include <openssl/x509.h>
@@ -129,9 +133,68 @@ QStringList TDFeLinuxStore::SeriesComPIN()
     return seriesComPIN().split(u',', Qt::SkipEmptyParts);
 }
 
+QString TDFeLinuxStore::PastaDaStore() const
+{
+    // Any location other than the machine's is the current user's, as in the Windows store.
+    const QString local =
+        FpDFeSSL->StoreLocation() == TSSLStoreLocation::slLocalMachine ? u"LocalMachine"_s : u"CurrentUser"_s;
+    return FpDFeSSL->PastaStore() + u'/' + local + u'/' + FpDFeSSL->StoreName();
+}
+
+QString TDFeLinuxStore::ImportarPFX(const QByteArray &pfx, const QByteArray &senha)
+{
+    TDFeOpenSSL leitor(FpDFeSSL);
+    QString erro;
+    const TLeituraPFX leitura = leitor.lerPFX(pfx, senha, erro);
+    if (leitura == TLeituraPFX::naoEhPFX)
+        throw ENexoDFeException(u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
+    if (leitura == TLeituraPFX::senhaErrada)
+        throw ENexoDFeException(u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
+    const QString serie = leitor.DadosCertificado().NumeroSerie;
+    QByteArray pem = "-----BEGIN CERTIFICATE-----\n";
+    const QByteArray base64 = leitor.DadosCertificado().DERBase64.toLatin1();
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    pem += "-----END CERTIFICATE-----\n";
+    const QString pasta = PastaDaStore();
+    if (!QDir().mkpath(pasta))
+        throw ENexoDFeException(u"Não foi possível criar a pasta "_s + pasta);
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto gravar = [&](const QString &nome, const QByteArray &bytes) {
+        QSaveFile arquivo(pasta + u'/' + nome);
+        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size()
+            || !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !arquivo.commit())
+            throw ENexoDFeException(u"Não foi possível gravar "_s + pasta + u'/' + nome);
+    };
+    gravar(serie + u".pfx"_s, pfx);
+    gravar(serie + u".pem"_s, pem);
+    return serie;
+}
+
+bool TDFeLinuxStore::carregarDaPasta(const QString &serie)
+{
+    QFile arquivo(PastaDaStore() + u'/' + serie + u".pfx"_s);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return false;
+    QString erro;
+    const TLeituraPFX leitura = lerPFX(arquivo.readAll(), FpDFeSSL->Senha(), erro);
+    if (leitura == TLeituraPFX::naoEhPFX)
+        throw ENexoDFeException(u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
+    if (leitura == TLeituraPFX::senhaErrada)
+        throw ENexoDFeException(u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
+    // A file renamed by hand does not stand for another serial.
+    if (m_dados.NumeroSerie != serie) {
+        TDFeOpenSSL::DescarregarCertificado();
+        return false;
+    }
+    return true;
+}
+
 void TDFeLinuxStore::CarregarCertificadoDeNumeroSerie()
 {
     const QString serie = FpDFeSSL->NumeroSerie();
+    if (carregarDaPasta(serie))
+        return;
     std::lock_guard<std::mutex> guarda(trava());
     Modulo &modulo = carregarModulo(FpDFeSSL->ModuloPKCS11());
     PKCS11_SLOT *slotAchado = nullptr;
@@ -208,6 +271,17 @@ void TDFeLinuxStore::LerCertificadosStore()
 {
     m_lista.clear();
     QList<QString> ders;
+    const QDir pasta(PastaDaStore());
+    for (const QString &nome : pasta.entryList({u"*.pem"_s}, QDir::Files, QDir::Name)) {
+        QFile arquivo(pasta.filePath(nome));
+        if (!arquivo.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray pem = arquivo.readAll();
+        pem.replace("-----BEGIN CERTIFICATE-----", "").replace("-----END CERTIFICATE-----", "");
+        TDFeOpenSSL leitor(FpDFeSSL);
+        if (leitor.CarregarCertificadoPublico(QString::fromLatin1(pem.simplified().replace(' ', ""))))
+            m_lista.append(leitor.DadosCertificado());
+    }
     {
         std::lock_guard<std::mutex> guarda(trava());
         Modulo &modulo = carregarModulo(FpDFeSSL->ModuloPKCS11());
@@ -221,7 +295,7 @@ void TDFeLinuxStore::LerCertificadosStore()
             return false;
         });
     }
-    // Each certificate's data is read the way a loaded one's is.
+    // Each token certificate's data is read the way a loaded one's is.
     for (const QString &der : ders) {
         TDFeOpenSSL leitor(FpDFeSSL);
         if (!leitor.CarregarCertificadoPublico(der))

@@ -8,8 +8,10 @@
 namespace kivo {
 
 // The certificate store of this platform, chosen by the Windows store's setting value. PFX data,
-// files and addresses load as the OpenSSL provider loads them (A1); a NumeroSerie is looked up on
-// the cards and tokens of the facade's PKCS#11 module (A3): the key stays on the token, which signs.
+// files and addresses load as the OpenSSL provider loads them (A1). A NumeroSerie is looked up
+// first in the store folder (PFX files named by serial, each with its certificate beside it as
+// PEM so the store lists without passwords; opened with Senha, A1), then on the cards and tokens
+// of the facade's PKCS#11 module (A3): the key stays on the token, which signs.
 // The PIN is the facade's Senha, handed to a token once per certificate serial in a run; unloading
 // the certificate logs the token out and forgets it.
 class TDFeLinuxStore : public TDFeOpenSSL {
@@ -22,7 +24,12 @@ public:
     void DescarregarCertificado() override;
     QByteArray CalcHash(const QByteArray &dados, TSSLDgst digest, bool assina) override;
     bool ValidarHash(const QByteArray &dados, TSSLDgst digest, const QByteArray &hash, bool assinado) override;
-    // Fills ListaCertificados with every certificate on the module's tokens.
+    // The store folder of the facade's PastaStore, StoreLocation and StoreName.
+    QString PastaDaStore() const;
+    // Puts a PFX into the store folder (owner-only), named by its certificate's serial, which it
+    // answers. The password must open it.
+    QString ImportarPFX(const QByteArray &pfx, const QByteArray &senha);
+    // Fills ListaCertificados with every certificate of the store folder and of the tokens.
     void LerCertificadosStore() override;
     const QList<TDadosCertificado> &ListaCertificados() const { return m_lista; }
 
@@ -33,6 +40,7 @@ protected:
     void CarregarCertificadoDeNumeroSerie() override;
 
 private:
+    bool carregarDaPasta(const QString &serie);
     void recusarDigest(TSSLDgst digest) const;
 
     QList<TDadosCertificado> m_lista;

@@ -143,26 +143,34 @@ QString TDFeOpenSSL::Versao()
     return QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION));
 }
 
-void TDFeOpenSSL::CarregarCertificadoDeDadosPFX()
+TDFeOpenSSL::TLeituraPFX TDFeOpenSSL::lerPFX(const QByteArray &pfx, const QByteArray &senha, QString &erro)
 {
     liberar();
     ERR_clear_error();
-    const QByteArray pfx = FpDFeSSL->DadosPFX();
     BIOPtr bio(BIO_new_mem_buf(pfx.constData(), int(pfx.size())));
     std::unique_ptr<PKCS12, LiberaP12> p12(d2i_PKCS12_bio(bio.get(), nullptr));
-    bool ok = false;
-    if (p12) {
-        STACK_OF(X509) *ca = nullptr;
-        const QByteArray senha = FpDFeSSL->Senha();
-        ok = PKCS12_parse(p12.get(), senha.constData(), &m_chave, &m_cert, &ca) == 1 && m_cert;
-        sk_X509_pop_free(ca, X509_free);
+    if (!p12) {
+        erro = erroBiblioteca();
+        return TLeituraPFX::naoEhPFX;
     }
+    // The certificate that goes with the key, wherever it stands among the chain's.
+    STACK_OF(X509) *ca = nullptr;
+    const bool ok = PKCS12_parse(p12.get(), senha.constData(), &m_chave, &m_cert, &ca) == 1 && m_cert;
+    sk_X509_pop_free(ca, X509_free);
     if (!ok) {
-        const QString erro = erroBiblioteca();
+        erro = erroBiblioteca();
         liberar();
-        throw ENexoDFeException(u"Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\n"_s + erro);
+        return TLeituraPFX::senhaErrada;
     }
     lerDadosCertificado();
+    return TLeituraPFX::lido;
+}
+
+void TDFeOpenSSL::CarregarCertificadoDeDadosPFX()
+{
+    QString erro;
+    if (lerPFX(FpDFeSSL->DadosPFX(), FpDFeSSL->Senha(), erro) != TLeituraPFX::lido)
+        throw ENexoDFeException(u"Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\n"_s + erro);
 }
 
 void TDFeOpenSSL::lerDadosCertificado()

@@ -26,6 +26,11 @@ public:
     EVP_PKEY *ChavePrivada() const { return m_chave; }
     X509 *Certificado() const { return m_cert; }
 
+    enum class TLeituraPFX { lido, naoEhPFX, senhaErrada };
+    // Reads the PFX bytes with the password into the loaded certificate and key (nothing loaded
+    // unless lido; erro then holds the library's text).
+    TLeituraPFX lerPFX(const QByteArray &pfx, const QByteArray &senha, QString &erro);
+
     // Loads OpenSSL's default and legacy providers once, so PFX files protected with RC2-40 open.
     static void CarregarProvedores();
 

@@ -12,6 +12,7 @@
 #include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTime>
 
 #include <atomic>
@@ -74,6 +75,9 @@ void TDFeSSL::Clear()
     m_sslDgst = TSSLDgst::dgstSHA1;
     m_useCertificateHTTP = true;
     m_moduloPKCS11 = u"/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so"_s;
+    m_storeLocation = TSSLStoreLocation::slCurrentUser;
+    m_storeName = u"My"_s;
+    m_pastaStore = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/kivo/certificados"_s;
     m_cryptLib = TSSLCryptLib::cryNone;
     m_httpLib = TSSLHttpLib::httpNone;
     m_xmlSignLib = TSSLXmlSignLib::xsNone;
@@ -180,6 +184,30 @@ void TDFeSSL::setModuloPKCS11(const QString &valor)
     if (valor == m_moduloPKCS11)
         return;
     m_moduloPKCS11 = valor;
+    descarregarSeLido();
+}
+
+void TDFeSSL::setStoreLocation(TSSLStoreLocation valor)
+{
+    if (valor == m_storeLocation)
+        return;
+    m_storeLocation = valor;
+    descarregarSeLido();
+}
+
+void TDFeSSL::setStoreName(const QString &valor)
+{
+    if (valor == m_storeName)
+        return;
+    m_storeName = valor;
+    descarregarSeLido();
+}
+
+void TDFeSSL::setPastaStore(const QString &valor)
+{
+    if (valor == m_pastaStore)
+        return;
+    m_pastaStore = valor;
     descarregarSeLido();
 }
 

@@ -17,6 +17,9 @@ class TDFeSSLCryptClass;
 class TDFeSSLHttpClass;
 class TDFeSSLXmlSignClass;
 
+// Where the certificate store looks for a serial number (ordinals as stored).
+enum class TSSLStoreLocation : quint8 { slMemory, slLocalMachine, slCurrentUser, slActiveDirectory, slSmartCard };
+
 // The one object through which a fiscal component reaches the taxpayer's certificate, XML signing,
 // schema validation and digests. Holds the settings and hands each operation to the provider chosen.
 class TDFeSSL : public TDFeSSLConfiguravel {
@@ -65,6 +68,14 @@ public:
     // PEM file of the authorities the server's certificate is checked against (empty: the system's).
     const QString &ArquivoCA() const { return m_arquivoCA; }
     void setArquivoCA(const QString &valor) override { m_arquivoCA = valor; }
+    // The store searched by NumeroSerie: the folder PastaStore/<LocalMachine|CurrentUser>/<StoreName>
+    // of PFX files, then the cards and tokens of ModuloPKCS11.
+    TSSLStoreLocation StoreLocation() const { return m_storeLocation; }
+    void setStoreLocation(TSSLStoreLocation valor);
+    const QString &StoreName() const { return m_storeName; }
+    void setStoreName(const QString &valor);
+    const QString &PastaStore() const { return m_pastaStore; }
+    void setPastaStore(const QString &valor);
     // The PKCS#11 module through which certificates on cards and tokens are found by NumeroSerie
     // (p11-kit's proxy, which reaches every module the system registers, unless set).
     const QString &ModuloPKCS11() const { return m_moduloPKCS11; }
@@ -155,6 +166,9 @@ private:
     std::unique_ptr<TDFeSSLHttpClass> m_http;
     QString m_arquivoCA;
     QString m_moduloPKCS11;
+    TSSLStoreLocation m_storeLocation = TSSLStoreLocation::slCurrentUser;
+    QString m_storeName;
+    QString m_pastaStore;
     std::mutex m_envio;
 };
 

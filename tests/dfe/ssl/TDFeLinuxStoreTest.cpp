@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <libp11.h>
+#include <sys/stat.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
@@ -121,8 +122,11 @@ protected:
         ssl.setSSLCryptLib(TSSLCryptLib::cryWinCrypt);
         ssl.setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
         ssl.setModuloPKCS11(moduloSoftHsm);
+        ssl.setPastaStore(loja.path());
     }
     void TearDown() override { ssl.DescarregarCertificado(); }
+
+    QTemporaryDir loja;  // the store folder, empty unless a test imports into it
 
     static inline QTemporaryDir *pasta = nullptr;
     static inline QString falha;
@@ -195,6 +199,65 @@ TEST_F(LinuxStoreTest, RefusalsAndFailures)
     EXPECT_EQ(mensagemDe([&] { ssl.CalcHash("abc", TSSLDgst::dgstRMD160); }),
               u"Digest dgstRMD160 não suportado em TDFeLinuxStore"_s);
     EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA).toHex(), ssl.CalcHash("abc", TSSLDgst::dgstSHA1).toHex());
+}
+
+TEST_F(LinuxStoreTest, StoreFolderHoldsPfxFilesFoundBySerial)
+{
+    const QString arquivo = teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
+    if (arquivo.isEmpty())
+        GTEST_SKIP() << "shared test certificates missing";
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pfx = f.readAll();
+    auto &store = dynamic_cast<TDFeLinuxStore &>(ssl.SSLCryptClass());
+    EXPECT_EQ(mensagemDe([&] { store.ImportarPFX(pfx, "errada"); }),
+              u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
+    EXPECT_EQ(mensagemDe([&] { store.ImportarPFX("nada", "nfephp"); }),
+              u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
+    const QString serie = store.ImportarPFX(pfx, "nfephp");
+    const QString pasta = loja.path() + u"/CurrentUser/My/"_s;
+    const auto modo = [](const QString &caminho) {
+        struct stat st = {};
+        return ::stat(caminho.toLocal8Bit().constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(modo(pasta + serie + u".pfx"_s), 0600);  // the key's file is the owner's alone
+    EXPECT_EQ(modo(pasta), 0700);
+
+    struct Caso {
+        const char *nome;
+        TSSLStoreLocation local;
+        QString senha, erro;  // erro empty: loads, A1
+    };
+    const Caso casos[] = {
+        {"current user", TSSLStoreLocation::slCurrentUser, u"nfephp"_s, QString()},
+        {"smart card is the user's", TSSLStoreLocation::slSmartCard, u"nfephp"_s, QString()},
+        {"wrong password", TSSLStoreLocation::slCurrentUser, u"errada"_s,
+         u"PFXDataToCertContextWinApi: Senha informada está errada"_s},
+        {"machine store is another", TSSLStoreLocation::slLocalMachine, u"nfephp"_s,
+         u"Certificado Série: \""_s + serie + u"\", não encontrado!"_s},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ssl.setStoreLocation(caso.local);
+        ssl.setNumeroSerie(serie);
+        ssl.setSenha(caso.senha);
+        if (caso.erro.isEmpty()) {
+            ssl.CarregarCertificado();
+            EXPECT_EQ(ssl.CertNumeroSerie(), serie);
+            EXPECT_EQ(ssl.CertTipo(), TSSLTipoCertificado::tpcA1);
+            ssl.DescarregarCertificado();
+        } else {
+            EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }), caso.erro);
+        }
+    }
+
+    // The list holds the folder's certificate (without its password) and the token's.
+    ssl.setStoreLocation(TSSLStoreLocation::slCurrentUser);
+    ssl.LerCertificadosStore();
+    ASSERT_EQ(store.ListaCertificados().size(), 2);
+    EXPECT_EQ(store.ListaCertificados().at(0).NumeroSerie, serie);
+    EXPECT_EQ(store.ListaCertificados().at(0).Tipo, TSSLTipoCertificado::tpcA1);
+    EXPECT_EQ(store.ListaCertificados().at(1).NumeroSerie, u"1A2B3C"_s);
 }
 
 TEST_F(LinuxStoreTest, ListsTheTokensCertificatesAndStillLoadsPfxFiles)

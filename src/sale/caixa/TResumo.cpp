@@ -21,7 +21,7 @@ void sessao(Query &query, int lote, int usuario)
 
 }  // namespace
 
-TResumo::TResumo(TDados &dados) : m_dados(dados) {}
+TResumo::TResumo(TDados &dados) : m_dados(dados), m_caixa(dados) {}
 
 QList<TResumo::Linha> TResumo::LinhasSessao(int lote, int usuario)
 {
@@ -120,7 +120,7 @@ void TResumo::InsereResumo()
     insere.setParam(QStringLiteral("FKEMPRESA"), FkEmpresa);
     insere.setParam(QStringLiteral("DATA_HORA"), Data);
     insere.setParam(QStringLiteral("HISTORICO"),
-                    CaixaPDV(m_dados).CortaTexto(QStringLiteral("RESUMO_CAIXA"), QStringLiteral("HISTORICO"), Historico));
+                    m_caixa.CortaTexto(QStringLiteral("RESUMO_CAIXA"), QStringLiteral("HISTORICO"), Historico));
     insere.setParam(QStringLiteral("TIPO"), Tipo.left(1));
     insere.setParam(QStringLiteral("FLAG"), Flag);
     insere.setParam(QStringLiteral("ENTRADA"), Entrada);
@@ -196,7 +196,6 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
 {
     if (contado <= Decimal())
         return;
-    CaixaPDV caixa(m_dados);
     Query empresa(m_dados.Conexao, QStringLiteral("SELECT ID_PLANO_VENDA FROM EMPRESA WHERE CODIGO=:C"));
     empresa.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
     empresa.open();
@@ -210,12 +209,12 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
     const QString contagem = QStringLiteral(" CONTADO:") + NumberFormat::format(u",0.00", contado) + QStringLiteral(" DIF:") +
                              NumberFormat::format(u",0.00", contado - dinheiro);
     const QString completo = linha.historico + contagem;
-    if (caixa.CortaTexto(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), completo) == completo)
+    if (m_caixa.CortaTexto(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), completo) == completo)
         linha.historico = completo;
     linha.entrada = dinheiro;
     linha.plano = empresa.isEmpty() ? 0 : FieldValue::toInt(empresa.rows().first().first());
     linha.resumoCaixa = true;
-    caixa.InsereCaixa(linha);
+    m_caixa.InsereCaixa(linha);
 }
 
 TResumo::Somas TResumo::SomasResumo(int lote, int usuario)

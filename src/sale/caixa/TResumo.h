@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/money/Decimal.h"
+#include "sale/caixa/CaixaPDV.h"
 
 #include <QDateTime>
 #include <QList>
@@ -76,6 +77,7 @@ public:
 
 private:
     TDados &m_dados;
+    CaixaPDV m_caixa;
 };
 
 }  // namespace kivo

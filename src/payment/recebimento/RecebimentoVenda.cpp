@@ -1,15 +1,19 @@
 #include "payment/recebimento/RecebimentoVenda.h"
 
 #include "app/FuncoesForm.h"
+#include "app/Numerador.h"
 #include "app/TDados.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/VendaRecebimento.h"
 #include "platform/Clock.h"
+#include "platform/data/Connection.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/NumberFormat.h"
+
+#include <algorithm>
 
 namespace kivo {
 
@@ -32,6 +36,24 @@ RecebimentoVenda::RecebimentoVenda(TDados &dados, VendaRecebimento &venda, Dialo
 {
 }
 
+RecebimentoVenda::~RecebimentoVenda() = default;
+
+// The booking's transaction reads the database as it was when it began, and the operator may
+// have spent a while on a screen since: the key is the largest value seen here or committed by
+// another checkout meanwhile, plus one.
+int RecebimentoVenda::proximoCodigo(const QString &tabela)
+{
+    const QString campo = QStringLiteral("CODIGO");
+    int codigo = m_dados.Numerador(tabela, campo);
+    if (!m_dados.Conexao.inTransaction())
+        return codigo;
+    if (!m_outroTerminal) {
+        m_outroTerminal = std::make_unique<Connection>();
+        m_outroTerminal->open(m_dados.Conexao.settings());
+    }
+    return std::max(codigo, Numerador::proximo(*m_outroTerminal, tabela, campo));
+}
+
 bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, Currency troco,
                                 const QList<FormaPagamento> &formasAtivas)
 {
@@ -49,9 +71,11 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
         }
     } catch (...) {
         var_Finalizou = false;
+        m_outroTerminal.reset();
         m_venda.reabre();
         throw;
     }
+    m_outroTerminal.reset();
     if (!gravou)
         var_Finalizou = false;
     // After a commit the row shows what was booked; after a rollback what is really there.
@@ -63,10 +87,20 @@ bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &
                                              const QList<FormaPagamento> &formasAtivas)
 {
     leEmpresa();
+    // The screens come first (customer and credit checks with the instalments, PIX), so the
+    // payment and cash-book rows, which other checkouts number too, are written in one short
+    // run at the end and not held while the operator answers a screen.
     Currency valorConta;  // `vValorConta`: open receivables of the customer plus what goes on term
     for (const PagamentoSelecionado &p : pagamentos) {
+        const QString &tipo = p.forma.tipo;
+        if ((tipo == u"F" || tipo == u"Q") && !pagamentoPrazo(p, formasAtivas, valorConta))
+            return false;
+        if (tipo == u"B" && !recebePix(p))
+            return false;
+    }
+    for (const PagamentoSelecionado &p : pagamentos) {
         gravaVendasFpg(p);
-        const QString tipo = p.forma.tipo;
+        const QString &tipo = p.forma.tipo;
         if (tipo == u"D") {
             LinhaCaixa l;
             l.emissao = Clock::today();
@@ -79,16 +113,12 @@ bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &
             l.usuario = m_idUsuario;
             l.fpg = p.forma.codigo;
             insereCaixa(l);
-        } else if (tipo == u"F" || tipo == u"Q") {
-            if (!pagamentoPrazo(p, formasAtivas, valorConta))
-                return false;
         } else if (tipo == u"E") {
             lancaCartaoDebito(p);
         } else if (tipo == u"C") {
             lancaCartaoCredito(p);
         } else if (tipo == u"B") {
-            if (!lancaPix(p))
-                return false;
+            lancaPix(p);
         }
     }
     var_Finalizou = true;
@@ -119,7 +149,7 @@ void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
     Query q(m_dados.Conexao, QStringLiteral(
         "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, FK_USUARIO, ID_FORMA, VALOR, SITUACAO, TIPO, TROCO, FEZ_TEF, FORMA) "
         "VALUES (:CODIGO, :VENDA, :USUARIO, :FORMA_ID, :VALOR, 'F', :TIPO, 0, 'N', :FORMA)"));
-    q.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO")));
+    q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("VENDAS_FPG")));
     q.setParam(QStringLiteral("VENDA"), m_venda.idVenda());
     q.setParam(QStringLiteral("USUARIO"), m_idUsuario);
     q.setParam(QStringLiteral("FORMA_ID"), p.forma.codigo);
@@ -137,7 +167,7 @@ void RecebimentoVenda::insereCaixa(const LinhaCaixa &l)
         "VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, :ENTRADA, :SAIDA, "
         ":FKPLANO, :FKCONTA, :ECARTAO, :ID_USUARIO, :EMPRESA, :FKVENDA, 0, :FPG, :FK_CARTAO)"));
     const QDateTime agora = Clock::now();
-    q.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
+    q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("CAIXA")));
     q.setParam(QStringLiteral("DT_CADASTRO"), l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0)));
     q.setParam(QStringLiteral("EMISSAO"), l.emissao);
     q.setParam(QStringLiteral("HORA"), agora.time());
@@ -316,7 +346,7 @@ void RecebimentoVenda::lancaCartaoCredito(const PagamentoSelecionado &p)
     }
 }
 
-bool RecebimentoVenda::lancaPix(const PagamentoSelecionado &p)
+void RecebimentoVenda::lancaPix(const PagamentoSelecionado &p)
 {
     if (m_empresa.lancaPix) {
         LinhaCaixa l;
@@ -339,6 +369,10 @@ bool RecebimentoVenda::lancaPix(const PagamentoSelecionado &p)
             insereCaixa(l);
         }
     }
+}
+
+bool RecebimentoVenda::recebePix(const PagamentoSelecionado &p)
+{
     const RespostaPix resposta = m_dialogos.pix(m_venda.idVenda(), p.valor);
     Query q(m_dados.Conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :C"));
     q.setParam(QStringLiteral("QR"), resposta.codigo.left(kTamanhoQrCode));
@@ -383,7 +417,7 @@ void RecebimentoVenda::Lanca_Conta_Movimento()
         : QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA=:CONTA, ID_USUARIO=:USUARIO, HISTORICO=:HISTORICO, "
                          "DATA=:DATA, HORA=:HORA, ENTRADA=:ENTRADA, TROCA=:TROCA, SAIDA=0, FKVENDA=:FKVENDA, LOTE=:LOTE "
                          "WHERE CODIGO=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), novo ? m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"))
+    q.setParam(QStringLiteral("CODIGO"), novo ? proximoCodigo(QStringLiteral("CONTAS_MOVIMENTO"))
                                               : FieldValue::toInt(existente.value(QStringLiteral("CODIGO"))));
     q.setParam(QStringLiteral("CONTA"), m_dados.idCaixa);
     q.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);

@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kivo {
 
+class Connection;
 class DialogosRecebimento;
 class TDados;
 class VendaRecebimento;
@@ -24,10 +26,12 @@ class VendaRecebimento;
 //
 // One end key books all or nothing: everything runs in one transaction on the data module's
 // connection, rolled back when any step is refused, cancelled or fails, so a later attempt
-// books the sale once.
+// books the sale once. The screens of the booking (instalments, PIX) come first and the rows
+// other checkouts number too are written last, in one short run.
 class RecebimentoVenda {
 public:
     RecebimentoVenda(TDados &dados, VendaRecebimento &venda, DialogosRecebimento &dialogos);
+    ~RecebimentoVenda();
 
     void setUsuario(int idUsuario) { m_idUsuario = idUsuario; }  // `FID_Usuario`
     // Called after "SELECIONE UM CLIENTE VALIDO!": where the operator picks the customer.
@@ -84,14 +88,17 @@ private:
     bool pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas, Currency &valorConta);
     void lancaCartaoDebito(const PagamentoSelecionado &p);
     void lancaCartaoCredito(const PagamentoSelecionado &p);
-    bool lancaPix(const PagamentoSelecionado &p);
+    void lancaPix(const PagamentoSelecionado &p);
+    bool recebePix(const PagamentoSelecionado &p);
     QString historico(const QString &prefixo, const QString &sufixo) const;
+    int proximoCodigo(const QString &tabela);
 
     TDados &m_dados;
     VendaRecebimento &m_venda;
     DialogosRecebimento &m_dialogos;
     int m_idUsuario = 0;
     Empresa m_empresa;
+    std::unique_ptr<Connection> m_outroTerminal;  // sees what other checkouts committed meanwhile
 };
 
 }  // namespace kivo

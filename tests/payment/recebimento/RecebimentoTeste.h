@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -59,6 +60,8 @@ public:
     RespostaPix pix(int venda, Currency valor) override
     {
         pixes.push_back(valor);
+        if (naTelaPix)
+            naTelaPix();
         RespostaPix r;
         r.confirmado = confirmaPix;
         r.codigo = QStringLiteral("000201-PIX-%1").arg(venda);
@@ -81,6 +84,7 @@ public:
     QList<Currency> pixes;
     QStringList saidas;
     QString falhaPedido;  // the order printout fails with this text
+    std::function<void()> naTelaPix;  // what happens elsewhere while the PIX screen is up
 
 private:
     TDados &m_dados;

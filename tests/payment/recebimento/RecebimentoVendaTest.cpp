@@ -195,6 +195,27 @@ TEST_F(BookingTest, PixStoresItsCodeAndBooksByTheCompanysSwitch)
     EXPECT_EQ(respostas.pixes, (QList<Currency>{c("100"), c("100")}));
 }
 
+// While the operator waits on the PIX screen another checkout books its own cash: the rows both
+// number by largest-plus-one are written only after the screen, so neither waits for the other
+// and both land.
+TEST_F(BookingTest, AnotherCheckoutBooksWhileThePixScreenIsUp)
+{
+    respostas.naTelaPix = [this] {
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = 42"), {}), QStringLiteral("0"));
+        executa(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, VALOR) "
+                               "VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM VENDAS_FPG), 77, 5)"));
+        executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, FKVENDA, ENTRADA) "
+                               "VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM CAIXA), 77, 5)"));
+    };
+    abre();
+    paga(1, "30");
+    paga(5, "70");
+    ASSERT_TRUE(finaliza());
+    EXPECT_EQ(fpg().size(), 2);
+    EXPECT_EQ(caixa().size(), 3);  // cash, PIX and its fee
+    EXPECT_EQ(conta(QStringLiteral("CAIXA"), QStringLiteral("FKVENDA"), 77), 1);
+}
+
 TEST_F(BookingTest, RefusalsLeaveNothingBehind)
 {
     struct Caso {

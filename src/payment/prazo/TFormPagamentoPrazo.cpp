@@ -102,6 +102,8 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, DialogService &dialogos,
     grdParcelas->setModel(m_modelo);
     grdParcelas->horizontalHeader()->setStretchLastSection(true);
     grdParcelas->setStyleSheet(QStringLiteral("QTableView::item:selected { background: blue; color: white; font-weight: bold; }"));
+    grdParcelas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    grdParcelas->installEventFilter(this);
     layout->addWidget(grdParcelas);
 
     lblTotalParcelas = new QLabel(this);
@@ -176,8 +178,37 @@ bool TFormPagamentoPrazo::cartaoImpressaoVisivel() const
 void TFormPagamentoPrazo::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
+    try {
+        m_dados.vForm = this;
+        m_dados.GetComponentes();
+    } catch (const std::exception &) {
+        // Untranslated texts are still the system's own.
+    }
     if (!m_iniciado)
         Inicia();
+}
+
+// In the grid Enter moves to the next cell, as Tab does.
+bool TFormPagamentoPrazo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == grdParcelas && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        // The form's keys win over the grid's own (F2 would start editing a cell).
+        if (tecla == Qt::Key_F2 || tecla == Qt::Key_F3 || tecla == Qt::Key_F4 || tecla == Qt::Key_F7) {
+            keyPressEvent(static_cast<QKeyEvent *>(evento));
+            return true;
+        }
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            const QModelIndex atual = grdParcelas->currentIndex();
+            if (atual.isValid()) {
+                const bool ultimaColuna = atual.column() + 1 >= m_modelo->columnCount();
+                const int linha = ultimaColuna ? qMin(atual.row() + 1, m_modelo->rowCount() - 1) : atual.row();
+                grdParcelas->setCurrentIndex(m_modelo->index(linha, ultimaColuna ? ColVencimento : atual.column() + 1));
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TFormPagamentoPrazo::Inicia()
@@ -218,15 +249,23 @@ Currency TFormPagamentoPrazo::TotalParcelas() const
 void TFormPagamentoPrazo::reabre()
 {
     m_carregando = true;
-    m_modelo->removeRows(0, m_modelo->rowCount());
-    for (const Parcela &p : Parcelas()) {
-        auto *doc = new QStandardItem(p.doc);
-        doc->setEditable(false);
-        doc->setData(p.codigo, Qt::UserRole);
-        auto *venc = new QStandardItem(p.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
-        auto *valor = new QStandardItem(NumberFormat::format(u",0.00", p.valor));
-        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_modelo->appendRow({doc, venc, valor});
+    const QList<Parcela> parcelas = Parcelas();
+    // The same rows are refreshed in place, so that an editor still closing keeps its cell.
+    if (m_modelo->rowCount() != parcelas.size())
+        m_modelo->setRowCount(0);
+    for (int i = 0; i < parcelas.size(); ++i) {
+        const Parcela &p = parcelas.at(i);
+        if (m_modelo->rowCount() <= i) {
+            auto *doc = new QStandardItem;
+            doc->setEditable(false);
+            auto *valor = new QStandardItem;
+            valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_modelo->appendRow({doc, new QStandardItem, valor});
+        }
+        m_modelo->item(i, ColDoc)->setText(p.doc);
+        m_modelo->item(i, ColDoc)->setData(p.codigo, Qt::UserRole);
+        m_modelo->item(i, ColVencimento)->setText(p.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+        m_modelo->item(i, ColValor)->setText(NumberFormat::format(u",0.00", p.valor));
     }
     m_carregando = false;
     atualizaTotal();

@@ -97,6 +97,7 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
     void reject() override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void reabre();

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace kivo {
 
 namespace {
@@ -126,6 +128,20 @@ void TFormSupervisor::keyPressEvent(QKeyEvent *evento)
     if (evento->key() == Qt::Key_Escape)
         return;  // closes only through its buttons
     QDialog::keyPressEvent(evento);
+}
+
+void TFormSupervisor::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_dados && m_dados->Conexao.isOpen()) {
+        try {
+            m_dados->vForm = this;
+            m_dados->GetComponentes();
+        } catch (const std::exception &) {
+            // Untranslated texts are still the system's own.
+        }
+    }
+    m_usuarios->setFocus();
 }
 
 void TFormSupervisor::reject()

@@ -44,6 +44,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
     void reject() override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void grava(bool autorizar);

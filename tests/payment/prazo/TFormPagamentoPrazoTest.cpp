@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 
 namespace kivo::test {
@@ -187,6 +188,34 @@ TEST_F(PagamentoPrazoTest, KeysGenerateConcludeAndCheckTheSum)
     EXPECT_TRUE(form->vTipoFecharPrazo);
     EXPECT_TRUE(dados->vChamaImpressao);
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(PagamentoPrazoTest, GridEditsArePostedAndFormKeysWorkFromTheGrid)
+{
+    abre("100", "3", "30");
+    auto *grade = form->findChild<QTableView *>(QStringLiteral("grdParcelas"));
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, 1));
+    // Enter moves from the due date to the value.
+    QTest::keyClick(grade, Qt::Key_Return);
+    EXPECT_EQ(grade->currentIndex().column(), 2);
+    QTest::keyClick(grade, Qt::Key_4);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Parcelas().at(0).valor, c("40.5"));
+    EXPECT_EQ(FieldValue::toCurrency(valor(QStringLiteral("SELECT VL_RESTANTE FROM CRECEBER WHERE DOC = '42/1'"))), c("40.5"));
+    // A text that is no amount leaves the stored value.
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(1, 2));
+    QTest::keyClick(grade, Qt::Key_X);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Parcelas().at(1).valor, c("33.33"));
+    // F2 in the grid generates again instead of editing a cell.
+    grade->setFocus();
+    QTest::keyClick(grade, Qt::Key_F2);
+    EXPECT_EQ(form->Parcelas().at(0).valor, c("33.34"));
 }
 
 TEST_F(PagamentoPrazoTest, DeletingEveryInstalmentPassesTheCheck)

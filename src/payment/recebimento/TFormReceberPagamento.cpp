@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace kivo {
@@ -126,6 +127,7 @@ void TFormReceberPagamento::montaTela()
     esquerda->addWidget(new QLabel(QStringLiteral("PRESSIONE ENTER PARA CONFIRMAR"), this));
     esquerda->addWidget(titulo(QStringLiteral("[FORMA PAGAMENTO SELECIONADO]"), this));
     m_grdEscolhidos = grade(this);
+    m_grdEscolhidos->horizontalHeader()->setStretchLastSection(false);  // the columns are fitted by hand
     m_modeloEscolhidos = new DatasetTableModel(m_escolhidos->tabela(), this);
     m_modeloEscolhidos->addColumn(QStringLiteral("DESCRICAO_FORMA"), QStringLiteral("FORMA"));
     m_modeloEscolhidos->addColumn(QStringLiteral("VALOR"), QStringLiteral("VALOR"));
@@ -270,10 +272,23 @@ void TFormReceberPagamento::Abrir_Formas_Pagamento()
     m_formas->open();
 }
 
+void TFormReceberPagamento::ajustaEscolhidos()
+{
+    FuncoesForm::AjustarColunasGrid(m_grdEscolhidos, &m_escolhidos->tabela());
+    QHeaderView *h = m_grdEscolhidos->horizontalHeader();
+    h->resizeSection(0, std::max(0, h->sectionSize(0) - 20));
+}
+
+void TFormReceberPagamento::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ajustaEscolhidos();
+}
+
 void TFormReceberPagamento::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FuncoesForm::AjustarColunasGrid(m_grdEscolhidos, &m_escolhidos->tabela());
+    ajustaEscolhidos();
     m_grdFormas->setFocus();
     if (m_formas->isActive() && !m_formas->isEmpty())
         m_grdFormas->selectRow(m_formas->recNo() - 1);

@@ -84,11 +84,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     enum class Campo { PercentualDesconto, Desconto, PercentualAcrescimo, Acrescimo };
 
     void montaTela();
+    void ajustaEscolhidos();
     void filtra(QWidget *w);
     bool tecla(QObject *watched, int key, Qt::KeyboardModifiers mods, const QString &texto);
     void escolheLetra(const QString &letra);

@@ -459,6 +459,8 @@ void TFormReceberPagamento::enter(QObject *watched)
 
 void TFormReceberPagamento::AbreEntrada()
 {
+    if (!m_formas->isActive() || m_formas->isEmpty())
+        return;  // no active method to pay with
     if (m_escolhidos->restante() <= Currency()) {
         aviso(kSemValor);
         return;

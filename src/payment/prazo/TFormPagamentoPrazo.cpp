@@ -2,7 +2,9 @@
 
 #include "app/reports/RelatorioComum.h"
 #include "app/TDados.h"
+#include "app/Numerador.h"
 #include "payment/prazo/DivisaoParcelas.h"
+#include "platform/data/Connection.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
@@ -96,7 +98,13 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, DialogService &dialogos,
 
     m_modelo = new QStandardItemModel(0, 3, this);
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Documento"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
-    connect(m_modelo, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) { linhaEditada(item); });
+    connect(m_modelo, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
+        try {
+            linhaEditada(item);
+        } catch (const std::exception &e) {
+            m_dialogos.showMessage(QString::fromUtf8(e.what()));
+        }
+    });
     grdParcelas = new QTableView(this);
     grdParcelas->setObjectName(QStringLiteral("grdParcelas"));
     grdParcelas->setModel(m_modelo);
@@ -122,26 +130,26 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, DialogService &dialogos,
         l->addWidget(b);
         return b;
     };
-    btnGerar = botao(principal, botoes, QStringLiteral("GERAR | F2"), "btnGerar", [this] { Gerar(); });
-    btnExcluir = botao(principal, botoes, QStringLiteral("EXCLUIR | F3"), "btnExcluir", [this] { btnExcluirClick(); });
-    btnCancela = botao(principal, botoes, QStringLiteral("CANCELA | F4"), "btnCancela", [this] { Cancelar(); });
-    btnConcluir = botao(principal, botoes, QStringLiteral("CONCLUIR | F7"), "btnConcluir", [this] { Concluir(); });
+    btnGerar = botao(principal, botoes, QStringLiteral("GERAR | F2"), "btnGerar", [this] { executa(&TFormPagamentoPrazo::Gerar); });
+    btnExcluir = botao(principal, botoes, QStringLiteral("EXCLUIR | F3"), "btnExcluir", [this] { executa(&TFormPagamentoPrazo::btnExcluirClick); });
+    btnCancela = botao(principal, botoes, QStringLiteral("CANCELA | F4"), "btnCancela", [this] { executa(&TFormPagamentoPrazo::Cancelar); });
+    btnConcluir = botao(principal, botoes, QStringLiteral("CONCLUIR | F7"), "btnConcluir", [this] { executa(&TFormPagamentoPrazo::Concluir); });
     pnlCartoes->addWidget(principal);
     // Card 1: "Formas de Pagamentos".
     auto *escolha = new QWidget(pnlCartoes);
     auto *lEscolha = new QHBoxLayout(escolha);
     lEscolha->addWidget(new QLabel(QStringLiteral("Formas de Pagamentos"), escolha));
-    btnBoleto = botao(escolha, lEscolha, QStringLiteral("BOLETO | F5"), "btnBoleto", [this] { btnBoletoClick(); });
-    botao(escolha, lEscolha, QStringLiteral("CARNÊ | F6"), "btnCarne", [this] { btnCarneClick(); });
-    botao(escolha, lEscolha, QStringLiteral("CONCLUIR"), "btnConcluirCartao", [this] { btnConcluirCartaoClick(); });
+    btnBoleto = botao(escolha, lEscolha, QStringLiteral("BOLETO | F5"), "btnBoleto", [this] { executa(&TFormPagamentoPrazo::btnBoletoClick); });
+    botao(escolha, lEscolha, QStringLiteral("CARNÊ | F6"), "btnCarne", [this] { executa(&TFormPagamentoPrazo::btnCarneClick); });
+    botao(escolha, lEscolha, QStringLiteral("CONCLUIR"), "btnConcluirCartao", [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
     pnlCartoes->addWidget(escolha);
     // Card 2: "Tipo de Impressão".
     auto *impressao = new QWidget(pnlCartoes);
     auto *lImpressao = new QHBoxLayout(impressao);
     lImpressao->addWidget(new QLabel(QStringLiteral("Tipo de Impressão"), impressao));
-    botao(impressao, lImpressao, QStringLiteral("A4"), "btnA4", [this] { btnImprimeA4Click(); });
-    botao(impressao, lImpressao, QStringLiteral("TERMICA"), "btnTermica", [this] { btnImprimeTermicaClick(); });
-    botao(impressao, lImpressao, QStringLiteral("SAIR"), "btnSair", [this] { btnConcluirCartaoClick(); });
+    botao(impressao, lImpressao, QStringLiteral("A4"), "btnA4", [this] { executa(&TFormPagamentoPrazo::btnImprimeA4Click); });
+    botao(impressao, lImpressao, QStringLiteral("TERMICA"), "btnTermica", [this] { executa(&TFormPagamentoPrazo::btnImprimeTermicaClick); });
+    botao(impressao, lImpressao, QStringLiteral("SAIR"), "btnSair", [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
     pnlCartoes->addWidget(impressao);
     layout->addWidget(pnlCartoes);
 }
@@ -185,7 +193,16 @@ void TFormPagamentoPrazo::showEvent(QShowEvent *evento)
         // Untranslated texts are still the system's own.
     }
     if (!m_iniciado)
-        Inicia();
+        executa(&TFormPagamentoPrazo::Inicia);
+}
+
+void TFormPagamentoPrazo::executa(void (TFormPagamentoPrazo::*acao)())
+{
+    try {
+        (this->*acao)();
+    } catch (const std::exception &e) {
+        m_dialogos.showMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 // In the grid Enter moves to the next cell, as Tab does.
@@ -339,7 +356,7 @@ void TFormPagamentoPrazo::Gerar()
             "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
             "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
             "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
-        q.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO")));
+        q.setParam(QStringLiteral("CODIGO"), proximoCodigo());
         q.setParam(QStringLiteral("DATA"), hoje);
         q.setParam(QStringLiteral("CLIENTE"), idCliente);
         q.setParam(QStringLiteral("DOC"), QStringLiteral("%1/%2").arg(idVenda).arg(k).left(15));
@@ -356,6 +373,23 @@ void TFormPagamentoPrazo::Gerar()
     }
     m_dados.Conexao.commitRetaining();
     reabre();
+}
+
+// Inside the caller's transaction the database is seen as it was when the transaction began,
+// and another checkout may have numbered receivables since: the key is the largest value seen
+// here or committed elsewhere, plus one.
+int TFormPagamentoPrazo::proximoCodigo()
+{
+    const QString tabela = QStringLiteral("CRECEBER");
+    const QString campo = QStringLiteral("CODIGO");
+    const int codigo = m_dados.Numerador(tabela, campo);
+    if (!m_dados.Conexao.inTransaction())
+        return codigo;
+    if (!m_outroTerminal) {
+        m_outroTerminal = std::make_unique<Connection>();
+        m_outroTerminal->open(m_dados.Conexao.settings());
+    }
+    return std::max(codigo, Numerador::proximo(*m_outroTerminal, tabela, campo));
 }
 
 void TFormPagamentoPrazo::btnExcluirClick()
@@ -507,19 +541,19 @@ void TFormPagamentoPrazo::keyPressEvent(QKeyEvent *evento)
     switch (evento->key()) {
     case Qt::Key_F2:
         if (btnGerar->isEnabled())
-            Gerar();
+            executa(&TFormPagamentoPrazo::Gerar);
         return;
     case Qt::Key_F3:
         if (btnExcluir->isEnabled())
-            btnExcluirClick();
+            executa(&TFormPagamentoPrazo::btnExcluirClick);
         return;
     case Qt::Key_F4:
         if (btnCancela->isEnabled())
-            Cancelar();
+            executa(&TFormPagamentoPrazo::Cancelar);
         return;
     case Qt::Key_F7:
         if (btnConcluir->isEnabled())
-            Concluir();
+            executa(&TFormPagamentoPrazo::Concluir);
         return;
     case Qt::Key_Escape:
         return;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +19,7 @@ class QTableView;
 
 namespace kivo {
 
+class Connection;
 class DialogService;
 class TDados;
 
@@ -106,6 +109,9 @@ private:
     void ImprimeCarne(bool a4);
     void atualizaTotal();
     void habilitaPrincipais(bool habilita);
+    int proximoCodigo();
+    // Runs a key's or button's action; a database failure is told, never thrown into Qt.
+    void executa(void (TFormPagamentoPrazo::*acao)());
 
     TDados &m_dados;
     DialogService &m_dialogos;
@@ -126,6 +132,7 @@ private:
     QPushButton *btnBoleto = nullptr;
     QStackedWidget *pnlCartoes = nullptr;
     QStandardItemModel *m_modelo = nullptr;
+    std::unique_ptr<Connection> m_outroTerminal;
 };
 
 }  // namespace kivo

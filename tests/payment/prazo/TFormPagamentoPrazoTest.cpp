@@ -277,6 +277,20 @@ TEST_F(PagamentoPrazoTest, WritesBelongToTheCallersTransaction)
     EXPECT_EQ(linhasGravadas(), QStringList({"42/1 33.34 2026-04-13", "42/2 33.33 2026-05-13", "42/3 33.33 2026-06-12"}));
 }
 
+TEST_F(PagamentoPrazoTest, KeysDoNotCollideWithAnotherCheckoutsCommittedRows)
+{
+    dados->Conexao.startTransaction();
+    EXPECT_TRUE(form->Parcelas().isEmpty());  // the caller's snapshot begins empty
+    // Meanwhile another checkout books a receivable and commits.
+    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FK_VENDA, DOC, VALOR) VALUES (1, 77, '77/1', 5)"));
+    form->vValor = c("20");
+    form->setParcelas(QStringLiteral("2"));
+    form->setIntervalo(QStringLiteral("30"));
+    form->Gerar();
+    dados->Conexao.commit();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 42 AND CODIGO > 1")), 2);
+}
+
 TEST_F(PagamentoPrazoTest, TheWindowClosesOnlyByCancelOrAcceptance)
 {
     abre("10", "1", "30");

@@ -94,7 +94,15 @@ void TFormSupervisor::BitBtn1Click()
     }
     const int id = m_usuarios->currentData().toInt();
     const QString login = m_usuarios->currentText();
-    if (m_controle.VerificaSupervisor(id, m_senha->text())) {
+    bool confere = false;
+    try {
+        confere = m_controle.VerificaSupervisor(id, m_senha->text());
+    } catch (const std::exception &e) {
+        // The database failed: nothing is approved, the operator may try again or cancel.
+        m_dialogos.showMessage(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (confere) {
         m_controle.Log(QStringLiteral("Autorização do supervisor %1").arg(login));
         grava(true);
         accept();

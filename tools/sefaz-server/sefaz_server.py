@@ -271,6 +271,14 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         self.responder(200, "{}", "application/json")
 
 
+class Servidor(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that gave up (time-out, closed connection) is part of the tests, not an error.
+        pass
+
+
 def main():
     args = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     args.add_argument("--cert", required=True)
@@ -287,8 +295,7 @@ def main():
     contexto.load_cert_chain(opcoes.cert, opcoes.key)
     contexto.load_verify_locations(opcoes.ca)
     contexto.verify_mode = ssl.CERT_OPTIONAL if opcoes.cliente_opcional else ssl.CERT_REQUIRED
-    servidor = http.server.ThreadingHTTPServer(("127.0.0.1", opcoes.porta), Pedido)
-    servidor.daemon_threads = True
+    servidor = Servidor(("127.0.0.1", opcoes.porta), Pedido)
     servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
     print(servidor.server_address[1], flush=True)
     servidor.serve_forever()

@@ -48,11 +48,16 @@ ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional) : m_pasta(new QTemp
     if (clienteOpcional)
         args << u"--cliente-opcional"_s;
     m_processo = new QProcess;
+    // Its messages go to a file: a pipe nobody reads could fill and stop the server.
+    m_processo->setStandardErrorFile(Arquivo(u"servidor.log"_s));
     m_processo->start(python, args);
     if (m_processo->waitForReadyRead(30000))
         m_porta = m_processo->readLine().trimmed().toInt();
-    if (m_porta == 0)
-        m_falha = u"the server did not start: "_s + QString::fromLocal8Bit(m_processo->readAllStandardError());
+    if (m_porta == 0) {
+        QFile log(Arquivo(u"servidor.log"_s));
+        log.open(QIODevice::ReadOnly);
+        m_falha = u"the server did not start: "_s + QString::fromLocal8Bit(log.readAll());
+    }
 }
 
 ServidorSefazTeste::~ServidorSefazTeste()

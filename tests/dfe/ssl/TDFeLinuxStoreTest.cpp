@@ -71,6 +71,15 @@ protected:
             p.start(programa, args);
             return p.waitForFinished(60000) && p.exitCode() == 0;
         };
+        // A server for 127.0.0.1 whose certificate is its own authority, for the TLS test.
+        QFile ext(pasta->filePath(u"srv.ext"_s));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("[req]\ndistinguished_name=dn\n[dn]\n[ext]\nsubjectAltName=IP:127.0.0.1\nbasicConstraints=CA:TRUE\n");
+        ext.close();
+        if (!rodar(openssl, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:prime256v1"_s,
+                             u"-nodes"_s, u"-keyout"_s, u"srv.key"_s, u"-out"_s, u"srv.pem"_s, u"-days"_s, u"3"_s,
+                             u"-subj"_s, u"/CN=127.0.0.1"_s, u"-config"_s, u"srv.ext"_s, u"-extensions"_s, u"ext"_s}))
+            return u"the server certificate could not be made"_s;
         if (!rodar(openssl, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"chave.pem"_s,
                              u"-out"_s, u"cert.pem"_s, u"-days"_s, u"3"_s, u"-set_serial"_s, u"0x1A2B3C"_s, u"-subj"_s,
                              u"/CN=LOJA TOKEN:11222333000181"_s})
@@ -166,6 +175,30 @@ TEST_F(LinuxStoreTest, TokenKeyFoundBySerialSignsWhatXmlsecVerifies)
     outro.DescarregarCertificado();
     // Unloading logs the token out and forgets the serial.
     EXPECT_TRUE(TDFeLinuxStore::SeriesComPIN().isEmpty());
+}
+
+// The token's key answers the TLS handshake: the client certificate of a card or token.
+TEST_F(LinuxStoreTest, TokenCertificateIsTheTlsClientCertificate)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 missing";
+    QProcess servidor;
+    servidor.setStandardErrorFile(pasta->filePath(u"servidor.log"_s));
+    servidor.start(python, {QStringLiteral(KIVO_SOURCE_DIR) + u"/tests/dfe/ssl/servidor_tls.py"_s,
+                            pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s),
+                            pasta->filePath(u"cert.pem"_s)});
+    ASSERT_TRUE(servidor.waitForReadyRead(20000));
+    const int porta = servidor.readLine().trimmed().toInt();
+    ssl.setSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    ssl.setArquivoCA(pasta->filePath(u"srv.pem"_s));
+    ssl.setNumeroSerie(u"1A2B3C"_s);
+    ssl.setSenha(u"1234"_s);
+    QString resposta;
+    EXPECT_NO_THROW(resposta = ssl.Enviar(u"<env/>"_s, u"https://127.0.0.1:%1/status"_s.arg(porta), u"urn:a"_s));
+    EXPECT_TRUE(resposta.contains(u"cliente=\"LOJA TOKEN:11222333000181\""_s)) << resposta.toStdString();
+    servidor.kill();
+    servidor.waitForFinished();
 }
 
 TEST_F(LinuxStoreTest, RefusalsAndFailures)

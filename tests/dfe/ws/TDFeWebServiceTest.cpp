@@ -12,6 +12,7 @@
 #include "dfe/ws/TDFeWebService.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "platform/Clock.h"
+#include "platform/dialogs/ScriptedDialogService.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,7 @@ public:
     QString acao = servicoStatus + u"/nfeStatusServicoNF"_s;
     QString dados = consStatServ;
     QString textoErro;
+    QString textoRetorno;
     QString cStat;
     int finalizados = 0;
 
@@ -107,6 +109,7 @@ protected:
         return cStat == u"107"_s || cStat == u"104"_s;
     }
     QString TextoDoErro(const std::exception &) override { return textoErro; }
+    QString TextoDoRetorno() override { return textoRetorno; }
     void FinalizarServico() override { ++finalizados; }
 };
 
@@ -349,6 +352,23 @@ TEST_F(WebServiceTest, IntegratorAnswersNeedSevenFields)
     EXPECT_EQ(integrador.Parametro(u"cUF"_s), u"35"_s);
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(integrador.Parametro(u"dados"_s).toLatin1())),
               servico->EnvelopeSoap());
+}
+
+TEST_F(WebServiceTest, AnswerSummaryIsLoggedAndShownOnlyWhenAsked)
+{
+    ScriptedDialogService dialogos;
+    servico->textoRetorno = u"Serviço em Operação"_s;
+    servico->Executar();  // Visualizar off: logged only
+    EXPECT_TRUE(componente->log.contains(u"Serviço em Operação"_s));
+    EXPECT_TRUE(dialogos.shown().isEmpty());
+
+    componente->Configuracoes().WebServices().Visualizar = true;
+    dialogos.answerOk();
+    servico->Executar();
+    EXPECT_EQ(dialogos.texts(), QStringList{u"Serviço em Operação"_s});
+    // The start line is never shown.
+    EXPECT_TRUE(componente->log.contains(u"Inicio TNFeStatusServico"_s));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
 TEST_F(WebServiceTest, WriterOptionsComeFromTheSettings)

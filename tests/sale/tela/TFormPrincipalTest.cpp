@@ -1,7 +1,10 @@
 #include "TelaTeste.h"
 
 #include "platform/ini/IniFile.h"
+#include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/TFormAbreCaixa.h"
+#include "sale/caixa/TFormResumoCaixa.h"
+#include "sale/caixa/TFormSuprimentoSangria.h"
 #include "sale/tela/TFormAlterarPreco.h"
 #include "sale/venda/VendaPDV.h"
 
@@ -139,6 +142,79 @@ TEST_F(TelaPrincipalTest, LoginThenClosedCashThenOpenSellDeleteAndCancelByKeys)
     EXPECT_EQ(tela->lblNumeroVenda->text(), QStringLiteral("VENDA Nº %1").arg(nova, 6, 10, QLatin1Char('0')));
     EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA LIVRE"));
     EXPECT_EQ(tela->cards->currentWidget(), tela->imgFundo);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, SupplyWithdrawalAndClosingTheCashByKeys)
+{
+    criaTela();
+    CaixaPDV(*dados).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    const int lote = dados->Lote;
+    ASSERT_GT(lote, 0);
+
+    // Supply of 50,00 from the options menu.
+    quandoModal<TFormSuprimentoSangria>([](TFormSuprimentoSangria *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("SUPRIMENTO"));
+        EXPECT_EQ(w->edtHistorico()->text(), QStringLiteral("SUPRIMENTO DE CAIXA"));
+        w->cbPlano()->setCurrentIndex(w->cbPlano()->findText(QStringLiteral("SUPRIMENTO DE CAIXA")));
+        w->edtValor()->selectAll();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("50,00"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    dialogos.answerNo();  // no voucher
+    for (QAction *a : tela->ppmMenu->actions())
+        if (a->objectName() == u"mmi_SuprimentoCaixa")
+            a->trigger();
+
+    // Withdrawal of 30,00 to the general cash.
+    quandoModal<TFormSuprimentoSangria>([](TFormSuprimentoSangria *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("SANGRIA"));
+        QTest::keyClicks(w->edtHistorico(), QStringLiteral("sangria do turno"));
+        w->cbPlano()->setCurrentIndex(w->cbPlano()->findText(QStringLiteral("SANGRIA DE CAIXA")));
+        w->edtValor()->selectAll();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("30,00"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    dialogos.answerNo();
+    for (QAction *a : tela->ppmMenu->actions())
+        if (a->objectName() == u"mmi_RetiradaCaixa")
+            a->trigger();
+    const QVariantMap pLote = {{QStringLiteral("L"), lote}};
+    EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(ENTRADA) FROM CONTAS_MOVIMENTO WHERE LOTE = :L"), pLote), d("150"));
+    EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(SAIDA) FROM CONTAS_MOVIMENTO WHERE LOTE = :L"), pLote), d("30"));
+
+    // A sale left open (no payment screen in this library).
+    tela->activateWindow();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    const int aberta = tela->venda().codigoVenda();
+
+    // F2 closes: the summary shows the drawer's money, the counted amount confirms with F10.
+    QString saldo;
+    quandoModal<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Resumo Caixa - Usuário:SUPORTE"));
+        saldo = w->lblSaldoDinheiro()->text();
+        w->edtDinheiro()->selectAll();
+        QTest::keyClicks(w->edtDinheiro(), QStringLiteral("12000"));
+        QTest::keyClick(w->edtDinheiro(), Qt::Key_F10);
+    });
+    dialogos.answerYes();  // "DESEJA FECHAR O CAIXA?"
+    dialogos.answerOk();   // the closed-cash message of the next check
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(saldo, QStringLiteral("120,00"));
+    EXPECT_TRUE(dialogos.texts().contains(QStringLiteral("DESEJA FECHAR O CAIXA?")));
+    EXPECT_EQ(dialogos.texts().last(), kFechado);
+
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 2"))), QStringLiteral("F"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT LOTE FROM CONTAS WHERE CODIGO = 2")), 0);
+    EXPECT_FALSE(valor(QStringLiteral("SELECT ID_USUARIO FROM CONTAS WHERE CODIGO = 2")).isValid());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE LOTE = :L"), pLote), 3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V"), {{QStringLiteral("V"), aberta}}), 0);
+    EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(ENTRADA) FROM CAIXA WHERE DOC STARTING WITH 'CX.'")), d("120"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE LOTE = :L AND FLAG = 'B'"), pLote), 1);
+    EXPECT_EQ(situacao(aberta), QStringLiteral("X"));
+    EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("ABRIR CAIXA (F2)"));
+    EXPECT_FALSE(tela->edt_codigo_barras->isEnabled());
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 

@@ -6,6 +6,8 @@
 #include "sale/caixa/TFormResumoCaixa.h"
 #include "sale/caixa/TFormSuprimentoSangria.h"
 #include "sale/tela/TFormAlterarPreco.h"
+#include "sale/tela/TFormConsultaVendedor.h"
+#include "sale/tela/TFormPesquisaPrincipal.h"
 #include "sale/venda/VendaPDV.h"
 
 #include <QAction>
@@ -215,6 +217,52 @@ TEST_F(TelaPrincipalTest, SupplyWithdrawalAndClosingTheCashByKeys)
     EXPECT_EQ(situacao(aberta), QStringLiteral("X"));
     EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("ABRIR CAIXA (F2)"));
     EXPECT_FALSE(tela->edt_codigo_barras->isEnabled());
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, SalespersonAndDetailedSearchFromTheirKeys)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    // F3: the list starts on the sale's salesperson; the one chosen is stored.
+    quandoModal<TFormConsultaVendedor>([](TFormConsultaVendedor *w) {
+        QTest::keyClicks(w->edtNome, QStringLiteral("jo"));
+        QTest::keyClick(w->edtNome, Qt::Key_Return);
+    });
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}}), 2);
+
+    // F4: the product chosen in the search is rung up.
+    quandoModal<TFormPesquisaPrincipal>([](TFormPesquisaPrincipal *w) {
+        QTest::keyClicks(w->edtReferencia, QStringLiteral("led9w"));
+        QTest::keyClick(w->edtReferencia, Qt::Key_Return);
+    });
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(itensDaVenda(venda), QStringList{QStringLiteral("1:25")});
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, NonCashTerminalTakesPreSaleOrders)
+{
+    executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EH_CAIXA = 'N' WHERE NOME = 'PDV-DEMO'"));
+    criaTela();
+    mostra();
+    EXPECT_EQ(tela->windowTitle(), QStringLiteral("PV - Pedido de Venda"));
+    EXPECT_FALSE(tela->btnCaixa->isEnabled());
+    EXPECT_FALSE(tela->btnImportar->isEnabled());
+    EXPECT_TRUE(tela->edt_codigo_barras->isEnabled());
+    const int venda = tela->venda().codigoVenda();
+    ASSERT_GT(venda, 0);
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT TIPO FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}})),
+              QStringLiteral("P"));
+    // F5 reaches the payment screen without items here.
+    int chamadas = 0;
+    TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &) {
+        ++chamadas;
+        return false;
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(chamadas, 1);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "sale/tela/TFormAlterarPreco.h"
 #include "sale/tela/TFormConsultaVendedor.h"
 #include "sale/tela/TFormPesquisaPrincipal.h"
+#include "sale/tela/TFormSerial.h"
 #include "sale/venda/VendaPDV.h"
 
 #include <QAction>
@@ -263,6 +264,31 @@ TEST_F(TelaPrincipalTest, NonCashTerminalTakesPreSaleOrders)
     });
     tecla(Qt::Key_F5);
     EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaPrincipalTest, VariablePriceAndSerialProductsCanBeSold)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    // A price typed at the counter: the price field waits, Enter adds the line at that price.
+    digitaCodigo(QStringLiteral("7894561000219"));
+    ASSERT_TRUE(tela->edtPrecoConfirma->isVisible());
+    EXPECT_TRUE(itensDaVenda(venda).isEmpty());
+    tela->edtPrecoConfirma->selectAll();
+    QTest::keyClicks(tela->edtPrecoConfirma, QStringLiteral("12,50"));
+    QTest::keyClick(tela->edtPrecoConfirma, Qt::Key_Return);
+    EXPECT_FALSE(tela->edtPrecoConfirma->isVisible());
+    EXPECT_EQ(itensDaVenda(venda), QStringList{QStringLiteral("1:21")});
+    EXPECT_EQ(decimal(QStringLiteral("SELECT PRECO FROM VENDAS_DETALHE WHERE FKVENDA = :V"), {{QStringLiteral("V"), venda}}), d("12.5"));
+
+    // A serialised product: the serial dialog waits for the number.
+    quandoModal<TFormSerial>([](TFormSerial *w) {
+        QTest::keyClicks(w->edtSerial, QStringLiteral("BT2026000103"));
+        QTest::keyClick(w->edtSerial, Qt::Key_Return);
+    });
+    digitaCodigo(QStringLiteral("7894561000196"));
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1:21"), QStringLiteral("2:19")}));
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 

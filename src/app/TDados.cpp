@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -263,6 +264,18 @@ int TDados::NumeradorExclusivo(const QString &Tabela, const QString &Campo, cons
                                const QString &where, const QString &filtra, const std::function<void(int)> &grava)
 {
     return kivo::Numerador::sorteia(Conexao, codigoEmpresa(), Tabela, Campo, Valor, where, filtra, grava);
+}
+
+int TDados::NumeradorNaTransacao(const QString &Tabela, const QString &Campo)
+{
+    const int codigo = Numerador(Tabela, Campo);
+    if (!Conexao.inTransaction())
+        return codigo;
+    if (!m_conexaoNumeracao) {
+        m_conexaoNumeracao = std::make_unique<Connection>();
+        m_conexaoNumeracao->open(Conexao.settings());
+    }
+    return std::max(codigo, kivo::Numerador::proximo(*m_conexaoNumeracao, Tabela, Campo));
 }
 
 int TDados::codigoEmpresa()

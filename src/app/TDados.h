@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -57,6 +58,10 @@ public:
     // `grava` stores the row that takes the number before another terminal may draw.
     int NumeradorExclusivo(const QString &Tabela, const QString &Campo, const QString &Valor,
                            const QString &where, const QString &filtra, const std::function<void(int)> &grava);
+    // Numerador for a row written inside a long transaction: the transaction sees the table as
+    // it was when it began, so the key is the largest one seen here or committed by another
+    // checkout meanwhile (read through a second connection of this module), plus one.
+    int NumeradorNaTransacao(const QString &Tabela, const QString &Campo);
     void CriaTerminal();
     void AbreTerminal();
     void AtualizaTerminal();
@@ -184,6 +189,7 @@ private:
     void apagaArquivoRemessa(const QString &Caminho);
 
     QString m_pastaPrograma;
+    std::unique_ptr<Connection> m_conexaoNumeracao;  // sees what other checkouts committed
 };
 
 }  // namespace kivo

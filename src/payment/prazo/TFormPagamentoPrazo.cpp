@@ -2,7 +2,6 @@
 
 #include "app/reports/RelatorioComum.h"
 #include "app/TDados.h"
-#include "app/Numerador.h"
 #include "payment/prazo/DivisaoParcelas.h"
 #include "platform/data/Connection.h"
 #include "platform/Clock.h"
@@ -356,7 +355,7 @@ void TFormPagamentoPrazo::Gerar()
             "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
             "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
             "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
-        q.setParam(QStringLiteral("CODIGO"), proximoCodigo());
+        q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO")));
         q.setParam(QStringLiteral("DATA"), hoje);
         q.setParam(QStringLiteral("CLIENTE"), idCliente);
         q.setParam(QStringLiteral("DOC"), QStringLiteral("%1/%2").arg(idVenda).arg(k).left(15));
@@ -373,23 +372,6 @@ void TFormPagamentoPrazo::Gerar()
     }
     m_dados.Conexao.commitRetaining();
     reabre();
-}
-
-// Inside the caller's transaction the database is seen as it was when the transaction began,
-// and another checkout may have numbered receivables since: the key is the largest value seen
-// here or committed elsewhere, plus one.
-int TFormPagamentoPrazo::proximoCodigo()
-{
-    const QString tabela = QStringLiteral("CRECEBER");
-    const QString campo = QStringLiteral("CODIGO");
-    const int codigo = m_dados.Numerador(tabela, campo);
-    if (!m_dados.Conexao.inTransaction())
-        return codigo;
-    if (!m_outroTerminal) {
-        m_outroTerminal = std::make_unique<Connection>();
-        m_outroTerminal->open(m_dados.Conexao.settings());
-    }
-    return std::max(codigo, Numerador::proximo(*m_outroTerminal, tabela, campo));
 }
 
 void TFormPagamentoPrazo::btnExcluirClick()

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +18,6 @@ class QTableView;
 
 namespace kivo {
 
-class Connection;
 class DialogService;
 class TDados;
 
@@ -109,7 +107,6 @@ private:
     void ImprimeCarne(bool a4);
     void atualizaTotal();
     void habilitaPrincipais(bool habilita);
-    int proximoCodigo();
     // Runs a key's or button's action; a database failure is told, never thrown into Qt.
     void executa(void (TFormPagamentoPrazo::*acao)());
 
@@ -132,7 +129,6 @@ private:
     QPushButton *btnBoleto = nullptr;
     QStackedWidget *pnlCartoes = nullptr;
     QStandardItemModel *m_modelo = nullptr;
-    std::unique_ptr<Connection> m_outroTerminal;
 };
 
 }  // namespace kivo

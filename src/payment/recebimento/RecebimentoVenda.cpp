@@ -1,7 +1,6 @@
 #include "payment/recebimento/RecebimentoVenda.h"
 
 #include "app/FuncoesForm.h"
-#include "app/Numerador.h"
 #include "app/TDados.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/VendaRecebimento.h"
@@ -38,22 +37,6 @@ RecebimentoVenda::RecebimentoVenda(TDados &dados, VendaRecebimento &venda, Dialo
 
 RecebimentoVenda::~RecebimentoVenda() = default;
 
-// The booking's transaction reads the database as it was when it began, and the operator may
-// have spent a while on a screen since: the key is the largest value seen here or committed by
-// another checkout meanwhile, plus one.
-int RecebimentoVenda::proximoCodigo(const QString &tabela)
-{
-    const QString campo = QStringLiteral("CODIGO");
-    int codigo = m_dados.Numerador(tabela, campo);
-    if (!m_dados.Conexao.inTransaction())
-        return codigo;
-    if (!m_outroTerminal) {
-        m_outroTerminal = std::make_unique<Connection>();
-        m_outroTerminal->open(m_dados.Conexao.settings());
-    }
-    return std::max(codigo, Numerador::proximo(*m_outroTerminal, tabela, campo));
-}
-
 bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, Currency troco,
                                 const QList<FormaPagamento> &formasAtivas)
 {
@@ -71,11 +54,9 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
         }
     } catch (...) {
         var_Finalizou = false;
-        m_outroTerminal.reset();
         m_venda.reabre();
         throw;
     }
-    m_outroTerminal.reset();
     if (!gravou)
         var_Finalizou = false;
     // After a commit the row shows what was booked; after a rollback what is really there.
@@ -149,7 +130,7 @@ void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
     Query q(m_dados.Conexao, QStringLiteral(
         "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, FK_USUARIO, ID_FORMA, VALOR, SITUACAO, TIPO, TROCO, FEZ_TEF, FORMA) "
         "VALUES (:CODIGO, :VENDA, :USUARIO, :FORMA_ID, :VALOR, 'F', :TIPO, 0, 'N', :FORMA)"));
-    q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("VENDAS_FPG")));
+    q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO")));
     q.setParam(QStringLiteral("VENDA"), m_venda.idVenda());
     q.setParam(QStringLiteral("USUARIO"), m_idUsuario);
     q.setParam(QStringLiteral("FORMA_ID"), p.forma.codigo);
@@ -167,7 +148,7 @@ void RecebimentoVenda::insereCaixa(const LinhaCaixa &l)
         "VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, :ENTRADA, :SAIDA, "
         ":FKPLANO, :FKCONTA, :ECARTAO, :ID_USUARIO, :EMPRESA, :FKVENDA, 0, :FPG, :FK_CARTAO)"));
     const QDateTime agora = Clock::now();
-    q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("CAIXA")));
+    q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
     q.setParam(QStringLiteral("DT_CADASTRO"), l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0)));
     q.setParam(QStringLiteral("EMISSAO"), l.emissao);
     q.setParam(QStringLiteral("HORA"), agora.time());
@@ -417,7 +398,7 @@ void RecebimentoVenda::Lanca_Conta_Movimento()
         : QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA=:CONTA, ID_USUARIO=:USUARIO, HISTORICO=:HISTORICO, "
                          "DATA=:DATA, HORA=:HORA, ENTRADA=:ENTRADA, TROCA=:TROCA, SAIDA=0, FKVENDA=:FKVENDA, LOTE=:LOTE "
                          "WHERE CODIGO=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), novo ? proximoCodigo(QStringLiteral("CONTAS_MOVIMENTO"))
+    q.setParam(QStringLiteral("CODIGO"), novo ? m_dados.NumeradorNaTransacao(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"))
                                               : FieldValue::toInt(existente.value(QStringLiteral("CODIGO"))));
     q.setParam(QStringLiteral("CONTA"), m_dados.idCaixa);
     q.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);

@@ -9,12 +9,10 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace kivo {
 
-class Connection;
 class DialogosRecebimento;
 class TDados;
 class VendaRecebimento;
@@ -91,14 +89,12 @@ private:
     void lancaPix(const PagamentoSelecionado &p);
     bool recebePix(const PagamentoSelecionado &p);
     QString historico(const QString &prefixo, const QString &sufixo) const;
-    int proximoCodigo(const QString &tabela);
 
     TDados &m_dados;
     VendaRecebimento &m_venda;
     DialogosRecebimento &m_dialogos;
     int m_idUsuario = 0;
     Empresa m_empresa;
-    std::unique_ptr<Connection> m_outroTerminal;  // sees what other checkouts committed meanwhile
 };
 
 }  // namespace kivo

@@ -60,6 +60,10 @@ public:
     // municipality look-up raises ENexoDFeException and leaves an unfinished text, which callers drop.
     bool GerarXml();
 
+    // PIS and COFINS: the description of their groups and the amounts one item writes in them.
+    struct TContribuicao;
+    struct TValoresContribuicao;
+
 private:
     // Working values of the run.
     QString FVersaoStr;
@@ -133,6 +137,9 @@ private:
     void GerarGrupoII(int i);
     void GerarGrupoPIS(int i);
     void GerarGrupoPISST(int i);
+    void GerarGrupoContribuicao(const TContribuicao &c, const QString &cst, const TValoresContribuicao &valores);
+    void GerarGrupoContribuicaoST(const TContribuicao &c, const TValoresContribuicao &valores,
+                                  const QString &indSoma);
     void GerarGrupoCOFINS(int i);
     void GerarGrupoCOFINSST(int i);
     void GerarGrupoISSQN(int i);

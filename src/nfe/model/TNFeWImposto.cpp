@@ -553,56 +553,110 @@ void TNFeW::GerarGrupoII(int i)
     Gerador.wGrupo(u"/II"_s);
 }
 
-void TNFeW::GerarGrupoPIS(int i)
+// PIS and COFINS write the same groups; only their letters, a few field numbers and texts differ.
+struct TNFeW::TContribuicao {
+    QString nome;       // the group and the suffix of the rate and value tags
+    QChar letra;        // the field ids of the group
+    QChar letraST;      // the field ids of the ST group
+    int idValor;        // the value's field number
+    int idQBCProd;      // the quantity base's field number
+    int idVAliqProd;    // the rate per unit's field number
+    QString descAliquota;
+    QString descValor;
+    QString tituloOutr;  // the alert title of the other-operations group
+    QString tituloST;    // the alert title of the ST group
+    QString descIndSomaST;
+};
+
+struct TNFeW::TValoresContribuicao {
+    Currency vBC;
+    Currency aliquota;
+    Currency valor;
+    Currency qBCProd;
+    Currency vAliqProd;
+};
+
+namespace {
+
+const TNFeW::TContribuicao &contribuicaoPIS()
+{
+    static const TNFeW::TContribuicao pis{u"PIS"_s, u'Q', u'R', 9, 10, 11,
+                                          u"Alíquota do PIS (em percentual)"_s, u"Valor do PIS"_s,
+                                          u"Grupo PIS outras operações"_s, u"Grupo PIS outras operações"_s,
+                                          u"Indica se o valor do PIS ST compõe o valor total da NF-e"_s};
+    return pis;
+}
+
+const TNFeW::TContribuicao &contribuicaoCOFINS()
+{
+    static const TNFeW::TContribuicao cofins{u"COFINS"_s, u'S', u'T', 11, 9, 10,
+                                             u"Alíquota da COFINS (em percentual)"_s, u"Valor do COFINS"_s,
+                                             u"Grupo PIS outras operações"_s,
+                                             u"Grupo de COFINS Substituição Tributária"_s,
+                                             u"Indica se o valor da COFINS ST compõe o valor total da NF-e"_s};
+    return cofins;
+}
+
+QString idCampo(QChar letra, int numero) { return letra + u"%1"_s.arg(numero, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+void TNFeW::GerarGrupoContribuicao(const TContribuicao &c, const QString &cst, const TValoresContribuicao &valores)
 {
     using enum TTipoCampo;
-    using enum TCstPis;
-    const TPIS &pis = NFe->Det[i].Imposto.PIS;
+    // The codes: 01 and 02 by rate, 03 by quantity, 04 to 09 untaxed, every other one "other operations".
+    const int codigo = cst.toInt();
+    const bool naoTributado = codigo >= 4 && codigo <= 9;
     if (NFe->Ide.modelo != 55) {
-        const bool comValor = !pis.vBC.isZero() || !pis.pPIS.isZero() || !pis.vPIS.isZero() || !pis.qBCProd.isZero()
-                           || !pis.vAliqProd.isZero();
-        const bool cstSemValor = (pis.CST >= pis04 && pis.CST <= pis09) || pis.CST == pis49 || pis.CST == pis99;
+        const bool comValor = !valores.vBC.isZero() || !valores.aliquota.isZero() || !valores.valor.isZero()
+                           || !valores.qBCProd.isZero() || !valores.vAliqProd.isZero();
+        const bool cstSemValor = naoTributado || codigo == 49 || codigo == 99;
         if (!comValor && !cstSemValor)
             return;
     }
-    const QString cst = CstPisParaTexto(pis.CST);
-    const auto campoCST = [&] { Campo(tcStr, u"Q06"_s, u"CST"_s, 2, 2, 1, cst, u"Código da situação tributária "_s); };
+    const QString tagAliquota = u'p' + c.nome;
+    const auto id = [&](int numero) { return idCampo(c.letra, numero); };
+    const auto campoCST = [&] { Campo(tcStr, id(6), u"CST"_s, 2, 2, 1, cst, u"Código da situação tributária "_s); };
     const auto porAliquota = [&] {
-        Campo(tcDe2, u"Q07"_s, u"vBC"_s, 1, 15, 1, v(pis.vBC), u"Valor da BC do ICMS"_s);
-        CampoP(u"Q08"_s, u"pPIS"_s, v(pis.pPIS), 1, u"Alíquota do PIS (em percentual)"_s);
+        Campo(tcDe2, id(7), u"vBC"_s, 1, 15, 1, v(valores.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(id(8), tagAliquota, v(valores.aliquota), 1, c.descAliquota);
     };
     const auto porQuantidade = [&] {
-        Campo(tcDe4, u"Q10"_s, u"qBCProd"_s, 1, 16, 1, v(pis.qBCProd), u"BC da CIDE"_s);
-        Campo(tcDe4, u"Q11"_s, u"vAliqProd"_s, 1, 15, 1, v(pis.vAliqProd), u"Valor da alíquota (em reais)"_s);
+        Campo(tcDe4, id(c.idQBCProd), u"qBCProd"_s, 1, 16, 1, v(valores.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, id(c.idVAliqProd), u"vAliqProd"_s, 1, 15, 1, v(valores.vAliqProd),
+              u"Valor da alíquota (em reais)"_s);
     };
-    const auto valor = [&] { Campo(tcDe2, u"Q09"_s, u"vPIS"_s, 1, 15, 1, v(pis.vPIS), u"Valor do PIS"_s); };
+    const auto valor = [&] {
+        Campo(tcDe2, id(c.idValor), u'v' + c.nome, 1, 15, 1, v(valores.valor), c.descValor);
+    };
 
-    Gerador.wGrupo(u"PIS"_s, u"Q01"_s);
+    Gerador.wGrupo(c.nome, id(1));
     QString grupo;
-    if (pis.CST == pis01 || pis.CST == pis02) {
-        grupo = u"PISAliq"_s;
-        Gerador.wGrupo(grupo, u"Q02"_s);
+    if (codigo == 1 || codigo == 2) {
+        grupo = c.nome + u"Aliq"_s;
+        Gerador.wGrupo(grupo, id(2));
         campoCST();
         porAliquota();
         valor();
-    } else if (pis.CST == pis03) {
-        grupo = u"PISQtde"_s;
-        Gerador.wGrupo(grupo, u"Q03"_s);
+    } else if (codigo == 3) {
+        grupo = c.nome + u"Qtde"_s;
+        Gerador.wGrupo(grupo, id(3));
         campoCST();
         porQuantidade();
         valor();
-    } else if (pis.CST >= pis04 && pis.CST <= pis09) {
-        grupo = u"PISNT"_s;
-        Gerador.wGrupo(grupo, u"Q04"_s);
+    } else if (naoTributado) {
+        grupo = c.nome + u"NT"_s;
+        Gerador.wGrupo(grupo, id(4));
         campoCST();
     } else {
-        grupo = u"PISOutr"_s;
-        const bool porValor = (pis.pPIS + pis.vBC) > Currency();
-        const bool porUnidade = (pis.vAliqProd + pis.qBCProd) > Currency();
+        grupo = c.nome + u"Outr"_s;
+        const bool porValor = (valores.aliquota + valores.vBC) > Currency();
+        const bool porUnidade = (valores.vAliqProd + valores.qBCProd) > Currency();
         if (porValor && porUnidade)
-            Gerador.wAlerta(u"Q05"_s, u"PISOutr"_s, u"Grupo PIS outras operações"_s,
-                            u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
-        Gerador.wGrupo(grupo, u"Q05"_s);
+            Gerador.wAlerta(id(5), grupo, c.tituloOutr,
+                            u"As TAG <vBC> e <%1> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s
+                                .arg(tagAliquota));
+        Gerador.wGrupo(grupo, id(5));
         campoCST();
         if (porUnidade)
             porQuantidade();
@@ -611,135 +665,75 @@ void TNFeW::GerarGrupoPIS(int i)
         valor();
     }
     Gerador.wGrupo(u'/' + grupo);
-    Gerador.wGrupo(u"/PIS"_s);
+    Gerador.wGrupo(u'/' + c.nome);
+}
+
+void TNFeW::GerarGrupoContribuicaoST(const TContribuicao &c, const TValoresContribuicao &valores,
+                                     const QString &indSoma)
+{
+    using enum TTipoCampo;
+    const QString grupo = c.nome + u"ST"_s;
+    const QString tagAliquota = u'p' + c.nome;
+    const auto id = [&](int numero) { return idCampo(c.letraST, numero); };
+    const bool porValor = (valores.aliquota + valores.vBC) > Currency();
+    const bool porUnidade = (valores.vAliqProd + valores.qBCProd) > Currency();
+    if (!(positivo(valores.vBC) || positivo(valores.aliquota) || positivo(valores.qBCProd)
+          || positivo(valores.vAliqProd) || positivo(valores.valor)))
+        return;
+    if (porValor && porUnidade)
+        Gerador.wAlerta(id(1), grupo, c.tituloST,
+                        u"As TAG <vBC> e <%1> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s
+                            .arg(tagAliquota));
+    const auto fim = [&] {
+        Campo(tcDe2, id(6), u'v' + c.nome, 1, 15, 1, v(valores.valor), c.descValor);
+        if (versaoAPartirDe(4.00) && !indSoma.isEmpty())
+            Campo(tcStr, id(7), u"indSoma"_s + grupo, 1, 1, 1, indSoma, c.descIndSomaST);
+        Gerador.wGrupo(u'/' + grupo);
+    };
+    if (porValor) {
+        Gerador.wGrupo(grupo, id(1));
+        Campo(tcDe2, id(2), u"vBC"_s, 1, 15, 1, v(valores.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(id(3), tagAliquota, v(valores.aliquota), 1, c.descAliquota);
+        fim();
+    }
+    if (porUnidade) {
+        Gerador.wGrupo(grupo, id(1));
+        Campo(tcDe4, id(4), u"qBCProd"_s, 1, 16, 1, v(valores.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, id(5), u"vAliqProd"_s, 1, 15, 1, v(valores.vAliqProd), u"Valor da alíquota (em reais)"_s);
+        fim();
+    }
+}
+
+void TNFeW::GerarGrupoPIS(int i)
+{
+    const TPIS &pis = NFe->Det[i].Imposto.PIS;
+    GerarGrupoContribuicao(contribuicaoPIS(), CstPisParaTexto(pis.CST),
+                           {pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd});
 }
 
 void TNFeW::GerarGrupoPISST(int i)
 {
-    using enum TTipoCampo;
-    const TPISST &pisst = NFe->Det[i].Imposto.PISST;
-    const bool porValor = (pisst.pPis + pisst.vBc) > Currency();
-    const bool porUnidade = (pisst.vAliqProd + pisst.qBCProd) > Currency();
-    if (!(positivo(pisst.vBc) || positivo(pisst.pPis) || positivo(pisst.qBCProd) || positivo(pisst.vAliqProd)
-          || positivo(pisst.vPIS)))
-        return;
-    if (porValor && porUnidade)
-        Gerador.wAlerta(u"R01"_s, u"PISST"_s, u"Grupo PIS outras operações"_s,
-                        u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
-    const auto fim = [&] {
-        Campo(tcDe2, u"R06"_s, u"vPIS"_s, 1, 15, 1, v(pisst.vPIS), u"Valor do PIS"_s);
-        if (versaoAPartirDe(4.00) && pisst.indSomaPISST != TIndSomaPISST::ispNenhum)
-            Campo(tcStr, u"R07"_s, u"indSomaPISST"_s, 1, 1, 1, IndSomaPISSTParaTexto(pisst.indSomaPISST),
-                  u"Indica se o valor do PIS ST compõe o valor total da NF-e"_s);
-        Gerador.wGrupo(u"/PISST"_s);
-    };
-    if (porValor) {
-        Gerador.wGrupo(u"PISST"_s, u"R01"_s);
-        Campo(tcDe2, u"R02"_s, u"vBC"_s, 1, 15, 1, v(pisst.vBc), u"Valor da BC do ICMS"_s);
-        CampoP(u"R03"_s, u"pPIS"_s, v(pisst.pPis), 1, u"Alíquota do PIS (em percentual)"_s);
-        fim();
-    }
-    if (porUnidade) {
-        Gerador.wGrupo(u"PISST"_s, u"R01"_s);
-        Campo(tcDe4, u"R04"_s, u"qBCProd"_s, 1, 16, 1, v(pisst.qBCProd), u"BC da CIDE"_s);
-        Campo(tcDe4, u"R05"_s, u"vAliqProd"_s, 1, 15, 1, v(pisst.vAliqProd), u"Valor da alíquota (em reais)"_s);
-        fim();
-    }
+    const TPISST &st = NFe->Det[i].Imposto.PISST;
+    const QString indSoma =
+        st.indSomaPISST == TIndSomaPISST::ispNenhum ? QString() : IndSomaPISSTParaTexto(st.indSomaPISST);
+    GerarGrupoContribuicaoST(contribuicaoPIS(), {st.vBc, st.pPis, st.vPIS, st.qBCProd, st.vAliqProd}, indSoma);
 }
 
 void TNFeW::GerarGrupoCOFINS(int i)
 {
-    using enum TTipoCampo;
-    using enum TCstCofins;
     const TCOFINS &cofins = NFe->Det[i].Imposto.COFINS;
-    if (NFe->Ide.modelo != 55) {
-        const bool comValor = !cofins.vBC.isZero() || !cofins.pCOFINS.isZero() || !cofins.vCOFINS.isZero()
-                           || !cofins.qBCProd.isZero() || !cofins.vAliqProd.isZero();
-        const bool cstSemValor =
-            (cofins.CST >= cof04 && cofins.CST <= cof09) || cofins.CST == cof49 || cofins.CST == cof99;
-        if (!comValor && !cstSemValor)
-            return;
-    }
-    const QString cst = CstCofinsParaTexto(cofins.CST);
-    const auto campoCST = [&] { Campo(tcStr, u"S06"_s, u"CST"_s, 2, 2, 1, cst, u"Código da situação tributária "_s); };
-    const auto porAliquota = [&] {
-        Campo(tcDe2, u"S07"_s, u"vBC"_s, 1, 15, 1, v(cofins.vBC), u"Valor da BC do ICMS"_s);
-        CampoP(u"S08"_s, u"pCOFINS"_s, v(cofins.pCOFINS), 1, u"Alíquota da COFINS (em percentual)"_s);
-    };
-    const auto porQuantidade = [&] {
-        Campo(tcDe4, u"S09"_s, u"qBCProd"_s, 1, 16, 1, v(cofins.qBCProd), u"BC da CIDE"_s);
-        Campo(tcDe4, u"S10"_s, u"vAliqProd"_s, 1, 15, 1, v(cofins.vAliqProd), u"Valor da alíquota (em reais)"_s);
-    };
-    const auto valor = [&] { Campo(tcDe2, u"S11"_s, u"vCOFINS"_s, 1, 15, 1, v(cofins.vCOFINS), u"Valor do COFINS"_s); };
-
-    Gerador.wGrupo(u"COFINS"_s, u"S01"_s);
-    QString grupo;
-    if (cofins.CST == cof01 || cofins.CST == cof02) {
-        grupo = u"COFINSAliq"_s;
-        Gerador.wGrupo(grupo, u"S02"_s);
-        campoCST();
-        porAliquota();
-        valor();
-    } else if (cofins.CST == cof03) {
-        grupo = u"COFINSQtde"_s;
-        Gerador.wGrupo(grupo, u"S03"_s);
-        campoCST();
-        porQuantidade();
-        valor();
-    } else if (cofins.CST >= cof04 && cofins.CST <= cof09) {
-        grupo = u"COFINSNT"_s;
-        Gerador.wGrupo(grupo, u"S04"_s);
-        campoCST();
-    } else {
-        grupo = u"COFINSOutr"_s;
-        const bool porValor = (cofins.pCOFINS + cofins.vBC) > Currency();
-        const bool porUnidade = (cofins.vAliqProd + cofins.qBCProd) > Currency();
-        if (porValor && porUnidade)
-            Gerador.wAlerta(u"S05"_s, u"COFINSOutr"_s, u"Grupo PIS outras operações"_s,
-                            u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
-        Gerador.wGrupo(grupo, u"S05"_s);
-        campoCST();
-        if (porUnidade)
-            porQuantidade();
-        else
-            porAliquota();
-        valor();
-    }
-    Gerador.wGrupo(u'/' + grupo);
-    Gerador.wGrupo(u"/COFINS"_s);
+    GerarGrupoContribuicao(contribuicaoCOFINS(), CstCofinsParaTexto(cofins.CST),
+                           {cofins.vBC, cofins.pCOFINS, cofins.vCOFINS, cofins.qBCProd, cofins.vAliqProd});
 }
 
 void TNFeW::GerarGrupoCOFINSST(int i)
 {
-    using enum TTipoCampo;
-    const TCOFINSST &cofinsst = NFe->Det[i].Imposto.COFINSST;
-    const bool porValor = (cofinsst.pCOFINS + cofinsst.vBC) > Currency();
-    const bool porUnidade = (cofinsst.vAliqProd + cofinsst.qBCProd) > Currency();
-    if (!(positivo(cofinsst.vBC) || positivo(cofinsst.pCOFINS) || positivo(cofinsst.qBCProd)
-          || positivo(cofinsst.vAliqProd) || positivo(cofinsst.vCOFINS)))
-        return;
-    if (porValor && porUnidade)
-        Gerador.wAlerta(u"T01"_s, u"COFINSST"_s, u"Grupo de COFINS Substituição Tributária"_s,
-                        u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
-    const auto fim = [&] {
-        Campo(tcDe2, u"T06"_s, u"vCOFINS"_s, 1, 15, 1, v(cofinsst.vCOFINS), u"Valor do COFINS"_s);
-        if (versaoAPartirDe(4.00) && cofinsst.indSomaCOFINSST != TIndSomaCOFINSST::iscNenhum)
-            Campo(tcStr, u"T07"_s, u"indSomaCOFINSST"_s, 1, 1, 1, IndSomaCOFINSSTParaTexto(cofinsst.indSomaCOFINSST),
-                  u"Indica se o valor da COFINS ST compõe o valor total da NF-e"_s);
-        Gerador.wGrupo(u"/COFINSST"_s);
-    };
-    if (porValor) {
-        Gerador.wGrupo(u"COFINSST"_s, u"T01"_s);
-        Campo(tcDe2, u"T02"_s, u"vBC"_s, 1, 15, 1, v(cofinsst.vBC), u"Valor da BC do ICMS"_s);
-        CampoP(u"T03"_s, u"pCOFINS"_s, v(cofinsst.pCOFINS), 1, u"Alíquota da COFINS (em percentual)"_s);
-        fim();
-    }
-    if (porUnidade) {
-        Gerador.wGrupo(u"COFINSST"_s, u"T01"_s);
-        Campo(tcDe4, u"T04"_s, u"qBCProd"_s, 1, 16, 1, v(cofinsst.qBCProd), u"BC da CIDE"_s);
-        Campo(tcDe4, u"T05"_s, u"vAliqProd"_s, 1, 15, 1, v(cofinsst.vAliqProd), u"Valor da alíquota (em reais)"_s);
-        fim();
-    }
+    const TCOFINSST &st = NFe->Det[i].Imposto.COFINSST;
+    const QString indSoma = st.indSomaCOFINSST == TIndSomaCOFINSST::iscNenhum
+                                ? QString()
+                                : IndSomaCOFINSSTParaTexto(st.indSomaCOFINSST);
+    GerarGrupoContribuicaoST(contribuicaoCOFINS(), {st.vBC, st.pCOFINS, st.vCOFINS, st.qBCProd, st.vAliqProd},
+                             indSoma);
 }
 
 void TNFeW::GerarGrupoISSQN(int i)

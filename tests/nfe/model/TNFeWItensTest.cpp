@@ -706,6 +706,61 @@ TEST_F(TNFeWItensTest, SubstituicaoDoPISEDaCOFINS)
               u"<COFINSST><vBC>100.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>7.60</vCOFINS></COFINSST>"_s);
 }
 
+// PIS and COFINS share their groups: with the same code and amounts COFINS writes what PIS writes,
+// under its own names, in every group and in the consumer receipt, where an empty group is left out.
+TEST_F(TNFeWItensTest, COFINSEscreveOsMesmosGruposDoPIS)
+{
+    const struct {
+        TCstPis cst;
+        const char *vBC, *aliquota, *valor, *qBCProd, *vAliqProd;
+    } casos[] = {
+        {TCstPis::pis01, "100", "1.65", "1.65", "0", "0"}, {TCstPis::pis03, "0", "0", "5", "10", "0.5"},
+        {TCstPis::pis07, "0", "0", "0", "0", "0"},         {TCstPis::pis49, "0", "0", "0", "0", "0"},
+        {TCstPis::pis50, "0", "0", "0", "0", "0"},         {TCstPis::pis99, "100", "1.65", "5", "10", "0.5"},
+        {TCstPis::pis99, "100", "1.65", "1.65", "0", "0"},
+    };
+    QString avisos;
+    for (int modelo : {55, 65}) {
+        for (const auto &c : casos) {
+            const QString cst = CstPisParaTexto(c.cst);
+            SCOPED_TRACE(cst.toStdString() + " " + std::to_string(modelo));
+            nfe.Ide.modelo = modelo;
+            TImposto &imp = item().Imposto;
+            imp.PIS = {c.cst, moeda(c.vBC), moeda(c.aliquota), moeda(c.valor), moeda(c.qBCProd), moeda(c.vAliqProd)};
+            bool ok = false;
+            imp.COFINS = TCOFINS();
+            imp.COFINS.CST = TextoParaCstCofins(ok, cst);
+            imp.COFINS.vBC = moeda(c.vBC);
+            imp.COFINS.pCOFINS = moeda(c.aliquota);
+            imp.COFINS.vCOFINS = moeda(c.valor);
+            imp.COFINS.qBCProd = moeda(c.qBCProd);
+            imp.COFINS.vAliqProd = moeda(c.vAliqProd);
+            imp.PISST = {moeda(c.vBC), moeda(c.aliquota), moeda(c.qBCProd), moeda(c.vAliqProd), moeda(c.valor),
+                         TIndSomaPISST::ispPISSTCompoe};
+            imp.COFINSST = TCOFINSST();
+            imp.COFINSST.vBC = moeda(c.vBC);
+            imp.COFINSST.pCOFINS = moeda(c.aliquota);
+            imp.COFINSST.vCOFINS = moeda(c.valor);
+            imp.COFINSST.qBCProd = moeda(c.qBCProd);
+            imp.COFINSST.vAliqProd = moeda(c.vAliqProd);
+            imp.COFINSST.indSomaCOFINSST = TIndSomaCOFINSST::iscCOFINSSTCompoe;
+            const QString det = Trecho(escrever(), u"det"_s);
+            avisos += alertas();
+            const QString pis = Trecho(det, u"PIS"_s);
+            EXPECT_EQ(Trecho(det, u"COFINS"_s), QString(pis).replace(u"PIS"_s, u"COFINS"_s));
+            EXPECT_EQ(pis.isEmpty(), modelo == 65 && c.cst == TCstPis::pis50);
+            EXPECT_EQ(Ocorrencias(det, u"COFINSST"_s), Ocorrencias(det, u"PISST"_s));
+            for (int n = 1; n <= Ocorrencias(det, u"PISST"_s); ++n)
+                EXPECT_EQ(Trecho(det, u"COFINSST"_s, n), Trecho(det, u"PISST"_s, n).replace(u"PIS"_s, u"COFINS"_s));
+        }
+    }
+    // The mixed "other operations" group is the one each tax warns about, under its own ids.
+    EXPECT_TRUE(avisos.contains(u"ID:Q05/PISOutr("_s)) << avisos.toStdString();
+    EXPECT_TRUE(avisos.contains(u"ID:S05/COFINSOutr("_s));
+    EXPECT_TRUE(avisos.contains(u"ID:T01/COFINSST(Grupo de COFINS Substituição Tributária) - As TAG <vBC> e "
+                                   "<pCOFINS> não podem"_s));
+}
+
 TEST_F(TNFeWItensTest, ImpostoDeImportacaoPelasEntradasDoExterior)
 {
     EXPECT_EQ(Ocorrencias(escrever(), u"II"_s), 0);

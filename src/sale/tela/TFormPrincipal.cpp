@@ -456,7 +456,8 @@ void TFormPrincipal::criaAcoes()
     liga("Action_RetiradaCaixa", &TFormPrincipal::mmi_RetiradaCaixaClick);
     liga("Action_SuprimentoCaixa", &TFormPrincipal::mmi_SuprimentoCaixaClick);
     connect(acao(QStringLiteral("Action_Caixa")), &QAction::triggered, this, [this] {
-        if (!btnCaixa->isVisible())
+        // A terminal that is no cash register has its cash button disabled.
+        if (!btnCaixa->isVisible() || !btnCaixa->isEnabled())
             return;
         tagCaixa() == 2 ? EncerraCaixa() : IniciaCaixa();
     });

@@ -256,6 +256,9 @@ TEST_F(TelaPrincipalTest, NonCashTerminalTakesPreSaleOrders)
     ASSERT_GT(venda, 0);
     EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT TIPO FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}})),
               QStringLiteral("P"));
+    // F2 opens no cash here.
+    tecla(Qt::Key_F2);
+    EXPECT_FALSE(QApplication::activeModalWidget());
     // F5 reaches the payment screen without items here.
     int chamadas = 0;
     TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &) {

@@ -1,6 +1,6 @@
 #include "access/Embaralhador.h"
 
-#include "access/Cp1252.h"
+#include "platform/text/Windows1252.h"
 
 #include <QCryptographicHash>
 #include <array>
@@ -36,7 +36,7 @@ std::uint16_t proximaChave(std::uint16_t k, unsigned char c)
 
 QString EmbaralhaTexto(const QString &texto, std::uint16_t chave)
 {
-    QByteArray bytes = Cp1252::fromUnicode(texto);
+    QByteArray bytes = Windows1252::encode(texto);
     std::uint16_t k = chave;
     for (char &b : bytes) {
         const auto c = static_cast<unsigned char>(static_cast<unsigned char>(b) ^ (k >> 8));
@@ -77,7 +77,7 @@ QString DesembaralhaTexto(const QString &texto, std::uint16_t chave)
         b = static_cast<char>(c ^ (k >> 8));
         k = proximaChave(k, c);
     }
-    return Cp1252::toUnicode(bytes);
+    return Windows1252::decode(bytes);
 }
 
 QString MD5Texto(const QString &texto)

@@ -3,8 +3,8 @@
 #include "dfe/ENexoDFeException.h"
 #include "dfe/TextoXML.h"
 #include "dfe/ValorCampo.h"
-#include "dfe/Windows1252.h"
 #include "platform/money/Decimal.h"
+#include "platform/text/Windows1252.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -32,7 +32,7 @@ QString textoDosBytes(const QByteArray &bytes)
     const QString texto = utf8.decode(bytes);
     if (!utf8.hasError())
         return texto;
-    return Windows1252::decodificar(bytes);
+    return Windows1252::decode(bytes);
 }
 
 // Each line followed by CR LF, as the text was always held.

@@ -6,8 +6,8 @@
 #include "dfe/TArquivosConf.h"
 #include "dfe/TConfiguracoes.h"
 #include "dfe/TDFeSSLConfiguravel.h"
-#include "dfe/Windows1252.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +26,7 @@ QString textoDosBytes(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texto = utf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    return utf8.hasError() ? Windows1252::decodificar(bytes) : texto;
+    return utf8.hasError() ? Windows1252::decode(bytes) : texto;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "dfe/TextoXML.h"
 
-#include "dfe/Windows1252.h"
+#include "platform/text/Windows1252.h"
 
 #include <QList>
 
@@ -100,7 +100,7 @@ QString PrepararTextoXML(bool RetirarEspacos, const QString &Texto, bool Retirar
             // "º", "ª", "°" and the like become blanks; a character the code page cannot hold is
             // reported as well.
             texto.append(u' ');
-            trocou = trocou || !Windows1252::contem(c);
+            trocou = trocou || !Windows1252::contains(c);
         }
     }
 

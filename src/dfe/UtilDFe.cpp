@@ -1,7 +1,7 @@
 #include "dfe/UtilDFe.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/Windows1252.h"
+#include "platform/text/Windows1252.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -113,7 +113,7 @@ QString GarantirNamespaceDFe(const QString &xml, const QString &tag, const QStri
 
 QString CalcularResumoCSRT(const QString &CSRT, const QString &chave)
 {
-    const QByteArray resumo = QCryptographicHash::hash(Windows1252::codificar(CSRT + chave), QCryptographicHash::Sha1);
+    const QByteArray resumo = QCryptographicHash::hash(Windows1252::encode(CSRT + chave), QCryptographicHash::Sha1);
     return QString::fromLatin1(resumo.toBase64());
 }
 

@@ -1,5 +1,5 @@
-#include "access/Cp1252.h"
 #include "access/Embaralhador.h"
+#include "platform/text/Windows1252.h"
 
 #include "QtPrinters.h"
 
@@ -48,7 +48,7 @@ TEST(Embaralhador, RoundTripsEveryCp1252CharacterWithAnyKey)
 {
     QString todos;
     for (int b = 1; b < 256; ++b)
-        todos.append(Cp1252::toUnicode(QByteArray(1, char(b))));
+        todos.append(Windows1252::decode(QByteArray(1, char(b))));
     for (std::uint16_t chave : {std::uint16_t(0), std::uint16_t(1), std::uint16_t(0x8000), std::uint16_t(0xFFFF)}) {
         for (int n = 0; n <= 7; ++n) {
             const QString t = todos.mid(n * 13, n + 3);
@@ -72,8 +72,6 @@ TEST(Embaralhador, KeyAndCaseChangeTheResult)
 TEST(Embaralhador, CharacterOutsideCp1252BecomesTheSubstitute)
 {
     EXPECT_EQ(DesembaralhaTexto(EmbaralhaTexto(QStringLiteral("a\u4E2Db"), 0), 0), QStringLiteral("a?b"));
-    EXPECT_EQ(Cp1252::fromUnicode(QStringLiteral("€Š")), QByteArray("\x80\x8A"));
-    EXPECT_EQ(Cp1252::toUnicode(QByteArray("\x9F\xE7")), QStringLiteral("Ÿç"));
 }
 
 TEST(MD5Texto, DigestsTheWholeUtf16Text)

@@ -62,7 +62,7 @@ void TNFeW::Campo(TTipoCampo Tipo, const QString &ID, const QString &TAG, int mi
     Gerador.wCampo(Tipo, ID, TAG, min, max, ocorrencias, escrito, Descricao, ParseTextoXML, Atributo);
     if (trocados)
         Gerador.wAlerta(ID, TAG, Descricao, msgCaracteres + u" ["_s + escrito.toString().trimmed() + u']');
-    if (EhTipoDecimal(Tipo)) {
+    if (ValorCampo::casasDecimais(Tipo) >= 0) {
         const std::optional<Decimal> numero = ValorCampo::decimal(valor);
         if (numero && numero->sign() < 0)
             Gerador.wAlerta(ID, TAG, Descricao, msgNegativo + u" ["_s + numero->toString() + u']');

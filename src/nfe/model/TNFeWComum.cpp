@@ -30,24 +30,6 @@ QString SomenteLatin1(const QString &texto, bool &trocados)
     return resultado;
 }
 
-bool EhTipoDecimal(TTipoCampo tipo)
-{
-    switch (tipo) {
-    case TTipoCampo::tcDe1:
-    case TTipoCampo::tcDe2:
-    case TTipoCampo::tcDe3:
-    case TTipoCampo::tcDe4:
-    case TTipoCampo::tcDe5:
-    case TTipoCampo::tcDe6:
-    case TTipoCampo::tcDe7:
-    case TTipoCampo::tcDe8:
-    case TTipoCampo::tcDe10:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString EscaparXml(const QString &texto)
 {
     QString resultado;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dfe/TTipoCampo.h"
-
 #include <QString>
 
 namespace kivo {
@@ -18,7 +16,6 @@ extern const QString msgNegativo;    // followed by the value in brackets
 // The text with every character the national schema's texts refuse (above U+00FF, and the control
 // characters other than line breaks) replaced by a blank; `trocados` tells whether any was.
 QString SomenteLatin1(const QString &texto, bool &trocados);
-bool EhTipoDecimal(TTipoCampo tipo);
 // The five XML special characters escaped as the text writer escapes content.
 QString EscaparXml(const QString &texto);
 // A product code of the health agency: 13 digits, or "ISENTO".

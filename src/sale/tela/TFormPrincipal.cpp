@@ -16,6 +16,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
+#include "sale/balanca/BalancaPDV.h"
 #include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/TFormAbreCaixa.h"
 #include "sale/caixa/TFormResumoCaixa.h"
@@ -216,8 +217,10 @@ TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, const Opcoes 
     setWindowTitle(QStringLiteral("PDV"));
     aoEncerrar = opcoes.aoEncerrar ? opcoes.aoEncerrar
                                    : [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    m_balanca = std::make_unique<BalancaPDV>(m_dados);
     m_venda = std::make_unique<VendaPDV>(m_dados, m_estoque);
     m_venda->setTela(this);
+    m_venda->setBalanca(m_balanca.get());
     m_entrada = std::make_unique<EntradaItem>(*m_venda);
     m_operacoes = std::make_unique<OperacoesVenda>(*m_venda);
     criaTela();
@@ -236,6 +239,7 @@ TFormPrincipal::~TFormPrincipal()
     delete m_modeloItens;
     m_modeloItens = nullptr;
     m_venda->setTela(nullptr);
+    m_venda->setBalanca(nullptr);
 }
 
 bool TFormPrincipal::liberado() const { return m_dados.vNomeTela == kLiberado; }
@@ -708,6 +712,8 @@ void TFormPrincipal::AberturaPDV()
         aviso(textoDoErro(e));
     }
     MostraCaixa();
+    // Without a working scale the screen goes on; the operator is told why.
+    executa([this] { m_balanca->ConfiguraBalanca(); });
     CarregaFundo();
     mostraEntrada();
 }

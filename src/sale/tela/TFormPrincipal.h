@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace kivo {
 
+class BalancaPDV;
 class DatasetTableModel;
 class EntradaItem;
 class OperacoesVenda;
@@ -183,6 +184,7 @@ private:
 
     TDados &m_dados;
     TDMEstoque &m_estoque;
+    std::unique_ptr<BalancaPDV> m_balanca;
     std::unique_ptr<VendaPDV> m_venda;
     std::unique_ptr<EntradaItem> m_entrada;
     std::unique_ptr<OperacoesVenda> m_operacoes;

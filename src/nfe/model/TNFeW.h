@@ -15,6 +15,9 @@ class TNFe;
 class TBuscaMunicipio;
 struct TEnder;
 struct TLocal;
+struct TobsCollectionItem;
+template <typename T>
+class TNFeLista;
 
 // Writes one document as the XML of the national NF-e layout (2.00, 3.00, 3.10 or 4.00, by
 // infNFe.Versao). It never refuses a document: whatever the layout or its schema would reject becomes
@@ -164,8 +167,11 @@ private:
     void GerarGrupoPag();
     void GerarGrupoInfIntermed();
     void GerarGrupoInfAdic();
-    void GerarGruposObsCont();
-    void GerarGruposObsFisco();
+    // obsCont and obsFisco, of the document (a list) and of an item (one each).
+    void GerarGruposObs(const TNFeLista<TobsCollectionItem> &lista, const QString &grupo, const QString &idGrupo,
+                        const QString &idCampo, const QString &idTexto, const QString &descricao);
+    void GerarObservacao(const QString &xCampo, const QString &xTexto, const QString &grupo, const QString &idGrupo,
+                         const QString &idCampo, const QString &idTexto);
     void GerarGruposProcRef();
     void GerarGrupoExporta();
     void GerarGrupoCompra();

@@ -822,24 +822,12 @@ void TNFeW::GerarGrupoObsItem(int i)
     const TDetCollectionItem &item = NFe->Det[i];
     if (item.obsCont.xTexto.isEmpty() && item.obsFisco.xTexto.isEmpty())
         return;
-    // The schema takes the field name without blanks at its ends: it is written trimmed.
-    const auto observacao = [this](const TobsItem &obs, const QString &grupo, const QString &id,
-                                   const QString &idCampo, const QString &idTexto) {
-        const QString campo = obs.xCampo.trimmed();
-        Gerador.wGrupo(grupo + u" xCampo=\""_s + TextoAtributo(campo) + u'"', id);
-        const QString desc = u"Identificação do Campo"_s;
-        if (campo.size() > 20)
-            Gerador.wAlerta(idCampo, u"xCampo"_s, desc, msgMaior);
-        else if (campo.isEmpty())
-            Gerador.wAlerta(idCampo, u"xCampo"_s, desc, msgNenhumValor);
-        Campo(TTipoCampo::tcStr, idTexto, u"xTexto"_s, 1, 60, 1, obs.xTexto, u"Conteúdo do Campo"_s);
-        Gerador.wGrupo(u'/' + grupo);
-    };
     Gerador.wGrupo(u"obsItem"_s, u"VA01"_s);
     if (!item.obsCont.xTexto.isEmpty())
-        observacao(item.obsCont, u"obsCont"_s, u"VA02"_s, u"VA03"_s, u"VA04"_s);
+        GerarObservacao(item.obsCont.xCampo, item.obsCont.xTexto, u"obsCont"_s, u"VA02"_s, u"VA03"_s, u"VA04"_s);
     if (!item.obsFisco.xTexto.isEmpty())
-        observacao(item.obsFisco, u"obsFisco"_s, u"VA05"_s, u"VA06"_s, u"VA07"_s);
+        GerarObservacao(item.obsFisco.xCampo, item.obsFisco.xTexto, u"obsFisco"_s, u"VA05"_s, u"VA06"_s,
+                        u"VA07"_s);
     Gerador.wGrupo(u"/obsItem"_s);
 }
 

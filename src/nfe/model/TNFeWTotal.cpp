@@ -368,45 +368,33 @@ void TNFeW::GerarGrupoInfAdic()
           u"Informações adicionais de interesse do Fisco"_s);
     Campo(TTipoCampo::tcStr, u"Z03"_s, u"infCpl"_s, 1, 5000, 0, inf.infCpl,
           u"Informações complementares de interesse do Contribuinte"_s);
-    GerarGruposObsCont();
-    GerarGruposObsFisco();
+    GerarGruposObs(inf.obsCont, u"obsCont"_s, u"Z04"_s, u"ZO5"_s, u"Z06"_s, u"Observações de interesse do Contribuite"_s);
+    GerarGruposObs(inf.obsFisco, u"obsFisco"_s, u"Z07"_s, u"ZO8"_s, u"Z09"_s, u"Observações de interesse do Fisco"_s);
     GerarGruposProcRef();
     Gerador.wGrupo(u"/infAdic"_s);
 }
 
-void TNFeW::GerarGruposObsCont()
+void TNFeW::GerarGruposObs(const TNFeLista<TobsCollectionItem> &lista, const QString &grupo, const QString &idGrupo,
+                           const QString &idCampo, const QString &idTexto, const QString &descricao)
 {
-    const TobsContCollection &lista = NFe->InfAdic.obsCont;
     if (lista.Count() > 10)
-        AlertaLimite(u"Z04"_s, u"obsCont"_s, u"10"_s, u"Observações de interesse do Contribuite"_s);
-    for (const TobsCollectionItem &obs : lista) {
-        // The schema takes the field name without blanks at its ends: it is written trimmed.
-        const QString campo = obs.xCampo.trimmed();
-        Gerador.wGrupo(u"obsCont xCampo=\""_s + TextoAtributo(campo) + u'"', u"Z04"_s);
-        if (campo.size() > 20)
-            Gerador.wAlerta(u"ZO5"_s, u"xCampo"_s, u"Identificação do Campo"_s, msgMaior);
-        else if (campo.isEmpty())
-            Gerador.wAlerta(u"ZO5"_s, u"xCampo"_s, u"Identificação do Campo"_s, msgNenhumValor);
-        Campo(TTipoCampo::tcStr, u"Z06"_s, u"xTexto"_s, 1, 60, 1, obs.xTexto, u"Conteúdo do Campo"_s);
-        Gerador.wGrupo(u"/obsCont"_s);
-    }
+        AlertaLimite(idGrupo, grupo, u"10"_s, descricao);
+    for (const TobsCollectionItem &obs : lista)
+        GerarObservacao(obs.xCampo, obs.xTexto, grupo, idGrupo, idCampo, idTexto);
 }
 
-void TNFeW::GerarGruposObsFisco()
+void TNFeW::GerarObservacao(const QString &xCampo, const QString &xTexto, const QString &grupo, const QString &idGrupo,
+                            const QString &idCampo, const QString &idTexto)
 {
-    const TobsFiscoCollection &lista = NFe->InfAdic.obsFisco;
-    if (lista.Count() > 10)
-        AlertaLimite(u"Z07"_s, u"obsFisco"_s, u"10"_s, u"Observações de interesse do Fisco"_s);
-    for (const TobsCollectionItem &obs : lista) {
-        const QString campo = obs.xCampo.trimmed();
-        Gerador.wGrupo(u"obsFisco xCampo=\""_s + TextoAtributo(campo) + u'"', u"Z07"_s);
-        if (campo.size() > 20)
-            Gerador.wAlerta(u"ZO8"_s, u"xCampo"_s, u"Identificação do Campo"_s, msgMaior);
-        else if (campo.isEmpty())
-            Gerador.wAlerta(u"ZO8"_s, u"xCampo"_s, u"Identificação do Campo"_s, msgNenhumValor);
-        Campo(TTipoCampo::tcStr, u"Z09"_s, u"xTexto"_s, 1, 60, 1, obs.xTexto, u"Conteúdo do Campo"_s);
-        Gerador.wGrupo(u"/obsFisco"_s);
-    }
+    // The schema takes the field name without blanks at its ends: it is written trimmed.
+    const QString campo = xCampo.trimmed();
+    Gerador.wGrupo(grupo + u" xCampo=\""_s + TextoAtributo(campo) + u'"', idGrupo);
+    if (campo.size() > 20)
+        Gerador.wAlerta(idCampo, u"xCampo"_s, u"Identificação do Campo"_s, msgMaior);
+    else if (campo.isEmpty())
+        Gerador.wAlerta(idCampo, u"xCampo"_s, u"Identificação do Campo"_s, msgNenhumValor);
+    Campo(TTipoCampo::tcStr, idTexto, u"xTexto"_s, 1, 60, 1, xTexto, u"Conteúdo do Campo"_s);
+    Gerador.wGrupo(u'/' + grupo);
 }
 
 void TNFeW::GerarGruposProcRef()

@@ -278,6 +278,20 @@ TEST_F(TNFeWFechamentoTest, InformacoesAdicionaisEObservacoes)
     EXPECT_TRUE(alertas().contains(u"ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."_s));
     // The count alert comes before the groups' own alerts.
     EXPECT_LT(alertas().indexOf(u"Z04/obsCont"_s), alertas().indexOf(u"ZO5/xCampo"_s));
+
+    // The tax authority's observations follow the same rules under their own ids.
+    inf.obsCont.Clear();
+    fisco.xCampo = u"   "_s;
+    const TobsCollectionItem semCampo = fisco;
+    for (int i = 0; i < 10; ++i)
+        inf.obsFisco.New() = semCampo;
+    const QString comFisco = escrever();
+    EXPECT_EQ(Ocorrencias(comFisco, u"obsFisco"_s), 11);
+    EXPECT_TRUE(comFisco.contains(u"<obsFisco xCampo=\"\"><xTexto>123</xTexto></obsFisco>"_s));
+    EXPECT_TRUE(alertas().contains(u"ID:Z07/obsFisco(Observações de interesse do Fisco) - "_s + limite + u"10."_s))
+        << alertas().toStdString();
+    EXPECT_TRUE(alertas().contains(u"ID:ZO8/xCampo(Identificação do Campo) - Nenhum valor informado."_s));
+    EXPECT_FALSE(alertas().contains(u"ZO5"_s));
 }
 
 TEST_F(TNFeWFechamentoTest, ExportacaoCompraECana)

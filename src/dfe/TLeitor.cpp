@@ -224,50 +224,42 @@ QVariant TLeitor::rCampo(TTipoCampo Tipo, const QString &TAG, const QString &TAG
     }
 
     const QString &c = conteudo;
+    // The date and the time at the 1-based positions of their parts (a 4-digit year, 2 for the others).
+    const auto dataEm = [&](int ano, int mes, int dia) {
+        const QString d = u"uma data"_s;
+        return data(parte(c, ano, 4, d), parte(c, mes, 2, d), parte(c, dia, 2, d), c);
+    };
+    const auto horaEm = [&](int horas, int minutos, int segundos) {
+        const QString h = u"uma hora"_s;
+        return hora(parte(c, horas, 2, h), parte(c, minutos, 2, h), parte(c, segundos, 2, h), c);
+    };
     switch (Tipo) {
     case TTipoCampo::tcDat:
-        if (c.isEmpty())
-            return QDate();
-        return data(parte(c, 1, 4, u"uma data"_s), parte(c, 6, 2, u"uma data"_s), parte(c, 9, 2, u"uma data"_s), c);
+        return c.isEmpty() ? QDate() : dataEm(1, 6, 9);
     case TTipoCampo::tcDatCFe:
-        if (c.isEmpty())
-            return QDate();
-        return data(parte(c, 1, 4, u"uma data"_s), parte(c, 5, 2, u"uma data"_s), parte(c, 7, 2, u"uma data"_s), c);
+        return c.isEmpty() ? QDate() : dataEm(1, 5, 7);
     case TTipoCampo::tcDatVcto:
-        if (c.isEmpty())
-            return QDate();
-        return data(parte(c, 7, 4, u"uma data"_s), parte(c, 4, 2, u"uma data"_s), parte(c, 1, 2, u"uma data"_s), c);
+        return c.isEmpty() ? QDate() : dataEm(7, 4, 1);
     case TTipoCampo::tcDatBol:
-        if (c.isEmpty())
-            return QDate();
-        return data(parte(c, 5, 4, u"uma data"_s), parte(c, 3, 2, u"uma data"_s), parte(c, 1, 2, u"uma data"_s), c);
+        return c.isEmpty() ? QDate() : dataEm(5, 3, 1);
     case TTipoCampo::tcHor:
-        if (c.isEmpty())
-            return QTime();
-        return hora(parte(c, 1, 2, u"uma hora"_s), parte(c, 4, 2, u"uma hora"_s), parte(c, 7, 2, u"uma hora"_s), c);
+        return c.isEmpty() ? QTime() : horaEm(1, 4, 7);
     case TTipoCampo::tcHorCFe:
-        if (c.isEmpty())
-            return QTime();
-        return hora(parte(c, 1, 2, u"uma hora"_s), parte(c, 3, 2, u"uma hora"_s), parte(c, 5, 2, u"uma hora"_s), c);
+        return c.isEmpty() ? QTime() : horaEm(1, 3, 5);
     case TTipoCampo::tcDatHorCFe:
-        if (c.isEmpty())
-            return QDateTime();
-        return QDateTime(data(parte(c, 1, 4, u"uma data"_s), parte(c, 5, 2, u"uma data"_s), parte(c, 7, 2, u"uma data"_s), c),
-                         hora(parte(c, 9, 2, u"uma hora"_s), parte(c, 11, 2, u"uma hora"_s), parte(c, 13, 2, u"uma hora"_s), c));
+        return c.isEmpty() ? QDateTime() : QDateTime(dataEm(1, 5, 7), horaEm(9, 11, 13));
     case TTipoCampo::tcDatHor: {
         if (c.isEmpty())
             return QDateTime();
-        const QString d = u"uma data"_s;
         const QString h = u"uma hora"_s;
         if (c.contains(u'/')) {
-            const QDate dia = data(parte(c, 7, 4, d), parte(c, 4, 2, d), parte(c, 1, 2, d), c);
+            const QDate dia = dataEm(7, 4, 1);
             const bool separado = c.size() > 10 && (c.at(10) == u'T' || c.at(10) == u' ');
             const int p = separado ? 12 : 11;
             return QDateTime(dia, hora(parte(c, p, 2, h), parte(c, p + 3, 2, h), segundos(c, p + 6), c));
         }
         // Anything after the seconds, such as the zone offset, is not read.
-        return QDateTime(data(parte(c, 1, 4, d), parte(c, 6, 2, d), parte(c, 9, 2, d), c),
-                         hora(parte(c, 12, 2, h), parte(c, 15, 2, h), segundos(c, 18), c));
+        return QDateTime(dataEm(1, 6, 9), hora(parte(c, 12, 2, h), parte(c, 15, 2, h), segundos(c, 18), c));
     }
     default:
         throw ENexoDFeException(u"Tag <"_s + tag.toUpper() + u"> com conteúdo inválido. "_s + conteudo);

@@ -2,6 +2,8 @@
 #include "app/FormMensagemDialogService.h"
 #include "app/Inicializacao.h"
 #include "app/TDados.h"
+#include "payment/recebimento/ReceberPagamentoVenda.h"
+#include "payment/supervisor/TFormSupervisor.h"
 #include "platform/dialogs/DialogService.h"
 #include "sale/impressao/TDMImpressao.h"
 #include "sale/tela/TFormPrincipal.h"
@@ -53,8 +55,14 @@ int main(int argc, char *argv[])
         kivo::TFormPrincipal::Opcoes opcoes;
         if (medeInicio)
             opcoes.esperaSplash = 0;
-        return std::make_unique<kivo::TFormPrincipal>(*kivo::TDados::instancia(), *estoque, opcoes);
+        auto principal = std::make_unique<kivo::TFormPrincipal>(*kivo::TDados::instancia(), *estoque, opcoes);
+        // The supervisor's approval checks passwords against the screen's user control.
+        kivo::TFormSupervisor::setControleUsuarios(&principal->userControl());
+        return principal;
     };
+    // F5 hands the sale to the payment screen; the supervisor gate asks for a supervisor.
+    kivo::TFormPrincipal::setReceberPagamento(&kivo::ReceberPagamentoVenda);
+    kivo::TFormPrincipal::setSupervisor([](QWidget *pai) { return kivo::AutorizaSupervisor(pai); });
     kivo::Inicializacao inicio(std::move(fabricas));
     inicioEmCurso = &inicio;
     inicio.inicializaUnidades();

@@ -1,7 +1,16 @@
 #include "app/reports/RelatorioComum.h"
 
+#include "app/TDados.h"
+#include "app/Tradutor.h"
+#include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
+#include "platform/dialogs/KeyPreview.h"
 #include "platform/reports/ReportRows.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 
 namespace kivo {
 
@@ -35,6 +44,38 @@ std::shared_ptr<ReportRows> RelatorioComum::linhas(Query &query)
 {
     query.open();
     return ReportRows::fromQuery(query);
+}
+
+QHBoxLayout *RelatorioComum::botoes(QDialog *form, QPushButton *&btnImprimir, QPushButton *&btnCancelar,
+                                    const QString &legendaCancelar, const std::function<void()> &imprimir)
+{
+    btnImprimir = new QPushButton(QStringLiteral("IMPRIMIR | F6"), form);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnCancelar = new QPushButton(legendaCancelar, form);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    QObject::connect(btnImprimir, &QPushButton::clicked, form, imprimir);
+    QObject::connect(btnCancelar, &QPushButton::clicked, form, &QDialog::reject);
+    KeyPreview::install(form, [imprimir](QWidget *, QKeyEvent *event) {
+        if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F6) {
+            imprimir();
+            return true;
+        }
+        return false;
+    });
+    auto *linha = new QHBoxLayout;
+    linha->addStretch();
+    linha->addWidget(btnImprimir);
+    linha->addWidget(btnCancelar);
+    return linha;
+}
+
+void RelatorioComum::ativar(TDados &dados, QWidget *form)
+{
+    dados.vForm = form;
+    dados.aMenu.clear();
+    const bool multiIdioma = dados.qryEmpresa.isActive() && dados.qryEmpresa.findField(QStringLiteral("MULTI_IDIOMA"))
+                             && FieldValue::toBool(dados.qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).value());
+    Tradutor::GetComponentes(dados.Conexao, form, multiIdioma);
 }
 
 }  // namespace kivo

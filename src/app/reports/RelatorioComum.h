@@ -3,13 +3,20 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
 
 namespace kivo {
 
 class Connection;
 class Query;
 class ReportRows;
+class TDados;
 
 // What the report parameter forms share: the header text PARAMETRO, the periods, the company
 // row the templates show in their heading, and reading a query into report rows.
@@ -30,6 +37,14 @@ public:
     static std::shared_ptr<ReportRows> empresa(Connection &connection, int empresa);
     // Opens the query and keeps its rows.
     static std::shared_ptr<ReportRows> linhas(Query &query);
+
+    // The row of a form's buttons at its right, "IMPRIMIR | F6" and `legendaCancelar`: print runs
+    // `imprimir`, and so do F4 and F6 anywhere on the form; cancel rejects the form.
+    static QHBoxLayout *botoes(QDialog *form, QPushButton *&btnImprimir, QPushButton *&btnCancelar,
+                               const QString &legendaCancelar, const std::function<void()> &imprimir);
+    // On each activation: the form becomes the data module's current one, its menu text cleared, and
+    // its texts are translated when the company works in several languages.
+    static void ativar(TDados &dados, QWidget *form);
 };
 
 }  // namespace kivo

@@ -1,20 +1,18 @@
 #include "app/reports/TFormParametroEstoqueFiscal.h"
 
 #include "app/TDados.h"
-#include "app/Tradutor.h"
+#include "app/reports/RelatorioComum.h"
 #include "app/reports/RelatorioEstoqueFiscal.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
-#include "platform/dialogs/KeyPreview.h"
 #include "platform/reports/Report.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -61,28 +59,12 @@ TFormParametroEstoqueFiscal::TFormParametroEstoqueFiscal(TDados &dados, QWidget 
     campos->addRow(rotulo(this, "lblTipo", QStringLiteral("Tipo")), cbTipo);
     campos->addRow(rotulo(this, "lblOpcao", QStringLiteral("Opção")), cbOpcao);
 
-    btnImprimir = new QPushButton(QStringLiteral("IMPRIMIR | F6"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnCancelar = new QPushButton(QStringLiteral("CANCELAR | ESC"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    connect(btnImprimir, &QPushButton::clicked, this, &TFormParametroEstoqueFiscal::btnImprimirClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-    botoes->addWidget(btnCancelar);
+    QHBoxLayout *botoes = RelatorioComum::botoes(this, btnImprimir, btnCancelar, QStringLiteral("CANCELAR | ESC"),
+                                                 [this] { btnImprimirClick(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(campos);
     layout->addLayout(botoes);
     resize(520, 0);
-
-    KeyPreview::install(this, [this](QWidget *, QKeyEvent *event) {
-        if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F6) {
-            btnImprimirClick();
-            return true;
-        }
-        return false;
-    });
 
     saida = [this](Report &report) { report.preview(this, windowTitle()); };
 }
@@ -105,11 +87,7 @@ bool TFormParametroEstoqueFiscal::eventFilter(QObject *watched, QEvent *event)
 
 void TFormParametroEstoqueFiscal::FormActivate()
 {
-    m_dados.vForm = this;
-    m_dados.aMenu.clear();
-    const bool multiIdioma = m_dados.qryEmpresa.isActive() && m_dados.qryEmpresa.findField(QStringLiteral("MULTI_IDIOMA"))
-                             && FieldValue::toBool(m_dados.qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).value());
-    Tradutor::GetComponentes(m_dados.Conexao, this, multiIdioma);
+    RelatorioComum::ativar(m_dados, this);
     abreProdutos();
 }
 

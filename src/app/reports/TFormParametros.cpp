@@ -1,7 +1,6 @@
 #include "app/reports/TFormParametros.h"
 
 #include "app/TDados.h"
-#include "app/Tradutor.h"
 #include "app/reports/RelatorioComum.h"
 #include "app/reports/RelatorioCompras.h"
 #include "app/reports/RelatorioVendas.h"
@@ -9,7 +8,6 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
-#include "platform/dialogs/KeyPreview.h"
 #include "platform/reports/Report.h"
 
 #include <QCheckBox>
@@ -18,8 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -84,17 +80,9 @@ TFormParametros::TFormParametros(TDados &dados, QWidget *parent) : TFormBase(par
     pnlOrdem = painel(this, "pnlOrdem", QStringLiteral("Ordernado Por"), cbOrdem);
     pnlSituacao->hide();
 
-    btnImprimir = new QPushButton(QStringLiteral("IMPRIMIR | F6"), this);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnCancelar = new QPushButton(QStringLiteral("CANCELAR | F4"), this);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    connect(btnImprimir, &QPushButton::clicked, this, &TFormParametros::btnImprimirClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnImprimir);
-    botoes->addWidget(btnCancelar);
+    // F4 prints (F6 too, as the print button's caption names it); Esc closes (the base form).
+    QHBoxLayout *botoes = RelatorioComum::botoes(this, btnImprimir, btnCancelar, QStringLiteral("CANCELAR | F4"),
+                                                 [this] { btnImprimirClick(); });
     auto *layout = new QVBoxLayout(this);
     for (QWidget *w : {static_cast<QWidget *>(pnlTipo), static_cast<QWidget *>(pnlCliente), static_cast<QWidget *>(pnlVendedor),
                        static_cast<QWidget *>(pnlFornecedor), static_cast<QWidget *>(pnlPeriodo),
@@ -102,15 +90,6 @@ TFormParametros::TFormParametros(TDados &dados, QWidget *parent) : TFormBase(par
         layout->addWidget(w);
     layout->addLayout(botoes);
     resize(460, 0);
-
-    // F4 prints (F6 too, as the print button's caption names it); Esc closes (the base form).
-    KeyPreview::install(this, [this](QWidget *, QKeyEvent *event) {
-        if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F6) {
-            btnImprimirClick();
-            return true;
-        }
-        return false;
-    });
 
     saida = [this](Report &report) { report.preview(this, windowTitle()); };
 }
@@ -164,11 +143,7 @@ void TFormParametros::FormShow()
 
 void TFormParametros::FormActivate()
 {
-    m_dados.vForm = this;
-    m_dados.aMenu.clear();
-    const bool multiIdioma = m_dados.qryEmpresa.isActive() && m_dados.qryEmpresa.findField(QStringLiteral("MULTI_IDIOMA"))
-                             && FieldValue::toBool(m_dados.qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).value());
-    Tradutor::GetComponentes(m_dados.Conexao, this, multiIdioma);
+    RelatorioComum::ativar(m_dados, this);
 
     abreLista(cbCliente, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE CLI = 'S' ORDER BY RAZAO"),
               QStringLiteral("<todos os clientes>"));

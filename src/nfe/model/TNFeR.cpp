@@ -652,37 +652,34 @@ void TNFeR::LerImposto(int indice)
         imp.II.vII = Moeda(u"vII"_s);
         imp.II.vIOF = Moeda(u"vIOF"_s);
     }
+    // PIS and COFINS, and their ST groups, hold the same amounts under the tax's own rate and value tags.
+    const auto lerContribuicao = [this](const QString &nome, Currency &vBC, Currency &aliquota, Currency &valor,
+                                        Currency &qBCProd, Currency &vAliqProd) {
+        vBC = Moeda(u"vBC"_s);
+        aliquota = Moeda(u'p' + nome);
+        valor = Moeda(u'v' + nome);
+        qBCProd = Moeda(u"qBCProd"_s);
+        vAliqProd = Moeda(u"vAliqProd"_s);
+    };
     if (Presente(3, u"PIS"_s)) {
-        imp.PIS.CST = Codigo(TextoParaCstPis, Texto(u"CST"_s));
-        imp.PIS.vBC = Moeda(u"vBC"_s);
-        imp.PIS.pPIS = Moeda(u"pPIS"_s);
-        imp.PIS.vPIS = Moeda(u"vPIS"_s);
-        imp.PIS.qBCProd = Moeda(u"qBCProd"_s);
-        imp.PIS.vAliqProd = Moeda(u"vAliqProd"_s);
+        TPIS &pis = imp.PIS;
+        pis.CST = Codigo(TextoParaCstPis, Texto(u"CST"_s));
+        lerContribuicao(u"PIS"_s, pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd);
     }
     if (Presente(3, u"PISST"_s)) {
-        imp.PISST.vBc = Moeda(u"vBC"_s);
-        imp.PISST.pPis = Moeda(u"pPIS"_s);
-        imp.PISST.qBCProd = Moeda(u"qBCProd"_s);
-        imp.PISST.vAliqProd = Moeda(u"vAliqProd"_s);
-        imp.PISST.vPIS = Moeda(u"vPIS"_s);
-        imp.PISST.indSomaPISST = Codigo(TextoParaIndSomaPISST, Texto(u"indSomaPISST"_s));
+        TPISST &st = imp.PISST;
+        lerContribuicao(u"PIS"_s, st.vBc, st.pPis, st.vPIS, st.qBCProd, st.vAliqProd);
+        st.indSomaPISST = Codigo(TextoParaIndSomaPISST, Texto(u"indSomaPISST"_s));
     }
     if (Presente(3, u"COFINS"_s)) {
-        imp.COFINS.CST = Codigo(TextoParaCstCofins, Texto(u"CST"_s));
-        imp.COFINS.vBC = Moeda(u"vBC"_s);
-        imp.COFINS.pCOFINS = Moeda(u"pCOFINS"_s);
-        imp.COFINS.vCOFINS = Moeda(u"vCOFINS"_s);
-        imp.COFINS.qBCProd = Moeda(u"qBCProd"_s);
-        imp.COFINS.vAliqProd = Moeda(u"vAliqProd"_s);
+        TCOFINS &cofins = imp.COFINS;
+        cofins.CST = Codigo(TextoParaCstCofins, Texto(u"CST"_s));
+        lerContribuicao(u"COFINS"_s, cofins.vBC, cofins.pCOFINS, cofins.vCOFINS, cofins.qBCProd, cofins.vAliqProd);
     }
     if (Presente(3, u"COFINSST"_s)) {
-        imp.COFINSST.vBC = Moeda(u"vBC"_s);
-        imp.COFINSST.pCOFINS = Moeda(u"pCOFINS"_s);
-        imp.COFINSST.qBCProd = Moeda(u"qBCProd"_s);
-        imp.COFINSST.vAliqProd = Moeda(u"vAliqProd"_s);
-        imp.COFINSST.vCOFINS = Moeda(u"vCOFINS"_s);
-        imp.COFINSST.indSomaCOFINSST = Codigo(TextoParaIndSomaCOFINSST, Texto(u"indSomaCOFINSST"_s));
+        TCOFINSST &st = imp.COFINSST;
+        lerContribuicao(u"COFINS"_s, st.vBC, st.pCOFINS, st.vCOFINS, st.qBCProd, st.vAliqProd);
+        st.indSomaCOFINSST = Codigo(TextoParaIndSomaCOFINSST, Texto(u"indSomaCOFINSST"_s));
     }
     if (Presente(3, u"ISSQN"_s)) {
         TISSQN &iss = imp.ISSQN;

@@ -93,6 +93,47 @@ TEST_F(TNFeRTest, PontoFixoDosDocumentos)
     }
 }
 
+// Every PIS and COFINS amount goes back to its own field, the quantity and ST groups included.
+TEST_F(TNFeRTest, LeOsGruposDoPISEDaCOFINS)
+{
+    TNFe nfe;
+    PreencherNFe55(nfe);
+    TImposto &imp = nfe.Det[0].Imposto;
+    imp.PIS = {TCstPis::pis03, Currency(), Currency(), moeda("5.5"), moeda("11"), moeda("0.5")};
+    imp.COFINS = TCOFINS();
+    imp.COFINS.CST = TCstCofins::cof99;
+    imp.COFINS.qBCProd = moeda("12");
+    imp.COFINS.vAliqProd = moeda("0.25");
+    imp.COFINS.vCOFINS = moeda("3");
+    imp.PISST = {moeda("100"), moeda("1.65"), Currency(), Currency(), moeda("1.65"), TIndSomaPISST::ispPISSTCompoe};
+    imp.COFINSST = TCOFINSST();
+    imp.COFINSST.qBCProd = moeda("8");
+    imp.COFINSST.vAliqProd = moeda("0.75");
+    imp.COFINSST.vCOFINS = moeda("6");
+    imp.COFINSST.indSomaCOFINSST = TIndSomaCOFINSST::iscCOFINSSTNaoCompoe;
+    pontoFixo(nfe);
+
+    TNFe lido;
+    ler(lido, escrever(nfe));
+    const TImposto &l = lido.Det[0].Imposto;
+    EXPECT_EQ(l.PIS.CST, TCstPis::pis03);
+    EXPECT_EQ(l.PIS.qBCProd, moeda("11"));
+    EXPECT_EQ(l.PIS.vAliqProd, moeda("0.5"));
+    EXPECT_EQ(l.PIS.vPIS, moeda("5.5"));
+    EXPECT_EQ(l.COFINS.CST, TCstCofins::cof99);
+    EXPECT_EQ(l.COFINS.qBCProd, moeda("12"));
+    EXPECT_EQ(l.COFINS.vAliqProd, moeda("0.25"));
+    EXPECT_EQ(l.COFINS.vCOFINS, moeda("3"));
+    EXPECT_EQ(l.PISST.vBc, moeda("100"));
+    EXPECT_EQ(l.PISST.pPis, moeda("1.65"));
+    EXPECT_EQ(l.PISST.vPIS, moeda("1.65"));
+    EXPECT_EQ(l.PISST.indSomaPISST, TIndSomaPISST::ispPISSTCompoe);
+    EXPECT_EQ(l.COFINSST.qBCProd, moeda("8"));
+    EXPECT_EQ(l.COFINSST.vAliqProd, moeda("0.75"));
+    EXPECT_EQ(l.COFINSST.vCOFINS, moeda("6"));
+    EXPECT_EQ(l.COFINSST.indSomaCOFINSST, TIndSomaCOFINSST::iscCOFINSSTNaoCompoe);
+}
+
 TEST_F(TNFeRTest, LeOsGruposDoProtocoloEDoDocumento)
 {
     TNFe nfe;

@@ -159,6 +159,8 @@ private:
     void GerarGrupoRetTransp();
     void GerarGrupoVeicTransp();
     void GerarGruposReboque();
+    // placa, UF and RNTC of the vehicle or of a trailer, from the field number of placa.
+    void GerarCamposVeiculo(int idPlaca, const QString &placa, const QString &UF, const QString &RNTC);
     void GerarGruposVol();
     void GerarGruposLacres(int indiceVol);
     void GerarGrupoCobr();

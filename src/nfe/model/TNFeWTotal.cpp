@@ -194,33 +194,34 @@ void TNFeW::GerarGrupoRetTransp()
 
 void TNFeW::GerarGrupoVeicTransp()
 {
-    using enum TTipoCampo;
     const TveicTransp &veic = NFe->Transp.veicTransp;
     if (!(preenchido(veic.placa) || preenchido(veic.UF) || preenchido(veic.RNTC)))
         return;
     Gerador.wGrupo(u"veicTransp"_s, u"X18"_s);
-    Campo(tcStr, u"X19"_s, u"placa"_s, 6, 7, 1, veic.placa, u"Placa do Veículo"_s);
-    Campo(tcStr, u"X20"_s, u"UF"_s, 2, 2, 0, veic.UF, u"Sigla da UF"_s);
-    if (!veic.UF.isEmpty() && !SiglaUFValida(veic.UF))
-        Gerador.wAlerta(u"X20"_s, u"UF"_s, u"Sigla da UF"_s, msgInvalido);
-    Campo(tcStr, u"X21"_s, u"RNTC"_s, 1, 20, 0, veic.RNTC, u"Registro Nacional de Transportador de Carga (ANTT)"_s);
+    GerarCamposVeiculo(19, veic.placa, veic.UF, veic.RNTC);
     Gerador.wGrupo(u"/veicTransp"_s);
+}
+
+void TNFeW::GerarCamposVeiculo(int idPlaca, const QString &placa, const QString &UF, const QString &RNTC)
+{
+    using enum TTipoCampo;
+    const QString idUF = u"X%1"_s.arg(idPlaca + 1);
+    Campo(tcStr, u"X%1"_s.arg(idPlaca), u"placa"_s, 6, 7, 1, placa, u"Placa do Veículo"_s);
+    Campo(tcStr, idUF, u"UF"_s, 2, 2, 0, UF, u"Sigla da UF"_s);
+    if (!UF.isEmpty() && !SiglaUFValida(UF))
+        Gerador.wAlerta(idUF, u"UF"_s, u"Sigla da UF"_s, msgInvalido);
+    Campo(tcStr, u"X%1"_s.arg(idPlaca + 2), u"RNTC"_s, 1, 20, 0, RNTC,
+          u"Registro Nacional de Transportador de Carga (ANTT)"_s);
 }
 
 void TNFeW::GerarGruposReboque()
 {
-    using enum TTipoCampo;
     const TreboqueCollection &lista = NFe->Transp.Reboque;
     if (lista.Count() > 5)
         AlertaLimite(u"X22"_s, u"reboque"_s, u"5"_s, u"Reboque"_s);
     for (const TreboqueCollectionItem &reboque : lista) {
         Gerador.wGrupo(u"reboque"_s, u"X22"_s);
-        Campo(tcStr, u"X23"_s, u"placa"_s, 6, 7, 1, reboque.placa, u"Placa do Veículo"_s);
-        Campo(tcStr, u"X24"_s, u"UF"_s, 2, 2, 0, reboque.UF, u"Sigla da UF"_s);
-        if (!reboque.UF.isEmpty() && !SiglaUFValida(reboque.UF))
-            Gerador.wAlerta(u"X24"_s, u"UF"_s, u"Sigla da UF"_s, msgInvalido);
-        Campo(tcStr, u"X25"_s, u"RNTC"_s, 1, 20, 0, reboque.RNTC,
-              u"Registro Nacional de Transportador de Carga (ANTT)"_s);
+        GerarCamposVeiculo(23, reboque.placa, reboque.UF, reboque.RNTC);
         Gerador.wGrupo(u"/reboque"_s);
     }
 }

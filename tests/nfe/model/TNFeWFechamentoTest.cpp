@@ -125,6 +125,17 @@ TEST_F(TNFeWFechamentoTest, TransporteComVolumesELacres)
     const QString reboques = escrever();
     EXPECT_EQ(reboques.count(u"<reboque>"_s), 6);
     EXPECT_TRUE(alertas().contains(u"ID:X22/reboque(Reboque) - "_s + limite + u"5."_s)) << alertas().toStdString();
+
+    // A trailer has the vehicle's fields under its own ids.
+    nfe.Transp.Reboque.Clear();
+    TreboqueCollectionItem &reboque = nfe.Transp.Reboque.New();
+    reboque.placa = u"XYZ1234"_s;
+    reboque.UF = u"XX"_s;
+    reboque.RNTC = u"87654321"_s;
+    EXPECT_EQ(Trecho(escrever(), u"reboque"_s),
+              u"<reboque><placa>XYZ1234</placa><UF>XX</UF><RNTC>87654321</RNTC></reboque>"_s);
+    EXPECT_TRUE(alertas().contains(u"ID:X24/UF(Sigla da UF) - Conteúdo inválido."_s)) << alertas().toStdString();
+    EXPECT_FALSE(alertas().contains(u"ID:X20/"_s));
 }
 
 TEST_F(TNFeWFechamentoTest, NFCeSemFrete)

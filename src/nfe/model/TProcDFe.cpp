@@ -37,6 +37,33 @@ QString ElementoDoTexto(const QString &tag, const QString &texto)
     return texto.mid(inicio, fim + fecha.size() - inicio);
 }
 
+namespace {
+
+QString Escapar(const QString &texto)
+{
+    return PrepararTextoXML(false, texto, false, false);
+}
+
+}  // namespace
+
+QString TextoProtocolo(const TCamposProtocolo &c)
+{
+    QString xml = u"<prot"_s + c.tag + u" versao=\""_s + c.versao + u"\"><infProt Id=\""_s + Escapar(c.id) + u"\">"_s
+                  + u"<tpAmb>"_s + c.tpAmb + u"</tpAmb>"_s
+                  + u"<verAplic>"_s + Escapar(c.verAplic) + u"</verAplic>"_s
+                  + u"<ch"_s + c.tag + u'>' + Escapar(c.chave) + u"</ch"_s + c.tag + u'>'
+                  + u"<dhRecbto>"_s + c.dhRecbto + u"</dhRecbto>"_s
+                  + u"<nProt>"_s + Escapar(c.nProt) + u"</nProt>"_s
+                  + u"<digVal>"_s + Escapar(c.digVal) + u"</digVal>"_s
+                  + u"<cStat>"_s + QString::number(c.cStat) + u"</cStat>"_s
+                  + u"<xMotivo>"_s + Escapar(c.xMotivo) + u"</xMotivo>"_s;
+    if (c.cMsg > 0 || !c.xMsg.isEmpty())
+        xml += u"<cMsg>"_s + QString::number(c.cMsg) + u"</cMsg>"_s;
+    if (!c.xMsg.isEmpty())
+        xml += u"<xMsg>"_s + Escapar(c.xMsg) + u"</xMsg>"_s;
+    return xml + u"</infProt></prot"_s + c.tag + u'>';
+}
+
 QString ProtocoloDaRespostaSituacao(const QString &texto, const QString &versao, const QString &tag)
 {
     const QString situacao = TextoEntre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed();
@@ -54,11 +81,6 @@ QString ProtocoloDaRespostaSituacao(const QString &texto, const QString &versao,
 }
 
 namespace {
-
-QString Escapar(const QString &texto)
-{
-    return PrepararTextoXML(false, texto, false, false);
-}
 
 QString LerArquivo(const QString &caminho)
 {
@@ -103,17 +125,8 @@ QString TProcDFe::ProtocoloDosCampos() const
     const QString uf = verAplic.startsWith(u"SV"_s) ? u"SV"_s : CodigoUFParaSigla(chDFe.left(2).toInt());
     const QString recebimento =
         DataHoraComOffset(dhRecbto, OffsetNoFuso(FusoHorarioDocumentos(), uf, dhRecbto));
-    QString xml = u"<prot"_s + m_tag + u" versao=\""_s + m_versao + u"\"><infProt Id=\"ID"_s + Escapar(nProt)
-                  + u"\"><tpAmb>"_s + NexoTipoAmbienteParaTexto(tpAmb) + u"</tpAmb><verAplic>"_s
-                  + Escapar(verAplic) + u"</verAplic><ch"_s + m_tag + u'>' + Escapar(chDFe) + u"</ch"_s + m_tag
-                  + u"><dhRecbto>"_s + recebimento + u"</dhRecbto><nProt>"_s + Escapar(nProt) + u"</nProt><digVal>"_s
-                  + Escapar(digVal) + u"</digVal><cStat>"_s + QString::number(cStat) + u"</cStat><xMotivo>"_s
-                  + Escapar(xMotivo) + u"</xMotivo>"_s;
-    if (cMsg > 0 || !xMsg.isEmpty())
-        xml += u"<cMsg>"_s + QString::number(cMsg) + u"</cMsg>"_s;
-    if (!xMsg.isEmpty())
-        xml += u"<xMsg>"_s + Escapar(xMsg) + u"</xMsg>"_s;
-    return xml + u"</infProt></prot"_s + m_tag + u'>';
+    return TextoProtocolo({m_tag, m_versao, u"ID"_s + nProt, NexoTipoAmbienteParaTexto(tpAmb), verAplic, chDFe,
+                           recebimento, nProt, digVal, cStat, xMotivo, cMsg, xMsg});
 }
 
 QString TProcDFe::ProtocoloDoRecibo(const QString &texto) const

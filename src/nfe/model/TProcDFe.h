@@ -49,6 +49,25 @@ private:
 QString TextoEntre(const QString &texto, const QString &a, const QString &b);
 // The element <tag>...</tag> as it stands in the text; empty when the text lacks it.
 QString ElementoDoTexto(const QString &tag, const QString &texto);
+// The fields of a protocol prot<tag>: dhRecbto and tpAmb as they are written; the texts are escaped
+// on writing.
+struct TCamposProtocolo {
+    QString tag;
+    QString versao;
+    QString id;
+    QString tpAmb;
+    QString verAplic;
+    QString chave;
+    QString dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+};
+// The protocol prot<tag> of the fields; cMsg is written with a message or its code, xMsg only when set.
+QString TextoProtocolo(const TCamposProtocolo &campos);
 // The protocol prot<tag> rebuilt from a situation-query answer: infCanc for a cancelled note (status
 // 101, 151 or 155), else infProt. Elements the answer lacks are left out.
 QString ProtocoloDaRespostaSituacao(const QString &texto, const QString &versao, const QString &tag);

@@ -17,11 +17,6 @@ namespace {
 
 const QString NamespaceNFe = u"http://www.portalfiscal.inf.br/nfe"_s;
 
-QString Escapar(const QString &texto)
-{
-    return PrepararTextoXML(false, texto, false, false);
-}
-
 QString LerTexto(const QString &caminho)
 {
     TLeitor leitor;
@@ -60,20 +55,8 @@ QString TProcNFe::ProtocoloDosCampos() const
     if (Versao >= u"3.10"_s)
         recebimento += OffsetNoFuso(FusoHorarioDocumentos(), uf, dhRecbto);
     const QString id = nProt.contains(u"ID"_s) ? nProt : u"ID"_s + nProt;
-    QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\""_s + Escapar(id) + u"\">"_s
-                  + u"<tpAmb>"_s + TipoAmbienteParaTexto(tpAmb) + u"</tpAmb>"_s
-                  + u"<verAplic>"_s + Escapar(verAplic) + u"</verAplic>"_s
-                  + u"<chNFe>"_s + Escapar(chNFe) + u"</chNFe>"_s
-                  + u"<dhRecbto>"_s + recebimento + u"</dhRecbto>"_s
-                  + u"<nProt>"_s + Escapar(nProt) + u"</nProt>"_s
-                  + u"<digVal>"_s + Escapar(digVal) + u"</digVal>"_s
-                  + u"<cStat>"_s + QString::number(cStat) + u"</cStat>"_s
-                  + u"<xMotivo>"_s + Escapar(xMotivo) + u"</xMotivo>"_s;
-    if (cMsg > 0 || !xMsg.isEmpty())
-        xml += u"<cMsg>"_s + QString::number(cMsg) + u"</cMsg>"_s;
-    if (!xMsg.isEmpty())
-        xml += u"<xMsg>"_s + Escapar(xMsg) + u"</xMsg>"_s;
-    return xml + u"</infProt></protNFe>"_s;
+    return TextoProtocolo({u"NFe"_s, Versao, id, TipoAmbienteParaTexto(tpAmb), verAplic, chNFe, recebimento, nProt,
+                           digVal, cStat, xMotivo, cMsg, xMsg});
 }
 
 QString TProcNFe::ProtocoloDaSituacao(const QString &texto) const

@@ -223,6 +223,29 @@ TEST_F(TProcNFeTest, FormaGenericaDoDocumentoFiscal)
         proc.PathRetConsReciDFe = gravar(u"recibo3.xml"_s, u"<ret>"_s + Protocolo(u"1"_s, u"1"_s) + u"</ret>"_s);
         EXPECT_EQ(proc.GerarXML(), QString());
     }
+    {
+        SCOPED_TRACE("dos campos");
+        TProcDFe proc(u"4.00"_s, xmlns, u"NFe"_s);
+        proc.PathDFe = gravar(u"nota-campos.xml"_s, documento);
+        proc.nProt = u"135 2400-00012345"_s;
+        proc.verAplic = u"SP & <V4>"_s;
+        proc.tpAmb = TNexoTipoAmbiente::taHomologacao;
+        proc.dhRecbto = QDateTime(QDate(2024, 5, 10), QTime(14, 31, 5));
+        proc.digVal = u"AbC="_s;
+        proc.cStat = 100;
+        proc.xMotivo = u"Autorizado o uso da NF-e"_s;
+        proc.xMsg = u"Aviso"_s;
+        const QString xml = proc.GerarXML();
+        EXPECT_FALSE(xml.isEmpty());
+        const QString prot = proc.XML_prot;
+        EXPECT_TRUE(prot.startsWith(u"<protNFe versao=\"4.00\"><infProt Id=\"ID135240000012345\"><tpAmb>2</tpAmb>"
+                                    "<verAplic>SP &amp; &lt;V4&gt;</verAplic><chNFe>"_s + chave + u"</chNFe><dhRecbto>2024-05-10T14:31:05"_s))
+            << prot.toStdString();
+        EXPECT_TRUE(prot.endsWith(u"</dhRecbto><nProt>135240000012345</nProt><digVal>AbC=</digVal><cStat>100</cStat>"
+                                  "<xMotivo>Autorizado o uso da NF-e</xMotivo><cMsg>0</cMsg><xMsg>Aviso</xMsg>"
+                                  "</infProt></protNFe>"_s))
+            << prot.toStdString();
+    }
     TProcDFe ausente(u"4.00"_s, xmlns, u"NFe"_s);
     ausente.PathDFe = pasta.filePath(u"nao-existe.xml"_s);
     try {

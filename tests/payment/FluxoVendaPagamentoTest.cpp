@@ -1,0 +1,310 @@
+// The road of a sale from the sale screen through the payment screen, as the program wires
+// them, driven by keys on a copy of the demo shop.
+
+#include "recebimento/RecebimentoTeste.h"
+#include "sale/tela/TelaTeste.h"
+
+#include "access/TUserControl.h"
+#include "payment/recebimento/ReceberPagamentoVenda.h"
+#include "payment/recebimento/TFormReceberPagamento.h"
+#include "payment/supervisor/TFormSupervisor.h"
+#include "payment/troco/TFormTrocoDinheiro.h"
+#include "sale/caixa/CaixaPDV.h"
+#include "sale/caixa/TFormAbreCaixa.h"
+#include "sale/caixa/TFormResumoCaixa.h"
+#include "sale/caixa/TFormSuprimentoSangria.h"
+#include "sale/venda/VendaPDV.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace kivo::test {
+namespace {
+
+// quandoModal for the payment library's forms, which carry no meta-object of their own.
+template <class T>
+void quandoTela(std::function<void(T *)> acao, int tentativas = 400)
+{
+    QTimer::singleShot(5, [acao, tentativas] {
+        if (auto *w = dynamic_cast<T *>(QApplication::activeModalWidget())) {
+            QApplication::setActiveWindow(w);
+            acao(w);
+            // A step that went wrong must not leave the test waiting on the dialog.
+            if (QApplication::activeModalWidget() == w) {
+                ADD_FAILURE() << "the dialog was left open";
+                w->done(QDialog::Rejected);
+            }
+        } else if (tentativas > 0) {
+            quandoTela<T>(acao, tentativas - 1);
+        } else {
+            ADD_FAILURE() << "the dialog did not appear";
+        }
+    });
+}
+
+const QString kFechado = QStringLiteral("CAIXA ESTÁ FECHADO! ABRA PARA REALIZAR OPERAÇÕES! OBRIGADO!");
+
+// The sale screen with the hooks the program sets at start: F5 opens the real payment screen,
+// the supervisor gate the real supervisor dialog over the screen's own user control.
+class FluxoVendaPagamento : public TelaFixture {
+public:
+    FluxoVendaPagamento()
+    {
+        TFormPrincipal::setReceberPagamento(&ReceberPagamentoVenda);
+        TFormPrincipal::setSupervisor([](QWidget *p) { return AutorizaSupervisor(p); });
+    }
+    ~FluxoVendaPagamento() override { TFormSupervisor::setControleUsuarios(nullptr); }
+
+    void criaTelaLigada()
+    {
+        criaTela();
+        TFormSupervisor::setControleUsuarios(&tela->userControl());
+    }
+
+    void tecla(Qt::Key k, QWidget *alvo = nullptr) { QTest::keyClick(alvo ? alvo : tela->edt_codigo_barras, k); }
+
+    // F1 opens the options menu; the arrows walk to the item and Enter runs it.
+    void pelaOpcao(const char *item)
+    {
+        tecla(Qt::Key_F1);
+        QMenu *menu = tela->ppmMenu;
+        ASSERT_TRUE(menu->isVisible());
+        for (int i = 0; i < menu->actions().size() && (!menu->activeAction() || menu->activeAction()->objectName() != QLatin1String(item)); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction() && menu->activeAction()->objectName() == QLatin1String(item)) << item;
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    // Every row of a query on the test's own attachment, each as "A|B|C".
+    QStringList linhas(const QString &sql, const QVariantMap &parametros = {})
+    {
+        Query query(db.connection(), sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.open();
+        QStringList r;
+        for (const auto &linha : query.rows()) {
+            QStringList campos;
+            for (const QVariant &v : linha)
+                campos << RecebimentoTeste::texto(v);
+            r << campos.join(u'|');
+        }
+        return r;
+    }
+    QStringList itensDaVenda(int venda)
+    {
+        return linhas(QStringLiteral("SELECT ITEM, ID_PRODUTO, QTD FROM VENDAS_DETALHE WHERE FKVENDA = :V ORDER BY ITEM"),
+                      {{QStringLiteral("V"), venda}});
+    }
+    void verificaSemProblemas()
+    {
+        EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+    }
+};
+
+TEST_F(FluxoVendaPagamento, OpenSupplyWithdrawSellInCashWithChangeAndCloseByKeys)
+{
+    criaTelaLigada();
+    dialogos.answerOk();  // the closed-cash message
+    mostra();
+    ASSERT_EQ(dialogos.texts().last(), kFechado);
+
+    // F2: the cash opens with 100,00.
+    quandoModal<TFormAbreCaixa>([](TFormAbreCaixa *w) {
+        w->cbConta()->setCurrentIndex(w->cbConta()->findText(QStringLiteral("CAIXA 01")));
+        w->edtValor()->selectAll();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("10000"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    tecla(Qt::Key_F2, tela.get());
+    const int lote = dados->Lote;
+    ASSERT_GT(lote, 0);
+    ASSERT_EQ(dados->idCaixa, 2);
+
+    // Supply of 50,00 and withdrawal of 30,00, each from the options menu, no voucher.
+    quandoModal<TFormSuprimentoSangria>([](TFormSuprimentoSangria *w) {
+        w->cbPlano()->setCurrentIndex(w->cbPlano()->findText(QStringLiteral("SUPRIMENTO DE CAIXA")));
+        w->edtValor()->selectAll();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("50,00"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    dialogos.answerNo();
+    pelaOpcao("mmi_SuprimentoCaixa");
+    quandoModal<TFormSuprimentoSangria>([](TFormSuprimentoSangria *w) {
+        QTest::keyClicks(w->edtHistorico(), QStringLiteral("sangria do turno"));
+        w->cbPlano()->setCurrentIndex(w->cbPlano()->findText(QStringLiteral("SANGRIA DE CAIXA")));
+        w->edtValor()->selectAll();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("30,00"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    dialogos.answerNo();
+    pelaOpcao("mmi_RetiradaCaixa");
+    const QVariantMap pLote = {{QStringLiteral("L"), lote}};
+    ASSERT_EQ(linhas(QStringLiteral("SELECT ENTRADA, SAIDA FROM CONTAS_MOVIMENTO WHERE LOTE = :L ORDER BY CODIGO"), pLote),
+              (QStringList{QStringLiteral("100|0"), QStringLiteral("50|0"), QStringLiteral("0|30")}));
+
+    // 20,00 of mineral water: six by barcode, two by code.
+    tela->activateWindow();
+    const int venda = tela->venda().codigoVenda();
+    ASSERT_GT(venda, 0);
+    digitaCodigo(QStringLiteral("6*7894561000080"));
+    digitaCodigo(QStringLiteral("2*8"));
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1|8|6"), QStringLiteral("2|8|2")}));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("20,00"));
+
+    // F5: the payment screen takes 50,00 in cash (letter A), F6 books it and the change screen
+    // shows 30,00 until Esc closes it.
+    QString naTela, restante, trocoMostrado;
+    quandoTela<TFormReceberPagamento>([&](TFormReceberPagamento *w) {
+        naTela = w->lblFatura()->text();
+        const auto foco = [w] { return w->focusWidget() ? w->focusWidget() : static_cast<QWidget *>(w); };
+        QTest::keyClick(foco(), 'a');
+        EXPECT_EQ(w->edtValor()->text(), QStringLiteral("20,00"));
+        QTest::keyClicks(foco(), QStringLiteral("50,00"));
+        QTest::keyClick(foco(), Qt::Key_Return);
+        restante = w->lblFaturado()->text() + u'|' + w->lblRestante()->text();
+        quandoTela<TFormTrocoDinheiro>([&](TFormTrocoDinheiro *t) {
+            trocoMostrado = t->lblValor()->text();
+            QTest::keyClick(t, Qt::Key_Escape);
+        });
+        QTest::keyClick(foco(), Qt::Key_F6);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(naTela, QStringLiteral("20,00"));
+    EXPECT_EQ(restante, QStringLiteral("50,00|-30,00"));
+    EXPECT_EQ(trocoMostrado, QStringLiteral("R$30,00"));
+    verificaSemProblemas();
+
+    // Back on the sale screen: the sale is closed into this cash and session, a new one waits.
+    const QVariantMap pVenda = {{QStringLiteral("V"), venda}};
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO, LOTE, FK_CAIXA, TOTAL, TROCO, FORMA_PAGAMENTO FROM VENDAS_MASTER WHERE CODIGO = :V"), pVenda),
+              QStringList{QStringLiteral("F|%1|2|20|30|DINHEIRO").arg(lote)});
+    // The payment row keeps what was due; the change is on the sale.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT ID_FORMA, VALOR, TROCO, SITUACAO, TIPO FROM VENDAS_FPG WHERE VENDAS_MASTER = :V"), pVenda),
+              QStringList{QStringLiteral("1|20|0|F|D")});
+    const int nova = tela->venda().codigoVenda();
+    EXPECT_GT(nova, venda);
+    EXPECT_EQ(tela->lblNumeroVenda->text(), QStringLiteral("VENDA Nº %1").arg(nova, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA LIVRE"));
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), nova}})),
+              QStringLiteral("X"));
+
+    // F2 closes: the summary shows the drawer's money, which is counted and confirmed.
+    QString saldo;
+    quandoModal<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+        saldo = w->lblSaldoDinheiro()->text();
+        w->edtDinheiro()->selectAll();
+        QTest::keyClicks(w->edtDinheiro(), QStringLiteral("14000"));
+        QTest::keyClick(w->edtDinheiro(), Qt::Key_F10);
+    });
+    dialogos.answerYes();  // "DESEJA FECHAR O CAIXA?"
+    dialogos.answerOk();   // the closed-cash message of the next check
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(saldo, QStringLiteral("140,00"));
+    EXPECT_EQ(dialogos.texts().last(), kFechado);
+    verificaSemProblemas();
+
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO, LOTE, ID_USUARIO, DATA_ABERTURA FROM CONTAS WHERE CODIGO = 2")),
+              QStringList{QStringLiteral("F|0|null|null")});
+    // The session's movements: float, supply, withdrawal and the sale (its total, not the cash given).
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(HISTORICO), ENTRADA, SAIDA, FKVENDA FROM CONTAS_MOVIMENTO WHERE LOTE = :L ORDER BY CODIGO"), pLote),
+              (QStringList{QStringLiteral("ABERTURA DE CAIXA|100|0|0"), QStringLiteral("SUPRIMENTO DE CAIXA|50|0|0"),
+                           QStringLiteral("SANGRIA DO TURNO|0|30|0"), QStringLiteral("REF.VENDA Nº%1|20|0|%1").arg(venda)}));
+    // The general cash book: the float leaves it, the supply leaves it, the withdrawal comes
+    // back to it, the sale's cash enters (what was due), and the closing brings the drawer's money.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TIPO_MOVIMENTO, ENTRADA, SAIDA, FKVENDA, FKCONTA FROM CAIXA ORDER BY CODIGO")),
+              (QStringList{QStringLiteral("VA|0|100|0|1"), QStringLiteral("VA|0|50|0|1"), QStringLiteral("VA|30|0|0|1"),
+                           QStringLiteral("VA|20|0|%1|1").arg(venda), QStringLiteral("VA|140|0|0|1")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT HISTORICO FROM CAIXA WHERE FKVENDA = :V"), pVenda),
+              QStringList{QStringLiteral("VENDA Nº%1 - DINHEIRO").arg(venda)});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT DOC, RESUMO_CAIXA FROM CAIXA WHERE DOC STARTING WITH 'CX.'")),
+              QStringList{QStringLiteral("CX.2|S")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT FLAG, HISTORICO, TIPO, ENTRADA, SAIDA FROM RESUMO_CAIXA WHERE LOTE = :L "
+                                    "ORDER BY FLAG, HISTORICO"), pLote),
+              (QStringList{QStringLiteral("A|ABERTURA DE CAIXA|D|100|0"), QStringLiteral("A|DINHEIRO|D|20|0"),
+                           QStringLiteral("A|SANGRIA DO TURNO|D|0|30"), QStringLiteral("A|SUPRIMENTO DE CAIXA|D|50|0"),
+                           QStringLiteral("B|FECHAMENTO DE CAIXA|D|0|0")}));
+    // The sale still open at closing (the next one) keeps nothing of the finance.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V"), {{QStringLiteral("V"), nova}}),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("ABRIR CAIXA (F2)"));
+}
+
+// EXCLUI_PDV 'S': F6 asks the supervisor dialog; cancelled, nothing goes; a wrong password is
+// refused; the supervisor's own password deletes the line and the rest is renumbered and paid.
+TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
+{
+    criaTelaLigada();
+    // A supervisor made through the access component, as the back office does.
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCTYPEREC, UCPROFILE) VALUES (2, 'Supervisor', '', 'P', 0)"));
+    tela->userControl().AddUser(QStringLiteral("ANA"), QStringLiteral("SUP1"), QStringLiteral("Ana"), QString(), 2, 0, 30, false);
+    executa(QStringLiteral("UPDATE EMPRESA SET EXCLUI_PDV = 'S'"));
+    dados->qryEmpresa.refresh();
+    CaixaPDV(*dados).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    digitaCodigo(QStringLiteral("7894561000059"));
+    digitaCodigo(QStringLiteral("7894561000080"));
+    const int venda = tela->venda().codigoVenda();
+    const auto f6NaSegundaLinha = [this] {
+        tela->grdItens->setFocus();
+        tela->grdItens->setCurrentIndex(tela->grdItens->model()->index(1, 1));
+        dialogos.answerYes();  // "DESEJA EXCLUIR ITEM?"
+        tecla(Qt::Key_F6, tela->grdItens);
+    };
+    const auto escolhe = [](TFormSupervisor *w, const char *login, const char *senha) {
+        w->cbxUsuario()->setFocus();
+        QTest::keyClicks(w->cbxUsuario(), QString::fromLatin1(login));
+        EXPECT_EQ(w->cbxUsuario()->currentText(), QString::fromLatin1(login));
+        QTest::keyClick(w->cbxUsuario(), Qt::Key_Return);
+        QTest::keyClicks(w->focusWidget(), QString::fromLatin1(senha));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // on to CONFIRMAR
+    };
+
+    // Cancelled: CANCELAR, reached by Enter, refuses; the lines stay.
+    quandoTela<TFormSupervisor>([&](TFormSupervisor *w) {
+        escolhe(w, "ANA", "SUP1");
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // on to CANCELAR
+        ASSERT_EQ(w->focusWidget()->objectName(), QStringLiteral("BitBtn2"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+    });
+    f6NaSegundaLinha();
+    EXPECT_EQ(itensDaVenda(venda).size(), 3);
+    EXPECT_FALSE(dados->vAutorizar);
+
+    // A wrong password is told and approves nothing; the right one, typed in lower case, does.
+    quandoTela<TFormSupervisor>([&](TFormSupervisor *w) {
+        escolhe(w, "ANA", "sup2");
+        ASSERT_EQ(w->focusWidget()->objectName(), QStringLiteral("BitBtn1"));
+        dialogos.answerOk();
+        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Senha inválida!"));
+        EXPECT_TRUE(w->isVisible());
+        escolhe(w, "ANA", "sup1");
+        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+    });
+    f6NaSegundaLinha();
+    EXPECT_TRUE(dados->vAutorizar);
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1|1|1"), QStringLiteral("2|8|1")}));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("21,40"));  // 18,90 + 2,50
+
+    // The rest is paid exactly in cash through the payment screen: no change screen.
+    quandoTela<TFormReceberPagamento>([](TFormReceberPagamento *w) {
+        const auto foco = [w] { return w->focusWidget() ? w->focusWidget() : static_cast<QWidget *>(w); };
+        QTest::keyClick(foco(), 'a');
+        QTest::keyClick(foco(), Qt::Key_Return);
+        QTest::keyClick(foco(), Qt::Key_F6);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO, TOTAL, TROCO FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}}),
+              QStringList{QStringLiteral("F|21.4|0")});
+    EXPECT_GT(tela->venda().codigoVenda(), venda);
+    verificaSemProblemas();
+}
+
+}  // namespace
+}  // namespace kivo::test

@@ -2,6 +2,7 @@
 // them, driven by keys on a copy of the demo shop.
 
 #include "recebimento/RecebimentoTeste.h"
+#include "access/QtPrinters.h"
 #include "sale/tela/TelaTeste.h"
 
 #include "access/TUserControl.h"
@@ -221,8 +222,9 @@ TEST_F(FluxoVendaPagamento, OpenSupplyWithdrawSellInCashWithChangeAndCloseByKeys
                            QStringLiteral("VA|20|0|%1|1").arg(venda), QStringLiteral("VA|140|0|0|1")}));
     EXPECT_EQ(linhas(QStringLiteral("SELECT HISTORICO FROM CAIXA WHERE FKVENDA = :V"), pVenda),
               QStringList{QStringLiteral("VENDA Nº%1 - DINHEIRO").arg(venda)});
-    EXPECT_EQ(linhas(QStringLiteral("SELECT DOC, RESUMO_CAIXA FROM CAIXA WHERE DOC STARTING WITH 'CX.'")),
-              QStringList{QStringLiteral("CX.2|S")});
+    // The closing row keeps the count and the difference beside the drawer's money.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT DOC, RESUMO_CAIXA, HISTORICO FROM CAIXA WHERE DOC STARTING WITH 'CX.'")),
+              QStringList{QStringLiteral("CX.2|S|FECHAMENTO DO CX:CAIXA 01-SUPORTE-14/03/2026 10:30:00 CONTADO:140,00 DIF:0,00")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT FLAG, HISTORICO, TIPO, ENTRADA, SAIDA FROM RESUMO_CAIXA WHERE LOTE = :L "
                                     "ORDER BY FLAG, HISTORICO"), pLote),
               (QStringList{QStringLiteral("A|ABERTURA DE CAIXA|D|100|0"), QStringLiteral("A|DINHEIRO|D|20|0"),

@@ -308,5 +308,59 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
     verificaSemProblemas();
 }
 
+
+// The payment screen closed unpaid hands the same open sale back with nothing booked; paying it
+// on the next F5 books it once.
+TEST_F(FluxoVendaPagamento, PaymentScreenLeftUnpaidKeepsTheSaleOpenAndBooksNothing)
+{
+    criaTelaLigada();
+    CaixaPDV(*dados).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    digitaCodigo(QStringLiteral("2*7894561000080"));
+    const int venda = tela->venda().codigoVenda();
+    const QVariantMap pVenda = {{QStringLiteral("V"), venda}};
+    const auto escolhidoEmDinheiro = [](TFormReceberPagamento *w) {
+        QTest::keyClick(w->focusWidget(), 'a');
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("10,00"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+    };
+
+    // A chosen payment holds the window; taken back with Del, the window closes.
+    QStringList avisos;
+    quandoTela<TFormReceberPagamento>([&](TFormReceberPagamento *w) {
+        escolhidoEmDinheiro(w);
+        dialogos.answerOk();
+        w->close();
+        avisos = dialogos.texts();
+        EXPECT_TRUE(w->isVisible());
+        w->grdEscolhidos()->setFocus();
+        QTest::keyClick(w->grdEscolhidos(), Qt::Key_Delete);
+        EXPECT_EQ(w->lblRestante()->text(), QStringLiteral("5,00"));
+        w->close();
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(avisos.last(), QStringLiteral("PARA VOLTAR A VENDER EXCLUA A(S) FORMA(S) DE PAGAMENTO SELECIONADA(S)!"));
+    EXPECT_EQ(tela->venda().codigoVenda(), venda);
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAIXA LIVRE"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = :V"), pVenda), QStringList{QStringLiteral("X")});
+    for (const char *tabela : {"VENDAS_FPG WHERE VENDAS_MASTER", "CAIXA WHERE FKVENDA", "CONTAS_MOVIMENTO WHERE FKVENDA"})
+        EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM %1 = :V").arg(QLatin1String(tabela)), pVenda), QStringList{QStringLiteral("0")})
+            << tabela;
+
+    // Paid on the next F5 (10,00 for 5,00: the change screen closes by its key).
+    quandoTela<TFormReceberPagamento>([&](TFormReceberPagamento *w) {
+        escolhidoEmDinheiro(w);
+        quandoTela<TFormTrocoDinheiro>([](TFormTrocoDinheiro *t) { QTest::keyClick(t, Qt::Key_Escape); });
+        QTest::keyClick(w->focusWidget(), Qt::Key_F6);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO, TOTAL, TROCO FROM VENDAS_MASTER WHERE CODIGO = :V"), pVenda),
+              QStringList{QStringLiteral("F|5|5")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = :V"), pVenda), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT ENTRADA FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V"), pVenda), QStringList{QStringLiteral("5")});
+    EXPECT_GT(tela->venda().codigoVenda(), venda);
+    verificaSemProblemas();
+}
+
 }  // namespace
 }  // namespace kivo::test

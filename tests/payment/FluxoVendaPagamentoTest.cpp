@@ -83,18 +83,7 @@ public:
     // Every row of a query on the test's own attachment, each as "A|B|C".
     QStringList linhas(const QString &sql, const QVariantMap &parametros = {})
     {
-        Query query(db.connection(), sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            query.setParam(it.key(), it.value());
-        query.open();
-        QStringList r;
-        for (const auto &linha : query.rows()) {
-            QStringList campos;
-            for (const QVariant &v : linha)
-                campos << RecebimentoTeste::texto(v);
-            r << campos.join(u'|');
-        }
-        return r;
+        return RecebimentoTeste::linhas(db, sql, parametros);
     }
     QStringList itensDaVenda(int venda)
     {

@@ -1,6 +1,7 @@
 #include "support/TestDatabase.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -78,6 +79,23 @@ std::unique_ptr<Connection> TestDatabase::openAnother() const
     auto connection = std::make_unique<Connection>();
     connection->open(m_settings);
     return connection;
+}
+
+int TestDatabase::exec(const QString &sql, const QVariantMap &params)
+{
+    Query query(connection(), sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    return query.exec();
+}
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantMap &params)
+{
+    Query query(connection(), sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    query.open();
+    return query.isEmpty() ? QVariant() : query.rows().first().first();
 }
 
 }  // namespace kivo::test

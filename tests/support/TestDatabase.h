@@ -4,6 +4,8 @@
 #include "platform/data/ConnectionSettings.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -33,6 +35,10 @@ public:
     ConnectionSettings settings() const { return m_settings; }
     // A second connection to the same database, as another terminal would have.
     std::unique_ptr<Connection> openAnother() const;
+    // A statement on this connection with named parameters; the rows it changed.
+    int exec(const QString &sql, const QVariantMap &params = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantMap &params = {});
 
     static QString templatePath(Template which);
     static bool serverAvailable();

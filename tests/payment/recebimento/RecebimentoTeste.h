@@ -146,17 +146,12 @@ public:
         return f;
     }
 
-    int executa(const QString &sql, const QVariantMap &parametros = {})
-    {
-        Query query(db.connection(), sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            query.setParam(it.key(), it.value());
-        return query.exec();
-    }
+    int executa(const QString &sql, const QVariantMap &parametros = {}) { return db.exec(sql, parametros); }
     // Every row of a query, each as "A|B|C" with the values as the database gives them.
-    QStringList linhas(const QString &sql, const QVariantMap &parametros = {})
+    QStringList linhas(const QString &sql, const QVariantMap &parametros = {}) { return linhas(db, sql, parametros); }
+    static QStringList linhas(TestDatabase &banco, const QString &sql, const QVariantMap &parametros = {})
     {
-        Query query(db.connection(), sql);
+        Query query(banco.connection(), sql);
         for (auto it = parametros.begin(); it != parametros.end(); ++it)
             query.setParam(it.key(), it.value());
         query.open();

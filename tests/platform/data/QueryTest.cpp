@@ -24,12 +24,7 @@ class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override { test::SaleTables::create(db.connection()); }
 
-    QVariant scalar(const QString &sql)
-    {
-        Query query(db.connection(), sql);
-        query.open();
-        return query.rows().value(0).value(0);
-    }
+    QVariant scalar(const QString &sql) { return db.scalar(sql); }
 
     TestDatabase db;
 };

@@ -114,21 +114,8 @@ public:
         QCoreApplication::processEvents();
     }
 
-    int executa(const QString &sql, const QVariantMap &parametros = {})
-    {
-        Query query(db.connection(), sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            query.setParam(it.key(), it.value());
-        return query.exec();
-    }
-    QVariant valor(const QString &sql, const QVariantMap &parametros = {})
-    {
-        Query query(db.connection(), sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            query.setParam(it.key(), it.value());
-        query.open();
-        return query.isEmpty() ? QVariant() : query.rows().first().first();
-    }
+    int executa(const QString &sql, const QVariantMap &parametros = {}) { return db.exec(sql, parametros); }
+    QVariant valor(const QString &sql, const QVariantMap &parametros = {}) { return db.scalar(sql, parametros); }
     qint64 inteiro(const QString &sql, const QVariantMap &parametros = {})
     {
         return FieldValue::toInt64(valor(sql, parametros));

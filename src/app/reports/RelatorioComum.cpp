@@ -1,8 +1,6 @@
 #include "app/reports/RelatorioComum.h"
 
 #include "app/TDados.h"
-#include "app/Tradutor.h"
-#include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/reports/ReportRows.h"
@@ -72,10 +70,7 @@ QHBoxLayout *RelatorioComum::botoes(QDialog *form, QPushButton *&btnImprimir, QP
 void RelatorioComum::ativar(TDados &dados, QWidget *form)
 {
     dados.vForm = form;
-    dados.aMenu.clear();
-    const bool multiIdioma = dados.qryEmpresa.isActive() && dados.qryEmpresa.findField(QStringLiteral("MULTI_IDIOMA"))
-                             && FieldValue::toBool(dados.qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).value());
-    Tradutor::GetComponentes(dados.Conexao, form, multiIdioma);
+    dados.GetComponentes();
 }
 
 }  // namespace kivo

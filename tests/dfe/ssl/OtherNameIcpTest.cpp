@@ -1,7 +1,8 @@
+#include "CertificadosTeste.h"
+
 #include "dfe/ssl/TDFeSSL.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -23,12 +24,7 @@ QByteArray pfxComOtherNames(const QTemporaryDir &pasta, const QString &otherName
     cnf.write(("[req]\ndistinguished_name=dn\nprompt=no\nx509_extensions=ext\n[dn]\nCN=EMPRESA SEM DOIS PONTOS\n"
                "[ext]\nsubjectAltName=@san\n[san]\n" + otherNames + u"\n"_s).toUtf8());
     cnf.close();
-    auto rodar = [&](const QStringList &args) {
-        QProcess p;
-        p.setWorkingDirectory(pasta.path());
-        p.start(openssl, args);
-        return p.waitForFinished(60000) && p.exitCode() == 0;
-    };
+    auto rodar = [&](const QStringList &args) { return teste::rodar(openssl, args, pasta.path()); };
     if (!rodar({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"k.pem"_s, u"-out"_s,
                 u"c.pem"_s, u"-days"_s, u"30"_s, u"-config"_s, u"san.cnf"_s})
         || !rodar({u"pkcs12"_s, u"-export"_s, u"-in"_s, u"c.pem"_s, u"-inkey"_s, u"k.pem"_s, u"-out"_s, u"c.pfx"_s,

@@ -1,7 +1,6 @@
 #include "CertificadosTeste.h"
 #include "XmlsecTeste.h"
 
-#include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeLinuxStore.h"
 #include "dfe/ssl/TDFeSSL.h"
 
@@ -27,15 +26,7 @@ const QString nfe = u"<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe 
                     "Id=\"NFe35250111222333000181650010000000011000000010\"><ide><cUF>35</cUF></ide>"
                     "<emit><xNome>Loja Token</xNome></emit></infNFe></NFe>"_s;
 
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const ENexoDFeException &e) {
-        return e.mensagem();
-    }
-    return u"(sem falha)"_s;
-}
+using teste::mensagemDe;
 
 // A SoftHSM2 token made for the run, holding an RSA key (imported by softhsm2-util) and its
 // certificate (stored through libp11), serial 1A2B3C, CNPJ in the subject.
@@ -66,10 +57,7 @@ protected:
         conf.close();
         qputenv("SOFTHSM2_CONF", conf.fileName().toUtf8());
         const auto rodar = [&](const QString &programa, const QStringList &args) {
-            QProcess p;
-            p.setWorkingDirectory(pasta->path());
-            p.start(programa, args);
-            return p.waitForFinished(60000) && p.exitCode() == 0;
+            return teste::rodar(programa, args, pasta->path());
         };
         // A server for 127.0.0.1 whose certificate is its own authority, for the TLS test.
         QFile ext(pasta->filePath(u"srv.ext"_s));

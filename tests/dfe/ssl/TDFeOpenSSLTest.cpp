@@ -1,6 +1,5 @@
 #include "CertificadosTeste.h"
 
-#include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TDFeSSLCryptClass.h"
 
@@ -13,15 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 namespace {
 
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const ENexoDFeException &e) {
-        return e.mensagem();
-    }
-    return u"(nenhuma exceção)"_s;
-}
+using teste::mensagemDe;
 
 class TDFeOpenSSLTest : public ::testing::Test {
 protected:

@@ -1,7 +1,6 @@
 #include "CertificadosTeste.h"
 #include "XmlsecTeste.h"
 
-#include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TDFeSSLXmlSignClass.h"
 
@@ -101,15 +100,7 @@ TEST_F(DoisAssinadoresTest, XmlsecSignerReplacesAnOldSignatureAndReportsBadInput
     QString saida;
     EXPECT_TRUE(teste::xmlsecVerifica(duas, pasta.path(), saida)) << saida.toStdString();
 
-    const auto mensagem = [&](const std::function<void()> &acao) {
-        try {
-            acao();
-        } catch (const ENexoDFeException &e) {
-            return e.mensagem();
-        }
-        return u"(sem falha)"_s;
-    };
-    EXPECT_EQ(mensagem([&] { ssl.Assinar(u"<NFe><infNFe Id=\"NFe1\"/></NFex>"_s, u"NFe"_s, u"infNFe"_s); }),
+    EXPECT_EQ(teste::mensagemDe([&] { ssl.Assinar(u"<NFe><infNFe Id=\"NFe1\"/></NFex>"_s, u"NFe"_s, u"infNFe"_s); }),
               u"Não encontrei final do elemento: </NFe>"_s);
 
     QString msg;

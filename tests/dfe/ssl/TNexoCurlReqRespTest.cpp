@@ -1,3 +1,5 @@
+#include "CertificadosTeste.h"
+
 #include "dfe/ssl/ENexoWinReqResp.h"
 #include "dfe/ssl/TDFeSSLHttpClass.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
@@ -32,12 +34,7 @@ protected:
         const QString python = QStandardPaths::findExecutable(u"python3"_s);
         if (openssl.isEmpty() || python.isEmpty())
             return;
-        auto rodar = [&](const QStringList &args) {
-            QProcess p;
-            p.setWorkingDirectory(pasta->path());
-            p.start(openssl, args);
-            return p.waitForFinished(60000) && p.exitCode() == 0;
-        };
+        auto rodar = [&](const QStringList &args) { return teste::rodar(openssl, args, pasta->path()); };
         QFile ext(pasta->filePath(u"srv.ext"_s));
         ext.open(QIODevice::WriteOnly);
         ext.write("subjectAltName=IP:127.0.0.1\n");
@@ -203,14 +200,7 @@ TEST_F(TransporteCurlTest, FacadeSendsUnderItsLockAndComposesTheError)
     EXPECT_TRUE(resposta.contains(u"tipo=\"application/soap+xml; charset=utf-8\""_s)) << resposta.toStdString();
     EXPECT_TRUE(resposta.contains(u"cliente=\"LOJA TESTE:11222333000181\""_s));
 
-    auto erroDe = [&](const std::function<void()> &acao) {
-        try {
-            acao();
-        } catch (const ENexoDFeException &e) {
-            return e.mensagem();
-        }
-        return u"(sem falha)"_s;
-    };
+    const auto erroDe = teste::mensagemDe;
     const QString u500 = url(u"500"_s);
     EXPECT_EQ(erroDe([&] { ssl.Enviar(u"<env/>"_s, u500, u"a"_s); }),
               u"Erro Interno: 0\r\nErro HTTP: 500\r\nURL: "_s + u500 + u"\r\n\r\n<Fault>falha</Fault>"_s);
@@ -244,12 +234,7 @@ TEST_F(TransporteCurlTest, SendThreadValidatesAndEndsAtTheDeadline)
     EXPECT_TRUE(ssl.Enviar(u"<env/>"_s, url(u"status"_s), u"a"_s).contains(u"cliente=\"LOJA TESTE:11222333000181\""_s));
 
     auto erroDe = [&](const QString &endereco, bool validar) {
-        try {
-            ssl.Enviar(u"<env/>"_s, endereco, u"a"_s, QString(), QString(), validar);
-        } catch (const ENexoDFeException &e) {
-            return e.mensagem();
-        }
-        return u"(sem falha)"_s;
+        return teste::mensagemDe([&] { ssl.Enviar(u"<env/>"_s, endereco, u"a"_s, QString(), QString(), validar); });
     };
     // The status is always validated on this road.
     EXPECT_TRUE(erroDe(url(u"500"_s), false).startsWith(u"Erro na thread de envio: Erro Interno: 0\r\nErro HTTP: 500\r\n"_s));
@@ -304,14 +289,7 @@ TEST_F(TransporteCurlTest, CertificateFromAnAddressWithItsCache)
         baixa.setURLPFX(url);
         baixa.setArquivoPFX(cache);
     };
-    auto erroDe = [&] {
-        try {
-            baixa.CarregarCertificado();
-        } catch (const ENexoDFeException &e) {
-            return e.mensagem();
-        }
-        return u"(sem falha)"_s;
-    };
+    auto erroDe = [&] { return teste::mensagemDe([&] { baixa.CarregarCertificado(); }); };
 
     // Downloaded, then the bytes are the source; the cache file is the owner's alone.
     fontes(endereco(u"vinte.pfx"_s));

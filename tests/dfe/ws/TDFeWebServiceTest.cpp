@@ -1,6 +1,6 @@
+#include "CertificadosTeste.h"
 #include "ServidorSefazTeste.h"
 
-#include "dfe/ENexoDFeException.h"
 #include "dfe/TArquivosConf.h"
 #include "dfe/TCertificadosConf.h"
 #include "dfe/TConfiguracoes.h"
@@ -34,15 +34,7 @@ const QString servicoStatus = u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatu
 const QString consStatServ = u"<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
                              "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"_s;
 
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const ENexoDFeException &e) {
-        return e.mensagem();
-    }
-    return u"(sem falha)"_s;
-}
+using teste::mensagemDe;
 
 // A fiscal component saving under a folder of its own and keeping every log line.
 class Componente : public TNexoDFe {

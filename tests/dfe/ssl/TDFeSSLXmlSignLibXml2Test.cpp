@@ -1,11 +1,10 @@
 #include "CertificadosTeste.h"
+#include "XmlsecTeste.h"
 
 #include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeSSL.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,14 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 namespace {
 
-const QString kNFe =
-    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n"
-    "<infNFe Id=\"NFe35240112345678000195650010000000011000000019\" versao=\"4.00\">"
-    "<ide><cUF>35</cUF><natOp>VENDA</natOp></ide>"
-    "<emit><xNome>LOJA &amp; CIA \u00C7\u00C3O</xNome></emit>"
-    "<det nItem=\"1\"><prod><xProd>A\u00C7\u00DACAR</xProd><vProd>10.00</vProd></prod></det>"
-    "</infNFe>\n</NFe>"_s;
+const QString kNFe = teste::nfeParaAssinar();
 
 class AssinaturaLibXml2Test : public ::testing::Test {
 protected:
@@ -39,23 +31,7 @@ protected:
     }
 
     // Verified by xmlsec1, the independent XML-DSig engine: the key is the certificate in KeyInfo.
-    bool xmlsecVerifica(const QString &xml)
-    {
-        const QString xmlsec = QStandardPaths::findExecutable(u"xmlsec1"_s);
-        if (xmlsec.isEmpty())
-            return (ADD_FAILURE() << "xmlsec1 missing (apt-get install xmlsec1)", false);
-        const QString arquivo = pasta.filePath(u"assinado.xml"_s);
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(xml.toUtf8());
-        f.close();
-        QProcess processo;
-        processo.start(xmlsec, {u"--verify"_s, u"--id-attr:Id"_s, u"infNFe"_s, u"--insecure"_s,
-                                u"--enabled-key-data"_s, u"x509"_s, arquivo});
-        processo.waitForFinished(30000);
-        saidaXmlsec = QString::fromUtf8(processo.readAllStandardError());
-        return processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0;
-    }
+    bool xmlsecVerifica(const QString &xml) { return teste::xmlsecVerifica(xml, pasta.path(), saidaXmlsec); }
 
     TDFeSSL ssl;
     QTemporaryDir pasta;

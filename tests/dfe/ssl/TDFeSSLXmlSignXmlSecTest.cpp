@@ -14,15 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 namespace {
 
-// A line break inside a text, accented text and an escaped ampersand: what must survive signing.
-const QString kNFe =
-    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n"
-    "<infNFe Id=\"NFe35240112345678000195650010000000011000000019\" versao=\"4.00\">"
-    "<ide><cUF>35</cUF><natOp>VENDA</natOp></ide>"
-    "<emit><xNome>LOJA &amp; CIA \u00C7\u00C3O</xNome></emit>"
-    "<infAdic><infCpl>linha um\nlinha dois</infCpl></infAdic>"
-    "</infNFe>\n</NFe>"_s;
+const QString kNFe = teste::nfeParaAssinar();
 
 // Each signer's output is checked by xmlsec1, by its own verifier and by the other signer's.
 class DoisAssinadoresTest : public ::testing::Test {

@@ -4,15 +4,30 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::teste {
+
+QString nfeParaAssinar()
+{
+    return u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+           "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n"
+           "<infNFe Id=\"NFe35240112345678000195650010000000011000000019\" versao=\"4.00\">"
+           "<ide><cUF>35</cUF><natOp>VENDA</natOp></ide>"
+           "<emit><xNome>LOJA &amp; CIA \u00C7\u00C3O</xNome></emit>"
+           "<det nItem=\"1\"><prod><xProd>A\u00C7\u00DACAR</xProd><vProd>10.00</vProd></prod></det>"
+           "<infAdic><infCpl>linha um\nlinha dois</infCpl></infAdic>"
+           "</infNFe>\n</NFe>"_s;
+}
 
 bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, const QString &trustedPem)
 {
     const QString xmlsec = QStandardPaths::findExecutable(u"xmlsec1"_s);
     if (xmlsec.isEmpty()) {
         saida = u"xmlsec1 missing (apt-get install xmlsec1)"_s;
+        ADD_FAILURE() << saida.toStdString();
         return false;
     }
     const QString arquivo = pasta + u"/verificar.xml"_s;

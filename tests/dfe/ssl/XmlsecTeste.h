@@ -4,9 +4,13 @@
 
 namespace kivo::teste {
 
+// An NF-e to sign, with what must survive signing: a declaration and line breaks outside the root,
+// a line break inside a text, accented text and an escaped ampersand.
+QString nfeParaAssinar();
+
 // Verifies an NF-e-shaped signed text with the xmlsec1 command (the independent XML-DSig engine):
 // against trustedPem when given, else trusting the certificate in KeyInfo. Writes into pasta; the
-// command's messages go to saida. False also when xmlsec1 is missing (saida says so).
+// command's messages go to saida. A missing xmlsec1 fails the running test.
 bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, const QString &trustedPem = QString());
 
 }  // namespace kivo::teste

@@ -33,7 +33,6 @@
 #include "sale/tela/TFormSplash.h"
 #include "sale/tela/VerificacaoCaixa.h"
 #include "sale/venda/EntradaItem.h"
-#include "sale/venda/ErroVenda.h"
 #include "sale/venda/VendaPDV.h"
 
 #include <QAction>
@@ -80,13 +79,6 @@ std::function<bool(QWidget *)> &aprovacaoSupervisor()
 const QString kLiberado = QStringLiteral("Liberado");
 const QString kCaixaLivre = QStringLiteral("CAIXA LIVRE");
 const char *const kTag = "Tag";
-
-QString textoDoErro(const std::exception &e)
-{
-    if (const auto *venda = dynamic_cast<const ErroVenda *>(&e))
-        return venda->mensagem();
-    return QString::fromUtf8(e.what());
-}
 
 // The item list: quantities and values in the sale's formats.
 class ModeloItens : public DatasetTableModel {
@@ -579,7 +571,7 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
             lblCaixa->setText(QStringLiteral("CX: ") + m_dados.qryTerminal.field(QStringLiteral("FRENTE")).asString());
         m_venda->parametros();
     } catch (const std::exception &e) {
-        DialogService::instance().showMessage(textoDoErro(e));
+        DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
     }
     {
         TFormSplash splash(m_dados, opcoes.esperaSplash, this);
@@ -622,7 +614,7 @@ void TFormPrincipal::login(const Opcoes &opcoes)
         uc.init(&principal);
         uc.Execute();
     } catch (const std::exception &e) {
-        DialogService::instance().showMessage(textoDoErro(e));
+        DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
     }
     if (uc.Terminado() || !liberado())
         m_encerrado = true;
@@ -709,7 +701,7 @@ void TFormPrincipal::AberturaPDV()
             m_venda->VendaExiste();
         }
     } catch (const std::exception &e) {
-        aviso(textoDoErro(e));
+        aviso(CaixaPDV::MensagemDe(e));
     }
     MostraCaixa();
     // Without a working scale the screen goes on; the operator is told why.
@@ -810,7 +802,7 @@ void TFormPrincipal::MostraCaixa()
                           + (m_dados.qryTerminal.isEmpty() ? QString() : m_dados.qryTerminal.field(QStringLiteral("IP")).asString()));
         painelUsuario->setText(QStringLiteral("USUÁRIO LOGADO\n") + m_dados.vUsuario);
     } catch (const std::exception &e) {
-        aviso(textoDoErro(e));
+        aviso(CaixaPDV::MensagemDe(e));
     }
     if (CaixaAberto || !m_dados.TerminalCaixa) {
         const bool ocupado = m_venda->qryItem.isActive() && !m_venda->qryItem.isEmpty();
@@ -879,7 +871,7 @@ void TFormPrincipal::IniciaCaixa()
         abertura.exec();
         terminar = abertura.terminar();
     } catch (const std::exception &e) {
-        aviso(textoDoErro(e));
+        aviso(CaixaPDV::MensagemDe(e));
     }
     if (terminar) {
         encerraPrograma();
@@ -1213,7 +1205,7 @@ void TFormPrincipal::executa(const std::function<void()> &passo)
     try {
         passo();
     } catch (const std::exception &e) {
-        aviso(textoDoErro(e));
+        aviso(CaixaPDV::MensagemDe(e));
     }
 }
 
@@ -1461,7 +1453,7 @@ void TFormPrincipal::closeEvent(QCloseEvent *evento)
             m_venda->qryVenda.post();
         m_dados.Conexao.commitRetaining();
     } catch (const std::exception &e) {
-        aviso(textoDoErro(e));
+        aviso(CaixaPDV::MensagemDe(e));
     }
     m_venda->qryItem.close();
     m_venda->qryVenda.close();

@@ -14,6 +14,7 @@
 #include "platform/reports/ReportRows.h"
 #include "platform/reports/ReportTemplate.h"
 #include "platform/system/SystemInfo.h"
+#include "sale/impressao/CabecalhoRecibo.h"
 #include "sale/impressao/ColunasTexto.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 #include "sale/impressao/TDMImpressao.h"
@@ -47,7 +48,7 @@ struct Venda {
     QString emissao, hora, vendedor;
     Decimal subtotal, desconto, acrescimo, total;
     QString razao, cnpj, endereco, numero, bairro, municipio, uf, fone;
-    QString fantasia, empEndereco, empNumero, empBairro, empCidade, empUf, empFone;
+    CabecalhoRecibo empresa;
     struct Item {
         QString produto, descricao;
         Decimal qtd, preco, valor;
@@ -119,18 +120,9 @@ Venda leVenda(TDados &dados, int codigo)
         v.parcelas.append({texto(cr, "DOC"), cr.value(QStringLiteral("DTVENCIMENTO")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
                            FieldValue::toDecimal(cr.value(QStringLiteral("VALOR")))});
 
-    dados.codigoEmpresa();  // opens the company row when closed
+    v.empresa = CabecalhoRecibo::daEmpresa(dados);
     const Dataset &emp = dados.qryEmpresa;
-    if (!emp.isEmpty()) {
-        v.fantasia = emp.field(QStringLiteral("FANTASIA")).asString();
-        v.empEndereco = emp.field(QStringLiteral("ENDERECO")).asString();
-        v.empNumero = emp.field(QStringLiteral("NUMERO")).asString();
-        v.empBairro = emp.field(QStringLiteral("BAIRRO")).asString();
-        v.empCidade = emp.field(QStringLiteral("CIDADE")).asString();
-        v.empUf = emp.field(QStringLiteral("UF")).asString();
-        v.empFone = emp.field(QStringLiteral("FONE")).asString();
-        v.itensPrazo = emp.field(QStringLiteral("ITENS_PRAZO")).asString() == QLatin1String("S");
-    }
+    v.itensPrazo = !emp.isEmpty() && emp.field(QStringLiteral("ITENS_PRAZO")).asString() == QLatin1String("S");
     v.colunas = ImpressoraTerminal::ler(c, dados.nometerminal).Colunas;
     return v;
 }
@@ -188,14 +180,7 @@ public:
     }
 
 private:
-    void cabecalho(const QString &titulo)
-    {
-        linhas << QStringLiteral("<n>") + v.fantasia + QStringLiteral("</n>") << v.empEndereco + u',' + v.empNumero
-               << v.empBairro.trimmed() + QStringLiteral(" - ") + v.empCidade.trimmed() + u'-' + v.empUf.trimmed()
-               << QStringLiteral("Fone: ") + v.empFone.trimmed() << QStringLiteral("</linha_simples>")
-               << QStringLiteral("<n>") + ColunasTexto::Centraliza(titulo, v.colunas, u'*') + QStringLiteral("</n>")
-               << QStringLiteral("</linha_simples>");
-    }
+    void cabecalho(const QString &titulo) { linhas << v.empresa.linhas(titulo, v.colunas); }
     void cliente()
     {
         linhas << QStringLiteral("Cliente...: ") + formata("0000", v.idCliente) + QStringLiteral("=>") + v.razao

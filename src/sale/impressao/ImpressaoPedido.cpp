@@ -8,6 +8,7 @@
 #include "platform/money/Decimal.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/system/SystemInfo.h"
+#include "sale/impressao/CabecalhoRecibo.h"
 #include "sale/impressao/ColunasTexto.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 #include "sale/impressao/TDMImpressao.h"
@@ -55,7 +56,7 @@ struct Parcela {
 // Everything the printout shows, read before a line is written.
 struct Pedido {
     // company
-    QString fantasia, endereco, numero, bairro, cidade, uf, fone;
+    CabecalhoRecibo empresa;
     QString formatoQtd;
     // sale
     int codigo = 0;
@@ -145,16 +146,8 @@ Pedido lePedido(TDados &dados, int venda)
     for (cr.first(); !cr.eof(); cr.next())
         p.parcelas << Parcela{texto(cr, "DTVENCIMENTO"), decimal(cr, "VALOR")};
 
-    dados.codigoEmpresa();  // opens the company row when it is closed
-    const Dataset &emp = dados.qryEmpresa;
-    p.fantasia = texto(emp, "FANTASIA");
-    p.endereco = texto(emp, "ENDERECO");
-    p.numero = texto(emp, "NUMERO");
-    p.bairro = texto(emp, "BAIRRO");
-    p.cidade = texto(emp, "CIDADE");
-    p.uf = texto(emp, "UF");
-    p.fone = texto(emp, "FONE");
-    p.formatoQtd = texto(emp, "QTDE_CASA_DECIMAL") == QLatin1String("2") ? QStringLiteral("#,##0.00")
+    p.empresa = CabecalhoRecibo::daEmpresa(dados);
+    p.formatoQtd = texto(dados.qryEmpresa, "QTDE_CASA_DECIMAL") == QLatin1String("2") ? QStringLiteral("#,##0.00")
                                                                           : QStringLiteral("#,##0.000");
 
     // The software house of the installation row identifies the developer.
@@ -212,17 +205,7 @@ public:
 private:
     QString centralizado(const QString &t) const { return ColunasTexto::Centraliza(t, p.colunas, u'*'); }
 
-    void cabecalho()
-    {
-        linhas << QStringLiteral("<n>") + p.fantasia + QStringLiteral("</n>")
-               << p.endereco + u',' + p.numero
-               << p.bairro.trimmed() + QStringLiteral(" - ") + p.cidade.trimmed() + u'-' + p.uf.trimmed()
-               << QStringLiteral("Fone: ") + p.fone.trimmed()
-               << QStringLiteral("</linha_simples>")
-               << QStringLiteral("<n>") + centralizado(QStringLiteral("NOTA No. ") + formata("0000", p.codigo))
-                      + QStringLiteral("</n>")
-               << QStringLiteral("</linha_simples>");
-    }
+    void cabecalho() { linhas << p.empresa.linhas(QStringLiteral("NOTA No. ") + formata("0000", p.codigo), p.colunas); }
 
     void cliente(const QString &nome, const QString &documento)
     {

@@ -13,7 +13,7 @@ class DatasetTableModel;
 class TDados;
 
 // "Lista de Vendedores": salespeople by name. However it closes (Enter, double click, Esc),
-// idVendedor and vNome are the row under the cursor; the opener presets them with the sale's.
+// idVendedor and vNome are the row under the cursor; the opener presets idVendedor with the sale's.
 class TFormConsultaVendedor : public QDialog {
     Q_OBJECT
 public:

@@ -1054,14 +1054,8 @@ void TFormPrincipal::Action_VendedorExecute()
 {
     TFormConsultaVendedor dialogo(m_dados, this);
     Dataset &venda = m_venda->qryVenda;
-    if (venda.isActive() && !venda.isEmpty()) {
+    if (venda.isActive() && !venda.isEmpty())
         dialogo.idVendedor = venda.field(QStringLiteral("FK_VENDEDOR")).asInteger();
-        Query nome(m_dados.Conexao, QStringLiteral("select NOME from VENDEDORES where CODIGO = :C"));
-        nome.setParam(QStringLiteral("C"), dialogo.idVendedor);
-        nome.open();
-        if (!nome.isEmpty())
-            dialogo.vNome = FieldValue::toString(nome.rows().first().first());
-    }
     dialogo.exec();
     if (m_venda->codigoVenda() > 0 && CaixaAberto && dialogo.idVendedor > 0)
         executa([&] { m_operacoes->AlteraVendedor(dialogo.idVendedor); });

@@ -4,6 +4,7 @@
 #include "dfe/NexoLibXml.h"
 #include "dfe/UtilDFe.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/XmlDSigNos.h"
 
 #include <libxml/c14n.h>
 #include <libxml/xmlIO.h>
@@ -21,8 +22,10 @@ namespace {
 const char *const kNamespaceDSig = "http://www.w3.org/2000/09/xmldsig#";
 const QString kFalhaParse = u"Erro: Falha ao interpretar o XML \"xmlParseDoc\""_s;
 
-struct LiberaDoc { void operator()(xmlDocPtr d) const { xmlFreeDoc(d); } };
-using DocPtr = std::unique_ptr<xmlDoc, LiberaDoc>;
+using xmldsig::DocPtr;
+using xmldsig::encontrar;
+using xmldsig::ehElemento;
+using xmldsig::nomeLocal;
 
 // Parsed with per-document options only: no entity expansion, no DTD, no network.
 DocPtr analisar(const QByteArray &utf8)
@@ -32,30 +35,6 @@ DocPtr analisar(const QByteArray &utf8)
     } catch (const std::exception &e) {
         throw ENexoDFeException(kFalhaParse + u" --> "_s + QString::fromUtf8(e.what()));
     }
-}
-
-QString nomeLocal(const QString &nome)
-{
-    const qsizetype p = nome.indexOf(u':');
-    return p >= 0 ? nome.mid(p + 1) : nome;
-}
-
-bool ehElemento(xmlNodePtr no, const QByteArray &nome, const char *ns = nullptr)
-{
-    if (no->type != XML_ELEMENT_NODE || xmlStrcmp(no->name, NexoLibXml::x(nome)) != 0)
-        return false;
-    return !ns || (no->ns && xmlStrcmp(no->ns->href, reinterpret_cast<const xmlChar *>(ns)) == 0);
-}
-
-xmlNodePtr encontrar(xmlNodePtr inicio, const QByteArray &nome, const char *ns = nullptr)
-{
-    for (xmlNodePtr no = inicio; no; no = no->next) {
-        if (ehElemento(no, nome, ns))
-            return no;
-        if (xmlNodePtr achado = encontrar(no->children, nome, ns))
-            return achado;
-    }
-    return nullptr;
 }
 
 xmlNodePtr encontrarEm(xmlNodePtr raiz, const QString &nome)
@@ -138,13 +117,6 @@ QString textoDe(xmlNodePtr assinatura, const char *nome)
     return no ? NexoLibXml::texto(no).trimmed() : QString();
 }
 
-bool declaraUtf8(const QString &xml)
-{
-    const QString inicio = xml.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(u"encoding"_s);
-    return enc >= 0 && inicio.indexOf(u"utf-8"_s, enc) > enc;
-}
-
 struct ErrosSchema {
     QString ultimo;
 };
@@ -164,7 +136,7 @@ QString TDFeSSLXmlSignLibXml2::Assinar(const QString &ConteudoXML, const QString
                                        const QString &IdSignature, const QString &IdAttr,
                                        const QString &IdSignatureValue)
 {
-    const bool utf8 = declaraUtf8(ConteudoXML);
+    const bool utf8 = xmldsig::declaraUtf8(ConteudoXML);
     QString xml = ConteudoXML;
     if (!utf8 && xml.startsWith(u"<?"_s)) {
         const qsizetype fim = xml.indexOf(u"?>"_s);

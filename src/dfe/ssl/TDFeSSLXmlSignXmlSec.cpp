@@ -5,6 +5,7 @@
 #include "dfe/UtilDFe.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/XmlDSigNos.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -27,8 +28,9 @@ namespace kivo {
 
 namespace {
 
-struct LiberaDoc { void operator()(xmlDocPtr d) const { xmlFreeDoc(d); } };
-using DocPtr = std::unique_ptr<xmlDoc, LiberaDoc>;
+using xmldsig::DocPtr;
+using xmldsig::encontrar;
+using xmldsig::nomeLocal;
 struct LiberaDSig { void operator()(xmlSecDSigCtxPtr c) const { xmlSecDSigCtxDestroy(c); } };
 using DSigPtr = std::unique_ptr<xmlSecDSigCtx, LiberaDSig>;
 
@@ -50,13 +52,6 @@ void iniciarXmlSec()
         throw ENexoDFeException(u"Erro ao inicializar a biblioteca xmlsec"_s);
 }
 
-bool declaraUtf8(const QString &xml)
-{
-    const QString inicio = xml.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(u"encoding"_s);
-    return enc >= 0 && inicio.indexOf(u"utf-8"_s, enc) > enc;
-}
-
 DocPtr analisar(const QString &xml)
 {
     try {
@@ -66,31 +61,12 @@ DocPtr analisar(const QString &xml)
     }
 }
 
-QString nomeLocal(const QString &nome)
-{
-    const qsizetype p = nome.indexOf(u':');
-    return p >= 0 ? nome.mid(p + 1) : nome;
-}
-
-xmlNodePtr encontrar(xmlNodePtr inicio, const xmlChar *nome, const xmlChar *ns)
-{
-    for (xmlNodePtr no = inicio; no; no = no->next) {
-        if (no->type == XML_ELEMENT_NODE && xmlStrEqual(no->name, nome)
-            && (!ns || (no->ns && xmlStrEqual(no->ns->href, ns))))
-            return no;
-        if (xmlNodePtr achado = encontrar(no->children, nome, ns))
-            return achado;
-    }
-    return nullptr;
-}
-
 // The signed element's Id is declared an ID, so "#NFe..." resolves without a DTD.
 void registrarId(xmlDocPtr doc, const QString &infElement, const QString &IdAttr)
 {
     const QByteArray nome = nomeLocal(infElement).toUtf8();
     const QByteArray atributo = (IdAttr.isEmpty() ? u"Id"_s : IdAttr).toUtf8();
-    for (xmlNodePtr no = encontrar(xmlDocGetRootElement(doc), NexoLibXml::x(nome), nullptr); no;
-         no = encontrar(no->next, NexoLibXml::x(nome), nullptr)) {
+    for (xmlNodePtr no = encontrar(xmlDocGetRootElement(doc), nome); no; no = encontrar(no->next, nome)) {
         if (xmlAttrPtr attr = xmlHasProp(no, NexoLibXml::x(atributo))) {
             xmlChar *valor = xmlNodeListGetString(doc, attr->children, 1);
             if (valor && !xmlGetID(doc, valor))
@@ -106,7 +82,7 @@ xmlNodePtr assinaturaDe(xmlDocPtr doc, const QString &infElement)
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
     xmlNodePtr inf = infElement.isEmpty()
         ? nullptr
-        : encontrar(raiz, NexoLibXml::x(nomeLocal(infElement).toUtf8()), nullptr);
+        : encontrar(raiz, nomeLocal(infElement).toUtf8());
     xmlNodePtr pai = inf && inf->parent && inf->parent->type == XML_ELEMENT_NODE ? inf->parent : raiz;
     xmlNodePtr achada = nullptr;
     for (xmlNodePtr no = pai ? pai->children : nullptr; no; no = no->next)
@@ -141,7 +117,7 @@ QString TDFeSSLXmlSignXmlSec::Assinar(const QString &ConteudoXML, const QString 
     if (!provedor || !provedor->ChavePrivada())
         throw ENexoDFeException(u"Falha ao obter a Chave Privada do Certificado para Assinatura."_s);
 
-    const bool utf8 = declaraUtf8(ConteudoXML);
+    const bool utf8 = xmldsig::declaraUtf8(ConteudoXML);
     QString xml = ConteudoXML;
     if (xml.startsWith(u"<?"_s)) {
         const qsizetype fim = xml.indexOf(u"?>"_s);

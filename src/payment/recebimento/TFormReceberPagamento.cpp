@@ -296,10 +296,9 @@ void TFormReceberPagamento::showEvent(QShowEvent *event)
 
 QString TFormReceberPagamento::empresaSN(const char *coluna)
 {
-    Query q(m_dados.Conexao, QStringLiteral("SELECT %1 FROM EMPRESA WHERE CODIGO = :C").arg(QString::fromLatin1(coluna)));
-    q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    q.open();
-    return q.isEmpty() ? QString() : FieldValue::toString(q.value(QString::fromLatin1(coluna))).trimmed();
+    m_dados.codigoEmpresa();  // opens the company row when it is closed
+    const Dataset &emp = m_dados.qryEmpresa;
+    return emp.isEmpty() ? QString() : emp.field(QString::fromLatin1(coluna)).asString().trimmed();
 }
 
 void TFormReceberPagamento::aviso(const QString &texto, const QString &icone)

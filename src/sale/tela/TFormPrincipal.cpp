@@ -544,6 +544,20 @@ void TFormPrincipal::criaMenus()
             [this](const QPoint &p) { PopupMenuMenuFiscal->popup(btnMenuFiscal->mapToGlobal(p)); });
 }
 
+// The cash summary of the operator's session; with `soVer` only shown. True when it allowed
+// the closing.
+static bool mostraResumoCaixa(TDados &dados, QWidget *pai, bool soVer)
+{
+    TFormResumoCaixa resumo(dados, pai);
+    resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + dados.vUsuario);
+    resumo.FUsuario = QString::number(dados.idUsuario);
+    resumo.FLote = dados.Lote;
+    resumo.Tag = 1;
+    resumo.VwResumo = soVer;
+    resumo.exec();
+    return resumo.vPodeFecharCaixa;
+}
+
 static QAction *menuItem(QMenu *menu, const QString &nome)
 {
     for (QAction *a : menu->actions())
@@ -887,18 +901,7 @@ void TFormPrincipal::EncerraCaixa()
         return;
     executa([this] {
         m_dados.vPodeFecharCaixa = false;
-        bool fechar = false;
-        {
-            TFormResumoCaixa resumo(m_dados, this);
-            resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + m_dados.vUsuario);
-            resumo.FUsuario = QString::number(m_dados.idUsuario);
-            resumo.FLote = m_dados.Lote;
-            resumo.Tag = 1;
-            resumo.VwResumo = false;
-            resumo.exec();
-            fechar = resumo.vPodeFecharCaixa || m_dados.vPodeFecharCaixa;
-        }
-        if (!fechar)
+        if (!mostraResumoCaixa(m_dados, this, false) && !m_dados.vPodeFecharCaixa)
             return;
         if (m_venda->qryVenda.isEditing())
             m_venda->qryVenda.cancel();
@@ -1103,15 +1106,7 @@ void TFormPrincipal::mmi_ResumoCaixaClick()
 {
     if (!menuItem(ppmMenu, QStringLiteral("mmi_ResumoCaixa"))->isEnabled() || !supervisor())
         return;
-    executa([this] {
-        TFormResumoCaixa resumo(m_dados, this);
-        resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + m_dados.vUsuario);
-        resumo.FUsuario = QString::number(m_dados.idUsuario);
-        resumo.FLote = m_dados.Lote;
-        resumo.Tag = 1;
-        resumo.VwResumo = true;
-        resumo.exec();
-    });
+    executa([this] { mostraResumoCaixa(m_dados, this, true); });
 }
 
 void TFormPrincipal::mmi_RetiradaCaixaClick()

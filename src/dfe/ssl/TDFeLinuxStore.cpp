@@ -118,6 +118,15 @@ void entregarPIN(PKCS11_SLOT *slot, const QByteArray &pin)
                             + u"%1"_s.arg(codigo, 8, 16, QLatin1Char('0')).toUpper());
 }
 
+// The store's messages for PFX data it could not read.
+void exigirPFX(TDFeOpenSSL::TLeituraPFX leitura)
+{
+    if (leitura == TDFeOpenSSL::TLeituraPFX::naoEhPFX)
+        throw ENexoDFeException(u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
+    if (leitura == TDFeOpenSSL::TLeituraPFX::senhaErrada)
+        throw ENexoDFeException(u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
+}
+
 }  // namespace
 
 TDFeLinuxStore::TDFeLinuxStore(TDFeSSL *dfeSSL) : TDFeOpenSSL(dfeSSL) {}
@@ -145,11 +154,7 @@ QString TDFeLinuxStore::ImportarPFX(const QByteArray &pfx, const QByteArray &sen
 {
     TDFeOpenSSL leitor(FpDFeSSL);
     QString erro;
-    const TLeituraPFX leitura = leitor.lerPFX(pfx, senha, erro);
-    if (leitura == TLeituraPFX::naoEhPFX)
-        throw ENexoDFeException(u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
-    if (leitura == TLeituraPFX::senhaErrada)
-        throw ENexoDFeException(u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
+    exigirPFX(leitor.lerPFX(pfx, senha, erro));
     const QString serie = leitor.DadosCertificado().NumeroSerie;
     QByteArray pem = "-----BEGIN CERTIFICATE-----\n";
     const QByteArray base64 = leitor.DadosCertificado().DERBase64.toLatin1();
@@ -177,11 +182,7 @@ bool TDFeLinuxStore::carregarDaPasta(const QString &serie)
     if (!arquivo.open(QIODevice::ReadOnly))
         return false;
     QString erro;
-    const TLeituraPFX leitura = lerPFX(arquivo.readAll(), FpDFeSSL->Senha(), erro);
-    if (leitura == TLeituraPFX::naoEhPFX)
-        throw ENexoDFeException(u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
-    if (leitura == TLeituraPFX::senhaErrada)
-        throw ENexoDFeException(u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
+    exigirPFX(lerPFX(arquivo.readAll(), FpDFeSSL->Senha(), erro));
     // A file renamed by hand does not stand for another serial.
     if (m_dados.NumeroSerie != serie) {
         TDFeOpenSSL::DescarregarCertificado();

@@ -69,9 +69,9 @@ QList<TResumo::Linha> TResumo::LinhasSessao(int lote, int usuario)
 
 void TResumo::ExecutaSql(int lote, int usuario, bool reconstroi)
 {
-    const QList<Linha> linhas = LinhasSessao(lote, usuario);
     if (!reconstroi)
         return;
+    const QList<Linha> linhas = LinhasSessao(lote, usuario);
     TransacaoUnica transacao(m_dados.Conexao);
     LimpaResumo(lote, usuario);
     for (const Linha &l : linhas) {

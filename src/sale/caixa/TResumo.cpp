@@ -107,9 +107,7 @@ void TResumo::GetResumo(const Linha &linha, int lote, int usuario)
 void TResumo::InsereResumo()
 {
     TransacaoUnica transacao(m_dados.Conexao);
-    Query apaga(m_dados.Conexao, QStringLiteral("delete from resumo_caixa where lote=:lote and usuario=:usuario and flag='B'"));
-    sessao(apaga, Lote, Usuario);
-    apaga.exec();
+    LimpaFechamento(Lote, Usuario);
     Query insere(m_dados.Conexao, QStringLiteral(
         "INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FPG, CAIXA, FKEMPRESA, DATA_HORA, HISTORICO, TIPO, FLAG, ENTRADA, SAIDA) "
         "VALUES (:CODIGO, :LOTE, :USUARIO, :FPG, :CAIXA, :FKEMPRESA, :DATA_HORA, :HISTORICO, :TIPO, :FLAG, :ENTRADA, :SAIDA)"));
@@ -184,7 +182,6 @@ void TResumo::Fechamento(int lote, int usuario, const Decimal &contado, bool con
     if (confirmar && !dinheiro.isZero() && contado.isZero())
         throw ErroVenda(QStringLiteral("Atenção! Informe o total em dinheiro no caixa!!"));
     TransacaoUnica transacao(m_dados.Conexao);
-    LimpaFechamento(lote, usuario);
     FechaCaixa(lote, usuario);
     InsereResumo();
     if (confirmar)

@@ -6,6 +6,7 @@
 #include "dfe/TConfiguracoes.h"
 #include "dfe/TDFeSSLConfiguravel.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/XmlDSigNos.h"
 #include "dfe/TGeralConf.h"
 #include "dfe/TWebServicesConf.h"
 #include "platform/ini/IniFile.h"
@@ -26,18 +27,11 @@ namespace {
 
 const QString declaracaoUtf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
 
-bool declaraUtf8(const QString &texto)
-{
-    const QString inicio = texto.left(50).toLower();
-    const qsizetype encoding = inicio.indexOf(u"encoding"_s);
-    return encoding >= 0 && inicio.indexOf(u"utf-8"_s, encoding) >= 0;
-}
-
 // The text with the UTF-8 declaration in front: its own when it declares UTF-8; a declaration of
 // another encoding would contradict the bytes written, so it is replaced.
 QString comDeclaracaoUtf8(const QString &texto)
 {
-    if (declaraUtf8(texto))
+    if (xmldsig::declaraUtf8(texto))
         return texto;
     if (texto.startsWith(u"<?xml"_s)) {
         const qsizetype fim = texto.indexOf(u"?>"_s);

@@ -10,6 +10,7 @@
 #include "dfe/ssl/TDFeSSLXmlSignClass.h"
 #include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
+#include "dfe/ssl/XmlDSigNos.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -406,9 +407,7 @@ QString TDFeSSL::Assinar(const QString &ConteudoXML, const QString &docElement, 
                          const QString &IdAttr, const QString &IdSignatureValue)
 {
     QString declaracao;
-    const QString inicio = ConteudoXML.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(u"encoding"_s);
-    if (enc >= 0 && inicio.indexOf(u"utf-8"_s, enc) > enc) {
+    if (xmldsig::declaraUtf8(ConteudoXML)) {
         const qsizetype de = ConteudoXML.indexOf(u"<?"_s);
         const qsizetype ate = ConteudoXML.indexOf(u"?>"_s, de);
         if (de >= 0 && ate > de)

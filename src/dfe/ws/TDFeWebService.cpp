@@ -9,6 +9,7 @@
 #include "dfe/TNexoDFe.h"
 #include "dfe/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/XmlDSigNos.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
@@ -24,14 +25,6 @@ namespace {
 const QString declaracaoUtf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
 
 bool temAssinatura(const QString &texto) { return texto.contains(u"<signature"_s, Qt::CaseInsensitive); }
-
-// True when the first 50 characters declare an encoding and name UTF-8 after the word.
-bool declaraUtf8(const QString &texto)
-{
-    const QString inicio = texto.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(u"encoding"_s);
-    return enc >= 0 && inicio.indexOf(u"utf-8"_s, enc) > enc;
-}
 
 // Strict Base64 (what the integrator sends back when it encodes the answer).
 bool ehBase64(const QString &texto, QByteArray &decodificado)
@@ -223,7 +216,7 @@ void TDFeWebService::TransmitirEnvelope()
     verificarValidadeCertificado();
 
     if ((FPMimeType.isEmpty() || FPMimeType.contains(u"xml"_s, Qt::CaseInsensitive)) && !FPEnvelopeSoap.isEmpty()
-        && !temAssinatura(FPEnvelopeSoap) && !declaraUtf8(FPEnvelopeSoap)) {
+        && !temAssinatura(FPEnvelopeSoap) && !xmldsig::declaraUtf8(FPEnvelopeSoap)) {
         FPEnvelopeSoap = declaracaoUtf8 + FPEnvelopeSoap;
     }
 

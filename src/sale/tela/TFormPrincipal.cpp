@@ -1333,6 +1333,16 @@ std::optional<QString> TFormPrincipal::informaSerial()
 
 // ---- keys
 
+// The first action whose key is `tecla`.
+static QAction *acaoDaTecla(const QList<QAction *> &acoes, const QKeyEvent *tecla)
+{
+    const QKeySequence sequencia(tecla->keyCombination());
+    for (QAction *a : acoes)
+        if (!a->shortcut().isEmpty() && a->shortcut() == sequencia)
+            return a;
+    return nullptr;
+}
+
 bool TFormPrincipal::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == imgFundo && evento->type() == QEvent::MouseButtonDblClick) {
@@ -1356,13 +1366,10 @@ bool TFormPrincipal::eventFilter(QObject *objeto, QEvent *evento)
     auto *tecla = static_cast<QKeyEvent *>(evento);
     if (evento->type() == QEvent::ShortcutOverride) {
         // Every key of the screen is read by FormKeyDown, never by a shortcut.
-        const QKeySequence sequencia(tecla->keyCombination());
-        for (QAction *a : ActionList_Menu)
-            if (!a->shortcut().isEmpty() && a->shortcut() == sequencia) {
-                evento->accept();
-                return true;
-            }
-        return false;
+        if (!acaoDaTecla(ActionList_Menu, tecla))
+            return false;
+        evento->accept();
+        return true;
     }
     return FormKeyDown(tecla, alvo);
 }
@@ -1415,14 +1422,11 @@ bool TFormPrincipal::FormKeyDown(QKeyEvent *tecla, QWidget *alvo)
             break;
         }
     }
-    const QKeySequence sequencia(tecla->keyCombination());
-    for (QAction *a : ActionList_Menu) {
-        if (!a->shortcut().isEmpty() && a->shortcut() == sequencia) {
-            a->trigger();
-            return true;
-        }
-    }
-    return false;
+    QAction *a = acaoDaTecla(ActionList_Menu, tecla);
+    if (!a)
+        return false;
+    a->trigger();
+    return true;
 }
 
 // ---- closing

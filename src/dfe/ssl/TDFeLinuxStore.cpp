@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <libp11.h>
 #include <openssl/err.h>
@@ -43,10 +44,10 @@ std::map<QString, Modulo> &modulos()
     return m;
 }
 
-// Serials whose PIN was handed to the token, each followed by ",".
-QString &seriesComPIN()
+// Serials whose PIN was handed to the token.
+QSet<QString> &seriesComPIN()
 {
-    static QString s;
+    static QSet<QString> s;
     return s;
 }
 
@@ -139,7 +140,9 @@ TDFeLinuxStore::~TDFeLinuxStore()
 QStringList TDFeLinuxStore::SeriesComPIN()
 {
     std::lock_guard<std::mutex> guarda(trava());
-    return seriesComPIN().split(u',', Qt::SkipEmptyParts);
+    QStringList series(seriesComPIN().cbegin(), seriesComPIN().cend());
+    series.sort();
+    return series;
 }
 
 QString TDFeLinuxStore::PastaDaStore() const
@@ -210,9 +213,8 @@ void TDFeLinuxStore::CarregarCertificadoDeNumeroSerie()
     if (!certAchado)
         throw ENexoDFeException(u"Certificado Série: \""_s + serie + u"\", não encontrado!"_s);
 
-    const QString marca = serie + u',';
     const QByteArray senha = FpDFeSSL->Senha();
-    if (slotAchado->token->loginRequired && !seriesComPIN().contains(marca)) {
+    if (slotAchado->token->loginRequired && !seriesComPIN().contains(serie)) {
         if (senha.isEmpty())
             throw ENexoDFeException(u"PIN do Certificado Série: \""_s + serie + u"\" não informado"_s);
         try {
@@ -221,7 +223,7 @@ void TDFeLinuxStore::CarregarCertificadoDeNumeroSerie()
             FpDFeSSL->setSenha(QString());
             throw;
         }
-        seriesComPIN() += marca;
+        seriesComPIN().insert(serie);
     }
     PKCS11_KEY *chave = PKCS11_find_key(certAchado);
     EVP_PKEY *privada = chave ? PKCS11_get_private_key(chave) : nullptr;
@@ -235,16 +237,15 @@ void TDFeLinuxStore::CarregarCertificadoDeNumeroSerie()
 
 void TDFeLinuxStore::DescarregarCertificado()
 {
-    const QString marca = m_dados.NumeroSerie + u',';
+    const QString serie = m_dados.NumeroSerie;
     TDFeOpenSSL::DescarregarCertificado();
     if (!m_slot)
         return;
     std::lock_guard<std::mutex> guarda(trava());
     // The token forgets the PIN with the certificate; errors here change nothing for the caller.
-    if (seriesComPIN().contains(marca)) {
+    if (seriesComPIN().remove(serie)) {
         PKCS11_logout(static_cast<PKCS11_SLOT *>(m_slot));
         ERR_clear_error();
-        seriesComPIN().remove(marca);
     }
     m_slot = nullptr;
 }

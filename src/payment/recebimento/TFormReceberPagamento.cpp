@@ -692,16 +692,20 @@ void TFormReceberPagamento::Finaliza(int tecla)
     };
     if (tecla == Qt::Key_F5) {
         semFalhar([&] { m_telas.imprimePedido(FID_Venda, pagamentos, m_escolhidos->restante()); });
-        Query gaveta(m_dados.Conexao, QStringLiteral("SELECT USAGAVETA FROM VENDAS_TERMINAIS WHERE NOME = :N"));
-        gaveta.setParam(QStringLiteral("N"), m_dados.Getcomputer());
-        gaveta.open();
-        if (!gaveta.isEmpty() && FieldValue::toString(gaveta.value(QStringLiteral("USAGAVETA"))).trimmed() == u"S")
-            semFalhar([&] { m_telas.abreGaveta(FID_Venda); });
+        semFalhar([&] {
+            Query gaveta(m_dados.Conexao, QStringLiteral("SELECT USAGAVETA FROM VENDAS_TERMINAIS WHERE NOME = :N"));
+            gaveta.setParam(QStringLiteral("N"), m_dados.Getcomputer());
+            gaveta.open();
+            if (!gaveta.isEmpty() && FieldValue::toString(gaveta.value(QStringLiteral("USAGAVETA"))).trimmed() == u"S")
+                m_telas.abreGaveta(FID_Venda);
+        });
     } else {
         semFalhar([&] { m_telas.abreGaveta(FID_Venda); });
     }
-    if (empresaSN("MOSTRAR_TROCO") == u"S")
-        semFalhar([&] { m_telas.mostraTroco(troco); });
+    semFalhar([&] {
+        if (empresaSN("MOSTRAR_TROCO") == u"S")
+            m_telas.mostraTroco(troco);
+    });
     iLiberarFecharTela = 1;
     done(QDialog::Accepted);
 }

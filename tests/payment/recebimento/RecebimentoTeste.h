@@ -70,6 +70,8 @@ public:
     void imprimePedido(int venda, const QList<PagamentoSelecionado> &pagamentos, Currency) override
     {
         saidas << QStringLiteral("pedido %1 (%2)").arg(venda).arg(pagamentos.size());
+        if (depoisDoPedido)
+            depoisDoPedido();
         if (!falhaPedido.isEmpty())
             throw std::runtime_error(falhaPedido.toStdString());
     }
@@ -84,6 +86,7 @@ public:
     QList<Currency> pixes;
     QStringList saidas;
     QString falhaPedido;  // the order printout fails with this text
+    std::function<void()> depoisDoPedido;  // what happens once the order printout is done
     std::function<void()> naTelaPix;  // what happens elsewhere while the PIX screen is up
 
 private:

@@ -133,6 +133,22 @@ TEST_F(PaymentScreenTest, FailedPrintoutIsReportedAndTheChangeStillShows)
     EXPECT_EQ(fpg(), QStringList{QStringLiteral("1|100")});
 }
 
+// The drawer setting is read after the sale is booked: a database that fails there is
+// reported, and the screen still ends accepted with the change.
+TEST_F(PaymentScreenTest, FailedDrawerLookUpAfterBookingIsReportedAndTheEndGoesOn)
+{
+    respostas.depoisDoPedido = [this] { dados->Conexao.close(); };
+    abre();
+    paga('a', "120,00");
+    dialogos.answerOk();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts().size(), 1);
+    EXPECT_EQ(respostas.saidas, (QStringList{QStringLiteral("pedido 42 (1)"), QStringLiteral("troco 20.00")}));
+    EXPECT_TRUE(form->var_Finalizou);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(fpg(), QStringList{QStringLiteral("1|100")});
+}
+
 TEST_F(PaymentScreenTest, LetterWithoutMethodTakesTheOneUnderTheCursorAndEscHidesTheEntry)
 {
     executa(QStringLiteral("UPDATE FORMA_PAGAMENTO SET TECLA = NULL WHERE CODIGO = 6"));  // nothing on F now

@@ -203,14 +203,14 @@ TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, QWidget *pare
 }
 
 TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, const Opcoes &opcoes, QWidget *parent)
-    : QMainWindow(parent), m_dados(dados), m_estoque(estoque)
+    : QMainWindow(parent), m_dados(dados)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
     aoEncerrar = opcoes.aoEncerrar ? opcoes.aoEncerrar
                                    : [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     m_balanca = std::make_unique<BalancaPDV>(m_dados);
-    m_venda = std::make_unique<VendaPDV>(m_dados, m_estoque);
+    m_venda = std::make_unique<VendaPDV>(m_dados, estoque);
     m_venda->setTela(this);
     m_venda->setBalanca(m_balanca.get());
     m_entrada = std::make_unique<EntradaItem>(*m_venda);

@@ -148,7 +148,6 @@ public:
     int larguraPainelDireito = 630;
     int alturaItens = 5;
     int tamanhoBotoes = 255;
-    int iVersao = 0;
 
     // The code field's exit (Enter): the item entry of the sale.
     void edt_codigo_barrasExit();
@@ -183,7 +182,6 @@ private:
     void executa(const std::function<void()> &passo);
 
     TDados &m_dados;
-    TDMEstoque &m_estoque;
     std::unique_ptr<BalancaPDV> m_balanca;
     std::unique_ptr<VendaPDV> m_venda;
     std::unique_ptr<EntradaItem> m_entrada;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace kivo::teste {
 
@@ -22,6 +23,15 @@ bool rodar(const QString &programa, const QStringList &args, const QString &past
     p.setWorkingDirectory(pasta);
     p.start(programa, args);
     return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+int iniciarServidorTls(QProcess &processo, const QStringList &args)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return 0;
+    processo.start(python, QStringList{QStringLiteral(KIVO_SOURCE_DIR "/tests/dfe/ssl/servidor_tls.py")} + args);
+    return processo.waitForReadyRead(20000) ? processo.readLine().trimmed().toInt() : 0;
 }
 
 QString mensagemDe(const std::function<void()> &acao)

@@ -173,11 +173,9 @@ TEST_F(LinuxStoreTest, TokenCertificateIsTheTlsClientCertificate)
         GTEST_SKIP() << "python3 missing";
     QProcess servidor;
     servidor.setStandardErrorFile(pasta->filePath(u"servidor.log"_s));
-    servidor.start(python, {QStringLiteral(KIVO_SOURCE_DIR) + u"/tests/dfe/ssl/servidor_tls.py"_s,
-                            pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s),
-                            pasta->filePath(u"cert.pem"_s)});
-    ASSERT_TRUE(servidor.waitForReadyRead(20000));
-    const int porta = servidor.readLine().trimmed().toInt();
+    const int porta = teste::iniciarServidorTls(
+        servidor, {pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s), pasta->filePath(u"cert.pem"_s)});
+    ASSERT_NE(porta, 0);
     ssl.setSSLHttpLib(TSSLHttpLib::httpWinHttp);
     ssl.setArquivoCA(pasta->filePath(u"srv.pem"_s));
     ssl.setNumeroSerie(u"1A2B3C"_s);

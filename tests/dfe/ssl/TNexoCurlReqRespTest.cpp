@@ -55,11 +55,8 @@ protected:
         if (!ok)
             return;
         servidor = new QProcess;
-        servidor->start(python, {QStringLiteral(KIVO_SOURCE_DIR) + u"/tests/dfe/ssl/servidor_tls.py"_s,
-                                 pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s),
-                                 pasta->filePath(u"ca.pem"_s)});
-        if (servidor->waitForReadyRead(20000))
-            porta = servidor->readLine().trimmed().toInt();
+        porta = teste::iniciarServidorTls(
+            *servidor, {pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s), pasta->filePath(u"ca.pem"_s)});
     }
 
     static void TearDownTestSuite()
@@ -271,11 +268,10 @@ TEST_F(TransporteCurlTest, CertificateFromAnAddressWithItsCache)
     ASSERT_FALSE(vinte.isEmpty());
 
     QProcess semExigencia;
-    semExigencia.start(QStandardPaths::findExecutable(u"python3"_s),
-                       {QStringLiteral(KIVO_SOURCE_DIR) + u"/tests/dfe/ssl/servidor_tls.py"_s, pasta->filePath(u"srv.pem"_s),
-                        pasta->filePath(u"srv.key"_s), pasta->filePath(u"ca.pem"_s), u"opcional"_s, servida.path()});
-    ASSERT_TRUE(semExigencia.waitForReadyRead(20000));
-    const int portaArquivos = semExigencia.readLine().trimmed().toInt();
+    const int portaArquivos =
+        teste::iniciarServidorTls(semExigencia, {pasta->filePath(u"srv.pem"_s), pasta->filePath(u"srv.key"_s),
+                                                 pasta->filePath(u"ca.pem"_s), u"opcional"_s, servida.path()});
+    ASSERT_NE(portaArquivos, 0);
     auto endereco = [&](const QString &nome) { return u"https://127.0.0.1:%1/arquivo/%2"_s.arg(portaArquivos).arg(nome); };
 
     const QString cache = pasta->filePath(u"cache/certificado.pfx"_s);

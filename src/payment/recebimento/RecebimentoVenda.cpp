@@ -2,6 +2,7 @@
 
 #include "app/FuncoesForm.h"
 #include "app/TDados.h"
+#include "payment/prazo/DivisaoParcelas.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/VendaRecebimento.h"
 #include "platform/Clock.h"
@@ -191,17 +192,7 @@ QString RecebimentoVenda::historico(const QString &prefixo, const QString &sufix
 
 QList<Currency> RecebimentoVenda::parcelas(Currency valor, int n)
 {
-    QList<Currency> lista;
-    if (n <= 0)
-        return lista;
-    const Currency parcela = Currency::fromDecimal(valor.toDecimal().divide(Decimal(n), 2));
-    Currency soma;
-    for (int k = 1; k < n; ++k) {
-        lista.push_back(parcela);
-        soma += parcela;
-    }
-    lista.push_back(valor - soma);
-    return lista;
+    return DivisaoParcelas::Divide(valor, n, DivisaoParcelas::Ajuste::Ultima);
 }
 
 bool RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,

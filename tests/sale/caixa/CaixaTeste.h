@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DadosTeste.h"
+#include "app/GuiTestApp.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/Decimal.h"
 #include "sale/caixa/CaixaPDV.h"
@@ -9,24 +10,13 @@
 
 namespace kivo::test {
 
-// The forms need the application object; made once for the whole run.
-inline void comAplicacao()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char nome[] = "sale_tests";
-        static char *argv[] = {nome, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
 // The demo shop on its cash terminal PDV-DEMO (cash account 2, "CAIXA 01", closed), with user 1
 // logged in. Helpers write the rows other parts of the program leave in a session.
 class CaixaTest : public DadosTest {
 protected:
     CaixaTest()
     {
-        comAplicacao();
+        ensureGuiApplication();
         dados->computador = QStringLiteral("PDV-DEMO");
         dados->nometerminal = dados->computador;
         dados->idUsuario = 1;

@@ -30,7 +30,7 @@ TEST(ValorMascara, DigitsAreRegroupedFromThreeToFourteen)
 
 TEST(ValorMascara, TheEditTakesOnlyDigitsAndTheCommaAndRegroupsAsTheOperatorTypes)
 {
-    comAplicacao();
+    ensureGuiApplication();
     QLineEdit edit;
     ValorMascara::instala(&edit);
     edit.show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/TfrmLoginWindow.h"
+#include "app/GuiTestApp.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
@@ -43,15 +44,7 @@ void quandoModal(std::function<void(T *)> acao, int tentativas = 400)
 
 // The widgets need the application object; it is made once, before any fixture member.
 struct ComAplicacaoTela {
-    ComAplicacaoTela()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char nome[] = "sale_tests";
-            static char *argv[] = {nome, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    ComAplicacaoTela() { ensureGuiApplication(); }
 };
 
 class DadosTela : public TDados {

@@ -17,6 +17,7 @@
 #include "sale/impressao/CabecalhoRecibo.h"
 #include "sale/impressao/ColunasTexto.h"
 #include "sale/impressao/ImpressoraTerminal.h"
+#include "sale/impressao/ItensVenda.h"
 #include "sale/impressao/TDMImpressao.h"
 
 #include <QDir>
@@ -49,11 +50,7 @@ struct Venda {
     Decimal subtotal, desconto, acrescimo, total;
     QString razao, cnpj, endereco, numero, bairro, municipio, uf, fone;
     CabecalhoRecibo empresa;
-    struct Item {
-        QString produto, descricao;
-        Decimal qtd, preco, valor;
-    };
-    QList<Item> itens;
+    QList<ItensVenda::Item> itens;
     struct Parcela {
         QString doc, vencimento;
         Decimal valor;
@@ -103,15 +100,7 @@ Venda leVenda(TDados &dados, int codigo)
         v.fone = texto(cli, "FONE1");
     }
 
-    Query itens(c, QStringLiteral("SELECT ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, VALOR_ITEM FROM VENDAS_DETALHE "
-                                  "WHERE FKVENDA = :C ORDER BY ITEM, CODIGO"));
-    itens.setParam(QStringLiteral("C"), codigo);
-    itens.open();
-    for (itens.first(); !itens.eof(); itens.next())
-        v.itens.append({texto(itens, "ID_PRODUTO"), texto(itens, "DESCRICAO_SL"),
-                        FieldValue::toDecimal(itens.value(QStringLiteral("QTD"))),
-                        FieldValue::toDecimal(itens.value(QStringLiteral("PRECO"))),
-                        FieldValue::toDecimal(itens.value(QStringLiteral("VALOR_ITEM")))});
+    v.itens = ItensVenda::ler(c, codigo);
 
     Query cr(c, QStringLiteral("SELECT DOC, DTVENCIMENTO, VALOR FROM CRECEBER WHERE FK_VENDA = :C ORDER BY CODIGO"));
     cr.setParam(QStringLiteral("C"), codigo);
@@ -194,7 +183,7 @@ private:
         linhas << QStringLiteral("<c>") + C::PadDireita(QStringLiteral("COD"), 5) + C::PadDireita(QStringLiteral("PRODUTO"), 26)
                       + C::PadDireita(QStringLiteral("QTD"), 7) + C::PadEsquerda(QStringLiteral("VALOR"), 9)
                       + C::PadEsquerda(QStringLiteral("TOTAL"), 9) + QStringLiteral("</c>");
-        for (const Venda::Item &i : v.itens)
+        for (const ItensVenda::Item &i : v.itens)
             linhas << QStringLiteral("<c>") + C::PadDireita(i.produto, 5) + C::PadDireita(i.descricao, 26)
                           + C::PadDireita(formata("0.###", i.qtd), 7) + C::PadEsquerda(formata("0.00", i.preco), 9)
                           + C::PadEsquerda(formata("0.00", i.valor), 9) + QStringLiteral("</c>");

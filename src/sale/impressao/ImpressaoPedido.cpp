@@ -11,6 +11,7 @@
 #include "sale/impressao/CabecalhoRecibo.h"
 #include "sale/impressao/ColunasTexto.h"
 #include "sale/impressao/ImpressoraTerminal.h"
+#include "sale/impressao/ItensVenda.h"
 #include "sale/impressao/TDMImpressao.h"
 
 #include <QFileDevice>
@@ -35,14 +36,6 @@ QString formata(const char *padrao, const Decimal &valor) { return NumberFormat:
 // Totals, amounts paid, change and payment values: at least two whole digits ("05,00").
 QString valorTotal(const Decimal &valor) { return formata("###,##00.00", valor); }
 
-struct Item {
-    QString produto;
-    QString descricao;
-    Decimal qtd;
-    Decimal preco;
-    Decimal valor;
-};
-
 struct Pagamento {
     QString forma;
     Decimal valor;
@@ -65,7 +58,7 @@ struct Pedido {
     Decimal subtotal, desconto, total;
     // customer
     QString razao, cnpj, cliEndereco, cliNumero, complemento, cliBairro, municipio, cliUf, cep, fone1, celular1;
-    QList<Item> itens;
+    QList<ItensVenda::Item> itens;
     QList<Pagamento> pagamentos;
     QList<Parcela> parcelas;
     Decimal pago;
@@ -121,14 +114,7 @@ Pedido lePedido(TDados &dados, int venda)
         p.celular1 = texto(cli, "CELULAR1");
     }
 
-    Query itens(conexao, QStringLiteral(
-        "SELECT ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, VALOR_ITEM FROM VENDAS_DETALHE "
-        "WHERE FKVENDA = :CODIGO ORDER BY ITEM, CODIGO"));
-    itens.setParam(QStringLiteral("CODIGO"), venda);
-    itens.open();
-    for (itens.first(); !itens.eof(); itens.next())
-        p.itens << Item{texto(itens, "ID_PRODUTO"), texto(itens, "DESCRICAO_SL"), decimal(itens, "QTD"),
-                        decimal(itens, "PRECO"), decimal(itens, "VALOR_ITEM")};
+    p.itens = ItensVenda::ler(conexao, venda);
 
     Query fpg(conexao, QStringLiteral(
         "select fpg.FORMA, fpg.VALOR from vendas_fpg fpg where fpg.vendas_master = :CODIGO order by fpg.codigo ASC"));
@@ -230,7 +216,7 @@ private:
                       + C::PadDireita(QStringLiteral("QTD"), 6) + C::PadEsquerda(QStringLiteral("VALOR"), 8)
                       + C::PadEsquerda(QStringLiteral("TOTAL"), 10) + QStringLiteral("</c>")
                << QStringLiteral("</linha_simples>");
-        for (const Item &i : p.itens)
+        for (const ItensVenda::Item &i : p.itens)
             linhas << QStringLiteral("<c>") + C::PadDireita(i.produto, 5) + C::PadDireita(i.descricao, 26)
                           + C::PadDireita(NumberFormat::format(p.formatoQtd, i.qtd), 6)
                           + C::PadEsquerda(formata("0.00", i.preco), 8) + C::PadEsquerda(formata("0.00", i.valor), 10)

@@ -36,12 +36,6 @@ TDados *instanciaAtual = nullptr;
 
 QString textoDoErro(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
-QVariant primeiroValor(Query &query)
-{
-    query.open();
-    return query.isEmpty() ? QVariant() : query.rows().first().first();
-}
-
 }  // namespace
 
 TDados::TDados(QObject *parent) : QObject(parent)
@@ -299,7 +293,7 @@ void TDados::CriaTerminal()
         }
 
         Query conta(Conexao, QStringLiteral("SELECT COUNT(*) FROM VENDAS_TERMINAIS"));
-        const qint64 terminais = FieldValue::toInt64(primeiroValor(conta));
+        const qint64 terminais = FieldValue::toInt64(conta.openScalar());
 
         const QString nome = Getcomputer();
         qryTerminal.close();
@@ -388,7 +382,7 @@ bool TDados::checanfce(int venda)
     Query query(Conexao, QStringLiteral(
         "select NUMERO FROM NFCE_MASTER WHERE FK_VENDA=:ID AND SITUACAO<>'G' AND SITUACAO<>'O'"));
     query.setParam(QStringLiteral("ID"), venda);
-    return FieldValue::toInt64(primeiroValor(query)) > 0;
+    return FieldValue::toInt64(query.openScalar()) > 0;
 }
 
 // ---- cash book, reversals and receivables
@@ -397,7 +391,7 @@ QString TDados::pastaRemessa()
 {
     Query query(Conexao, QStringLiteral("SELECT DIRENVIA FROM CBR_CONFIG WHERE ID_EMPRESA = :EMPRESA"));
     query.setParam(QStringLiteral("EMPRESA"), codigoEmpresa());
-    return FieldValue::toString(primeiroValor(query)).trimmed();
+    return FieldValue::toString(query.openScalar()).trimmed();
 }
 
 void TDados::marcaRemessaCancelada(const QString &Arquivo)
@@ -519,17 +513,17 @@ int TDados::buscafpg(const QString &tipo)
 {
     Query query(Conexao, QStringLiteral("select codigo from forma_pagamento where tipo=:TIPO order by codigo"));
     query.setParam(QStringLiteral("TIPO"), tipo);
-    return int(FieldValue::toInt64(primeiroValor(query)));
+    return int(FieldValue::toInt64(query.openScalar()));
 }
 
 int TDados::RetornoNumeroBoleto()
 {
     Query maior(Conexao, QStringLiteral("select coalesce(max(nboleto),0) as numero from creceber where tipo='B' "));
-    const qint64 n = FieldValue::toInt64(primeiroValor(maior));
+    const qint64 n = FieldValue::toInt64(maior.openScalar());
     if (n != 0)
         return int(n + 1);
     Query inicial(Conexao, QStringLiteral("select coalesce(numero_boleto,0) from cbr_config"));
-    const qint64 primeiro = FieldValue::toInt64(primeiroValor(inicial));
+    const qint64 primeiro = FieldValue::toInt64(inicial.openScalar());
     return primeiro <= 0 ? 1 : int(primeiro);
 }
 
@@ -628,7 +622,7 @@ QString TDados::PegaNomePessoa(int pessoa)
 {
     Query query(Conexao, QStringLiteral("select razao from pessoa where codigo=:cod"));
     query.setParam(QStringLiteral("cod"), pessoa);
-    return FieldValue::toString(primeiroValor(query));
+    return FieldValue::toString(query.openScalar());
 }
 
 int TDados::BuscaCodigoIbge(const QString &cidade, const QString &uf)
@@ -636,7 +630,7 @@ int TDados::BuscaCodigoIbge(const QString &cidade, const QString &uf)
     Query query(Conexao, QStringLiteral("SELECT CODIGO FROM CIDADE WHERE DESCRICAO=:DESCRI AND UF=:UF"));
     query.setParam(QStringLiteral("DESCRI"), cidade);
     query.setParam(QStringLiteral("UF"), uf);
-    return int(FieldValue::toInt64(primeiroValor(query)));
+    return int(FieldValue::toInt64(query.openScalar()));
 }
 
 Decimal TDados::Truncar(int casas, const Decimal &valor)

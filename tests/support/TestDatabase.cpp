@@ -94,8 +94,7 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantMap &params)
     Query query(connection(), sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         query.setParam(it.key(), it.value());
-    query.open();
-    return query.isEmpty() ? QVariant() : query.rows().first().first();
+    return query.openScalar();
 }
 
 }  // namespace kivo::test

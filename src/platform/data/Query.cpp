@@ -362,6 +362,12 @@ void Query::open()
     run(true, nullptr);
 }
 
+QVariant Query::openScalar()
+{
+    open();
+    return m_rows.isEmpty() || m_rows.first().isEmpty() ? QVariant() : m_rows.first().first();
+}
+
 void Query::close()
 {
     m_columns.clear();

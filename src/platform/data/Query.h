@@ -67,6 +67,8 @@ public:
     int exec();
     // Runs a SELECT (or a statement with RETURNING) and fetches every row.
     void open();
+    // open(), then the first column of the first row; an invalid QVariant when there is no row.
+    QVariant openScalar();
     void close();
     bool isOpen() const { return m_open; }
 

@@ -17,16 +17,6 @@
 
 namespace kivo {
 
-namespace {
-
-QVariant primeiro(Query &query)
-{
-    query.open();
-    return query.isEmpty() ? QVariant() : query.rows().first().first();
-}
-
-}  // namespace
-
 CaixaPDV::CaixaPDV(TDados &dados) : m_dados(dados) {}
 
 QString CaixaPDV::MensagemDe(const std::exception &erro)
@@ -76,7 +66,7 @@ bool CaixaPDV::planoExiste(int plano)
         return false;
     Query query(m_dados.Conexao, QStringLiteral("SELECT COUNT(*) FROM PLANO WHERE CODIGO = :C"));
     query.setParam(QStringLiteral("C"), plano);
-    return FieldValue::toInt(primeiro(query)) > 0;
+    return FieldValue::toInt(query.openScalar()) > 0;
 }
 
 QString CaixaPDV::CortaTexto(const QString &tabela, const QString &coluna, const QString &texto)
@@ -90,7 +80,7 @@ QString CaixaPDV::CortaTexto(const QString &tabela, const QString &coluna, const
             "WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C"));
         query.setParam(QStringLiteral("T"), tabela.toUpper());
         query.setParam(QStringLiteral("C"), coluna.toUpper());
-        it = m_tamanhos.insert(chave, FieldValue::toInt(primeiro(query)));
+        it = m_tamanhos.insert(chave, FieldValue::toInt(query.openScalar()));
     }
     return *it > 0 ? texto.left(*it) : texto;
 }
@@ -135,7 +125,7 @@ void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
 
         Query nome(m_dados.Conexao, QStringLiteral("SELECT DESCRICAO FROM CONTAS WHERE CODIGO = :C"));
         nome.setParam(QStringLiteral("C"), conta);
-        const QString descricao = FieldValue::toString(primeiro(nome));
+        const QString descricao = FieldValue::toString(nome.openScalar());
 
         // The number, the open account, its float and the cash-book row land together under the
         // numbering lock, so two terminals opening at once never take the same session.
@@ -209,7 +199,7 @@ Decimal CaixaPDV::SaldoDinheiro()
         "FROM RDB$DATABASE"));
     query.setParam(QStringLiteral("LOTE"), m_dados.Lote);
     query.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);
-    return FieldValue::toDecimal(primeiro(query));
+    return FieldValue::toDecimal(query.openScalar());
 }
 
 int CaixaPDV::LancaMovimento(Movimento tipo, const QString &historico, const Decimal &valor, int plano)

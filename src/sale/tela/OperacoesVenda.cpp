@@ -10,16 +10,6 @@
 
 namespace kivo {
 
-namespace {
-
-QVariant primeiroValor(Query &query)
-{
-    query.open();
-    return query.isEmpty() ? QVariant() : query.rows().first().first();
-}
-
-}  // namespace
-
 OperacoesVenda::OperacoesVenda(VendaPDV &venda) : m_venda(venda) {}
 
 bool OperacoesVenda::ExcluiItem()
@@ -79,7 +69,7 @@ QString OperacoesVenda::recusaCancelamento(int venda)
     Query nfce(m_venda.dados().Conexao, QStringLiteral(
         "select NUMERO FROM NFCE_MASTER WHERE FK_VENDA=:ID AND SITUACAO<>'G' AND SITUACAO<>'O'"));
     nfce.setParam(QStringLiteral("ID"), venda);
-    return QStringLiteral("Existe NFC-e emitida para esta venda!\r\nNúmero NFCe...:") + FieldValue::toString(primeiroValor(nfce));
+    return QStringLiteral("Existe NFC-e emitida para esta venda!\r\nNúmero NFCe...:") + FieldValue::toString(nfce.openScalar());
 }
 
 void OperacoesVenda::CancelaVenda()

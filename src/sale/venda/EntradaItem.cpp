@@ -30,12 +30,6 @@ bool soDigitos(const QString &texto)
     return true;
 }
 
-QVariant primeiroValor(Query &query)
-{
-    query.open();
-    return query.isEmpty() ? QVariant() : query.rows().first().first();
-}
-
 }  // namespace
 
 EntradaItem::EntradaItem(VendaPDV &venda) : m_venda(venda) {}
@@ -97,7 +91,7 @@ void EntradaItem::SelecionaProduto(const QString &texto)
     if (ehEtiqueta && texto.contains(u'*') && produto.field(QStringLiteral("GRADE")).asString() == u"S" && m_venda.FGrade > 0) {
         Query grade(m_venda.dados().Conexao, QStringLiteral("select PRECO from PRODUTO_GRADE where CODIGO=:CODIGO"));
         grade.setParam(QStringLiteral("CODIGO"), m_venda.FGrade);
-        const QVariant preco = primeiroValor(grade);
+        const QVariant preco = grade.openScalar();
         selecionado.precoGrade = preco.isValid() ? FieldValue::toDecimal(preco) : Decimal();
     }
 
@@ -297,7 +291,7 @@ void EntradaItem::MostraPrecoGrade(const Decimal &qtd)
 {
     Query grade(m_venda.dados().Conexao, QStringLiteral("select PRECO from PRODUTO_GRADE where CODIGO=:CODIGO"));
     grade.setParam(QStringLiteral("CODIGO"), m_venda.FGrade);
-    const QVariant valor = primeiroValor(grade);
+    const QVariant valor = grade.openScalar();
     const Decimal preco = valor.isValid() ? FieldValue::toDecimal(valor) : Decimal();
     if (preco.sign() <= 0)
         return;
@@ -329,7 +323,7 @@ int EntradaItem::BuscaSerial(int produto, int, const QString &serie, const Decim
             " select codigo from produto_serial where id_produto=:id and numero_serie=:serie"));
         query.setParam(QStringLiteral("id"), produto);
         query.setParam(QStringLiteral("serie"), serie);
-        const QVariant codigo = primeiroValor(query);
+        const QVariant codigo = query.openScalar();
         if (codigo.isValid())
             return FieldValue::toInt(codigo);
     }

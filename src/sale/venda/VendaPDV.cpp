@@ -23,12 +23,6 @@ const QString formatoValor = QStringLiteral(",0.00");
 Decimal decimalDe(const Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
 Decimal decimalDe(const QVariant &v) { return v.isValid() ? FieldValue::toDecimal(v) : Decimal(); }
 
-QVariant primeiroValor(Query &query)
-{
-    query.open();
-    return query.isEmpty() ? QVariant() : query.rows().first().first();
-}
-
 QString textoDoErro(const std::exception &e)
 {
     if (const auto *venda = dynamic_cast<const ErroVenda *>(&e))
@@ -197,7 +191,7 @@ int VendaPDV::BuscaVendaAberta()
     query.setParam(QStringLiteral("ID"), m_dados.idUsuario);
     query.setParam(QStringLiteral("emp"), m_dados.codigoEmpresa());
     query.setParam(QStringLiteral("tela"), m_dados.FTIpoPDV);
-    const QVariant codigo = primeiroValor(query);
+    const QVariant codigo = query.openScalar();
     return codigo.isValid() ? FieldValue::toInt(codigo) : 0;
 }
 
@@ -223,7 +217,7 @@ void VendaPDV::inserevenda()
     if (!m_dados.Conexao.tableColumns(QStringLiteral("UCTABUSERS")).isEmpty()) {
         Query usuario(m_dados.Conexao, QStringLiteral("select UCIDUSER from UCTABUSERS where UCIDUSER=:id"));
         usuario.setParam(QStringLiteral("id"), m_dados.idUsuario);
-        if (primeiroValor(usuario).isValid())
+        if (usuario.openScalar().isValid())
             vendedor = m_dados.idUsuario;
     }
 
@@ -243,7 +237,7 @@ void VendaPDV::inserevenda()
     insere.setParam(QStringLiteral("LOTE"), m_dados.Lote);
     insere.setParam(QStringLiteral("DATA"), Clock::today());
     insere.setParam(QStringLiteral("HORA"), Clock::time());
-    const int codigo = FieldValue::toInt(primeiroValor(insere));
+    const int codigo = FieldValue::toInt(insere.openScalar());
 
     AbreVenda(codigo, m_dados.FTIpoPDV);
     if (m_balanca)
@@ -300,7 +294,7 @@ void VendaPDV::gravaTotais(int codigo)
 {
     Query soma(m_dados.Conexao, QStringLiteral("select sum(valor_item) TOTAL from vendas_detalhe where fkvenda=:codigo"));
     soma.setParam(QStringLiteral("codigo"), codigo);
-    const Decimal total = decimalDe(primeiroValor(soma));
+    const Decimal total = decimalDe(soma.openScalar());
 
     if (!total.isZero()) {
         // The discount and surcharge on screen (perhaps not yet posted) are the sale's.
@@ -366,14 +360,14 @@ QString VendaPDV::mensagemNFCe(int venda)
         "select NUMERO FROM NFCE_MASTER WHERE FK_VENDA=:ID AND SITUACAO<>'G' AND SITUACAO<>'O'"));
     nfce.setParam(QStringLiteral("ID"), venda);
     return QStringLiteral("OPERAÇÃO NÃO PERMITIDA, JÁ EXISTE NFC-E GERADA PARA ESTA VENDA!\r\nNFC-e NÚMERO")
-           + FieldValue::toString(primeiroValor(nfce));
+           + FieldValue::toString(nfce.openScalar());
 }
 
 int VendaPDV::ProximoItem(int venda)
 {
     Query query(m_dados.Conexao, QStringLiteral("Select coalesce(max(item),0)+1 item from vendas_detalhe where fkvenda=:codigo"));
     query.setParam(QStringLiteral("codigo"), venda);
-    return FieldValue::toInt(primeiroValor(query));
+    return FieldValue::toInt(query.openScalar());
 }
 
 bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const Decimal &preco, const Decimal &qtd)
@@ -483,7 +477,7 @@ int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, co
     insere.setParam(QStringLiteral("ID_SERIAL"), serial);
     insere.setParam(QStringLiteral("E_MEDIO"), decimalDe(produto.field(QStringLiteral("E_MEDIO"))).roundHalfAwayFromZero(2));
     insere.setParam(QStringLiteral("FK_GRADE"), grade);
-    linha.codigo = FieldValue::toInt(primeiroValor(insere));
+    linha.codigo = FieldValue::toInt(insere.openScalar());
     m_estoqueItem.movimenta(std::nullopt, linha);
     return linha.codigo;
 }
@@ -520,13 +514,13 @@ std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, con
                 "select sum(QTD) from VENDAS_DETALHE where FKVENDA=:VENDA and ID_PRODUTO=:PRODUTO"));
             naVenda.setParam(QStringLiteral("VENDA"), codigoVenda());
             naVenda.setParam(QStringLiteral("PRODUTO"), produto.field(QStringLiteral("CODIGO")).asInteger());
-            if (estoque < qtd + decimalDe(primeiroValor(naVenda)))
+            if (estoque < qtd + decimalDe(naVenda.openScalar()))
                 recusa(QStringLiteral("ESTOQUE INSUFICIENTE!"));
         }
         if (produto.field(QStringLiteral("GRADE")).asString() == u"S") {
             Query grade(m_dados.Conexao, QStringLiteral(" select qtd from PRODUTO_GRADE where CODIGO=:cod "));
             grade.setParam(QStringLiteral("cod"), FGrade);
-            if (qtd > decimalDe(primeiroValor(grade)))
+            if (qtd > decimalDe(grade.openScalar()))
                 throw ErroVenda(QStringLiteral("Quantidade Grade Insuficiente"));
         }
     }

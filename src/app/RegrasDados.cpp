@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/system/SystemInfo.h"
 
 #include <QVariant>
 
@@ -122,10 +123,10 @@ void regrasParametros(TDados &dados)
         campo(ds, "VENDEDOR_PADRAO").setValue(1);
         const QString pasta = dados.pastaPrograma() + u'/';
         const std::pair<const char *, const char *> pastas[] = {
-            {"PATHSALVAR", "NFCe/xml"},          {"PATHSCHEMAS", "Schemas/NFe"},
+            {"PATHSALVAR", "NFCe/xml"},
             {"PATHNFE", "NFCe/enviadas"},        {"PATHCAN", "NFCe/Cancelamento"},
             {"PATHINUTI", "NFCe/Inutilizacao"},  {"PATHEVENTO", "NFCe/Evento"},
-            {"PATHPDF", "NFCe/PDF"},             {"PATHSCHEMAS_NFE", "Schemas/NFe"},
+            {"PATHPDF", "NFCe/PDF"},
             {"PATHCCE_NFE", "NFE/CCe"},          {"PATHCAN_NFE", "NFE/Cancelamento"},
             {"PATHINUTI_NFE", "NFE/Inutilizacao"}, {"PATHEVENTO_NFE", "NFE/Evento"},
             {"PATHPDF_NFE", "NFE/PDF"},          {"PATHSALVARNFE", "NFE/Xml"},
@@ -133,6 +134,9 @@ void regrasParametros(TDados &dados)
         };
         for (const auto &[nome, sub] : pastas)
             campo(ds, nome).setValue(pasta + QString::fromLatin1(sub));
+        // The national schema pack is installed with the program, not kept beside it.
+        campo(ds, "PATHSCHEMAS").setValue(SystemInfo::schemasNFeDir());
+        campo(ds, "PATHSCHEMAS_NFE").setValue(SystemInfo::schemasNFeDir());
     };
 
     // The column holds the enciphered password. Only a plain password typed in this edit is

@@ -59,7 +59,7 @@ QString TArquivosConf::PathSalvar() const
 QString TArquivosConf::PathSchemas() const
 {
     if (m_pathSchemas.trimmed().isEmpty() && fpConfiguracoes->Owner() != nullptr)
-        m_pathSchemas = pastaPadrao(u"Schemas"_s);
+        m_pathSchemas = SystemInfo::schemasNFeDir();
     m_pathSchemas = comBarra(m_pathSchemas);
     return m_pathSchemas;
 }

@@ -52,7 +52,8 @@ TEST_F(TerminalTest, FirstStartCreatesTheParameterAndTerminalRowsWithTheirDefaul
         {"UF", "SP"}, {"AJUSTARAUTO", "S"}, {"AGUARDAR", 5}, {"INTERVALO", 10}, {"TENTATIVAS", 5},
         {"PASTAMENSAL", "S"}, {"SEPARARPORCNPJ", "S"}, {"EMAILSSL", "N"}, {"FAZENTREGA", "N"}, {"SERIE", "1"},
         {"SERIE_NFE", 1}, {"PESQUISA", QStringLiteral("DESCRIÇÃO")}, {"CLIENTE_PADRAO", 1}, {"VENDEDOR_PADRAO", 1},
-        {"PATHSALVAR", pastaNFCe}, {"PATHSCHEMAS_NFE", pasta.path() + QStringLiteral("/Schemas/NFe")},
+        {"PATHSALVAR", pastaNFCe}, {"PATHSCHEMAS_NFE", SystemInfo::schemasNFeDir()},
+        {"PATHSCHEMAS", SystemInfo::schemasNFeDir()},
         {"PATHENVIADA_NFE", pasta.path() + QStringLiteral("/NFE/enviadas")},
     };
     for (const auto &[coluna, esperado] : esperados)

@@ -3,6 +3,7 @@
 #include "dfe/TConfiguracoesNFe.h"
 #include "dfe/TNexoDFe.h"
 #include "dfe/TWebServicesConf.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/mail/SmtpMail.h"
 
 #include "../platform/mail/LoopbackSmtpServer.h"
@@ -44,15 +45,6 @@ void criarArquivo(const QString &caminho)
     arquivo.open(QIODevice::WriteOnly);
 }
 
-// The national schema package: ../shared/schemas/nfe, or the folder named by KIVO_SHARED_DIR.
-QString pastaSchemasNacionais()
-{
-    QString raiz = qEnvironmentVariable("KIVO_SHARED_DIR");
-    if (raiz.isEmpty())
-        raiz = QStringLiteral(KIVO_SHARED_DEFAULT_DIR);
-    const QString pasta = raiz + u"/schemas/nfe"_s;
-    return QFileInfo(pasta).isDir() ? pasta : QString();
-}
 
 // A component of the NF-e family whose files go under a temporary folder.
 class Componente : public TNexoDFe {
@@ -171,9 +163,10 @@ TEST_F(NexoDFe, SchemaLookupTakesTheHighestVersionNotAboveTheAskedOne)
 
 TEST_F(NexoDFe, SchemaLookupInTheNationalPackageIgnoresLetterCase)
 {
-    const QString nacionais = pastaSchemasNacionais();
-    if (nacionais.isEmpty())
-        GTEST_SKIP() << "national schema package not found: set KIVO_SHARED_DIR to the shared folder (schemas/nfe)";
+    // The pack the program itself defaults to.
+    Componente padrao{pasta.path()};
+    const QString nacionais = SystemInfo::schemasNFeDir();
+    EXPECT_EQ(padrao.Configuracoes().Arquivos().PathSchemas(), nacionais + u'/');
     componente.Configuracoes().Arquivos().setPathSchemas(nacionais);
     const struct {
         QString nome;

@@ -81,4 +81,23 @@ QString SystemInfo::dataDir()
     return path;
 }
 
+QString SystemInfo::schemasNFeDir()
+{
+    // The XDG data folders, read here rather than through QStandardPaths so that a test mode of
+    // the latter does not hide the installed pack.
+    QString casa = qEnvironmentVariable("XDG_DATA_HOME");
+    if (casa.isEmpty())
+        casa = QDir::homePath() + QStringLiteral("/.local/share");
+    QString sistema = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (sistema.isEmpty())
+        sistema = QStringLiteral("/usr/local/share:/usr/share");
+    const QStringList pastas = QStringList{casa} + sistema.split(u':', Qt::SkipEmptyParts);
+    for (const QString &pasta : pastas) {
+        const QString candidata = QDir(pasta).filePath(QStringLiteral("kivo-pdv/schemas/nfe"));
+        if (QFileInfo(candidata).isDir())
+            return candidata;
+    }
+    return QStringLiteral("/usr/local/share/kivo-pdv/schemas/nfe");
+}
+
 }  // namespace kivo

@@ -22,6 +22,10 @@ public:
     // A folder this user can write to for the program's own files, created when missing.
     // Throws std::runtime_error when it cannot be created.
     static QString dataDir();
+    // The national NF-e/NFC-e schema pack that scripts/install-schemas installs: the first of
+    // <user data>/kivo-pdv/schemas/nfe, /usr/local/share/... and /usr/share/... that exists, else
+    // the system folder (a validation then names the folder it found empty).
+    static QString schemasNFeDir();
 };
 
 }  // namespace kivo

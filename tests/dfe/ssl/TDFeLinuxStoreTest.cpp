@@ -222,18 +222,17 @@ TEST_F(LinuxStoreTest, RefusalsAndFailures)
 
 TEST_F(LinuxStoreTest, StoreFolderHoldsPfxFilesFoundBySerial)
 {
-    const QString arquivo = teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
-    if (arquivo.isEmpty())
-        GTEST_SKIP() << "shared test certificates missing";
-    QFile f(arquivo);
+    const teste::ArquivoCertificado a1 = teste::certificado(teste::Certificado::A1);
+    const QByteArray senha = a1.senha.toUtf8();
+    QFile f(a1.arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray pfx = f.readAll();
     auto &store = dynamic_cast<TDFeLinuxStore &>(ssl.SSLCryptClass());
     EXPECT_EQ(mensagemDe([&] { store.ImportarPFX(pfx, "errada"); }),
               u"PFXDataToCertContextWinApi: Senha informada está errada"_s);
-    EXPECT_EQ(mensagemDe([&] { store.ImportarPFX("nada", "nfephp"); }),
+    EXPECT_EQ(mensagemDe([&] { store.ImportarPFX("nada", senha); }),
               u"PFXDataToCertContextWinApi: DadosPFX informado não são válidos"_s);
-    const QString serie = store.ImportarPFX(pfx, "nfephp");
+    const QString serie = store.ImportarPFX(pfx, senha);
     const QString pasta = loja.path() + u"/CurrentUser/My/"_s;
     const auto modo = [](const QString &caminho) {
         struct stat st = {};
@@ -248,11 +247,11 @@ TEST_F(LinuxStoreTest, StoreFolderHoldsPfxFilesFoundBySerial)
         QString senha, erro;  // erro empty: loads, A1
     };
     const Caso casos[] = {
-        {"current user", TSSLStoreLocation::slCurrentUser, u"nfephp"_s, QString()},
-        {"smart card is the user's", TSSLStoreLocation::slSmartCard, u"nfephp"_s, QString()},
+        {"current user", TSSLStoreLocation::slCurrentUser, a1.senha, QString()},
+        {"smart card is the user's", TSSLStoreLocation::slSmartCard, a1.senha, QString()},
         {"wrong password", TSSLStoreLocation::slCurrentUser, u"errada"_s,
          u"PFXDataToCertContextWinApi: Senha informada está errada"_s},
-        {"machine store is another", TSSLStoreLocation::slLocalMachine, u"nfephp"_s,
+        {"machine store is another", TSSLStoreLocation::slLocalMachine, a1.senha,
          u"Certificado Série: \""_s + serie + u"\", não encontrado!"_s},
     };
     for (const Caso &caso : casos) {
@@ -288,11 +287,9 @@ TEST_F(LinuxStoreTest, ListsTheTokensCertificatesAndStillLoadsPfxFiles)
     EXPECT_EQ(loja.ListaCertificados().first().Tipo, TSSLTipoCertificado::tpcA3);
     EXPECT_EQ(loja.ListaCertificados().first().CNPJ, u"11222333000181"_s);
 
-    const QString arquivo = teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
-    if (arquivo.isEmpty())
-        GTEST_SKIP() << "shared test certificates missing";
-    ssl.setArquivoPFX(arquivo);
-    ssl.setSenha(u"nfephp"_s);
+    const teste::ArquivoCertificado a1 = teste::certificado(teste::Certificado::A1);
+    ssl.setArquivoPFX(a1.arquivo);
+    ssl.setSenha(a1.senha);
     ssl.CarregarCertificado();
     EXPECT_EQ(ssl.CertTipo(), TSSLTipoCertificado::tpcA1);
 }

@@ -16,15 +16,13 @@ using teste::mensagemDe;
 
 class TDFeOpenSSLTest : public ::testing::Test {
 protected:
-    void usar(const QString &nome, const QString &senha)
+    // The certificate under its own password, or under the one given.
+    void usar(teste::Certificado qual, const QString &senha = {})
     {
-        const QString arquivo = teste::arquivoCertificado(nome);
-        if (arquivo.isEmpty())
-            GTEST_SKIP() << "test certificate missing: " << nome.toStdString()
-                         << " (set KIVO_SHARED_DIR to the shared folder with fixtures/certs)";
+        const teste::ArquivoCertificado c = teste::certificado(qual);
         ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-        ssl.setArquivoPFX(arquivo);
-        ssl.setSenha(senha);
+        ssl.setArquivoPFX(c.arquivo);
+        ssl.setSenha(senha.isEmpty() ? c.senha : senha);
     }
 
     TDFeSSL ssl;
@@ -32,15 +30,13 @@ protected:
 
 TEST_F(TDFeOpenSSLTest, ModernAndLegacyRc2PfxFilesLoad)
 {
-    for (const QString nome : {u"novo_test_certificate.pfx"_s, u"test_certificate.pfx"_s}) {
-        SCOPED_TRACE(nome.toStdString());
+    for (const teste::Certificado qual : {teste::Certificado::A1, teste::Certificado::A1Legado}) {
+        const teste::ArquivoCertificado c = teste::certificado(qual);
+        SCOPED_TRACE(c.arquivo.toStdString());
         TDFeSSL local;
-        const QString arquivo = teste::arquivoCertificado(nome);
-        if (arquivo.isEmpty())
-            GTEST_SKIP() << "test certificate missing";
         local.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-        local.setArquivoPFX(arquivo);
-        local.setSenha(u"nfephp"_s);
+        local.setArquivoPFX(c.arquivo);
+        local.setSenha(c.senha);
         local.CarregarCertificado();
         EXPECT_TRUE(local.CertificadoLido());
         // After a load from the file the bytes are the source and the file name is gone.
@@ -59,22 +55,20 @@ TEST_F(TDFeOpenSSLTest, ModernAndLegacyRc2PfxFilesLoad)
 
 TEST_F(TDFeOpenSSLTest, CnpjAndCpfComeFromTheCertificate)
 {
-    usar(u"novo_cert_cnpj_06157250000116_senha_minhasenha.pfx"_s, u"minhasenha"_s);
+    usar(teste::Certificado::Cnpj);
     EXPECT_EQ(ssl.CertCNPJ(), u"06157250000116"_s);  // loaded on demand
 
     TDFeSSL pessoa;
-    const QString arquivo = teste::arquivoCertificado(u"novo_cert_cpf_90483926086_minhasenha.pfx"_s);
-    if (arquivo.isEmpty())
-        GTEST_SKIP() << "test certificate missing";
+    const teste::ArquivoCertificado cpf = teste::certificado(teste::Certificado::Cpf);
     pessoa.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-    pessoa.setArquivoPFX(arquivo);
-    pessoa.setSenha(u"minhasenha"_s);
+    pessoa.setArquivoPFX(cpf.arquivo);
+    pessoa.setSenha(cpf.senha);
     EXPECT_EQ(pessoa.CertCNPJ(), u"90483926086"_s);
 }
 
 TEST_F(TDFeOpenSSLTest, CnpjOfTheDocumentIsComparedByCompanyRoot)
 {
-    usar(u"novo_cert_cnpj_06157250000116_senha_minhasenha.pfx"_s, u"minhasenha"_s);
+    usar(teste::Certificado::Cnpj);
     EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(u"06.157.250/0002-05"_s));  // another branch
     EXPECT_NO_THROW(ssl.ValidarCNPJCertificado(u"12345678909"_s));         // a CPF is not compared
     EXPECT_EQ(mensagemDe([&] { ssl.ValidarCNPJCertificado(u"11222333000181"_s); }),
@@ -85,7 +79,7 @@ TEST_F(TDFeOpenSSLTest, CnpjOfTheDocumentIsComparedByCompanyRoot)
 
 TEST_F(TDFeOpenSSLTest, WrongPasswordFailsWithTheLibraryError)
 {
-    usar(u"novo_test_certificate.pfx"_s, u"errada"_s);
+    usar(teste::Certificado::A1, u"errada"_s);
     const QString mensagem = mensagemDe([&] { ssl.CarregarCertificado(); });
     EXPECT_TRUE(mensagem.startsWith(u"Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: "_s))
         << mensagem.toStdString();
@@ -95,7 +89,7 @@ TEST_F(TDFeOpenSSLTest, WrongPasswordFailsWithTheLibraryError)
 
 TEST_F(TDFeOpenSSLTest, ExpiredCertificateLoadsWithItsPastExpiry)
 {
-    usar(u"novo_expired_certificate.pfx"_s, u"associacao"_s);
+    usar(teste::Certificado::Vencido);
     ssl.CarregarCertificado();
     EXPECT_EQ(ssl.CertDataVenc().date().year(), 2010);
     EXPECT_LT(ssl.CertDataVenc(), QDateTime::currentDateTime());
@@ -103,7 +97,7 @@ TEST_F(TDFeOpenSSLTest, ExpiredCertificateLoadsWithItsPastExpiry)
 
 TEST_F(TDFeOpenSSLTest, DigestsSignaturesAndHmac)
 {
-    usar(u"novo_test_certificate.pfx"_s, u"nfephp"_s);
+    usar(teste::Certificado::A1);
     EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA1).toHex(), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstRMD160).toHex(), "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc");
     EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, QByteArray::fromHex("00a9993e364706816aba3e25717850c26c9cd0d89d")));

@@ -24,17 +24,15 @@ protected:
 
 TEST(TDFeSSLComponenteTest, SettingsReachTheFacadeAndItsCertificate)
 {
-    const QString arquivo = teste::arquivoCertificado(u"novo_cert_cnpj_06157250000116_senha_minhasenha.pfx"_s);
-    if (arquivo.isEmpty())
-        GTEST_SKIP() << "test certificate missing (set KIVO_SHARED_DIR to the shared folder)";
+    const teste::ArquivoCertificado cnpj = teste::certificado(teste::Certificado::Cnpj);
     ComponenteComSSL componente;
     ASSERT_NE(componente.SSL(), nullptr);
     EXPECT_TRUE(componente.SSL()->CertCNPJ().isEmpty());  // no source yet: nothing to load
 
     componente.conf().Geral().setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     componente.conf().Geral().setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    componente.conf().Certificados().setArquivoPFX(arquivo);
-    componente.conf().Certificados().setSenha(u"minhasenha"_s);
+    componente.conf().Certificados().setArquivoPFX(cnpj.arquivo);
+    componente.conf().Certificados().setSenha(cnpj.senha);
     auto &ssl = static_cast<TDFeSSL &>(*componente.SSL());
     EXPECT_EQ(ssl.SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
     EXPECT_EQ(ssl.CertCNPJ(), u"06157250000116"_s);

@@ -20,13 +20,11 @@ class AssinaturaLibXml2Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString arquivo = teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
-        if (arquivo.isEmpty())
-            GTEST_SKIP() << "test certificate missing (set KIVO_SHARED_DIR to the shared folder)";
+        const teste::ArquivoCertificado a1 = teste::certificado(teste::Certificado::A1);
         ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
         ssl.setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-        ssl.setArquivoPFX(arquivo);
-        ssl.setSenha(u"nfephp"_s);
+        ssl.setArquivoPFX(a1.arquivo);
+        ssl.setSenha(a1.senha);
         ASSERT_TRUE(pasta.isValid());
     }
 

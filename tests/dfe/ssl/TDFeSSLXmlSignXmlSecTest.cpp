@@ -21,9 +21,7 @@ class DoisAssinadoresTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        arquivo = teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
-        if (arquivo.isEmpty())
-            GTEST_SKIP() << "test certificate missing (set KIVO_SHARED_DIR to the shared folder)";
+        a1 = teste::certificado(teste::Certificado::A1);
     }
 
     void preparar(TDFeSSL &ssl, TSSLXmlSignLib assinador, TSSLDgst digest)
@@ -31,11 +29,11 @@ protected:
         ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
         ssl.setSSLXmlSignLib(assinador);
         ssl.setSSLDgst(digest);
-        ssl.setArquivoPFX(arquivo);
-        ssl.setSenha(u"nfephp"_s);
+        ssl.setArquivoPFX(a1.arquivo);
+        ssl.setSenha(a1.senha);
     }
 
-    QString arquivo;
+    teste::ArquivoCertificado a1;
     QTemporaryDir pasta;
 };
 

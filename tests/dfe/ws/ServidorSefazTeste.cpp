@@ -3,6 +3,7 @@
 #include "dfe/ssl/TDFeOpenSSL.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TNexoCurlReqResp.h"
+#include "platform/system/SystemInfo.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -18,13 +19,7 @@ namespace {
 
 QString pastaFerramenta() { return QStringLiteral(KIVO_SOURCE_DIR) + u"/tools/sefaz-server/"_s; }
 
-QString pastaSchemas()
-{
-    QString raiz = qEnvironmentVariable("KIVO_SHARED_DIR");
-    if (raiz.isEmpty())
-        raiz = QStringLiteral(KIVO_SHARED_DEFAULT_DIR);
-    return raiz + u"/schemas/nfe"_s;
-}
+QString pastaSchemas() { return SystemInfo::schemasNFeDir(); }
 
 }  // namespace
 
@@ -43,8 +38,7 @@ ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional) : m_pasta(new QTemp
     }
     QStringList args{pastaFerramenta() + u"sefaz_server.py"_s, u"--cert"_s, Arquivo(u"servidor.pem"_s), u"--key"_s,
                      Arquivo(u"servidor.key"_s), u"--ca"_s, Arquivo(u"ca.pem"_s)};
-    if (QFile::exists(pastaSchemas() + u"/consStatServ_v4.00.xsd"_s))
-        args << u"--schemas"_s << pastaSchemas();
+    args << u"--schemas"_s << pastaSchemas();
     if (clienteOpcional)
         args << u"--cliente-opcional"_s;
     m_processo = new QProcess;

@@ -6,6 +6,7 @@
 #include "nfe/model/TNFeW.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,8 @@ protected:
     void SetUp() override
     {
         pasta = PastaSchemasNFe();
-        if (pasta.isEmpty())
-            GTEST_SKIP() << "Pacote de schemas NF-e 4.00 não encontrado em ../shared/schemas/nfe "
-                            "(defina KIVO_SHARED_DIR)";
+        ASSERT_TRUE(QFileInfo::exists(xsd())) << "no national schema pack in " << pasta.toStdString()
+                                              << " (scripts/install-schemas installs it)";
         FusoHorarioDocumentos().setModoDeteccao(TTimeZoneModoDeteccao::tzUF);
     }
     void TearDown() override { FusoHorarioDocumentos().setModoDeteccao(TTimeZoneModoDeteccao::tzSistema); }

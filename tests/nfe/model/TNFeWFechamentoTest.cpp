@@ -40,8 +40,7 @@ protected:
     QString alertas() const { return escritor.Gerador.ListaDeAlertas.join(u'\n'); }
     QString schema(const QString &xml) const
     {
-        const QString pasta = PastaSchemasNFe();
-        return pasta.isEmpty() ? QString() : ValidarComLibxml2(xml, QDir(pasta).filePath(u"nfe_v4.00.xsd"_s));
+        return ValidarComLibxml2(xml, QDir(PastaSchemasNFe()).filePath(u"nfe_v4.00.xsd"_s));
     }
     // The element names of a group, in writing order.
     static QStringList tags(const QString &grupo)
@@ -244,9 +243,7 @@ TEST_F(TNFeWFechamentoTest, SemPagamentoNaoHaDocumentoValido)
     EXPECT_TRUE(xml.contains(u"</cobr><pag></pag>"_s));
     EXPECT_TRUE(alertas().contains(u"TAG:<pag> ID:YA01a/detPag(Grupo Detalhamento do Pagamento) - Nenhum valor informado."_s))
         << alertas().toStdString();
-    if (!PastaSchemasNFe().isEmpty()) {
-        EXPECT_NE(schema(xml), QString());
-    }
+    EXPECT_NE(schema(xml), QString());
 }
 
 TEST_F(TNFeWFechamentoTest, LimiteDePagamentos)

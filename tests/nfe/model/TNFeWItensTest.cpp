@@ -37,8 +37,7 @@ protected:
     TDetCollectionItem &item(int i = 0) { return nfe.Det[i]; }
     QString schema(const QString &xml) const
     {
-        const QString pasta = PastaSchemasNFe();
-        return pasta.isEmpty() ? QString() : ValidarComLibxml2(xml, QDir(pasta).filePath(u"nfe_v4.00.xsd"_s));
+        return ValidarComLibxml2(xml, QDir(PastaSchemasNFe()).filePath(u"nfe_v4.00.xsd"_s));
     }
 
     TNFe nfe;
@@ -519,8 +518,6 @@ TEST_F(TNFeWItensTest, TagsForcadasPelasRejeicoes938E906)
 // Each ICMS group, filled as a real note would fill it, in a whole document the schema accepts.
 TEST_F(TNFeWItensTest, CadaGrupoDeICMSValidaNoSchema)
 {
-    if (PastaSchemasNFe().isEmpty())
-        GTEST_SKIP() << "Pacote de schemas NF-e 4.00 não encontrado em ../shared/schemas/nfe";
     using enum TCSTIcms;
     using enum TCSOSNIcms;
     const auto comST = [](TICMS &i) {

@@ -453,10 +453,7 @@ TEST_F(TNFeWTest, ProtocoloEnvolveEmNfeProcValido)
                                "</infProt></protNFe></nfeProc>"_s))
         << xml.right(400).toStdString();
 
-    const QString pasta = PastaSchemasNFe();
-    if (!pasta.isEmpty()) {
-        EXPECT_EQ(ValidarComLibxml2(xml, QDir(pasta).filePath(u"procNFe_v4.00.xsd"_s)), QString());
-    }
+    EXPECT_EQ(ValidarComLibxml2(xml, QDir(PastaSchemasNFe()).filePath(u"procNFe_v4.00.xsd"_s)), QString());
 
     nfe.procNFe.xMsg = u"Mensagem & aviso"_s;
     xml = escrever();
@@ -491,10 +488,7 @@ TEST_F(TNFeWTest, TextosNormalizadosMedidosEmCaracteres)
     xml = escrever();
     EXPECT_EQ(Trecho(xml, u"xNome"_s), u"<xNome>Loja Café Ltda</xNome>"_s);
     EXPECT_TRUE(algumAlerta(u"ID:C03/xNome(Razão social ou Nome) - Caracteres não suportados substituídos por espaço"_s));
-    const QString pasta = PastaSchemasNFe();
-    if (!pasta.isEmpty()) {
-        EXPECT_EQ(ValidarComLibxml2(xml, QDir(pasta).filePath(u"nfe_v4.00.xsd"_s)), QString());
-    }
+    EXPECT_EQ(ValidarComLibxml2(xml, QDir(PastaSchemasNFe()).filePath(u"nfe_v4.00.xsd"_s)), QString());
 }
 
 TEST_F(TNFeWTest, DecimaisDoValorExatoENuncaComSinal)

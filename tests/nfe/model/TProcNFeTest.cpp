@@ -60,10 +60,7 @@ protected:
     }
     void validar(const QString &xml)
     {
-        const QString schemas = PastaSchemasNFe();
-        if (schemas.isEmpty())
-            GTEST_SKIP() << "Pacote de schemas NF-e 4.00 não encontrado";
-        EXPECT_EQ(ValidarComLibxml2(xml, schemas + u"/procNFe_v4.00.xsd"_s), QString());
+        EXPECT_EQ(ValidarComLibxml2(xml, PastaSchemasNFe() + u"/procNFe_v4.00.xsd"_s), QString());
     }
 
     QString documento;

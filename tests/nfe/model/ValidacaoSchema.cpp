@@ -1,5 +1,7 @@
 #include "ValidacaoSchema.h"
 
+#include "platform/system/SystemInfo.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,14 +29,7 @@ void juntarMensagem(void *contexto, const char *formato, ...)
 
 }  // namespace
 
-QString PastaSchemasNFe()
-{
-    QString shared = qEnvironmentVariable("KIVO_SHARED_DIR");
-    if (shared.isEmpty())
-        shared = QStringLiteral(KIVO_SHARED_DEFAULT_DIR);
-    const QString pasta = QDir(shared).filePath(u"schemas/nfe"_s);
-    return QFileInfo::exists(QDir(pasta).filePath(u"nfe_v4.00.xsd"_s)) ? QDir(pasta).absolutePath() : QString();
-}
+QString PastaSchemasNFe() { return SystemInfo::schemasNFeDir(); }
 
 QString ValidarComLibxml2(const QString &xml, const QString &arquivoXsd)
 {

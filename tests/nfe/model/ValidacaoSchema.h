@@ -6,8 +6,7 @@
 
 namespace kivo::teste {
 
-// The shared folder of the project (../shared by default, KIVO_SHARED_DIR when set); empty when the
-// national NF-e schema package is not there.
+// The national NF-e schema pack the program validates with (installed by scripts/install-schemas).
 QString PastaSchemasNFe();
 
 // libxml2's XSD validation of the text against the schema file: the empty text when valid, otherwise

@@ -39,8 +39,9 @@ kivo::TDFeSSL *facade()
         auto *s = new kivo::TDFeSSL;
         s->setSSLCryptLib(kivo::TSSLCryptLib::cryOpenSSL);
         s->setSSLXmlSignLib(kivo::TSSLXmlSignLib::xsLibXml2);
-        s->setArquivoPFX(kivo::teste::arquivoCertificado(u"novo_test_certificate.pfx"_s));
-        s->setSenha(u"nfephp"_s);
+        const auto a1 = kivo::teste::certificado(kivo::teste::Certificado::A1);
+        s->setArquivoPFX(a1.arquivo);
+        s->setSenha(a1.senha);
         s->CarregarCertificado();
         return s;
     }();
@@ -49,8 +50,6 @@ kivo::TDFeSSL *facade()
 
 void BM_AssinarLibXml2(benchmark::State &state)
 {
-    if (kivo::teste::arquivoCertificado(u"novo_test_certificate.pfx"_s).isEmpty())
-        return state.SkipWithError("test certificate missing");
     const QString xml = documentoNFCe();
     kivo::TDFeSSL *ssl = facade();
     for (auto _ : state)
@@ -61,8 +60,6 @@ BENCHMARK(BM_AssinarLibXml2)->Unit(benchmark::kMicrosecond);
 // The second signer (xmlsec library, the MSXML setting value), same document and key.
 void BM_AssinarXmlSec(benchmark::State &state)
 {
-    if (kivo::teste::arquivoCertificado(u"novo_test_certificate.pfx"_s).isEmpty())
-        return state.SkipWithError("test certificate missing");
     const QString xml = documentoNFCe();
     kivo::TDFeSSL *ssl = facade();
     ssl->setSSLXmlSignLib(kivo::TSSLXmlSignLib::xsMsXml);
@@ -77,12 +74,13 @@ void BM_Xmlsec1Sign(benchmark::State &state)
 {
     const QString xmlsec = QStandardPaths::findExecutable(u"xmlsec1"_s);
     const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
-    const QString pfx = kivo::teste::arquivoCertificado(u"novo_test_certificate.pfx"_s);
-    if (xmlsec.isEmpty() || openssl.isEmpty() || pfx.isEmpty())
-        return state.SkipWithError("xmlsec1, openssl or the test certificate missing");
+    const auto a1 = kivo::teste::certificado(kivo::teste::Certificado::A1);
+    const QString pfx = a1.arquivo;
+    if (xmlsec.isEmpty() || openssl.isEmpty())
+        return state.SkipWithError("xmlsec1 or openssl missing");
     QTemporaryDir pasta;
     QProcess exporta;
-    exporta.start(openssl, {u"pkcs12"_s, u"-in"_s, pfx, u"-passin"_s, u"pass:nfephp"_s, u"-nodes"_s, u"-out"_s,
+    exporta.start(openssl, {u"pkcs12"_s, u"-in"_s, pfx, u"-passin"_s, u"pass:"_s + a1.senha, u"-nodes"_s, u"-out"_s,
                             pasta.filePath(u"chave.pem"_s)});
     exporta.waitForFinished();
     QString modelo = documentoNFCe();

@@ -1,5 +1,7 @@
 #include "payment/prazo/TFormPagamentoPrazo.h"
 
+#include "app/LivroCaixa.h"
+#include "app/PlanoParcelas.h"
 #include "app/reports/RelatorioComum.h"
 #include "app/TDados.h"
 #include "payment/prazo/DivisaoParcelas.h"
@@ -44,16 +46,6 @@ const QString kSqlCarne = QStringLiteral(
     "LEFT JOIN PESSOA PE ON PE.CODIGO = CR.FKCLIENTE "
     "LEFT JOIN VENDEDORES VE ON VE.CODIGO = CR.ID_VENDEDOR "
     "WHERE CR.FK_VENDA = :ID AND CR.CARTAO = :CARTAO ORDER BY CR.CODIGO");
-
-// TIPO of the receivable by kind of payment on term; CARTAO is the kind itself.
-QString tipoPorOpcao(const QString &opcao)
-{
-    if (opcao == QLatin1String("Q"))
-        return QStringLiteral("C");
-    if (opcao == QLatin1String("E"))
-        return QStringLiteral("R");
-    return QStringLiteral("T");
-}
 
 // The count and interval edits take digits only; anything else reads as 0 and gets the
 // edit's own message instead of a conversion failure.
@@ -345,31 +337,17 @@ void TFormPagamentoPrazo::Gerar()
         ~Reabilita() { b->setEnabled(true); }
     } reabilita{btnGerar};
 
-    ExcluirParcelas();
+    PlanoParcelas plano;
+    plano.opcao = eOpcao;
+    plano.idForma = idForma;
+    plano.idVenda = idVenda;
+    plano.idCliente = idCliente;
+    plano.idVendedor = idvendedor;
     const QDate hoje = Clock::today();
-    const int empresa = m_dados.codigoEmpresa();
     const QList<Currency> valores = DivisaoParcelas::Divide(vValor, n, DivisaoParcelas::Ajuste::Primeira);
-    for (int k = 1; k <= n; ++k) {
-        Query q(m_dados.Conexao, QStringLiteral(
-            "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, VALOR, DTVENCIMENTO, HISTORICO, DESCONTO, JUROS, "
-            "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
-            "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
-            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
-        q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO")));
-        q.setParam(QStringLiteral("DATA"), hoje);
-        q.setParam(QStringLiteral("CLIENTE"), idCliente);
-        q.setParam(QStringLiteral("DOC"), QStringLiteral("%1/%2").arg(idVenda).arg(k).left(15));
-        q.setParam(QStringLiteral("VALOR"), valores.at(k - 1));
-        q.setParam(QStringLiteral("VENCIMENTO"), hoje.addDays(qint64(k) * intervalo));
-        q.setParam(QStringLiteral("HISTORICO"), QStringLiteral("REF.VENDA Nº%1").arg(idVenda).left(50));
-        q.setParam(QStringLiteral("FPG"), idForma);
-        q.setParam(QStringLiteral("VENDEDOR"), idvendedor);
-        q.setParam(QStringLiteral("TIPO"), tipoPorOpcao(eOpcao));
-        q.setParam(QStringLiteral("CARTAO"), eOpcao);
-        q.setParam(QStringLiteral("EMPRESA"), empresa);
-        q.setParam(QStringLiteral("VENDA"), idVenda);
-        q.exec();
-    }
+    for (int k = 1; k <= n; ++k)
+        plano.parcelas.append({QStringLiteral("%1/%2").arg(idVenda).arg(k), hoje.addDays(qint64(k) * intervalo), valores.at(k - 1)});
+    LivroCaixa(m_dados).gravaParcelas(plano);
     m_dados.Conexao.commitRetaining();
     reabre();
 }
@@ -387,22 +365,7 @@ void TFormPagamentoPrazo::btnExcluirClick()
 void TFormPagamentoPrazo::ExcluirParcelas()
 {
     // Every instalment's remittance goes, not only the one of the row under the cursor.
-    Query q(m_dados.Conexao, kSqlLista);
-    q.setParam(QStringLiteral("ID"), idVenda);
-    q.setParam(QStringLiteral("CARTAO"), eOpcao);
-    q.open();
-    QStringList feitas;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString id = q.value(QStringLiteral("ID_CBR_REMESSA_UUID")).toString();
-        if (id.isEmpty() || feitas.contains(id))
-            continue;
-        feitas.append(id);
-        m_dados.DeletaRemessa(q.value(QStringLiteral("REMESSA_ARQUIVO")).toString(), id);
-    }
-    Query apaga(m_dados.Conexao, QStringLiteral("DELETE FROM CRECEBER WHERE FK_VENDA = :ID AND CARTAO = :CARTAO"));
-    apaga.setParam(QStringLiteral("ID"), idVenda);
-    apaga.setParam(QStringLiteral("CARTAO"), eOpcao);
-    apaga.exec();
+    LivroCaixa(m_dados).excluiParcelas(idVenda, eOpcao);
     m_dados.Conexao.commitRetaining();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LivroCaixa.h"
 #include "payment/recebimento/FormaPagamento.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
 #include "platform/money/Currency.h"
@@ -9,7 +10,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace kivo {
 
@@ -53,34 +53,12 @@ public:
     static QList<Currency> parcelas(Currency valor, int n);
 
 private:
-    struct Empresa {
-        int codigo = 0;
-        int caixaGeral = 0;
-        int planoVenda = 0;
-        int planoTaxa = 0;
-        bool lancaCartao = false;
-        bool lancaPix = false;
-        bool checaLimite = false;
-    };
-    struct LinhaCaixa {
-        QDate emissao;
-        QString doc;
-        QString historico;
-        QString tipoMovimento;
-        Currency entrada;
-        Currency saida;
-        int plano = 0;
-        int conta = 0;
-        QString ecartao;  // empty: not set
-        int usuario = 0;
-        int fpg = 0;
-        std::optional<int> cartao;
-        bool cadastroComHora = false;
-    };
-
     void leEmpresa();
     void gravaVendasFpg(const PagamentoSelecionado &p);
-    void insereCaixa(const LinhaCaixa &linha);
+    LivroCaixa::Lancamento lancamento(const PagamentoSelecionado &p, const QString &tipoMovimento,
+                                      const QString &sufixo) const;
+    void lancaTaxa(const PagamentoSelecionado &p, const QString &tipoMovimento, const QString &ecartao,
+                   const QString &sufixo);
     int contaDaForma(const FormaPagamento &forma) const;
     static Currency taxa(const PagamentoSelecionado &p);
     bool pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas, Currency &valorConta);
@@ -94,7 +72,9 @@ private:
     VendaRecebimento &m_venda;
     DialogosRecebimento &m_dialogos;
     int m_idUsuario = 0;
-    Empresa m_empresa;
+    LivroCaixa m_livro;
+    LivroCaixa::Empresa m_empresa;
+    bool m_checaLimite = false;
 };
 
 }  // namespace kivo

@@ -43,9 +43,13 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     var_Finalizou = false;
     bool gravou = false;
     try {
-        TransactionGuard transacao(m_dados.Conexao);
-        m_venda.gravaTroco(troco);
-        if (Cadastrar_Recebimento(pagamentos, formasAtivas)) {
+        // Every screen is answered before the transaction opens: nothing is held while the
+        // operator reads one, and a refusal has written nothing.
+        Respostas respostas;
+        if (pergunta(pagamentos, formasAtivas, respostas)) {
+            TransactionGuard transacao(m_dados.Conexao);
+            m_venda.gravaTroco(troco);
+            grava(pagamentos, respostas);
             Fecha_Venda(QStringLiteral("N"));
             Lanca_Conta_Movimento();
             Cadastra_Formas_Pagamento_Venda(pagamentos);
@@ -64,21 +68,35 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     return gravou;
 }
 
-bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &pagamentos,
-                                             const QList<FormaPagamento> &formasAtivas)
+bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, const QList<FormaPagamento> &formasAtivas,
+                                Respostas &respostas)
 {
     leEmpresa();
-    // The screens come first (customer and credit checks with the instalments, PIX), so the
-    // payment and cash-book rows, which other checkouts number too, are written in one short
-    // run at the end and not held while the operator answers a screen.
     Currency valorConta;  // `vValorConta`: open receivables of the customer plus what goes on term
     for (const PagamentoSelecionado &p : pagamentos) {
         const QString &tipo = p.forma.tipo;
-        if ((tipo == u"F" || tipo == u"Q") && !pagamentoPrazo(p, formasAtivas, valorConta))
-            return false;
-        if (tipo == u"B" && !recebePix(p))
-            return false;
+        if (tipo == u"F" || tipo == u"Q") {
+            std::optional<PlanoParcelas> plano = pagamentoPrazo(p, formasAtivas, valorConta);
+            if (!plano)
+                return false;
+            respostas.planos.append(*plano);
+        }
+        if (tipo == u"B") {
+            const RespostaPix pix = m_dialogos.pix(m_venda.idVenda(), p.valor);
+            if (!pix.confirmado)
+                return false;
+            respostas.codigosPix.append(pix.codigo);
+        }
     }
+    return true;
+}
+
+void RecebimentoVenda::grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas)
+{
+    for (const PlanoParcelas &plano : respostas.planos)
+        m_livro.gravaParcelas(plano);
+    for (const QString &codigo : respostas.codigosPix)
+        GravaCodigoPix(m_dados.Conexao, m_venda.idVenda(), codigo);
     for (const PagamentoSelecionado &p : pagamentos) {
         gravaVendasFpg(p);
         const QString &tipo = p.forma.tipo;
@@ -97,7 +115,6 @@ bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &
         }
     }
     var_Finalizou = true;
-    return true;
 }
 
 void RecebimentoVenda::leEmpresa()
@@ -179,15 +196,16 @@ QList<Currency> RecebimentoVenda::parcelas(Currency valor, int n)
     return DivisaoParcelas::Divide(valor, n, DivisaoParcelas::Ajuste::Ultima);
 }
 
-bool RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,
-                                      Currency &valorConta)
+std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p,
+                                                              const QList<FormaPagamento> &formasAtivas,
+                                                              Currency &valorConta)
 {
     const QString icone = FuncoesForm::CaminhoIcone(QStringLiteral("erro.png"));
     if (!m_venda.temClienteReal()) {
         DialogService::instance().criarMensagem(QStringLiteral("AVISO"), kClienteInvalido, icone, QStringLiteral("AVISO"));
         if (focaCliente)
             focaCliente();
-        return false;
+        return std::nullopt;
     }
     const int cliente = m_venda.idCliente();
 
@@ -212,7 +230,7 @@ bool RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p, const QList
     else
         m_dados.vAutorizar = true;
     if (!m_dados.vAutorizar)
-        return false;
+        return std::nullopt;
 
     // Count and interval come from the term method (code 3) when it is active, otherwise from
     // the chosen one.
@@ -274,14 +292,12 @@ void RecebimentoVenda::lancaPix(const PagamentoSelecionado &p)
     lancaTaxa(p, QStringLiteral("PX"), {}, QStringLiteral("TAXA PIX"));
 }
 
-bool RecebimentoVenda::recebePix(const PagamentoSelecionado &p)
+void RecebimentoVenda::GravaCodigoPix(Connection &conexao, int venda, const QString &codigo)
 {
-    const RespostaPix resposta = m_dialogos.pix(m_venda.idVenda(), p.valor);
-    Query q(m_dados.Conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :C"));
-    q.setParam(QStringLiteral("QR"), resposta.codigo.left(kTamanhoQrCode));
-    q.setParam(QStringLiteral("C"), m_venda.idVenda());
+    Query q(conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :C"));
+    q.setParam(QStringLiteral("QR"), codigo.left(kTamanhoQrCode));
+    q.setParam(QStringLiteral("C"), venda);
     q.exec();
-    return resposta.confirmado;
 }
 
 // NECF is the number of the sale's fiscal document, which the fiscal issuing writes itself;

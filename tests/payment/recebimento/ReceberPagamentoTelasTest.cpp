@@ -14,9 +14,9 @@
 namespace kivo::test {
 namespace {
 
-// Payments through the program's own screens: the instalments screen writes its receivables in
-// the booking's transaction, so they stay only when the booking lands; the PIX screen's code is
-// stored on the sale.
+// Payments through the program's own screens: the instalments screen answers a plan the booking
+// writes, so receivables exist only when the booking lands; the PIX screen's code is stored on
+// the sale.
 class OwnScreensTest : public RecebimentoTeste {
 protected:
     OwnScreensTest() : gui(ensureGuiApplication()) {}

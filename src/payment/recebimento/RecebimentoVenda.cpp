@@ -318,19 +318,18 @@ void RecebimentoVenda::Fecha_Venda(const QString &Tipo)
 
 void RecebimentoVenda::Lanca_Conta_Movimento()
 {
-    Query venda(m_dados.Conexao, QStringLiteral("SELECT SITUACAO, TOTAL, TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = :C"));
+    Query venda(m_dados.Conexao, QStringLiteral("SELECT SITUACAO, TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = :C"));
     venda.setParam(QStringLiteral("C"), m_venda.idVenda());
     venda.open();
     if (venda.isEmpty() || FieldValue::toString(venda.value(QStringLiteral("SITUACAO"))) != u"F")
         return;
 
-    const QVariant total = venda.value(QStringLiteral("TOTAL"));
     const QVariant troca = venda.value(QStringLiteral("TOTAL_TROCA"));
     LivroCaixa::Movimento m;
     m.conta = m_dados.idCaixa;
     m.usuario = m_dados.idUsuario;
     m.historico = QStringLiteral("REF.VENDA Nº") + QString::number(m_venda.idVenda());
-    m.entrada = total.isNull() ? Decimal() : FieldValue::toDecimal(total);
+    m.entrada = m_venda.fatura().toDecimal();  // the sale's total as the payment screen left it
     m.troca = troca.isNull() ? Decimal() : FieldValue::toDecimal(troca);
     m.venda = m_venda.idVenda();
     m.lote = m_dados.Lote;

@@ -46,10 +46,9 @@ protected:
         DialogosRecebimentoTelas telas(*dados, nullptr);
         TFormReceberPagamento form(*dados, telas);
         telas.setPai(&form);
-        form.FValor_Fatura = c("100");
         form.FID_Venda = 42;
         form.FID_Usuario = 1;
-        form.AbreVenda();
+        form.AbreVenda(TotalVenda(c("100")));
         ASSERT_TRUE(showActive(&form));
         QTest::keyClick(QApplication::focusWidget(), letra);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -113,7 +112,7 @@ TEST_F(OwnScreensTest, SaleHandedOverIsPaidAndReportedAsFinished)
 {
     VendaAPagar aPagar;
     aPagar.idVenda = 42;
-    aPagar.total = c("100");
+    aPagar.total = TotalVenda(c("100"));
     aPagar.idUsuario = 1;
     aPagar.pessoa = QStringLiteral("MARIA DAS GRAÇAS CONCEIÇÃO");
     whenModalShown([](QWidget *modal) {

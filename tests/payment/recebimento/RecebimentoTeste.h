@@ -10,6 +10,7 @@
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/Currency.h"
 #include "platform/money/Decimal.h"
+#include "sale/venda/TotalVenda.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>

@@ -18,7 +18,7 @@ public:
 
     void abre(int idVenda = 42, const char *total = "100")
     {
-        vendaRow.abre(idVenda, c(total));
+        vendaRow.abre(idVenda, TotalVenda(c(total)));
         escolhidos.setFatura(vendaRow.fatura());
     }
     void paga(int codigoForma, const char *digitado) { escolhidos.adiciona(forma(codigoForma), c(digitado)); }
@@ -101,7 +101,7 @@ TEST_F(BookingTest, CashAndDebitByTheCompanysCardSwitch)
         SCOPED_TRACE(caso.lancaCartao);
         empresa(QStringLiteral("LANCAR_CARTAO_CR"), QString::fromLatin1(caso.lancaCartao));
         venda(idVenda, QStringLiteral("80"));
-        vendaRow.abre(idVenda, c("80"));
+        vendaRow.abre(idVenda, TotalVenda(c("80")));
         escolhidos.limpa();
         escolhidos.setFatura(c("80"));
         paga(1, "50");
@@ -180,7 +180,7 @@ TEST_F(BookingTest, PixStoresItsCodeAndBooksByTheCompanysSwitch)
         SCOPED_TRACE(caso.lancaPix);
         empresa(QStringLiteral("LANCA_PIX_CR"), QString::fromLatin1(caso.lancaPix));
         venda(idVenda, QStringLiteral("100"));
-        vendaRow.abre(idVenda, c("100"));
+        vendaRow.abre(idVenda, TotalVenda(c("100")));
         escolhidos.limpa();
         escolhidos.setFatura(c("100"));
         paga(5, "100");
@@ -302,7 +302,7 @@ TEST_F(BookingTest, CreditLimitReachedAsksTheSupervisorWhenTheCompanyChecksIt)
     // Without the company's check the same sale goes through without asking.
     empresa(QStringLiteral("CHECA_LIMITE"), QStringLiteral("N"));
     venda(43, QStringLiteral("100"), 2);
-    vendaRow.abre(43, c("100"));
+    vendaRow.abre(43, TotalVenda(c("100")));
     escolhidos.limpa();
     escolhidos.setFatura(c("100"));
     paga(3, "100");

@@ -544,34 +544,6 @@ void TDados::UpdateTipoBoleto(int receber)
     Conexao.commitRetaining();
 }
 
-void TDados::InsereCaixa(int empresa, int receber, const Decimal &entrada, const QString &cartao, int transferencia,
-                         const QString &historico, const QString &doc, int fpg, const QString &tipoMovimento,
-                         int usuario, int conta, int plano)
-{
-    Query insert(Conexao, QStringLiteral(
-        "INSERT INTO CAIXA (CODIGO, EMISSAO, DOC, FKPLANO, FKCONTA, HISTORICO, ENTRADA, SAIDA, TRANSFERENCIA, "
-        "HORA_EMISSAO, ECARTAO, ID_USUARIO, EMPRESA, FKRECEBER, DT_CADASTRO, TIPO_MOVIMENTO, FPG) VALUES "
-        "(:CODIGO, :EMISSAO, :DOC, :FKPLANO, :FKCONTA, :HISTORICO, :ENTRADA, 0, :TRANSFERENCIA, "
-        ":HORA_EMISSAO, :ECARTAO, :ID_USUARIO, :EMPRESA, :FKRECEBER, :DT_CADASTRO, :TIPO_MOVIMENTO, :FPG)"));
-    insert.setParam(QStringLiteral("CODIGO"), Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
-    insert.setParam(QStringLiteral("EMISSAO"), Clock::today());
-    insert.setParam(QStringLiteral("DOC"), doc);
-    insert.setParam(QStringLiteral("FKPLANO"), plano);
-    insert.setParam(QStringLiteral("FKCONTA"), conta);
-    insert.setParam(QStringLiteral("HISTORICO"), historico);
-    insert.setParam(QStringLiteral("ENTRADA"), entrada);
-    insert.setParam(QStringLiteral("TRANSFERENCIA"), transferencia);
-    insert.setParam(QStringLiteral("HORA_EMISSAO"), Clock::time());
-    insert.setParam(QStringLiteral("ECARTAO"), cartao);
-    insert.setParam(QStringLiteral("ID_USUARIO"), usuario);
-    insert.setParam(QStringLiteral("EMPRESA"), empresa);
-    insert.setParam(QStringLiteral("FKRECEBER"), receber);
-    insert.setParam(QStringLiteral("DT_CADASTRO"), QDateTime(Clock::today(), QTime(0, 0), Clock::timeZone()));
-    insert.setParam(QStringLiteral("TIPO_MOVIMENTO"), tipoMovimento);
-    insert.setParam(QStringLiteral("FPG"), fpg);
-    insert.exec();
-}
-
 // ---- screen translation, messages and the mail account
 
 void TDados::GetComponentes()

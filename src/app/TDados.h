@@ -83,9 +83,6 @@ public:
     int buscafpg(const QString &tipo);
     int RetornoNumeroBoleto();
     void UpdateTipoBoleto(int receber);
-    void InsereCaixa(int empresa, int receber, const Decimal &entrada, const QString &cartao, int transferencia,
-                     const QString &historico, const QString &doc, int fpg, const QString &tipoMovimento,
-                     int usuario, int conta, int plano);
     // The folder bank remittance files are written to (CBR_CONFIG.DIRENVIA of the company).
     QString pastaRemessa();
 

@@ -210,25 +210,5 @@ TEST_F(FinanceiroTest, LimpaCaixaAndLimpaFlagCRTouchOnlyTheirRows)
     EXPECT_EQ(texto(QStringLiteral("SELECT FLAG FROM CRECEBER WHERE CODIGO = 6")), QStringLiteral("S"));
 }
 
-TEST_F(FinanceiroTest, InsereCaixaWritesOneEntryWithTheNextKey)
-{
-    executa(QStringLiteral("INSERT INTO CAIXA (CODIGO) VALUES (12)"));
-    dados->InsereCaixa(1, 55, Decimal::fromUnscaled(12345, 2), QStringLiteral("D"), 0, QStringLiteral("RECEBIMENTO"),
-                       QStringLiteral("55/1"), 4, QStringLiteral("CD"), 3, 2, 5);
-    Query linha(db.connection(), QStringLiteral("SELECT * FROM CAIXA WHERE CODIGO = 13"));
-    linha.open();
-    ASSERT_EQ(linha.recordCount(), 1);
-    EXPECT_EQ(FieldValue::toDecimal(linha.value(QStringLiteral("ENTRADA"))), Decimal::fromUnscaled(12345, 2));
-    EXPECT_EQ(FieldValue::toDecimal(linha.value(QStringLiteral("SAIDA"))), Decimal(0));
-    EXPECT_EQ(FieldValue::toDate(linha.value(QStringLiteral("EMISSAO"))), Clock::today());
-    EXPECT_EQ(FieldValue::toTime(linha.value(QStringLiteral("HORA_EMISSAO"))), QTime(10, 30));
-    const std::pair<const char *, QVariant> esperados[] = {
-        {"EMPRESA", 1}, {"FKRECEBER", 55}, {"ECARTAO", "D"}, {"TRANSFERENCIA", 0}, {"HISTORICO", "RECEBIMENTO"},
-        {"DOC", "55/1"}, {"FPG", 4}, {"TIPO_MOVIMENTO", "CD"}, {"ID_USUARIO", 3}, {"FKCONTA", 2}, {"FKPLANO", 5},
-    };
-    for (const auto &[coluna, esperado] : esperados)
-        EXPECT_EQ(FieldValue::toString(linha.value(QString::fromLatin1(coluna))), FieldValue::toString(esperado)) << coluna;
-}
-
 }  // namespace
 }  // namespace kivo::test

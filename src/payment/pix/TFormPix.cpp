@@ -2,7 +2,6 @@
 
 #include "payment/pix/ConfiguraPix.h"
 #include "payment/pix/PixBrCode.h"
-#include "platform/data/Query.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/QrMatrix.h"
 
@@ -138,10 +137,6 @@ bool TFormPix::ReceberPix(QWidget *pai, Connection &conexao, int venda, const Cu
         tela.exec();
         confirmado = tela.vTipoFecharPrazo;
     }
-    Query q(conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QRCODE WHERE CODIGO = :CODIGO"));
-    q.setParam(QStringLiteral("QRCODE"), texto);
-    q.setParam(QStringLiteral("CODIGO"), venda);
-    q.exec();
     if (codigo)
         *codigo = texto;
     return confirmado;

@@ -33,10 +33,8 @@ public:
     static QImage GerarQRCode(const QString &texto);
     static constexpr int ZonaSilenciosa = 4;
 
-    // The PIX part of booking a payment: builds the code for the settings of `conexao`, the
-    // amount and the sale, shows the screen modally over `pai`, then stores the code in
-    // VENDAS_MASTER.QRCODE_PIX whether or not it was confirmed. The update runs on `conexao`
-    // as it is (inside the caller's transaction when one is open) and commits nothing itself.
+    // The PIX screen of a payment: builds the code for the settings of `conexao`, the amount
+    // and the sale and shows it modally over `pai`. Writes nothing (the booking stores the code).
     // Returns whether the operator confirmed (F5). `codigo`, when given, receives the code.
     static bool ReceberPix(QWidget *pai, Connection &conexao, int venda, const Currency &valor,
                            QString *codigo = nullptr);

@@ -1,12 +1,6 @@
 #include "payment/prazo/TFormPagamentoPrazo.h"
 
-#include "app/reports/RelatorioComum.h"
 #include "app/TDados.h"
-#include "payment/prazo/DivisaoParcelas.h"
-#include "platform/data/Connection.h"
-#include "platform/Clock.h"
-#include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/Report.h"
@@ -35,26 +29,6 @@ namespace kivo {
 
 namespace {
 
-const QString kSqlLista = QStringLiteral(
-    "SELECT CODIGO, DOC, DTVENCIMENTO, VALOR, REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID FROM CRECEBER "
-    "WHERE FK_VENDA = :ID AND CARTAO = :CARTAO ORDER BY CODIGO");
-
-const QString kSqlCarne = QStringLiteral(
-    "SELECT CR.*, PE.RAZAO, VE.NOME AS VENDEDOR FROM CRECEBER CR "
-    "LEFT JOIN PESSOA PE ON PE.CODIGO = CR.FKCLIENTE "
-    "LEFT JOIN VENDEDORES VE ON VE.CODIGO = CR.ID_VENDEDOR "
-    "WHERE CR.FK_VENDA = :ID AND CR.CARTAO = :CARTAO ORDER BY CR.CODIGO");
-
-// TIPO of the receivable by kind of payment on term; CARTAO is the kind itself.
-QString tipoPorOpcao(const QString &opcao)
-{
-    if (opcao == QLatin1String("Q"))
-        return QStringLiteral("C");
-    if (opcao == QLatin1String("E"))
-        return QStringLiteral("R");
-    return QStringLiteral("T");
-}
-
 // The count and interval edits take digits only; anything else reads as 0 and gets the
 // edit's own message instead of a conversion failure.
 int inteiroDoTexto(const QString &texto)
@@ -69,7 +43,7 @@ enum Coluna { ColDoc, ColVencimento, ColValor };
 }  // namespace
 
 TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, DialogService &dialogos, QWidget *parent)
-    : QDialog(parent), m_dados(dados), m_dialogos(dialogos)
+    : QDialog(parent), m_dados(dados), m_dialogos(dialogos), m_regras(dados)
 {
     setObjectName(QStringLiteral("FormPagamentoPrazo"));
     setWindowTitle(QStringLiteral("Contas Receber | Parcelas"));
@@ -238,28 +212,28 @@ void TFormPagamentoPrazo::Inicia()
 
 QList<TFormPagamentoPrazo::Parcela> TFormPagamentoPrazo::Parcelas() const
 {
-    Query q(m_dados.Conexao, kSqlLista);
-    q.setParam(QStringLiteral("ID"), idVenda);
-    q.setParam(QStringLiteral("CARTAO"), eOpcao);
-    q.open();
-    QList<Parcela> lista;
-    for (q.first(); !q.eof(); q.next()) {
-        Parcela p;
-        p.codigo = FieldValue::toInt(q.value(QStringLiteral("CODIGO")));
-        p.doc = q.value(QStringLiteral("DOC")).toString();
-        p.vencimento = q.value(QStringLiteral("DTVENCIMENTO")).toDate();
-        p.valor = FieldValue::toCurrency(q.value(QStringLiteral("VALOR")));
-        lista.append(p);
-    }
-    return lista;
+    return m_regras.plano().parcelas;
 }
 
 Currency TFormPagamentoPrazo::TotalParcelas() const
 {
-    Currency soma;
-    for (const Parcela &p : Parcelas())
-        soma += p.valor;
-    return soma;
+    return m_regras.plano().total();
+}
+
+PlanoParcelas TFormPagamentoPrazo::plano()
+{
+    cabecalho();
+    return m_regras.plano();
+}
+
+void TFormPagamentoPrazo::cabecalho()
+{
+    PlanoParcelas &p = m_regras.plano();
+    p.opcao = eOpcao;
+    p.idForma = idForma;
+    p.idVenda = idVenda;
+    p.idCliente = idCliente;
+    p.idVendedor = idvendedor;
 }
 
 void TFormPagamentoPrazo::reabre()
@@ -279,7 +253,6 @@ void TFormPagamentoPrazo::reabre()
             m_modelo->appendRow({doc, new QStandardItem, valor});
         }
         m_modelo->item(i, ColDoc)->setText(p.doc);
-        m_modelo->item(i, ColDoc)->setData(p.codigo, Qt::UserRole);
         m_modelo->item(i, ColVencimento)->setText(p.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
         m_modelo->item(i, ColValor)->setText(NumberFormat::format(u",0.00", p.valor));
     }
@@ -292,32 +265,20 @@ void TFormPagamentoPrazo::atualizaTotal()
     lblTotalParcelas->setText(QStringLiteral("Total Parcelas: ") + NumberFormat::format(u",0.00", TotalParcelas()));
 }
 
-// An edit of the grid is posted at once (VL_RESTANTE follows VALOR); a text that is not a
-// date or an amount puts the stored value back.
+// An edit of the grid goes to the plan at once; a text that is not a date or an amount puts
+// the plan's value back.
 void TFormPagamentoPrazo::linhaEditada(QStandardItem *item)
 {
     if (m_carregando || item->column() == ColDoc)
         return;
-    const int codigo = m_modelo->item(item->row(), ColDoc)->data(Qt::UserRole).toInt();
     if (item->column() == ColValor) {
         const auto valor = NumberFormat::parse(item->text());
-        if (valor && valor->sign() >= 0) {
-            Query q(m_dados.Conexao, QStringLiteral("UPDATE CRECEBER SET VALOR = :V, VL_RESTANTE = :V WHERE CODIGO = :C"));
-            q.setParam(QStringLiteral("V"), Currency::fromDecimal(valor->roundHalfAwayFromZero(2)));
-            q.setParam(QStringLiteral("C"), codigo);
-            q.exec();
-        }
+        if (valor && valor->sign() >= 0)
+            m_regras.alteraValor(item->row(), Currency::fromDecimal(valor->roundHalfAwayFromZero(2)));
     } else {
-        const QDate data = QDate::fromString(item->text(), QStringLiteral("dd/MM/yyyy"));
-        if (data.isValid()) {
-            Query q(m_dados.Conexao, QStringLiteral("UPDATE CRECEBER SET DTVENCIMENTO = :D WHERE CODIGO = :C"));
-            q.setParam(QStringLiteral("D"), data);
-            q.setParam(QStringLiteral("C"), codigo);
-            q.exec();
-        }
+        m_regras.alteraVencimento(item->row(), QDate::fromString(item->text(), QStringLiteral("dd/MM/yyyy")));
     }
-    m_dados.Conexao.commitRetaining();
-    // Re-read so that the grid shows what is stored (and puts back a refused text).
+    // Shown again from the plan (which puts back a refused text).
     QMetaObject::invokeMethod(this, [this] { reabre(); }, Qt::QueuedConnection);
 }
 
@@ -329,48 +290,12 @@ void TFormPagamentoPrazo::AlteraValor(int linha, const Currency &valor)
 
 void TFormPagamentoPrazo::Gerar()
 {
-    const int n = inteiroDoTexto(edtParcela->text());
-    if (n == 0) {
-        m_dialogos.showMessage(QStringLiteral("Digite o numero de parcelas "));
+    cabecalho();
+    const QString recusa = m_regras.gera(vValor, inteiroDoTexto(edtParcela->text()), inteiroDoTexto(edtIntervalo->text()));
+    if (!recusa.isEmpty()) {
+        m_dialogos.showMessage(recusa);
         return;
     }
-    const int intervalo = inteiroDoTexto(edtIntervalo->text());
-    if (intervalo == 0) {
-        m_dialogos.showMessage(QStringLiteral("Digite o Intervalo entre parcelas "));
-        return;
-    }
-    btnGerar->setEnabled(false);
-    struct Reabilita {
-        QPushButton *b;
-        ~Reabilita() { b->setEnabled(true); }
-    } reabilita{btnGerar};
-
-    ExcluirParcelas();
-    const QDate hoje = Clock::today();
-    const int empresa = m_dados.codigoEmpresa();
-    const QList<Currency> valores = DivisaoParcelas::Divide(vValor, n, DivisaoParcelas::Ajuste::Primeira);
-    for (int k = 1; k <= n; ++k) {
-        Query q(m_dados.Conexao, QStringLiteral(
-            "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, VALOR, DTVENCIMENTO, HISTORICO, DESCONTO, JUROS, "
-            "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
-            "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
-            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
-        q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO")));
-        q.setParam(QStringLiteral("DATA"), hoje);
-        q.setParam(QStringLiteral("CLIENTE"), idCliente);
-        q.setParam(QStringLiteral("DOC"), QStringLiteral("%1/%2").arg(idVenda).arg(k).left(15));
-        q.setParam(QStringLiteral("VALOR"), valores.at(k - 1));
-        q.setParam(QStringLiteral("VENCIMENTO"), hoje.addDays(qint64(k) * intervalo));
-        q.setParam(QStringLiteral("HISTORICO"), QStringLiteral("REF.VENDA Nº%1").arg(idVenda).left(50));
-        q.setParam(QStringLiteral("FPG"), idForma);
-        q.setParam(QStringLiteral("VENDEDOR"), idvendedor);
-        q.setParam(QStringLiteral("TIPO"), tipoPorOpcao(eOpcao));
-        q.setParam(QStringLiteral("CARTAO"), eOpcao);
-        q.setParam(QStringLiteral("EMPRESA"), empresa);
-        q.setParam(QStringLiteral("VENDA"), idVenda);
-        q.exec();
-    }
-    m_dados.Conexao.commitRetaining();
     reabre();
 }
 
@@ -386,24 +311,7 @@ void TFormPagamentoPrazo::btnExcluirClick()
 
 void TFormPagamentoPrazo::ExcluirParcelas()
 {
-    // Every instalment's remittance goes, not only the one of the row under the cursor.
-    Query q(m_dados.Conexao, kSqlLista);
-    q.setParam(QStringLiteral("ID"), idVenda);
-    q.setParam(QStringLiteral("CARTAO"), eOpcao);
-    q.open();
-    QStringList feitas;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString id = q.value(QStringLiteral("ID_CBR_REMESSA_UUID")).toString();
-        if (id.isEmpty() || feitas.contains(id))
-            continue;
-        feitas.append(id);
-        m_dados.DeletaRemessa(q.value(QStringLiteral("REMESSA_ARQUIVO")).toString(), id);
-    }
-    Query apaga(m_dados.Conexao, QStringLiteral("DELETE FROM CRECEBER WHERE FK_VENDA = :ID AND CARTAO = :CARTAO"));
-    apaga.setParam(QStringLiteral("ID"), idVenda);
-    apaga.setParam(QStringLiteral("CARTAO"), eOpcao);
-    apaga.exec();
-    m_dados.Conexao.commitRetaining();
+    m_regras.exclui();
 }
 
 bool TFormPagamentoPrazo::ConferirParcelas()
@@ -411,13 +319,7 @@ bool TFormPagamentoPrazo::ConferirParcelas()
     // An open cell editor hands its text over when it loses the focus.
     if (grdParcelas->hasFocus() || grdParcelas->isAncestorOf(focusWidget()))
         setFocus();
-    const QList<Parcela> lista = Parcelas();
-    if (lista.isEmpty())
-        return true;
-    Currency soma;
-    for (const Parcela &p : lista)
-        soma += p.valor;
-    if (soma.toDecimal().roundHalfAwayFromZero(2) != vValor.toDecimal().roundHalfAwayFromZero(2)) {
+    if (!m_regras.confere(vValor)) {
         m_dialogos.showMessage(
             QStringLiteral("Atenção!Não é possivel avançar. Total das parcelas difere do Valor total da venda!"));
         return false;
@@ -449,11 +351,7 @@ void TFormPagamentoPrazo::habilitaPrincipais(bool habilita)
 
 void TFormPagamentoPrazo::Concluir()
 {
-    m_dados.codigoEmpresa();  // opens the company row when closed
-    const bool carneBoleto =
-        !m_dados.qryEmpresa.isEmpty() &&
-        m_dados.qryEmpresa.field(QStringLiteral("EMISSAO_CARNE_BOLETO")).asString() == QLatin1String("S");
-    if (carneBoleto) {
+    if (m_regras.emiteCarneBoleto()) {
         PodeFechar = false;
         habilitaPrincipais(false);
         pnlCartoes->setCurrentIndex(1);
@@ -503,11 +401,9 @@ void TFormPagamentoPrazo::ImprimeCarne(bool a4)
         Report relatorio;
         ReportTemplate::load(relatorio, a4 ? QStringLiteral("\\Report\\A4\\carne.fr3")
                                            : QStringLiteral("\\Report\\Bubina\\carne.fr3"));
-        relatorio.setDataset(QStringLiteral("EMPRESA"), RelatorioComum::empresa(m_dados.Conexao, m_dados.codigoEmpresa()));
-        Query carne(m_dados.Conexao, kSqlCarne);
-        carne.setParam(QStringLiteral("ID"), idVenda);
-        carne.setParam(QStringLiteral("CARTAO"), eOpcao);
-        relatorio.setDataset(QStringLiteral("CARNE"), RelatorioComum::linhas(carne));
+        cabecalho();
+        relatorio.setDataset(QStringLiteral("EMPRESA"), m_regras.empresa());
+        relatorio.setDataset(QStringLiteral("CARNE"), m_regras.carne());
         relatorio.setMasterDataset(QStringLiteral("CARNE"));
         relatorio.prepare();
         relatorio.exportPdf(arquivoCarne());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment/prazo/ParcelasPrazo.h"
 #include "platform/money/Currency.h"
 
 #include <QDate>
@@ -21,13 +22,9 @@ namespace kivo {
 class DialogService;
 class TDados;
 
-// "Contas Receber | Parcelas": turns a payment on term into one CRECEBER row per instalment,
-// editable in the grid, checked against the amount on term, optionally printed as a payment
-// book.
-//
-// Every write goes through the connection of `dados` as it stands: inside the caller's open
-// transaction nothing is committed here, so the booking of the payment lands whole or not at
-// all, and a cancelled form leaves no receivable once the caller rolls back.
+// "Contas Receber | Parcelas": turns a payment on term into a plan of instalments, editable in
+// the grid, checked against the amount on term, optionally printed as a payment book. It
+// writes nothing: when accepted, plano() is what the booking hands to the cash book.
 class TFormPagamentoPrazo : public QDialog {
 public:
     TFormPagamentoPrazo(TDados &dados, DialogService &dialogos, QWidget *parent = nullptr);
@@ -47,7 +44,7 @@ public:
     bool vTipoFecharPrazo = false;
     bool PodeFechar = false;
 
-    // Opens the list for the sale and kind and generates the default instalments (as showing
+    // Shows the amount and generates the default instalments (as showing
     // the form does). Called by showEvent; tests may call it without showing.
     void Inicia();
 
@@ -55,8 +52,7 @@ public:
     // entre parcelas " (a text that is not a number counts as 0). Otherwise replaces the
     // instalments with n new ones; the first takes the rounding difference.
     void Gerar();
-    // EXCLUIR | F3 after the question; ExcluirParcelas removes every row's bank remittance and
-    // then every row.
+    // EXCLUIR | F3 after the question; ExcluirParcelas removes every instalment.
     void btnExcluirClick();
     void ExcluirParcelas();
     // The check before every acceptance: an empty list passes; a sum other than the total
@@ -73,15 +69,13 @@ public:
     void btnImprimeA4Click();
     void btnImprimeTermicaClick();
 
-    // The rows as they stand (read back from the database).
-    struct Parcela {
-        int codigo = 0;
-        QString doc;
-        QDate vencimento;
-        Currency valor;
-    };
+    // The instalments as they stand.
+    using Parcela = PlanoParcelas::Parcela;
     QList<Parcela> Parcelas() const;
-    // Changes the value of row `linha` as an edit in the grid would (posted at once).
+    // The plan for the sale, customer and kind set by the caller (what was accepted, once
+    // vTipoFecharPrazo).
+    PlanoParcelas plano();
+    // Changes the value of row `linha` as an edit in the grid would.
     void AlteraValor(int linha, const Currency &valor);
     Currency TotalParcelas() const;
 
@@ -102,6 +96,7 @@ protected:
 
 private:
     void reabre();
+    void cabecalho();
     void linhaEditada(QStandardItem *item);
     void Aceita();
     void ImprimeCarne(bool a4);
@@ -112,6 +107,7 @@ private:
 
     TDados &m_dados;
     DialogService &m_dialogos;
+    ParcelasPrazo m_regras;
     QString m_arquivoCarne;
     bool m_preview = true;
     bool m_iniciado = false;

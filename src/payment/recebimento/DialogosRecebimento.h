@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/PlanoParcelas.h"
 #include "platform/money/Currency.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace kivo {
 
@@ -22,22 +25,22 @@ struct PagamentoPrazo {
     int intervalo = 0;  // prefilled days between instalments
 };
 
-// What the PIX screen leaves behind: the code shown and whether the operator confirmed it.
+// What the PIX screen answers: the code shown and whether the operator confirmed it.
 struct RespostaPix {
     bool confirmado = false;
     QString codigo;
 };
 
-// The other screens a booking opens on its way and the end of the sale. The booking's run inside the booking's transaction:
-// whatever they write on the data module's connection lands or goes with the booking.
+// The other screens a booking opens and the end of the sale. The booking asks them all before
+// it opens its transaction; they write nothing, they answer.
 class DialogosRecebimento {
 public:
     virtual ~DialogosRecebimento();
 
     // The supervisor's approval of a sale over the customer's credit limit.
     virtual bool autorizaSupervisor(const QString &titulo) = 0;
-    // The instalments of a payment on term; true when they were concluded.
-    virtual bool parcelasPrazo(const PagamentoPrazo &prazo) = 0;
+    // The instalments of a payment on term: the plan concluded, nothing when cancelled.
+    virtual std::optional<PlanoParcelas> parcelasPrazo(const PagamentoPrazo &prazo) = 0;
     // The PIX screen for the amount.
     virtual RespostaPix pix(int idVenda, Currency valor) = 0;
     // The end of a booked sale, after the commit. Failures are reported by them and never

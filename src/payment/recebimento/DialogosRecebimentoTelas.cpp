@@ -19,7 +19,7 @@ bool DialogosRecebimentoTelas::autorizaSupervisor(const QString &titulo)
     return AutorizaSupervisor(m_pai, titulo);
 }
 
-bool DialogosRecebimentoTelas::parcelasPrazo(const PagamentoPrazo &prazo)
+std::optional<PlanoParcelas> DialogosRecebimentoTelas::parcelasPrazo(const PagamentoPrazo &prazo)
 {
     TFormPagamentoPrazo form(m_dados, DialogService::instance(), m_pai);
     form.eOpcao = prazo.eOpcao;
@@ -31,7 +31,9 @@ bool DialogosRecebimentoTelas::parcelasPrazo(const PagamentoPrazo &prazo)
     form.setParcelas(QString::number(prazo.parcelas));
     form.setIntervalo(QString::number(prazo.intervalo));
     form.exec();
-    return form.vTipoFecharPrazo;
+    if (!form.vTipoFecharPrazo)
+        return std::nullopt;
+    return form.plano();
 }
 
 RespostaPix DialogosRecebimentoTelas::pix(int idVenda, Currency valor)

@@ -16,7 +16,7 @@ public:
     void setPai(QWidget *pai) { m_pai = pai; }
 
     bool autorizaSupervisor(const QString &titulo) override;
-    bool parcelasPrazo(const PagamentoPrazo &prazo) override;
+    std::optional<PlanoParcelas> parcelasPrazo(const PagamentoPrazo &prazo) override;
     RespostaPix pix(int idVenda, Currency valor) override;
     void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) override;
     void abreGaveta(int idVenda) override;

@@ -24,7 +24,7 @@ class PagamentosSelecionados {
 public:
     PagamentosSelecionados();
 
-    // The amount to collect (`FValor_Fatura`).
+    // The amount to collect: the sale total the payment screen was handed, as it stands there.
     void setFatura(Currency fatura) { m_fatura = fatura; }
     Currency fatura() const { return m_fatura; }
 

@@ -16,11 +16,10 @@ bool ReceberPagamentoVenda(QWidget *pai, const VendaAPagar &venda)
     TFormReceberPagamento form(*dados, telas, pai);
     telas.setPai(&form);
     form.iLiberarFecharTela = 0;
-    form.FValor_Fatura = venda.total;
     form.FID_Venda = venda.idVenda;
     form.FID_Usuario = venda.idUsuario;
     form.vPessoa = venda.pessoa;
-    form.AbreVenda();
+    form.AbreVenda(venda.total);
     form.exec();
     return form.var_Finalizou;
 }

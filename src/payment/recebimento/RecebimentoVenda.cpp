@@ -23,7 +23,6 @@ const QString kClienteInvalido = QStringLiteral("SELECIONE UM CLIENTE VALIDO!");
 const QString kClienteBloqueado =
     QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA.");
 constexpr int kFormaPrazo = 3;  // the term method whose count and interval the instalments take
-constexpr int kTamanhoHistorico = 50;
 constexpr int kTamanhoFormas = 250;
 constexpr int kTamanhoQrCode = 300;
 
@@ -32,7 +31,7 @@ bool ehSim(const QVariant &v) { return FieldValue::toString(v).trimmed() == u"S"
 }  // namespace
 
 RecebimentoVenda::RecebimentoVenda(TDados &dados, VendaRecebimento &venda, DialogosRecebimento &dialogos)
-    : m_dados(dados), m_venda(venda), m_dialogos(dialogos)
+    : m_dados(dados), m_venda(venda), m_dialogos(dialogos), m_livro(dados)
 {
 }
 
@@ -44,9 +43,13 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     var_Finalizou = false;
     bool gravou = false;
     try {
-        TransactionGuard transacao(m_dados.Conexao);
-        m_venda.gravaTroco(troco);
-        if (Cadastrar_Recebimento(pagamentos, formasAtivas)) {
+        // Every screen is answered before the transaction opens: nothing is held while the
+        // operator reads one, and a refusal has written nothing.
+        Respostas respostas;
+        if (pergunta(pagamentos, formasAtivas, respostas)) {
+            TransactionGuard transacao(m_dados.Conexao);
+            m_venda.gravaTroco(troco);
+            grava(pagamentos, respostas);
             Fecha_Venda(QStringLiteral("N"));
             Lanca_Conta_Movimento();
             Cadastra_Formas_Pagamento_Venda(pagamentos);
@@ -65,36 +68,44 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     return gravou;
 }
 
-bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &pagamentos,
-                                             const QList<FormaPagamento> &formasAtivas)
+bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, const QList<FormaPagamento> &formasAtivas,
+                                Respostas &respostas)
 {
     leEmpresa();
-    // The screens come first (customer and credit checks with the instalments, PIX), so the
-    // payment and cash-book rows, which other checkouts number too, are written in one short
-    // run at the end and not held while the operator answers a screen.
     Currency valorConta;  // `vValorConta`: open receivables of the customer plus what goes on term
     for (const PagamentoSelecionado &p : pagamentos) {
         const QString &tipo = p.forma.tipo;
-        if ((tipo == u"F" || tipo == u"Q") && !pagamentoPrazo(p, formasAtivas, valorConta))
-            return false;
-        if (tipo == u"B" && !recebePix(p))
-            return false;
+        if (tipo == u"F" || tipo == u"Q") {
+            std::optional<PlanoParcelas> plano = pagamentoPrazo(p, formasAtivas, valorConta);
+            if (!plano)
+                return false;
+            respostas.planos.append(*plano);
+        }
+        if (tipo == u"B") {
+            const RespostaPix pix = m_dialogos.pix(m_venda.idVenda(), p.valor);
+            if (!pix.confirmado)
+                return false;
+            respostas.codigosPix.append(pix.codigo);
+        }
     }
+    return true;
+}
+
+void RecebimentoVenda::grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas)
+{
+    for (const PlanoParcelas &plano : respostas.planos)
+        m_livro.gravaParcelas(plano);
+    for (const QString &codigo : respostas.codigosPix)
+        GravaCodigoPix(m_dados.Conexao, m_venda.idVenda(), codigo);
     for (const PagamentoSelecionado &p : pagamentos) {
         gravaVendasFpg(p);
         const QString &tipo = p.forma.tipo;
         if (tipo == u"D") {
-            LinhaCaixa l;
+            LivroCaixa::Lancamento l = lancamento(p, QStringLiteral("VA"), QStringLiteral("DINHEIRO"));
             l.emissao = Clock::today();
-            l.doc = QString::number(m_venda.idVenda());
-            l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("DINHEIRO"));
-            l.tipoMovimento = QStringLiteral("VA");
-            l.entrada = p.valor;
-            l.plano = m_empresa.planoVenda;
             l.conta = m_empresa.caixaGeral;
             l.usuario = m_idUsuario;
-            l.fpg = p.forma.codigo;
-            insereCaixa(l);
+            m_livro.lanca(l);
         } else if (tipo == u"E") {
             lancaCartaoDebito(p);
         } else if (tipo == u"C") {
@@ -104,26 +115,15 @@ bool RecebimentoVenda::Cadastrar_Recebimento(const QList<PagamentoSelecionado> &
         }
     }
     var_Finalizou = true;
-    return true;
 }
 
 void RecebimentoVenda::leEmpresa()
 {
-    Query q(m_dados.Conexao, QStringLiteral(
-        "SELECT CODIGO, ID_CAIXA_GERAL, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, LANCAR_CARTAO_CR, LANCA_PIX_CR, "
-        "CHECA_LIMITE FROM EMPRESA WHERE CODIGO = :C"));
+    m_empresa = m_livro.empresa();
+    Query q(m_dados.Conexao, QStringLiteral("SELECT CHECA_LIMITE FROM EMPRESA WHERE CODIGO = :C"));
     q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
     q.open();
-    m_empresa = Empresa();
-    if (q.isEmpty())
-        return;
-    m_empresa.codigo = FieldValue::toInt(q.value(QStringLiteral("CODIGO")));
-    m_empresa.caixaGeral = FieldValue::toInt(q.value(QStringLiteral("ID_CAIXA_GERAL")));
-    m_empresa.planoVenda = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_VENDA")));
-    m_empresa.planoTaxa = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_TAXA_CARTAO")));
-    m_empresa.lancaCartao = ehSim(q.value(QStringLiteral("LANCAR_CARTAO_CR")));
-    m_empresa.lancaPix = ehSim(q.value(QStringLiteral("LANCA_PIX_CR")));
-    m_empresa.checaLimite = ehSim(q.value(QStringLiteral("CHECA_LIMITE")));
+    m_checaLimite = !q.isEmpty() && ehSim(q.value(QStringLiteral("CHECA_LIMITE")));
 }
 
 void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
@@ -141,38 +141,39 @@ void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
     q.exec();
 }
 
-void RecebimentoVenda::insereCaixa(const LinhaCaixa &l)
+// A cash-book row of payment `p` of this sale: on the method's own account, due after the
+// method's days, by the operator of the session.
+LivroCaixa::Lancamento RecebimentoVenda::lancamento(const PagamentoSelecionado &p, const QString &tipoMovimento,
+                                                    const QString &sufixo) const
 {
-    Query q(m_dados.Conexao, QStringLiteral(
-        "INSERT INTO CAIXA (CODIGO, DT_CADASTRO, EMISSAO, HORA_EMISSAO, DOC, HISTORICO, TIPO_MOVIMENTO, ENTRADA, SAIDA, "
-        "FKPLANO, FKCONTA, ECARTAO, ID_USUARIO, EMPRESA, FKVENDA, TRANSFERENCIA, FPG, FK_CARTAO) "
-        "VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, :ENTRADA, :SAIDA, "
-        ":FKPLANO, :FKCONTA, :ECARTAO, :ID_USUARIO, :EMPRESA, :FKVENDA, 0, :FPG, :FK_CARTAO)"));
-    const QDateTime agora = Clock::now();
-    q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
-    q.setParam(QStringLiteral("DT_CADASTRO"), l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0)));
-    q.setParam(QStringLiteral("EMISSAO"), l.emissao);
-    q.setParam(QStringLiteral("HORA"), agora.time());
-    q.setParam(QStringLiteral("DOC"), l.doc);
-    q.setParam(QStringLiteral("HISTORICO"), l.historico.left(kTamanhoHistorico));
-    q.setParam(QStringLiteral("TIPO_MOVIMENTO"), l.tipoMovimento);
-    q.setParam(QStringLiteral("ENTRADA"), l.entrada);
-    q.setParam(QStringLiteral("SAIDA"), l.saida);
-    q.setParam(QStringLiteral("FKPLANO"), l.plano);
-    q.setParam(QStringLiteral("FKCONTA"), l.conta);
-    if (l.ecartao.isEmpty())
-        q.setParamNull(QStringLiteral("ECARTAO"));
-    else
-        q.setParam(QStringLiteral("ECARTAO"), l.ecartao);
-    q.setParam(QStringLiteral("ID_USUARIO"), l.usuario);
-    q.setParam(QStringLiteral("EMPRESA"), m_empresa.codigo);
-    q.setParam(QStringLiteral("FKVENDA"), m_venda.idVenda());
-    q.setParam(QStringLiteral("FPG"), l.fpg);
-    if (l.cartao)
-        q.setParam(QStringLiteral("FK_CARTAO"), *l.cartao);
-    else
-        q.setParamNull(QStringLiteral("FK_CARTAO"));
-    q.exec();
+    LivroCaixa::Lancamento l;
+    l.emissao = Clock::today().addDays(p.forma.dias);
+    l.doc = QString::number(m_venda.idVenda());
+    l.historico = historico(QStringLiteral("VENDA Nº"), sufixo);
+    l.tipoMovimento = tipoMovimento;
+    l.entrada = p.valor.toDecimal();
+    l.plano = m_empresa.planoVenda;
+    l.conta = contaDaForma(p.forma);
+    l.empresa = m_empresa.codigo;
+    l.usuario = m_dados.idUsuario;
+    l.fpg = p.forma.codigo;
+    l.venda = m_venda.idVenda();
+    return l;
+}
+
+// The fee the method charges on payment `p`, as an outflow on the fee plan; nothing without one.
+void RecebimentoVenda::lancaTaxa(const PagamentoSelecionado &p, const QString &tipoMovimento, const QString &ecartao,
+                                 const QString &sufixo)
+{
+    const Currency fee = taxa(p);
+    if (fee <= Currency())
+        return;
+    LivroCaixa::Lancamento l = lancamento(p, tipoMovimento, sufixo);
+    l.entrada = Decimal();
+    l.saida = fee.toDecimal();
+    l.plano = m_empresa.planoTaxa;
+    l.ecartao = ecartao;
+    m_livro.lanca(l);
 }
 
 int RecebimentoVenda::contaDaForma(const FormaPagamento &forma) const
@@ -195,15 +196,16 @@ QList<Currency> RecebimentoVenda::parcelas(Currency valor, int n)
     return DivisaoParcelas::Divide(valor, n, DivisaoParcelas::Ajuste::Ultima);
 }
 
-bool RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,
-                                      Currency &valorConta)
+std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p,
+                                                              const QList<FormaPagamento> &formasAtivas,
+                                                              Currency &valorConta)
 {
     const QString icone = FuncoesForm::CaminhoIcone(QStringLiteral("erro.png"));
     if (!m_venda.temClienteReal()) {
         DialogService::instance().criarMensagem(QStringLiteral("AVISO"), kClienteInvalido, icone, QStringLiteral("AVISO"));
         if (focaCliente)
             focaCliente();
-        return false;
+        return std::nullopt;
     }
     const int cliente = m_venda.idCliente();
 
@@ -224,11 +226,11 @@ bool RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p, const QList
     const Currency limiteCliente = lim.isValid() && !lim.isNull() ? FieldValue::toCurrency(lim) : Currency();
 
     if (valorConta >= limiteCliente)
-        m_dados.vAutorizar = m_empresa.checaLimite ? m_dialogos.autorizaSupervisor(kClienteBloqueado) : true;
+        m_dados.vAutorizar = m_checaLimite ? m_dialogos.autorizaSupervisor(kClienteBloqueado) : true;
     else
         m_dados.vAutorizar = true;
     if (!m_dados.vAutorizar)
-        return false;
+        return std::nullopt;
 
     // Count and interval come from the term method (code 3) when it is active, otherwise from
     // the chosen one.
@@ -257,27 +259,10 @@ void RecebimentoVenda::lancaCartaoDebito(const PagamentoSelecionado &p)
 {
     if (!m_empresa.lancaCartao)
         return;
-    LinhaCaixa l;
-    l.emissao = Clock::today().addDays(p.forma.dias);
-    l.doc = QString::number(m_venda.idVenda());
-    l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("CARTÃO DE DÉBITO"));
-    l.tipoMovimento = QStringLiteral("CD");
-    l.entrada = p.valor;
-    l.plano = m_empresa.planoVenda;
-    l.conta = contaDaForma(p.forma);
+    LivroCaixa::Lancamento l = lancamento(p, QStringLiteral("CD"), QStringLiteral("CARTÃO DE DÉBITO"));
     l.ecartao = QStringLiteral("D");
-    l.usuario = m_dados.idUsuario;
-    l.fpg = p.forma.codigo;
-    insereCaixa(l);
-    const Currency fee = taxa(p);
-    if (fee > Currency()) {
-        l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("TAXA CARTÃO"));
-        l.tipoMovimento = QStringLiteral("TD");
-        l.entrada = Currency();
-        l.saida = fee;
-        l.plano = m_empresa.planoTaxa;
-        insereCaixa(l);
-    }
+    m_livro.lanca(l);
+    lancaTaxa(p, QStringLiteral("TD"), QStringLiteral("D"), QStringLiteral("TAXA CARTÃO"));
 }
 
 void RecebimentoVenda::lancaCartaoCredito(const PagamentoSelecionado &p)
@@ -286,71 +271,33 @@ void RecebimentoVenda::lancaCartaoCredito(const PagamentoSelecionado &p)
         return;
     const QList<Currency> valores = parcelas(p.valor, p.forma.parcelas);
     for (int k = 1; k <= valores.size(); ++k) {
-        LinhaCaixa l;
+        LivroCaixa::Lancamento l = lancamento(p, QStringLiteral("CC"), QStringLiteral("CARTÃO DE CRÉDITO"));
         l.emissao = Clock::today().addDays(qint64(p.forma.dias) * k);
         l.doc = QString::number(m_venda.idVenda()) + u'/' + QString::number(k);
         l.historico = historico(QStringLiteral("REF.VENDA Nº"), QStringLiteral("CARTÃO DE CRÉDITO"));
-        l.tipoMovimento = QStringLiteral("CC");
-        l.entrada = valores.at(k - 1);
-        l.plano = m_empresa.planoVenda;
-        l.conta = contaDaForma(p.forma);
+        l.entrada = valores.at(k - 1).toDecimal();
         l.ecartao = QStringLiteral("C");
-        l.usuario = m_dados.idUsuario;
-        l.fpg = p.forma.codigo;
         l.cartao = p.forma.codigo;
         l.cadastroComHora = true;
-        insereCaixa(l);
+        m_livro.lanca(l);
     }
-    const Currency fee = taxa(p);
-    if (fee > Currency()) {
-        LinhaCaixa l;
-        l.emissao = Clock::today().addDays(p.forma.dias);
-        l.doc = QString::number(m_venda.idVenda());
-        l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("TAXA CARTÃO"));
-        l.tipoMovimento = QStringLiteral("TD");
-        l.saida = fee;
-        l.plano = m_empresa.planoTaxa;
-        l.conta = contaDaForma(p.forma);
-        l.ecartao = QStringLiteral("D");
-        l.usuario = m_dados.idUsuario;
-        l.fpg = p.forma.codigo;
-        insereCaixa(l);
-    }
+    lancaTaxa(p, QStringLiteral("TD"), QStringLiteral("D"), QStringLiteral("TAXA CARTÃO"));
 }
 
 void RecebimentoVenda::lancaPix(const PagamentoSelecionado &p)
 {
-    if (m_empresa.lancaPix) {
-        LinhaCaixa l;
-        l.emissao = Clock::today().addDays(p.forma.dias);
-        l.doc = QString::number(m_venda.idVenda());
-        l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("PIX"));
-        l.tipoMovimento = QStringLiteral("PX");
-        l.entrada = p.valor;
-        l.plano = m_empresa.planoVenda;
-        l.conta = contaDaForma(p.forma);
-        l.usuario = m_dados.idUsuario;
-        l.fpg = p.forma.codigo;
-        insereCaixa(l);
-        const Currency fee = taxa(p);
-        if (fee > Currency()) {
-            l.historico = historico(QStringLiteral("VENDA Nº"), QStringLiteral("TAXA PIX"));
-            l.entrada = Currency();
-            l.saida = fee;
-            l.plano = m_empresa.planoTaxa;
-            insereCaixa(l);
-        }
-    }
+    if (!m_empresa.lancaPix)
+        return;
+    m_livro.lanca(lancamento(p, QStringLiteral("PX"), QStringLiteral("PIX")));
+    lancaTaxa(p, QStringLiteral("PX"), {}, QStringLiteral("TAXA PIX"));
 }
 
-bool RecebimentoVenda::recebePix(const PagamentoSelecionado &p)
+void RecebimentoVenda::GravaCodigoPix(Connection &conexao, int venda, const QString &codigo)
 {
-    const RespostaPix resposta = m_dialogos.pix(m_venda.idVenda(), p.valor);
-    Query q(m_dados.Conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :C"));
-    q.setParam(QStringLiteral("QR"), resposta.codigo.left(kTamanhoQrCode));
-    q.setParam(QStringLiteral("C"), m_venda.idVenda());
+    Query q(conexao, QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :C"));
+    q.setParam(QStringLiteral("QR"), codigo.left(kTamanhoQrCode));
+    q.setParam(QStringLiteral("C"), venda);
     q.exec();
-    return resposta.confirmado;
 }
 
 // NECF is the number of the sale's fiscal document, which the fiscal issuing writes itself;
@@ -371,38 +318,22 @@ void RecebimentoVenda::Fecha_Venda(const QString &Tipo)
 
 void RecebimentoVenda::Lanca_Conta_Movimento()
 {
-    Query venda(m_dados.Conexao, QStringLiteral("SELECT SITUACAO, TOTAL, TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = :C"));
+    Query venda(m_dados.Conexao, QStringLiteral("SELECT SITUACAO, TOTAL_TROCA FROM VENDAS_MASTER WHERE CODIGO = :C"));
     venda.setParam(QStringLiteral("C"), m_venda.idVenda());
     venda.open();
     if (venda.isEmpty() || FieldValue::toString(venda.value(QStringLiteral("SITUACAO"))) != u"F")
         return;
 
-    Query existente(m_dados.Conexao,
-                    QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V ORDER BY CODIGO"));
-    existente.setParam(QStringLiteral("V"), m_venda.idVenda());
-    existente.open();
-    const bool novo = existente.isEmpty();
-    Query q(m_dados.Conexao, novo
-        ? QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, "
-                         "TROCA, SAIDA, FKVENDA, LOTE) VALUES (:CODIGO, :CONTA, :USUARIO, :HISTORICO, :DATA, :HORA, "
-                         ":ENTRADA, :TROCA, 0, :FKVENDA, :LOTE)")
-        : QStringLiteral("UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA=:CONTA, ID_USUARIO=:USUARIO, HISTORICO=:HISTORICO, "
-                         "DATA=:DATA, HORA=:HORA, ENTRADA=:ENTRADA, TROCA=:TROCA, SAIDA=0, FKVENDA=:FKVENDA, LOTE=:LOTE "
-                         "WHERE CODIGO=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), novo ? m_dados.NumeradorNaTransacao(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"))
-                                              : FieldValue::toInt(existente.value(QStringLiteral("CODIGO"))));
-    q.setParam(QStringLiteral("CONTA"), m_dados.idCaixa);
-    q.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);
-    q.setParam(QStringLiteral("HISTORICO"), (QStringLiteral("REF.VENDA Nº") + QString::number(m_venda.idVenda())).left(kTamanhoHistorico));
-    q.setParam(QStringLiteral("DATA"), Clock::today());
-    q.setParam(QStringLiteral("HORA"), Clock::time());
-    const QVariant total = venda.value(QStringLiteral("TOTAL"));
     const QVariant troca = venda.value(QStringLiteral("TOTAL_TROCA"));
-    q.setParam(QStringLiteral("ENTRADA"), total.isNull() ? Currency() : FieldValue::toCurrency(total));
-    q.setParam(QStringLiteral("TROCA"), troca.isNull() ? Currency() : FieldValue::toCurrency(troca));
-    q.setParam(QStringLiteral("FKVENDA"), m_venda.idVenda());
-    q.setParam(QStringLiteral("LOTE"), m_dados.Lote);
-    q.exec();
+    LivroCaixa::Movimento m;
+    m.conta = m_dados.idCaixa;
+    m.usuario = m_dados.idUsuario;
+    m.historico = QStringLiteral("REF.VENDA Nº") + QString::number(m_venda.idVenda());
+    m.entrada = m_venda.fatura().toDecimal();  // the sale's total as the payment screen left it
+    m.troca = troca.isNull() ? Decimal() : FieldValue::toDecimal(troca);
+    m.venda = m_venda.idVenda();
+    m.lote = m_dados.Lote;
+    m_livro.movimentaVenda(m);
     m_dados.Conexao.commitRetaining();
 }
 

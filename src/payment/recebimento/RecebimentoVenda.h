@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LivroCaixa.h"
+#include "app/PlanoParcelas.h"
 #include "payment/recebimento/FormaPagamento.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
 #include "platform/money/Currency.h"
@@ -7,12 +9,14 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 namespace kivo {
 
+class Connection;
 class DialogosRecebimento;
 class TDados;
 class VendaRecebimento;
@@ -22,10 +26,10 @@ class VendaRecebimento;
 // parcels and fees, PIX, instalments on term), the sale closed, its movement in the cash
 // session and the names of the methods used.
 //
-// One end key books all or nothing: everything runs in one transaction on the data module's
-// connection, rolled back when any step is refused, cancelled or fails, so a later attempt
-// books the sale once. The screens of the booking (instalments, PIX) come first and the rows
-// other checkouts number too are written last, in one short run.
+// One end key books all or nothing. Its screens (the supervisor, the instalments, PIX) are all
+// answered first, with no transaction open; then everything is written in one transaction on
+// the data module's connection, rolled back when any step fails, so a later attempt books the
+// sale once. The cash-book rows and the receivables go through the cash book.
 class RecebimentoVenda {
 public:
     RecebimentoVenda(TDados &dados, VendaRecebimento &venda, DialogosRecebimento &dialogos);
@@ -40,8 +44,7 @@ public:
     // after the rollback.
     bool Finaliza(const QList<PagamentoSelecionado> &pagamentos, Currency troco, const QList<FormaPagamento> &formasAtivas);
 
-    // The steps, for the caller's open transaction.
-    bool Cadastrar_Recebimento(const QList<PagamentoSelecionado> &pagamentos, const QList<FormaPagamento> &formasAtivas);
+    // The writing steps, for the caller's open transaction.
     void Fecha_Venda(const QString &Tipo);
     void Lanca_Conta_Movimento();
     void Cadastra_Formas_Pagamento_Venda(const QList<PagamentoSelecionado> &pagamentos);
@@ -52,49 +55,42 @@ public:
     // taking what rounding left over so that they add up.
     static QList<Currency> parcelas(Currency valor, int n);
 
-private:
-    struct Empresa {
-        int codigo = 0;
-        int caixaGeral = 0;
-        int planoVenda = 0;
-        int planoTaxa = 0;
-        bool lancaCartao = false;
-        bool lancaPix = false;
-        bool checaLimite = false;
-    };
-    struct LinhaCaixa {
-        QDate emissao;
-        QString doc;
-        QString historico;
-        QString tipoMovimento;
-        Currency entrada;
-        Currency saida;
-        int plano = 0;
-        int conta = 0;
-        QString ecartao;  // empty: not set
-        int usuario = 0;
-        int fpg = 0;
-        std::optional<int> cartao;
-        bool cadastroComHora = false;
-    };
+    // Stores the PIX code shown for sale `venda` (cut to its column) on `conexao` as it stands.
+    static void GravaCodigoPix(Connection &conexao, int venda, const QString &codigo);
 
+private:
+    // What the screens answered: the instalment plans and the PIX codes, in payment order.
+    struct Respostas {
+        QList<PlanoParcelas> planos;
+        QStringList codigosPix;
+    };
+    // Asks every screen of the payments; false at the first refusal.
+    bool pergunta(const QList<PagamentoSelecionado> &pagamentos, const QList<FormaPagamento> &formasAtivas,
+                  Respostas &respostas);
+    // The payments, their cash-book rows, the plans and the PIX codes.
+    void grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas);
     void leEmpresa();
     void gravaVendasFpg(const PagamentoSelecionado &p);
-    void insereCaixa(const LinhaCaixa &linha);
+    LivroCaixa::Lancamento lancamento(const PagamentoSelecionado &p, const QString &tipoMovimento,
+                                      const QString &sufixo) const;
+    void lancaTaxa(const PagamentoSelecionado &p, const QString &tipoMovimento, const QString &ecartao,
+                   const QString &sufixo);
     int contaDaForma(const FormaPagamento &forma) const;
     static Currency taxa(const PagamentoSelecionado &p);
-    bool pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas, Currency &valorConta);
+    std::optional<PlanoParcelas> pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,
+                                                Currency &valorConta);
     void lancaCartaoDebito(const PagamentoSelecionado &p);
     void lancaCartaoCredito(const PagamentoSelecionado &p);
     void lancaPix(const PagamentoSelecionado &p);
-    bool recebePix(const PagamentoSelecionado &p);
     QString historico(const QString &prefixo, const QString &sufixo) const;
 
     TDados &m_dados;
     VendaRecebimento &m_venda;
     DialogosRecebimento &m_dialogos;
     int m_idUsuario = 0;
-    Empresa m_empresa;
+    LivroCaixa m_livro;
+    LivroCaixa::Empresa m_empresa;
+    bool m_checaLimite = false;
 };
 
 }  // namespace kivo

@@ -246,9 +246,9 @@ void TFormReceberPagamento::montaTela()
 
 void TFormReceberPagamento::filtra(QWidget *w) { w->installEventFilter(this); }
 
-void TFormReceberPagamento::AbreVenda()
+void TFormReceberPagamento::AbreVenda(const TotalVenda &total)
 {
-    m_venda->abre(FID_Venda, FValor_Fatura);
+    m_venda->abre(FID_Venda, total);
     m_recebimento->setUsuario(FID_Usuario);
     m_pesquisaPorParte = empresaSN("PESQUISA_POR_PARTE") == u"S";
     Abrir_Formas_Pagamento();
@@ -256,12 +256,12 @@ void TFormReceberPagamento::AbreVenda()
     m_pessoas->setParam(QStringLiteral("RAZAO"), QStringLiteral("%"));
     m_pessoas->setParam(QStringLiteral("CNPJ"), QStringLiteral("%"));
     m_pessoas->open();
-    lValrFatura = FValor_Fatura;
-    m_escolhidos->setFatura(FValor_Fatura);
-    vTrocoDinheiro = FValor_Fatura;
-    m_lblFatura->setText(dinheiro(FValor_Fatura));
+    const Currency fatura = m_venda->fatura();
+    m_escolhidos->setFatura(fatura);
+    vTrocoDinheiro = fatura;
+    m_lblFatura->setText(dinheiro(fatura));
     m_lblFaturado->setText(dinheiro(Currency()));
-    m_lblRestante->setText(dinheiro(FValor_Fatura));
+    m_lblRestante->setText(dinheiro(fatura));
     mostraVenda();
     Habilitar_Acoes();
 }
@@ -502,7 +502,7 @@ void TFormReceberPagamento::ExcluiEscolha()
 void TFormReceberPagamento::atualizaValores()
 {
     vTrocoDinheiro = m_escolhidos->restante();
-    m_lblFatura->setText(dinheiro(FValor_Fatura));
+    m_lblFatura->setText(dinheiro(m_escolhidos->fatura()));
     m_lblFaturado->setText(dinheiro(m_escolhidos->faturado()));
     m_lblRestante->setText(dinheiro(m_escolhidos->restante()));
     const bool fim = m_escolhidos->podeFinalizar();
@@ -562,11 +562,10 @@ void TFormReceberPagamento::saiCampo(Campo campo)
     }
     if (!recusa.isEmpty())
         aviso(recusa, QStringLiteral("aviso.png"));
-    FValor_Fatura = m_venda->fatura();
-    m_escolhidos->setFatura(FValor_Fatura);
+    m_escolhidos->setFatura(m_venda->fatura());
     mostraVenda();
     atualizaValores();
-    m_edtValor->setText(dinheiro(FValor_Fatura));
+    m_edtValor->setText(dinheiro(m_escolhidos->fatura()));
 }
 
 // ---- customer

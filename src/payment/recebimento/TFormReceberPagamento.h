@@ -23,6 +23,7 @@ class DialogosRecebimento;
 class PagamentosSelecionados;
 class RecebimentoVenda;
 class TDados;
+class TotalVenda;
 class VendaRecebimento;
 
 // "RECEBER PAGAMENTOS": the operator pays a sale the sale screen handed over. Letters A-F pick
@@ -36,8 +37,6 @@ public:
     ~TFormReceberPagamento() override;
 
     // ---- set by the caller before showing, read after it closes
-    Currency FValor_Fatura;
-    Currency lValrFatura;
     int FID_Venda = 0;
     int FID_Usuario = 0;
     QString vPessoa;
@@ -45,8 +44,9 @@ public:
     Currency vTrocoDinheiro;  // invoice minus invoiced; negative: change due
     bool var_Finalizou = false;
 
-    // Opens the sale row of FID_Venda and prepares the screen (what showing it does first).
-    void AbreVenda();
+    // Opens the sale row of FID_Venda to collect `total` and prepares the screen (what showing
+    // it does first).
+    void AbreVenda(const TotalVenda &total);
     void Abrir_Formas_Pagamento();
 
     // ---- the screen's operations, for its keys and for tests

@@ -29,8 +29,8 @@ VendaRecebimento::VendaRecebimento(TDados &dados) : qry_venda(dados.Conexao), m_
         "WHERE VM.CODIGO = :COD"));
     qry_venda.setUpdateTable(QStringLiteral("VENDAS_MASTER"), QStringLiteral("CODIGO"));
     qry_venda.beforePost = [this](DatasetBase &ds) {
-        const Decimal total = valor("SUBTOTAL") - valor("DESCONTO") + valor("ACRESCIMO");
-        ds.field(QStringLiteral("TOTAL")).setValue(total);
+        const TotalVenda total = TotalVenda::deValores(valor("SUBTOTAL"), valor("DESCONTO"), valor("ACRESCIMO"));
+        ds.field(QStringLiteral("TOTAL")).setValue(total.total().toDecimal());
         const int cliente = ds.field(QStringLiteral("ID_CLIENTE")).asInteger();
         const QString cnpj = ds.field(QStringLiteral("VIRTUAL_CNPJ")).asString().trimmed();
         if (cliente != clientePadrao() && !cnpj.isEmpty())
@@ -39,15 +39,13 @@ VendaRecebimento::VendaRecebimento(TDados &dados) : qry_venda(dados.Conexao), m_
     qry_venda.afterPost = [this](DatasetBase &) { m_dados.Conexao.commitRetaining(); };
 }
 
-void VendaRecebimento::abre(int idVenda, Currency fatura)
+void VendaRecebimento::abre(int idVenda, const TotalVenda &total)
 {
     m_idVenda = idVenda;
-    m_faturaInicial = fatura;
+    m_total = total;
     qry_venda.close();
     qry_venda.setParam(QStringLiteral("COD"), idVenda);
     qry_venda.open();
-    m_descontoInicial = valor("DESCONTO");
-    m_acrescimoInicial = valor("ACRESCIMO");
 }
 
 void VendaRecebimento::reabre()
@@ -92,11 +90,10 @@ void VendaRecebimento::editando()
         qry_venda.edit();
 }
 
-Currency VendaRecebimento::fatura() const
+// What this screen changes is the discount and the surcharge; the subtotal is the sale's.
+TotalVenda VendaRecebimento::total() const
 {
-    const Decimal f = m_faturaInicial.toDecimal() - (valor("DESCONTO") - m_descontoInicial)
-        + (valor("ACRESCIMO") - m_acrescimoInicial);
-    return Currency::fromDecimal(f);
+    return m_total.comDesconto(Currency::fromDecimal(valor("DESCONTO"))).comAcrescimo(Currency::fromDecimal(valor("ACRESCIMO")));
 }
 
 QString VendaRecebimento::recusaNegativo(const char *campo)

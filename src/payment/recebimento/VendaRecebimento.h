@@ -2,6 +2,7 @@
 
 #include "platform/data/Dataset.h"
 #include "platform/money/Currency.h"
+#include "sale/venda/TotalVenda.h"
 
 #include <QString>
 
@@ -17,8 +18,8 @@ class VendaRecebimento {
 public:
     explicit VendaRecebimento(TDados &dados);
 
-    // Opens the sale row; `fatura` is the amount the screen was asked to collect.
-    void abre(int idVenda, Currency fatura);
+    // Opens the sale row; `total` is the sale's total the screen was asked to collect.
+    void abre(int idVenda, const TotalVenda &total);
     void reabre();  // reads the row again (after a booking was undone)
     int idVenda() const { return m_idVenda; }
 
@@ -30,9 +31,10 @@ public:
     // True when the sale has a customer of its own (not empty and not the default one).
     bool temClienteReal();
 
-    // The amount to collect after the discount or surcharge given on this screen
-    // (`FValor_Fatura` = `lValrFatura` minus what was discounted here plus what was added).
-    Currency fatura() const;
+    // The sale's total with the discount and surcharge as they stand on this screen.
+    TotalVenda total() const;
+    // The amount to collect: that total's.
+    Currency fatura() const { return total().total(); }
 
     // Leaving the discount and surcharge edits: the value typed is already in the field. Each
     // returns the refusal message, empty when the value was taken.
@@ -55,9 +57,7 @@ private:
 
     TDados &m_dados;
     int m_idVenda = 0;
-    Currency m_faturaInicial;
-    Decimal m_descontoInicial;
-    Decimal m_acrescimoInicial;
+    TotalVenda m_total;
 };
 
 }  // namespace kivo

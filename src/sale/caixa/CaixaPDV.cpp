@@ -17,7 +17,7 @@
 
 namespace kivo {
 
-CaixaPDV::CaixaPDV(TDados &dados) : m_dados(dados) {}
+CaixaPDV::CaixaPDV(TDados &dados) : m_dados(dados), m_livro(dados) {}
 
 QString CaixaPDV::MensagemDe(const std::exception &erro)
 {
@@ -44,22 +44,6 @@ QList<CaixaPDV::Conta> CaixaPDV::ContasDisponiveis()
     return contas;
 }
 
-CaixaPDV::Empresa CaixaPDV::empresa()
-{
-    Query query(m_dados.Conexao, QStringLiteral(
-        "SELECT CODIGO, ID_CAIXA_GERAL, ID_PLANO_ABERTURA, ID_PLANO_VENDA FROM EMPRESA WHERE CODIGO = :C"));
-    query.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    query.open();
-    Empresa e;
-    if (query.isEmpty())
-        return e;
-    e.codigo = FieldValue::toInt(query.value(QStringLiteral("CODIGO")));
-    e.caixaGeral = FieldValue::toInt(query.value(QStringLiteral("ID_CAIXA_GERAL")));
-    e.planoAbertura = FieldValue::toInt(query.value(QStringLiteral("ID_PLANO_ABERTURA")));
-    e.planoVenda = FieldValue::toInt(query.value(QStringLiteral("ID_PLANO_VENDA")));
-    return e;
-}
-
 bool CaixaPDV::planoExiste(int plano)
 {
     if (plano <= 0)
@@ -69,48 +53,17 @@ bool CaixaPDV::planoExiste(int plano)
     return FieldValue::toInt(query.openScalar()) > 0;
 }
 
-QString CaixaPDV::CortaTexto(const QString &tabela, const QString &coluna, const QString &texto)
+void CaixaPDV::LancaCaixaGeral(LivroCaixa::Lancamento linha)
 {
-    const QString chave = tabela.toUpper() + u'.' + coluna.toUpper();
-    auto it = m_tamanhos.constFind(chave);
-    if (it == m_tamanhos.constEnd()) {
-        Query query(m_dados.Conexao, QStringLiteral(
-            "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-            "WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C"));
-        query.setParam(QStringLiteral("T"), tabela.toUpper());
-        query.setParam(QStringLiteral("C"), coluna.toUpper());
-        it = m_tamanhos.insert(chave, FieldValue::toInt(query.openScalar()));
-    }
-    return *it > 0 ? texto.left(*it) : texto;
-}
-
-void CaixaPDV::InsereCaixa(const LinhaCaixa &linha)
-{
-    const Empresa e = empresa();
-    Query insert(m_dados.Conexao, QStringLiteral(
-        "INSERT INTO CAIXA (CODIGO, DT_CADASTRO, EMISSAO, HORA_EMISSAO, EMPRESA, DOC, HISTORICO, ENTRADA, SAIDA, "
-        "FKPLANO, FKCONTA, TIPO_MOVIMENTO, FKVENDA, TRANSFERENCIA, FPG, ID_USUARIO, RESUMO_CAIXA) VALUES "
-        "(:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :EMPRESA, :DOC, :HISTORICO, :ENTRADA, :SAIDA, "
-        ":FKPLANO, :FKCONTA, 'VA', 0, 0, :FPG, :ID_USUARIO, :RESUMO)"));
-    insert.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
-    insert.setParam(QStringLiteral("DT_CADASTRO"), QDateTime(Clock::today(), QTime(0, 0), Clock::timeZone()));
-    insert.setParam(QStringLiteral("EMISSAO"), Clock::today());
-    insert.setParam(QStringLiteral("HORA"), Clock::time());
-    insert.setParam(QStringLiteral("EMPRESA"), e.codigo);
-    insert.setParam(QStringLiteral("DOC"), CortaTexto(QStringLiteral("CAIXA"), QStringLiteral("DOC"), linha.doc));
-    insert.setParam(QStringLiteral("HISTORICO"), CortaTexto(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), linha.historico));
-    insert.setParam(QStringLiteral("ENTRADA"), linha.entrada);
-    insert.setParam(QStringLiteral("SAIDA"), linha.saida);
-    insert.setParam(QStringLiteral("FKPLANO"), linha.plano);
-    insert.setParam(QStringLiteral("FKCONTA"), e.caixaGeral);
-    insert.setParam(QStringLiteral("FPG"), m_dados.buscafpg(QStringLiteral("D")));
-    insert.setParam(QStringLiteral("ID_USUARIO"), m_dados.idUsuario);
-    if (linha.resumoCaixa)
-        insert.setParam(QStringLiteral("RESUMO"), QStringLiteral("S"));
-    else
-        insert.setParamNull(QStringLiteral("RESUMO"));
-    insert.exec();
+    const LivroCaixa::Empresa e = m_livro.empresa();
+    linha.empresa = e.codigo;
+    linha.conta = e.caixaGeral;
+    linha.tipoMovimento = QStringLiteral("VA");
+    linha.venda = 0;
+    linha.transferencia = 0;
+    linha.fpg = m_dados.buscafpg(QStringLiteral("D"));
+    linha.usuario = m_dados.idUsuario;
+    m_livro.lanca(linha);
 }
 
 void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
@@ -141,18 +94,13 @@ void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
                 if (abre.exec() == 0)
                     throw ErroVenda(QStringLiteral("CAIXA ESTÁ ABERTO POR OUTRO USUÁRIO."));
 
-                Query movimento(m_dados.Conexao, QStringLiteral(
-                    "INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, HISTORICO, DATA, HORA, ENTRADA, SAIDA, FKVENDA, "
-                    "LOTE, ID_USUARIO) VALUES (:CODIGO, :CONTA, 'ABERTURA DE CAIXA ', :DATA, :HORA, :ENTRADA, 0, 0, :LOTE, :USUARIO)"));
-                movimento.setParam(QStringLiteral("CODIGO"),
-                                   m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO")));
-                movimento.setParam(QStringLiteral("CONTA"), conta);
-                movimento.setParam(QStringLiteral("DATA"), Clock::today());
-                movimento.setParam(QStringLiteral("HORA"), Clock::time());
-                movimento.setParam(QStringLiteral("ENTRADA"), valor);
-                movimento.setParam(QStringLiteral("LOTE"), numero);
-                movimento.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);
-                movimento.exec();
+                LivroCaixa::Movimento movimento;
+                movimento.conta = conta;
+                movimento.usuario = m_dados.idUsuario;
+                movimento.historico = QStringLiteral("ABERTURA DE CAIXA ");
+                movimento.entrada = valor;
+                movimento.lote = numero;
+                m_livro.movimenta(movimento);
 
                 LancaAberturaCaixa(valor, descricao);
             });
@@ -168,16 +116,16 @@ void CaixaPDV::LancaAberturaCaixa(const Decimal &valor, const QString &descricao
 {
     if (valor <= Decimal())
         return;
-    const Empresa e = empresa();
+    const LivroCaixa::Empresa e = m_livro.empresa();
     if (e.planoAbertura == 0)
         throw ErroVenda(QStringLiteral("Plano de contas não foi encontrado!"));
     TransacaoUnica transacao(m_dados.Conexao);
-    LinhaCaixa linha;
+    LivroCaixa::Lancamento linha;
     linha.doc = QStringLiteral("ABRE");
     linha.historico = QStringLiteral("ABERTURA DE CAIXA -") + descricaoConta;
     linha.saida = valor;
     linha.plano = e.planoAbertura;
-    InsereCaixa(linha);
+    LancaCaixaGeral(linha);
     transacao.commit();
 }
 
@@ -223,22 +171,16 @@ int CaixaPDV::LancaMovimento(Movimento tipo, const QString &historico, const Dec
 
     int codigo = 0;
     Numerador::exclusivo(m_dados.Conexao, m_dados.codigoEmpresa(), [&] {
-        codigo = m_dados.Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"));
-        Query movimento(m_dados.Conexao, QStringLiteral(
-            "INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, HISTORICO, DATA, HORA, ENTRADA, SAIDA, FKVENDA, LOTE, "
-            "ID_USUARIO) VALUES (:CODIGO, :CONTA, :HISTORICO, :DATA, :HORA, :ENTRADA, :SAIDA, 0, :LOTE, :USUARIO)"));
-        movimento.setParam(QStringLiteral("CODIGO"), codigo);
-        movimento.setParam(QStringLiteral("CONTA"), m_dados.idCaixa);
-        movimento.setParam(QStringLiteral("HISTORICO"), CortaTexto(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("HISTORICO"), texto));
-        movimento.setParam(QStringLiteral("DATA"), Clock::today());
-        movimento.setParam(QStringLiteral("HORA"), Clock::time());
-        movimento.setParam(QStringLiteral("ENTRADA"), sangria ? Decimal() : valor);
-        movimento.setParam(QStringLiteral("SAIDA"), sangria ? valor : Decimal());
-        movimento.setParam(QStringLiteral("LOTE"), m_dados.Lote);
-        movimento.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);
-        movimento.exec();
+        LivroCaixa::Movimento movimento;
+        movimento.conta = m_dados.idCaixa;
+        movimento.usuario = m_dados.idUsuario;
+        movimento.historico = texto;
+        movimento.entrada = sangria ? Decimal() : valor;
+        movimento.saida = sangria ? valor : Decimal();
+        movimento.lote = m_dados.Lote;
+        codigo = m_livro.movimenta(movimento);
 
-        LinhaCaixa linha;
+        LivroCaixa::Lancamento linha;
         linha.doc = (sangria ? QStringLiteral("RET.") : QStringLiteral("SUP.")) + QString::number(codigo);
         linha.historico = texto;
         linha.plano = plano;
@@ -246,7 +188,7 @@ int CaixaPDV::LancaMovimento(Movimento tipo, const QString &historico, const Dec
             linha.entrada = valor;  // the money goes to the general cash
         else
             linha.saida = valor;
-        InsereCaixa(linha);
+        LancaCaixaGeral(linha);
     });
     return codigo;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/LivroCaixa.h"
 #include "platform/money/Decimal.h"
 
 #include <exception>
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -54,40 +54,25 @@ public:
     // closed ('F', LOTE 0, no user, no date); one transaction.
     void EncerraConta(int vendaAberta);
 
-    // Text `texto` cut to the size of column `coluna` of `tabela` (histories are cut, never
-    // refused by the database).
-    QString CortaTexto(const QString &tabela, const QString &coluna, const QString &texto);
-
     // The voucher of movement `movimento` in the receipt printer's tag language.
     QString TextoComprovante(int movimento);
 
     // The text of an exception as the operator reads it.
     static QString MensagemDe(const std::exception &erro);
 
-    // One row of the company's cash book on the general cash account (the columns the cash
-    // forms fill; the rest from the company row, the operator and the clock).
-    struct LinhaCaixa {
-        QString doc;
-        QString historico;
-        Decimal entrada;
-        Decimal saida;
-        int plano = 0;
-        bool resumoCaixa = false;
-    };
-    void InsereCaixa(const LinhaCaixa &linha);
+    // A row of the company's cash book on the general cash account: the cash forms fill
+    // DOC, HISTORICO, the amounts, the plan and the summary mark; the company, the account, the
+    // kind "VA", the cash method and the operator are set here.
+    void LancaCaixaGeral(LivroCaixa::Lancamento linha);
+
+    // The cash book the session writes to (texts are cut to their columns there).
+    LivroCaixa &livro() { return m_livro; }
 
 private:
-    struct Empresa {
-        int codigo = 0;
-        int caixaGeral = 0;
-        int planoAbertura = 0;
-        int planoVenda = 0;
-    };
-    Empresa empresa();
     bool planoExiste(int plano);
 
     TDados &m_dados;
-    QHash<QString, int> m_tamanhos;
+    LivroCaixa m_livro;
 };
 
 }  // namespace kivo

@@ -118,7 +118,7 @@ void TResumo::InsereResumo()
     insere.setParam(QStringLiteral("FKEMPRESA"), FkEmpresa);
     insere.setParam(QStringLiteral("DATA_HORA"), Data);
     insere.setParam(QStringLiteral("HISTORICO"),
-                    m_caixa.CortaTexto(QStringLiteral("RESUMO_CAIXA"), QStringLiteral("HISTORICO"), Historico));
+                    m_caixa.livro().corta(QStringLiteral("RESUMO_CAIXA"), QStringLiteral("HISTORICO"), Historico));
     insere.setParam(QStringLiteral("TIPO"), Tipo.left(1));
     insere.setParam(QStringLiteral("FLAG"), Flag);
     insere.setParam(QStringLiteral("ENTRADA"), Entrada);
@@ -198,7 +198,7 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
     empresa.open();
     const Decimal dinheiro = Dinheiro(lote, usuario);
 
-    CaixaPDV::LinhaCaixa linha;
+    LivroCaixa::Lancamento linha;
     linha.doc = QStringLiteral("CX.") + QString::number(m_dados.idCaixa);
     linha.historico = QStringLiteral("FECHAMENTO DO CX:") + m_dados.vConta + u'-' + m_dados.vUsuario + u'-' +
                       Clock::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -206,12 +206,12 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
     const QString contagem = QStringLiteral(" CONTADO:") + NumberFormat::format(u",0.00", contado) + QStringLiteral(" DIF:") +
                              NumberFormat::format(u",0.00", contado - dinheiro);
     const QString completo = linha.historico + contagem;
-    if (m_caixa.CortaTexto(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), completo) == completo)
+    if (m_caixa.livro().corta(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), completo) == completo)
         linha.historico = completo;
     linha.entrada = dinheiro;
     linha.plano = empresa.isEmpty() ? 0 : FieldValue::toInt(empresa.rows().first().first());
     linha.resumoCaixa = true;
-    m_caixa.InsereCaixa(linha);
+    m_caixa.LancaCaixaGeral(linha);
 }
 
 TResumo::Somas TResumo::SomasResumo(int lote, int usuario)

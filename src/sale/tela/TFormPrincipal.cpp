@@ -963,7 +963,7 @@ void TFormPrincipal::Action_FinalizarExecute()
             return;
         }
         venda.idVenda = m_venda->codigoVenda();
-        venda.total = qryVenda.field(QStringLiteral("TOTAL")).asCurrency();
+        venda.total = m_venda->totalVenda();
         venda.idUsuario = m_dados.idUsuario;
         venda.pessoa = qryVenda.field(QStringLiteral("NOME")).asString();
         pagar = true;
@@ -1219,10 +1219,7 @@ void TFormPrincipal::mostraEntrada()
     lblDescricao->setText(e.descricao);
     lblNumeroVenda->setText(e.numeroVenda.isEmpty() ? QString() : QStringLiteral("VENDA Nº ") + e.numeroVenda);
     static_cast<ModeloItens *>(m_modeloItens)->setFormatoQuantidade(m_venda->formatoQuantidade());
-    const Dataset &venda = m_venda->qryVenda;
-    lblSubTotal->setText(venda.isActive() && !venda.isEmpty()
-                             ? NumberFormat::format(u",0.00", venda.field(QStringLiteral("TOTAL")).asDecimal())
-                             : QStringLiteral("0,00"));
+    lblSubTotal->setText(NumberFormat::format(u",0.00", m_venda->totalVenda().total().toDecimal()));
     mostraCard();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/money/Currency.h"
+#include "sale/venda/TotalVenda.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace kivo {
 // What the sale screen hands to the payment screen when the operator finishes a sale (F5).
 struct VendaAPagar {
     int idVenda = 0;     // VENDAS_MASTER.CODIGO
-    Currency total;      // VENDAS_MASTER.TOTAL when the screen was asked
+    TotalVenda total;    // the sale's subtotal, discount and surcharge when the screen was asked
     int idUsuario = 0;   // the operator
     QString pessoa;      // VENDAS_MASTER.NOME
 };

@@ -11,6 +11,7 @@
 #include "sale/venda/ErroVenda.h"
 #include "sale/venda/TDMEstoque.h"
 #include "sale/venda/TelaVenda.h"
+#include "sale/venda/TotalVenda.h"
 #include "sale/venda/TransacaoUnica.h"
 
 namespace kivo {
@@ -81,9 +82,9 @@ void VendaPDV::preparaVenda()
     qryVenda.setUpdateTable(QStringLiteral("VENDAS_MASTER"), QStringLiteral("CODIGO"));
     qryVenda.addField(QStringLiteral("DESCONTO"), FieldType::Numeric, 2).onValidate = [](Field &desconto) {
         DatasetBase &venda = desconto.dataset();
-        venda.field(QStringLiteral("TOTAL"))
-            .setValue(decimalDe(venda.field(QStringLiteral("SUBTOTAL"))) - decimalDe(desconto)
-                      + decimalDe(venda.field(QStringLiteral("ACRESCIMO"))));
+        const TotalVenda total = TotalVenda::deValores(decimalDe(venda.field(QStringLiteral("SUBTOTAL"))), decimalDe(desconto),
+                                                       decimalDe(venda.field(QStringLiteral("ACRESCIMO"))));
+        venda.field(QStringLiteral("TOTAL")).setValue(total.total().toDecimal());
     };
 
     qryCliente.setSql(QStringLiteral(
@@ -316,7 +317,7 @@ void VendaPDV::gravaTotais(int codigo)
             "UPDATE VENDAS_MASTER SET SUBTOTAL=:SUBTOTAL, TOTAL=:TOTAL,  PERCENTUAL=:PERCENTUAL, "
             "PERCENTUAL_ACRESCIMO=:PERCENTUAL_ACRESCIMO WHERE CODIGO=:CODIGO"));
         update.setParam(QStringLiteral("SUBTOTAL"), total);
-        update.setParam(QStringLiteral("TOTAL"), total);
+        update.setParam(QStringLiteral("TOTAL"), TotalVenda::deValores(total, desconto, acrescimo).total());
         update.setParam(QStringLiteral("PERCENTUAL"), (desconto * Decimal(100)).divide(total, 2));
         update.setParam(QStringLiteral("PERCENTUAL_ACRESCIMO"), (acrescimo * Decimal(100)).divide(total, 2));
         update.setParam(QStringLiteral("CODIGO"), codigo);
@@ -342,6 +343,15 @@ void VendaPDV::gravaTotais(int codigo)
         update.setParam(coluna, 0);
     update.setParam(QStringLiteral("CODIGO"), codigo);
     update.exec();
+}
+
+TotalVenda VendaPDV::totalVenda() const
+{
+    if (!qryVenda.isActive() || qryVenda.isEmpty())
+        return {};
+    return TotalVenda::deValores(decimalDe(qryVenda.field(QStringLiteral("SUBTOTAL"))),
+                                 decimalDe(qryVenda.field(QStringLiteral("DESCONTO"))),
+                                 decimalDe(qryVenda.field(QStringLiteral("ACRESCIMO"))));
 }
 
 void VendaPDV::AtualizaTotaisVenda(int codigo)

@@ -6,6 +6,7 @@
 #include "sale/venda/ConsultaProduto.h"
 #include "sale/venda/EstoqueItemVenda.h"
 #include "sale/venda/ItensVendaDataset.h"
+#include "sale/venda/TotalVenda.h"
 
 #include <QString>
 
@@ -70,8 +71,10 @@ public:
     void ProximaVenda();
     // Closes the current sale ('F').
     void FecharPrevenda();
-    // SUBTOTAL and TOTAL from the lines, the discount and surcharge percentages; commits.
+    // SUBTOTAL from the lines, TOTAL with the discount and surcharge, their percentages; commits.
     void AtualizaTotaisVenda(int codigo);
+    // The current sale's total from its row as it stands on screen (empty without a sale).
+    TotalVenda totalVenda() const;
     int codigoVenda() const;  // 0 without a current sale
     int empresaVenda();
 

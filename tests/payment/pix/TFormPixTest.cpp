@@ -3,6 +3,7 @@
 #include "app/GuiTestApp.h"
 #include "app/ModalHelper.h"
 #include "payment/pix/PixBrCode.h"
+#include "payment/recebimento/RecebimentoVenda.h"
 #include "platform/reports/QrMatrix.h"
 #include "platform/data/Query.h"
 #include "platform/money/Currency.h"
@@ -115,6 +116,8 @@ TEST_F(TFormPixScreen, ShowsTheCodeReadOnlyAndConfirmsWithF5)
     QString codigo;
     db.connection().startTransaction();
     EXPECT_TRUE(TFormPix::ReceberPix(nullptr, db.connection(), 42, reais("1234.5"), &codigo));
+    EXPECT_EQ(qrcodeGravado(42), QString());  // the screen writes nothing: the booking stores the code
+    RecebimentoVenda::GravaCodigoPix(db.connection(), 42, codigo);
     EXPECT_EQ(visto, codigo);
     EXPECT_TRUE(somenteLeitura);
     EXPECT_EQ(valor, QStringLiteral("R$ 1.234,50"));
@@ -135,6 +138,7 @@ TEST_F(TFormPixScreen, ClosingWithoutF5StoresTheCodeAndRefuses)
     whenModalShown([](QWidget *w) { w->close(); });
     QString codigo;
     EXPECT_FALSE(TFormPix::ReceberPix(nullptr, db.connection(), 7, reais("0.5"), &codigo));
+    RecebimentoVenda::GravaCodigoPix(db.connection(), 7, codigo);
     // No active settings: the fixed fields only, still a valid code.
     EXPECT_TRUE(codigo.startsWith(QStringLiteral("00020126220014BR.GOV.BCB.PIX0100"))) << codigo.toStdString();
     EXPECT_TRUE(codigo.contains(QStringLiteral("54040.50")));

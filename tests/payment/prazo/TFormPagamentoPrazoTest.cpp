@@ -2,6 +2,7 @@
 
 #include "app/DadosTeste.h"
 #include "app/GuiTestApp.h"
+#include "app/LivroCaixa.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/Currency.h"
 #include "platform/reports/ReportTemplatePaths.h"
@@ -78,6 +79,8 @@ protected:
         return l.join(QStringLiteral(" | "));
     }
     void empresa(const char *sql) { executa(QString::fromLatin1(sql)); dados->qryEmpresa.close(); }
+    // The form's plan written as the booking writes it.
+    void grava() { LivroCaixa(*dados).gravaParcelas(form->plano()); }
 
     bool gui;
     ScriptedDialogService dialogos;
@@ -115,6 +118,7 @@ TEST_F(PagamentoPrazoTest, RowsCarryTheSaleTheCustomerAndTheKind)
         form->vValor = c("50");
         form->setParcelas(QStringLiteral("1"));
         form->Gerar();
+        grava();
     }
     Query q(db.connection(), QStringLiteral(
         "SELECT CARTAO, TIPO, DATA, FKCLIENTE, HISTORICO, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, FPG_VENDA, "
@@ -204,6 +208,8 @@ TEST_F(PagamentoPrazoTest, GridEditsArePostedAndFormKeysWorkFromTheGrid)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(form->Parcelas().at(0).valor, c("40.5"));
+    EXPECT_TRUE(linhasGravadas().isEmpty());  // the form writes nothing
+    grava();
     EXPECT_EQ(FieldValue::toCurrency(valor(QStringLiteral("SELECT VL_RESTANTE FROM CRECEBER WHERE DOC = '42/1'"))), c("40.5"));
     // A text that is no amount leaves the stored value.
     grade->setFocus();
@@ -233,12 +239,15 @@ TEST_F(PagamentoPrazoTest, DeletingEveryInstalmentPassesTheCheck)
     EXPECT_TRUE(form->vTipoFecharPrazo);
 }
 
+// Instalments booked earlier and sent to the bank: the plan that replaces them cancels the
+// remittance of every one.
 TEST_F(PagamentoPrazoTest, DeletingCancelsTheRemittanceOfEveryInstalment)
 {
     form->vValor = c("90");
     form->setParcelas(QStringLiteral("3"));
     form->setIntervalo(QStringLiteral("30"));
     form->Gerar();
+    grava();
     // Two instalments went to two remittances; the one under the cursor (the first) has none.
     executa(QStringLiteral("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (1, 'R-1', 'N')"));
     executa(QStringLiteral("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (2, 'R-2', 'N')"));
@@ -246,33 +255,36 @@ TEST_F(PagamentoPrazoTest, DeletingCancelsTheRemittanceOfEveryInstalment)
     executa(QStringLiteral("UPDATE CRECEBER SET ID_CBR_REMESSA_UUID = 'R-1' WHERE DOC = '42/2'"));
     executa(QStringLiteral("UPDATE CRECEBER SET ID_CBR_REMESSA_UUID = 'R-2' WHERE DOC = '42/3'"));
     form->ExcluirParcelas();
+    grava();
     EXPECT_TRUE(linhasGravadas().isEmpty());
     EXPECT_EQ(texto(QStringLiteral("SELECT LIST(ID_CBR_REMESSA_UUID || '=' || CANCELADA) FROM "
                                    "(SELECT * FROM CBR_REMESSA ORDER BY ID_CBR_REMESSA)")),
               QStringLiteral("R-1=S,R-2=S,R-OUTRA=N"));
 }
 
+// The form answers a plan and writes nothing; the booking writes the plan in its transaction.
 TEST_F(PagamentoPrazoTest, WritesBelongToTheCallersTransaction)
 {
-    dados->Conexao.startTransaction();
     abre("100", "3", "30");
     EXPECT_EQ(form->Parcelas().size(), 3);
-    EXPECT_TRUE(linhasGravadas().isEmpty());  // nothing committed behind the caller's back
-    EXPECT_TRUE(dados->Conexao.inTransaction());
+    EXPECT_TRUE(linhasGravadas().isEmpty());  // nothing written behind the caller's back
+    EXPECT_FALSE(dados->Conexao.inTransaction());
     tecla(Qt::Key_F4);
     EXPECT_FALSE(form->vTipoFecharPrazo);
     EXPECT_FALSE(dados->vChamaImpressao);
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    dados->Conexao.rollback();  // the booking is cancelled: no receivable is left
-    EXPECT_TRUE(linhasGravadas().isEmpty());
+    EXPECT_TRUE(linhasGravadas().isEmpty());  // the booking is cancelled: no receivable is left
 
-    // Accepted and committed by the caller: the rows land.
+    // Accepted and written by the caller: the rows land with its commit.
     form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
     form->idVenda = 42;
     form->idCliente = 2;
-    dados->Conexao.startTransaction();
     abre("100", "3", "30");
     tecla(Qt::Key_F7);
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+    dados->Conexao.startTransaction();
+    grava();
+    EXPECT_TRUE(linhasGravadas().isEmpty());
     dados->Conexao.commit();
     EXPECT_EQ(linhasGravadas(), QStringList({"42/1 33.34 2026-04-13", "42/2 33.33 2026-05-13", "42/3 33.33 2026-06-12"}));
 }
@@ -287,6 +299,7 @@ TEST_F(PagamentoPrazoTest, KeysDoNotCollideWithAnotherCheckoutsCommittedRows)
     form->setParcelas(QStringLiteral("2"));
     form->setIntervalo(QStringLiteral("30"));
     form->Gerar();
+    grava();
     dados->Conexao.commit();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 42 AND CODIGO > 1")), 2);
 }

@@ -71,7 +71,7 @@ public:
     {
         executa(QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = :S, TOTAL = :S WHERE CODIGO = 42"),
                 {{QStringLiteral("S"), QString::fromLatin1(subtotal)}});
-        vendaRow.abre(42, c(subtotal));
+        vendaRow.abre(42, TotalVenda(c(subtotal)));
     }
     void digita(const char *campo, const char *v)
     {

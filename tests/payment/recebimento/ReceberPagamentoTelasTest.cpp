@@ -14,9 +14,9 @@
 namespace kivo::test {
 namespace {
 
-// Payments through the program's own screens: the instalments screen writes its receivables in
-// the booking's transaction, so they stay only when the booking lands; the PIX screen's code is
-// stored on the sale.
+// Payments through the program's own screens: the instalments screen answers a plan the booking
+// writes, so receivables exist only when the booking lands; the PIX screen's code is stored on
+// the sale.
 class OwnScreensTest : public RecebimentoTeste {
 protected:
     OwnScreensTest() : gui(ensureGuiApplication()) {}
@@ -46,10 +46,9 @@ protected:
         DialogosRecebimentoTelas telas(*dados, nullptr);
         TFormReceberPagamento form(*dados, telas);
         telas.setPai(&form);
-        form.FValor_Fatura = c("100");
         form.FID_Venda = 42;
         form.FID_Usuario = 1;
-        form.AbreVenda();
+        form.AbreVenda(TotalVenda(c("100")));
         ASSERT_TRUE(showActive(&form));
         QTest::keyClick(QApplication::focusWidget(), letra);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -113,7 +112,7 @@ TEST_F(OwnScreensTest, SaleHandedOverIsPaidAndReportedAsFinished)
 {
     VendaAPagar aPagar;
     aPagar.idVenda = 42;
-    aPagar.total = c("100");
+    aPagar.total = TotalVenda(c("100"));
     aPagar.idUsuario = 1;
     aPagar.pessoa = QStringLiteral("MARIA DAS GRAÇAS CONCEIÇÃO");
     whenModalShown([](QWidget *modal) {

@@ -10,6 +10,7 @@
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/Currency.h"
 #include "platform/money/Decimal.h"
+#include "sale/venda/TotalVenda.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -29,36 +30,39 @@ public:
     QString Getcomputer() const override { return QStringLiteral("PDV-DEMO"); }
 };
 
-// The screens a booking opens, answered as the test says. The instalments screen writes its
-// receivables on the data module's connection, as the real one does, so that what a rollback
-// undoes is seen.
+// The screens a booking opens, answered as the test says. The instalments screen answers a
+// plan of `parcelas` instalments of 1,00 each. Each screen notes whether a transaction was
+// open on the data module's connection while it was up.
 class DialogosTeste : public DialogosRecebimento {
 public:
     explicit DialogosTeste(TDados &dados) : m_dados(dados) {}
 
     bool autorizaSupervisor(const QString &titulo) override
     {
+        notaTransacao();
         supervisor.push_back(titulo);
         return autoriza;
     }
-    bool parcelasPrazo(const PagamentoPrazo &p) override
+    std::optional<PlanoParcelas> parcelasPrazo(const PagamentoPrazo &p) override
     {
+        notaTransacao();
         prazos.push_back(p);
-        for (int k = 1; k <= p.parcelas; ++k) {
-            Query q(m_dados.Conexao, QStringLiteral(
-                "INSERT INTO CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, FK_VENDA, DOC, VALOR, SITUACAO) "
-                "VALUES (:C, 1, :CLI, :V, :DOC, :VALOR, 'A')"));
-            q.setParam(QStringLiteral("C"), m_dados.Numerador(QStringLiteral("CRECEBER"), QStringLiteral("CODIGO")));
-            q.setParam(QStringLiteral("CLI"), p.idCliente);
-            q.setParam(QStringLiteral("V"), p.idVenda);
-            q.setParam(QStringLiteral("DOC"), QStringLiteral("%1/%2").arg(p.idVenda).arg(k));
-            q.setParam(QStringLiteral("VALOR"), Currency::fromInt(1));
-            q.exec();
-        }
-        return concluiPrazo;
+        if (!concluiPrazo)
+            return std::nullopt;
+        PlanoParcelas plano;
+        plano.opcao = p.eOpcao;
+        plano.idForma = p.idForma;
+        plano.idVenda = p.idVenda;
+        plano.idCliente = p.idCliente;
+        plano.idVendedor = p.idVendedor;
+        for (int k = 1; k <= p.parcelas; ++k)
+            plano.parcelas.append({QStringLiteral("%1/%2").arg(p.idVenda).arg(k), Clock::today().addDays(30 * k),
+                                   Currency::fromInt(1)});
+        return plano;
     }
     RespostaPix pix(int venda, Currency valor) override
     {
+        notaTransacao();
         pixes.push_back(valor);
         if (naTelaPix)
             naTelaPix();
@@ -88,8 +92,15 @@ public:
     QString falhaPedido;  // the order printout fails with this text
     std::function<void()> depoisDoPedido;  // what happens once the order printout is done
     std::function<void()> naTelaPix;  // what happens elsewhere while the PIX screen is up
+    int telasEmTransacao = 0;  // screens shown while a transaction was open
 
 private:
+    void notaTransacao()
+    {
+        if (m_dados.Conexao.inTransaction())
+            ++telasEmTransacao;
+    }
+
     TDados &m_dados;
 };
 

@@ -18,7 +18,7 @@ public:
 
     void abre(int idVenda = 42, const char *total = "100")
     {
-        vendaRow.abre(idVenda, c(total));
+        vendaRow.abre(idVenda, TotalVenda(c(total)));
         escolhidos.setFatura(vendaRow.fatura());
     }
     void paga(int codigoForma, const char *digitado) { escolhidos.adiciona(forma(codigoForma), c(digitado)); }
@@ -55,6 +55,7 @@ public:
         EXPECT_EQ(conta(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("FKVENDA")), 0);
         EXPECT_EQ(conta(QStringLiteral("CRECEBER"), QStringLiteral("FK_VENDA")), 0);
         EXPECT_EQ(vendaFechada(), QStringLiteral("X|V|null|null|null|0|null"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT QRCODE_PIX FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("null"));
         EXPECT_FALSE(dados->Conexao.inTransaction());
     }
 
@@ -100,7 +101,7 @@ TEST_F(BookingTest, CashAndDebitByTheCompanysCardSwitch)
         SCOPED_TRACE(caso.lancaCartao);
         empresa(QStringLiteral("LANCAR_CARTAO_CR"), QString::fromLatin1(caso.lancaCartao));
         venda(idVenda, QStringLiteral("80"));
-        vendaRow.abre(idVenda, c("80"));
+        vendaRow.abre(idVenda, TotalVenda(c("80")));
         escolhidos.limpa();
         escolhidos.setFatura(c("80"));
         paga(1, "50");
@@ -179,7 +180,7 @@ TEST_F(BookingTest, PixStoresItsCodeAndBooksByTheCompanysSwitch)
         SCOPED_TRACE(caso.lancaPix);
         empresa(QStringLiteral("LANCA_PIX_CR"), QString::fromLatin1(caso.lancaPix));
         venda(idVenda, QStringLiteral("100"));
-        vendaRow.abre(idVenda, c("100"));
+        vendaRow.abre(idVenda, TotalVenda(c("100")));
         escolhidos.limpa();
         escolhidos.setFatura(c("100"));
         paga(5, "100");
@@ -301,12 +302,33 @@ TEST_F(BookingTest, CreditLimitReachedAsksTheSupervisorWhenTheCompanyChecksIt)
     // Without the company's check the same sale goes through without asking.
     empresa(QStringLiteral("CHECA_LIMITE"), QStringLiteral("N"));
     venda(43, QStringLiteral("100"), 2);
-    vendaRow.abre(43, c("100"));
+    vendaRow.abre(43, TotalVenda(c("100")));
     escolhidos.limpa();
     escolhidos.setFatura(c("100"));
     paga(3, "100");
     ASSERT_TRUE(finaliza());
     EXPECT_EQ(respostas.supervisor.size(), 1);
+}
+
+// The supervisor, the instalments and the PIX screen of one booking are all answered before
+// its transaction opens; the rows land after them.
+TEST_F(BookingTest, EveryScreenIsAnsweredBeforeTheTransactionOpens)
+{
+    executa(QStringLiteral("UPDATE PESSOA SET LIMITE = 50 WHERE CODIGO = 2"));
+    executa(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = 2 WHERE CODIGO = 42"));
+    abre();
+    paga(3, "60");
+    paga(5, "40");
+    ASSERT_TRUE(finaliza());
+    EXPECT_EQ(respostas.supervisor.size(), 1);
+    EXPECT_EQ(respostas.prazos.size(), 1);
+    EXPECT_EQ(respostas.pixes.size(), 1);
+    EXPECT_EQ(respostas.telasEmTransacao, 0);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT DOC, VALOR, DTVENCIMENTO, FKCLIENTE, FKEMPRESA, SITUACAO, CARTAO FROM CRECEBER "
+                                    "WHERE FK_VENDA = 42 ORDER BY DOC")),
+              (QStringList{QStringLiteral("42/1|1|2026-04-13|2|1|A|F"), QStringLiteral("42/2|1|2026-05-13|2|1|A|F"),
+                           QStringLiteral("42/3|1|2026-06-12|2|1|A|F")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT QRCODE_PIX FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("000201-PIX-42"));
 }
 
 // A failure in the middle of a booking (the database refuses the third cash-book row) leaves

@@ -24,10 +24,9 @@ TEST_F(AmountMaskTest, DigitsTypedIntoTheClearedEditAreGroupedAndConfirmed)
         GTEST_SKIP() << "no GUI application in this process";
     executa(QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = 5000, TOTAL = 5000 WHERE CODIGO = 42"));
     TFormReceberPagamento form(*dados, respostas);
-    form.FValor_Fatura = c("5000");
     form.FID_Venda = 42;
     form.FID_Usuario = 1;
-    form.AbreVenda();
+    form.AbreVenda(TotalVenda(c("5000")));
     ASSERT_TRUE(showActive(&form));
     QTest::keyClick(QApplication::focusWidget(), 'a');
     QLineEdit *edt = form.edtValor();

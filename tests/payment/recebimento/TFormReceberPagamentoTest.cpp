@@ -38,11 +38,10 @@ public:
                                "NOME = (SELECT RAZAO FROM PESSOA WHERE CODIGO = :C) WHERE CODIGO = 42"),
                 {{QStringLiteral("T"), QString::fromLatin1(total)}, {QStringLiteral("C"), cliente}});
         form = std::make_unique<TFormReceberPagamento>(*dados, respostas);
-        form->FValor_Fatura = c(total);
         form->FID_Venda = 42;
         form->FID_Usuario = 1;
         form->vPessoa = valor(QStringLiteral("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = 42"));
-        form->AbreVenda();
+        form->AbreVenda(TotalVenda(c(total)));
         ASSERT_TRUE(showActive(form.get()));
         QApplication::processEvents();
     }

@@ -467,7 +467,7 @@ TEST_F(TelaPrincipalTest, FinishingChecksItemsAndHandsTheSaleToThePayment)
     EXPECT_EQ(chamadas, 1);
     EXPECT_EQ(recebida.idVenda, vazia);
     EXPECT_EQ(recebida.pessoa, QStringLiteral("CONSUMIDOR FINAL"));
-    EXPECT_EQ(recebida.total.toString(), QStringLiteral("18.9"));
+    EXPECT_EQ(recebida.total.total().toString(), QStringLiteral("18.9"));
     EXPECT_EQ(recebida.idUsuario, dados->idUsuario);
     EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), vazia}})),
               QStringLiteral("CONSUMIDOR FINAL"));

@@ -96,7 +96,7 @@ TEST_F(VendaRegistroTeste, TotalsFollowTheLinesAndTheDiscountIsTakenFromThem)
     ASSERT_TRUE(vende(QStringLiteral("7894561000028"), d("2")));  // 2 x 5,49
     const int codigo = venda->codigoVenda();
     EXPECT_EQ(decimalDe(codigo, "SUBTOTAL"), d("29.88"));
-    EXPECT_EQ(decimalDe(codigo, "TOTAL"), d("29.88"));
+    EXPECT_EQ(decimalDe(codigo, "TOTAL"), d("27.88"));  // the discount the row keeps is taken from it
     EXPECT_EQ(decimalDe(codigo, "PERCENTUAL"), d("6.69"));  // 2 / 29,88 = 6,693...%
     EXPECT_EQ(decimalDe(codigo, "DESCONTO"), d("2.00"));
 

@@ -1,0 +1,213 @@
+#include "app/LivroCaixa.h"
+
+#include "app/PlanoParcelas.h"
+#include "app/TDados.h"
+#include "platform/Clock.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+
+#include <QStringList>
+
+namespace kivo {
+
+namespace {
+
+bool ehSim(const QVariant &v) { return FieldValue::toString(v).trimmed() == u"S"; }
+
+}  // namespace
+
+LivroCaixa::LivroCaixa(TDados &dados) : m_dados(dados) {}
+
+LivroCaixa::Empresa LivroCaixa::empresa()
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "SELECT CODIGO, ID_CAIXA_GERAL, ID_PLANO_ABERTURA, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, LANCAR_CARTAO_CR, "
+        "LANCA_PIX_CR FROM EMPRESA WHERE CODIGO = :C"));
+    q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
+    q.open();
+    Empresa e;
+    if (q.isEmpty())
+        return e;
+    e.codigo = FieldValue::toInt(q.value(QStringLiteral("CODIGO")));
+    e.caixaGeral = FieldValue::toInt(q.value(QStringLiteral("ID_CAIXA_GERAL")));
+    e.planoAbertura = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_ABERTURA")));
+    e.planoVenda = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_VENDA")));
+    e.planoTaxa = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_TAXA_CARTAO")));
+    e.lancaCartao = ehSim(q.value(QStringLiteral("LANCAR_CARTAO_CR")));
+    e.lancaPix = ehSim(q.value(QStringLiteral("LANCA_PIX_CR")));
+    return e;
+}
+
+QString LivroCaixa::corta(const QString &tabela, const QString &coluna, const QString &texto)
+{
+    const QString chave = tabela.toUpper() + u'.' + coluna.toUpper();
+    auto it = m_tamanhos.constFind(chave);
+    if (it == m_tamanhos.constEnd()) {
+        Query query(m_dados.Conexao, QStringLiteral(
+            "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C"));
+        query.setParam(QStringLiteral("T"), tabela.toUpper());
+        query.setParam(QStringLiteral("C"), coluna.toUpper());
+        it = m_tamanhos.insert(chave, FieldValue::toInt(query.openScalar()));
+    }
+    return *it > 0 ? texto.left(*it) : texto;
+}
+
+int LivroCaixa::proximoCodigo(const QString &tabela)
+{
+    return m_dados.NumeradorNaTransacao(tabela, QStringLiteral("CODIGO"));
+}
+
+int LivroCaixa::lanca(const Lancamento &l)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "INSERT INTO CAIXA (CODIGO, DT_CADASTRO, EMISSAO, HORA_EMISSAO, EMPRESA, DOC, HISTORICO, TIPO_MOVIMENTO, "
+        "ENTRADA, SAIDA, FKPLANO, FKCONTA, ECARTAO, ID_USUARIO, FKVENDA, FKRECEBER, TRANSFERENCIA, FPG, FK_CARTAO, "
+        "RESUMO_CAIXA) VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :EMPRESA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, "
+        ":ENTRADA, :SAIDA, :FKPLANO, :FKCONTA, :ECARTAO, :ID_USUARIO, :FKVENDA, :FKRECEBER, :TRANSFERENCIA, :FPG, "
+        ":FK_CARTAO, :RESUMO)"));
+    auto opcional = [&q](const QString &nome, const std::optional<int> &valor) {
+        if (valor)
+            q.setParam(nome, *valor);
+        else
+            q.setParamNull(nome);
+    };
+    const QDateTime agora = Clock::now();
+    const int codigo = proximoCodigo(QStringLiteral("CAIXA"));
+    q.setParam(QStringLiteral("CODIGO"), codigo);
+    q.setParam(QStringLiteral("DT_CADASTRO"),
+               l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0), agora.timeZone()));
+    q.setParam(QStringLiteral("EMISSAO"), l.emissao.isValid() ? l.emissao : agora.date());
+    q.setParam(QStringLiteral("HORA"), agora.time());
+    q.setParam(QStringLiteral("EMPRESA"), l.empresa);
+    q.setParam(QStringLiteral("DOC"), corta(QStringLiteral("CAIXA"), QStringLiteral("DOC"), l.doc));
+    q.setParam(QStringLiteral("HISTORICO"), corta(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), l.historico));
+    q.setParam(QStringLiteral("TIPO_MOVIMENTO"), l.tipoMovimento);
+    q.setParam(QStringLiteral("ENTRADA"), l.entrada);
+    q.setParam(QStringLiteral("SAIDA"), l.saida);
+    q.setParam(QStringLiteral("FKPLANO"), l.plano);
+    q.setParam(QStringLiteral("FKCONTA"), l.conta);
+    if (l.ecartao.isEmpty())
+        q.setParamNull(QStringLiteral("ECARTAO"));
+    else
+        q.setParam(QStringLiteral("ECARTAO"), l.ecartao);
+    q.setParam(QStringLiteral("ID_USUARIO"), l.usuario);
+    opcional(QStringLiteral("FKVENDA"), l.venda);
+    opcional(QStringLiteral("FKRECEBER"), l.receber);
+    q.setParam(QStringLiteral("TRANSFERENCIA"), l.transferencia);
+    q.setParam(QStringLiteral("FPG"), l.fpg);
+    opcional(QStringLiteral("FK_CARTAO"), l.cartao);
+    if (l.resumoCaixa)
+        q.setParam(QStringLiteral("RESUMO"), QStringLiteral("S"));
+    else
+        q.setParamNull(QStringLiteral("RESUMO"));
+    q.exec();
+    return codigo;
+}
+
+namespace {
+
+void parametrosMovimento(Query &q, LivroCaixa &livro, const LivroCaixa::Movimento &m)
+{
+    q.setParam(QStringLiteral("CONTA"), m.conta);
+    q.setParam(QStringLiteral("USUARIO"), m.usuario);
+    q.setParam(QStringLiteral("HISTORICO"), livro.corta(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("HISTORICO"), m.historico));
+    q.setParam(QStringLiteral("DATA"), Clock::today());
+    q.setParam(QStringLiteral("HORA"), Clock::time());
+    q.setParam(QStringLiteral("ENTRADA"), m.entrada);
+    q.setParam(QStringLiteral("SAIDA"), m.saida);
+    if (m.troca)
+        q.setParam(QStringLiteral("TROCA"), *m.troca);
+    else
+        q.setParamNull(QStringLiteral("TROCA"));
+    q.setParam(QStringLiteral("FKVENDA"), m.venda);
+    q.setParam(QStringLiteral("LOTE"), m.lote);
+}
+
+}  // namespace
+
+int LivroCaixa::movimenta(const Movimento &m)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, SAIDA, "
+        "TROCA, FKVENDA, LOTE) VALUES (:CODIGO, :CONTA, :USUARIO, :HISTORICO, :DATA, :HORA, :ENTRADA, :SAIDA, "
+        ":TROCA, :FKVENDA, :LOTE)"));
+    const int codigo = proximoCodigo(QStringLiteral("CONTAS_MOVIMENTO"));
+    q.setParam(QStringLiteral("CODIGO"), codigo);
+    parametrosMovimento(q, *this, m);
+    q.exec();
+    return codigo;
+}
+
+int LivroCaixa::movimentaVenda(const Movimento &m)
+{
+    Query existente(m_dados.Conexao,
+                    QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V ORDER BY CODIGO"));
+    existente.setParam(QStringLiteral("V"), m.venda);
+    existente.open();
+    if (existente.isEmpty())
+        return movimenta(m);
+    const int codigo = FieldValue::toInt(existente.value(QStringLiteral("CODIGO")));
+    Query q(m_dados.Conexao, QStringLiteral(
+        "UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA=:CONTA, ID_USUARIO=:USUARIO, HISTORICO=:HISTORICO, DATA=:DATA, "
+        "HORA=:HORA, ENTRADA=:ENTRADA, SAIDA=:SAIDA, TROCA=:TROCA, FKVENDA=:FKVENDA, LOTE=:LOTE WHERE CODIGO=:CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), codigo);
+    parametrosMovimento(q, *this, m);
+    q.exec();
+    return codigo;
+}
+
+void LivroCaixa::excluiParcelas(int venda, const QString &opcao)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "SELECT REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID FROM CRECEBER WHERE FK_VENDA = :ID AND CARTAO = :CARTAO "
+        "ORDER BY CODIGO"));
+    q.setParam(QStringLiteral("ID"), venda);
+    q.setParam(QStringLiteral("CARTAO"), opcao);
+    q.open();
+    QStringList feitas;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString id = q.value(QStringLiteral("ID_CBR_REMESSA_UUID")).toString();
+        if (id.isEmpty() || feitas.contains(id))
+            continue;
+        feitas.append(id);
+        m_dados.DeletaRemessa(q.value(QStringLiteral("REMESSA_ARQUIVO")).toString(), id);
+    }
+    Query apaga(m_dados.Conexao, QStringLiteral("DELETE FROM CRECEBER WHERE FK_VENDA = :ID AND CARTAO = :CARTAO"));
+    apaga.setParam(QStringLiteral("ID"), venda);
+    apaga.setParam(QStringLiteral("CARTAO"), opcao);
+    apaga.exec();
+}
+
+void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
+{
+    excluiParcelas(plano.idVenda, plano.opcao);
+    const QDate hoje = Clock::today();
+    const int empresa = m_dados.codigoEmpresa();
+    const QString historico = corta(QStringLiteral("CRECEBER"), QStringLiteral("HISTORICO"),
+                                    QStringLiteral("REF.VENDA Nº%1").arg(plano.idVenda));
+    for (const PlanoParcelas::Parcela &p : plano.parcelas) {
+        Query q(m_dados.Conexao, QStringLiteral(
+            "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, VALOR, DTVENCIMENTO, HISTORICO, DESCONTO, JUROS, "
+            "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
+            "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
+            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
+        q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("CRECEBER")));
+        q.setParam(QStringLiteral("DATA"), hoje);
+        q.setParam(QStringLiteral("CLIENTE"), plano.idCliente);
+        q.setParam(QStringLiteral("DOC"), corta(QStringLiteral("CRECEBER"), QStringLiteral("DOC"), p.doc));
+        q.setParam(QStringLiteral("VALOR"), p.valor);
+        q.setParam(QStringLiteral("VENCIMENTO"), p.vencimento);
+        q.setParam(QStringLiteral("HISTORICO"), historico);
+        q.setParam(QStringLiteral("FPG"), plano.idForma);
+        q.setParam(QStringLiteral("VENDEDOR"), plano.idVendedor);
+        q.setParam(QStringLiteral("TIPO"), plano.tipo());
+        q.setParam(QStringLiteral("CARTAO"), plano.opcao);
+        q.setParam(QStringLiteral("EMPRESA"), empresa);
+        q.setParam(QStringLiteral("VENDA"), plano.idVenda);
+        q.exec();
+    }
+}
+
+}  // namespace kivo

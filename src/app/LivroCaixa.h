@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace kivo {
+
+class PlanoParcelas;
+class TDados;
+
+// The company's cash book as the checkout writes it: the rows of CAIXA, the movements of the
+// cash sessions (CONTAS_MOVIMENTO) and the receivables of a sale (CRECEBER). Every row is
+// written here, on the data module's connection as it stands: inside the caller's transaction
+// it lands or goes with it. Keys are drawn so that a long transaction never takes one another
+// checkout committed meanwhile, and texts are cut to the sizes of their columns.
+class LivroCaixa {
+public:
+    explicit LivroCaixa(TDados &dados);
+
+    // The accounts and plans of the current company the cash book uses, and its switches for
+    // what goes to the book. All zero/false without a company row.
+    struct Empresa {
+        int codigo = 0;
+        int caixaGeral = 0;     // ID_CAIXA_GERAL
+        int planoAbertura = 0;  // ID_PLANO_ABERTURA
+        int planoVenda = 0;     // ID_PLANO_VENDA
+        int planoTaxa = 0;      // ID_PLANO_TAXA_CARTAO
+        bool lancaCartao = false;  // LANCAR_CARTAO_CR
+        bool lancaPix = false;     // LANCA_PIX_CR
+    };
+    Empresa empresa();
+
+    // One row of CAIXA. Unset optional columns are stored as NULL.
+    struct Lancamento {
+        QDate emissao;  // invalid: today
+        QString doc;
+        QString historico;
+        QString tipoMovimento;
+        Decimal entrada;
+        Decimal saida;
+        int plano = 0;
+        int conta = 0;
+        int empresa = 0;
+        int usuario = 0;
+        int fpg = 0;
+        int transferencia = 0;
+        std::optional<int> venda;    // FKVENDA
+        std::optional<int> receber;  // FKRECEBER
+        std::optional<int> cartao;   // FK_CARTAO
+        QString ecartao;             // empty: NULL
+        bool cadastroComHora = false;  // DT_CADASTRO at this moment; else today at midnight
+        bool resumoCaixa = false;
+    };
+    // Writes the row; returns its CODIGO.
+    int lanca(const Lancamento &lancamento);
+
+    // One movement of a cash session (CONTAS_MOVIMENTO).
+    struct Movimento {
+        int conta = 0;  // ID_CONTA_CAIXA
+        int usuario = 0;
+        QString historico;
+        Decimal entrada;
+        Decimal saida;
+        std::optional<Decimal> troca;  // TROCA; unset: NULL
+        int venda = 0;  // FKVENDA
+        int lote = 0;
+    };
+    // Writes a new movement; returns its CODIGO.
+    int movimenta(const Movimento &movimento);
+    // The movement of sale `movimento.venda`: its first row is rewritten when it has one, so a
+    // sale never has two; otherwise a new one. Returns the CODIGO.
+    int movimentaVenda(const Movimento &movimento);
+
+    // The receivables of a payment on term: the sale's rows of the plan's kind are replaced by
+    // the plan's (their bank remittances cancelled first).
+    void gravaParcelas(const PlanoParcelas &plano);
+    // Removes the sale's receivables of kind `opcao`, cancelling the remittance of every one.
+    void excluiParcelas(int venda, const QString &opcao);
+
+    // `texto` cut to the size of column `coluna` of `tabela`; whole when the size is unknown.
+    QString corta(const QString &tabela, const QString &coluna, const QString &texto);
+
+private:
+    int proximoCodigo(const QString &tabela);
+
+    TDados &m_dados;
+    QHash<QString, int> m_tamanhos;
+};
+
+}  // namespace kivo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/money/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+// The instalments of a payment on term as the operator settled them: one receivable of the
+// sale per instalment, not yet written anywhere. The booking hands it to the cash book.
+class PlanoParcelas {
+public:
+    struct Parcela {
+        QString doc;
+        QDate vencimento;
+        Currency valor;
+    };
+
+    QString opcao = QStringLiteral("F");  // the kind: "Q", "F", "C" or "E" (CRECEBER.CARTAO)
+    int idForma = 0;
+    int idVenda = 0;
+    int idCliente = 0;
+    int idVendedor = 0;
+    QList<Parcela> parcelas;
+
+    Currency total() const;
+    // CRECEBER.TIPO of the kind: "C" for "Q", "R" for "E", "T" otherwise.
+    QString tipo() const;
+};
+
+}  // namespace kivo

@@ -169,6 +169,12 @@ void TNexoDFe::FazerLog(const QString &Msg, bool &Tratado)
         OnGerarLog(Msg, Tratado);
 }
 
+void TNexoDFe::ExibirMensagem(const QString &Msg)
+{
+    if (!Msg.isEmpty() && OnExibirMensagem)
+        OnExibirMensagem(Msg);
+}
+
 void TNexoDFe::GerarException(const QString &Msg, const std::exception *E)
 {
     QString texto = Msg;

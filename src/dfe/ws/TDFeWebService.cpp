@@ -12,7 +12,6 @@
 #include "dfe/ssl/XmlDSigNos.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "platform/Clock.h"
-#include "platform/dialogs/DialogService.h"
 
 #include <QRegularExpression>
 
@@ -76,7 +75,7 @@ void TDFeWebService::RegistrarLog(const QString &Msg, bool Exibir)
     bool tratado = false;
     FPDFeOwner->FazerLog(Msg, tratado);
     if (!tratado && Exibir && FPConfiguracoes->WebServices().Visualizar)
-        DialogService::instance().showMessage(Msg);
+        FPDFeOwner->ExibirMensagem(Msg);
 }
 
 void TDFeWebService::LevantarErro(const QString &Msg, const std::exception *E) { FPDFeOwner->GerarException(Msg, E); }

@@ -11,10 +11,10 @@
 #include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "platform/Clock.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTime>
 
 #include <atomic>
 #include <chrono>
@@ -275,7 +275,7 @@ void TDFeSSL::setSenha(const QString &valor)
     const QByteArray senha = valor.toUtf8();
     if (senha == Senha())
         return;
-    m_chaveSenha = QTime::currentTime().toString(u"hhmmsszzz"_s).toLatin1();
+    m_chaveSenha = Clock::time().toString(u"hhmmsszzz"_s).toLatin1();
     m_senha = embaralhar(senha, m_chaveSenha);
     descarregarSeLido();
 }

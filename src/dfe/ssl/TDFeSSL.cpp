@@ -1,8 +1,6 @@
 #include "dfe/ssl/TDFeSSL.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/Validacoes.h"
-#include "dfe/ValidadorDocumento.h"
 #include "dfe/ssl/TDFeHttpCurl.h"
 #include "dfe/ssl/TDFeLinuxStore.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
@@ -11,6 +9,8 @@
 #include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "dfe/validacao/Validacoes.h"
+#include "dfe/validacao/ValidadorDocumento.h"
 #include "platform/Clock.h"
 
 #include <QFileInfo>

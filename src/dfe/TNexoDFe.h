@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dfe/conf/TDonoConfiguracoes.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 
 #include <QObject>
@@ -41,14 +42,14 @@ using TNexoDFeOnExibirMensagem = std::function<void(const QString &Mensagem)>;
 //
 // The settings tree and the facade are made on first use by the virtual factories, so a family's
 // own factories apply.
-class TNexoDFe : public QObject {
+class TNexoDFe : public QObject, public TDonoConfiguracoes {
 public:
     explicit TNexoDFe(QObject *AOwner = nullptr);
     ~TNexoDFe() override;
 
     TConfiguracoes &Configuracoes();
     // The facade (TDFeSSL unless a family makes its own).
-    TDFeSSLConfiguravel *SSL();
+    TDFeSSLConfiguravel *SSL() override;
 
     // The mail sender; the link clears itself when the sender is destroyed.
     SmtpMail *MAIL() const;
@@ -111,7 +112,7 @@ public:
     // "Nenhum arquivo de Schema encontrado na pasta: \r\n<folder>" for a folder without schemas.
     virtual QString LocalizarArquivoSchema(const QString &NomeSchema, double &Versao);
 
-    virtual QString GetNomeModeloDFe();
+    QString GetNomeModeloDFe() override;
     virtual QString GetNameSpaceURI();
 
 protected:

@@ -1,9 +1,9 @@
 #include "dfe/conf/TArquivosConf.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TNexoDFe.h"
 #include "dfe/conf/LeitorIni.h"
 #include "dfe/conf/TConfiguracoes.h"
+#include "dfe/conf/TDonoConfiguracoes.h"
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/validacao/Validacoes.h"
@@ -114,7 +114,7 @@ QString TArquivosConf::GetPath(const QString &APath, const QString &ALiteral, co
             OrdenacaoPath.Add().Item = TTagOrdenacaoPath::opLiteral;
     }
 
-    TNexoDFe *dono = fpConfiguracoes->Owner();
+    TDonoConfiguracoes *dono = fpConfiguracoes->Owner();
     for (int i = 0; i < OrdenacaoPath.Count(); ++i) {
         switch (OrdenacaoPath.Items(i).Item) {
         case TTagOrdenacaoPath::opCNPJ: {

@@ -1,8 +1,8 @@
 #include "dfe/conf/TArquivosConfNFe.h"
 
-#include "dfe/TNexoDFe.h"
 #include "dfe/conf/LeitorIni.h"
 #include "dfe/conf/TConfiguracoes.h"
+#include "dfe/conf/TDonoConfiguracoes.h"
 #include "platform/ini/IniFile.h"
 
 using namespace Qt::StringLiterals;

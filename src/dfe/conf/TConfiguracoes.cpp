@@ -1,10 +1,10 @@
 #include "dfe/conf/TConfiguracoes.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TNexoDFe.h"
 #include "dfe/conf/LeitorIni.h"
 #include "dfe/conf/TArquivosConf.h"
 #include "dfe/conf/TCertificadosConf.h"
+#include "dfe/conf/TDonoConfiguracoes.h"
 #include "dfe/conf/TGeralConf.h"
 #include "dfe/conf/TRespTecConf.h"
 #include "dfe/conf/TWebServicesConf.h"
@@ -16,7 +16,7 @@ namespace kivo {
 
 TConfiguracoes::TConfiguracoes(QObject *AOwner, SemPartes) : QObject(AOwner)
 {
-    if (AOwner != nullptr && dynamic_cast<TNexoDFe *>(AOwner) == nullptr)
+    if (AOwner != nullptr && dynamic_cast<TDonoConfiguracoes *>(AOwner) == nullptr)
         throw ENexoDFeException(u"Owner de TConfiguracoes deve ser do tipo TNexoDFe"_s);
 }
 
@@ -51,11 +51,11 @@ std::unique_ptr<TArquivosConf> TConfiguracoes::CriarArquivos() { return std::mak
 
 std::unique_ptr<TRespTecConf> TConfiguracoes::CriarRespTec() { return std::make_unique<TRespTecConf>(this); }
 
-TNexoDFe *TConfiguracoes::Owner() const { return dynamic_cast<TNexoDFe *>(parent()); }
+TDonoConfiguracoes *TConfiguracoes::Owner() const { return dynamic_cast<TDonoConfiguracoes *>(parent()); }
 
 TDFeSSLConfiguravel *TConfiguracoes::SSL() const
 {
-    TNexoDFe *dono = Owner();
+    TDonoConfiguracoes *dono = Owner();
     return dono == nullptr ? nullptr : dono->SSL();
 }
 

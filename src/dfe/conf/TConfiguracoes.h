@@ -12,8 +12,8 @@ class IniFile;
 class TArquivosConf;
 class TCertificadosConf;
 class TDFeSSLConfiguravel;
+class TDonoConfiguracoes;
 class TGeralConf;
-class TNexoDFe;
 class TRespTecConf;
 class TWebServicesConf;
 
@@ -44,7 +44,7 @@ public:
     QByteArray ChaveCryptINI;
 
     // The fiscal component that owns the tree; nullptr without one.
-    TNexoDFe *Owner() const;
+    TDonoConfiguracoes *Owner() const;
     // The owner's facade; nullptr without owner or facade.
     TDFeSSLConfiguravel *SSL() const;
 

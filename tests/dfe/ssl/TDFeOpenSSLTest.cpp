@@ -215,7 +215,7 @@ TEST(TDFeSSLTest, CertificateCacheIsJudgedAtTheClocksTime)
         ssl.setSenha(u"1234"_s);
         ssl.setURLPFX(url);
         ssl.setArquivoPFX(cache);
-        EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }), caso.esperado);
+        EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }).toStdString(), caso.esperado.toStdString());
     }
 }
 

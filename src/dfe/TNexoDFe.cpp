@@ -1,14 +1,14 @@
 #include "dfe/TNexoDFe.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TArquivosConf.h"
-#include "dfe/TCertificadosConf.h"
-#include "dfe/TConfiguracoes.h"
-#include "dfe/TDFeSSLConfiguravel.h"
+#include "dfe/conf/TArquivosConf.h"
+#include "dfe/conf/TCertificadosConf.h"
+#include "dfe/conf/TConfiguracoes.h"
+#include "dfe/conf/TGeralConf.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ssl/XmlDSigNos.h"
-#include "dfe/TGeralConf.h"
-#include "dfe/TWebServicesConf.h"
 #include "platform/ini/IniFile.h"
 #include "platform/mail/SmtpMail.h"
 
@@ -167,6 +167,12 @@ void TNexoDFe::FazerLog(const QString &Msg, bool &Tratado)
     Tratado = false;
     if (!Msg.isEmpty() && OnGerarLog)
         OnGerarLog(Msg, Tratado);
+}
+
+void TNexoDFe::ExibirMensagem(const QString &Msg)
+{
+    if (!Msg.isEmpty() && OnExibirMensagem)
+        OnExibirMensagem(Msg);
 }
 
 void TNexoDFe::GerarException(const QString &Msg, const std::exception *E)

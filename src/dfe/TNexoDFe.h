@@ -1,6 +1,7 @@
 #pragma once
 
-#include "dfe/CodigosDocumento.h"
+#include "dfe/conf/TDonoConfiguracoes.h"
+#include "dfe/tabelas/CodigosDocumento.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,8 @@ using TNexoDFeOnTransmitError = std::function<void(int HttpError, int InternalEr
                                                    bool &Retentar, bool &Tratado)>;
 // Receives every log line; setting Tratado on an error line stops the raise.
 using TNexoGravarLog = std::function<void(const QString &ALogLine, bool &Tratado)>;
+// Shows a text to the operator; the program points it at its message box.
+using TNexoDFeOnExibirMensagem = std::function<void(const QString &Mensagem)>;
 
 // The base component of a fiscal-document family: it owns the settings tree, the certificate and
 // transport facade, the service-endpoint table and the list of schema files, and offers what every
@@ -39,14 +42,14 @@ using TNexoGravarLog = std::function<void(const QString &ALogLine, bool &Tratado
 //
 // The settings tree and the facade are made on first use by the virtual factories, so a family's
 // own factories apply.
-class TNexoDFe : public QObject {
+class TNexoDFe : public QObject, public TDonoConfiguracoes {
 public:
     explicit TNexoDFe(QObject *AOwner = nullptr);
     ~TNexoDFe() override;
 
     TConfiguracoes &Configuracoes();
     // The facade (TDFeSSL unless a family makes its own).
-    TDFeSSLConfiguravel *SSL();
+    TDFeSSLConfiguravel *SSL() override;
 
     // The mail sender; the link clears itself when the sender is destroyed.
     SmtpMail *MAIL() const;
@@ -60,6 +63,7 @@ public:
     TNexoDFeOnTransmitError OnTransmitError;
     std::function<void()> OnStatusChange;
     TNexoGravarLog OnGerarLog;
+    TNexoDFeOnExibirMensagem OnExibirMensagem;
 
     // Writes the document as UTF-8 with the UTF-8 XML declaration in front (the one it already has
     // when it declares UTF-8; another declaration is replaced). The folder is the name's own, else
@@ -69,6 +73,8 @@ public:
     bool Gravar(const QString &NomeArquivo, const QString &ConteudoXML, const QString &aPath = QString(),
                 bool ConteudoEhUTF8 = true);
     void FazerLog(const QString &Msg, bool &Tratado);
+    // Hands the text to OnExibirMensagem; without a handler nothing is shown.
+    void ExibirMensagem(const QString &Msg);
     // Logs "ERRO: " + the text (Msg, plus CR LF and E's message) and raises ENexoDFeException with the
     // text unless the log handler sets Tratado.
     void GerarException(const QString &Msg, const std::exception *E = nullptr);
@@ -106,7 +112,7 @@ public:
     // "Nenhum arquivo de Schema encontrado na pasta: \r\n<folder>" for a folder without schemas.
     virtual QString LocalizarArquivoSchema(const QString &NomeSchema, double &Versao);
 
-    virtual QString GetNomeModeloDFe();
+    QString GetNomeModeloDFe() override;
     virtual QString GetNameSpaceURI();
 
 protected:

@@ -1,8 +1,8 @@
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TArquivosConf.h"
-#include "dfe/TConfiguracoesNFe.h"
 #include "dfe/TNexoDFe.h"
-#include "dfe/TWebServicesConf.h"
+#include "dfe/conf/TArquivosConf.h"
+#include "dfe/conf/TConfiguracoesNFe.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/mail/SmtpMail.h"
 

@@ -1,8 +1,8 @@
 #include "dfe/ssl/TDFeOpenSSL.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/Validacoes.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/validacao/Validacoes.h"
 
 #include <QTimeZone>
 

@@ -1,8 +1,6 @@
 #include "dfe/ssl/TDFeSSL.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/Validacoes.h"
-#include "dfe/ValidadorDocumento.h"
 #include "dfe/ssl/TDFeHttpCurl.h"
 #include "dfe/ssl/TDFeLinuxStore.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
@@ -11,10 +9,12 @@
 #include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
 #include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "dfe/validacao/Validacoes.h"
+#include "dfe/validacao/ValidadorDocumento.h"
+#include "platform/Clock.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTime>
 
 #include <atomic>
 #include <chrono>
@@ -275,7 +275,7 @@ void TDFeSSL::setSenha(const QString &valor)
     const QByteArray senha = valor.toUtf8();
     if (senha == Senha())
         return;
-    m_chaveSenha = QTime::currentTime().toString(u"hhmmsszzz"_s).toLatin1();
+    m_chaveSenha = Clock::time().toString(u"hhmmsszzz"_s).toLatin1();
     m_senha = embaralhar(senha, m_chaveSenha);
     descarregarSeLido();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dfe/TDFeSSLConfiguravel.h"
-#include "dfe/TSSLDgst.h"
+#include "dfe/assinatura/TSSLDgst.h"
+#include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ssl/TDadosCertificado.h"
 
 #include <QByteArray>

@@ -2,6 +2,7 @@
 
 #include "dfe/ENexoDFeException.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURL()
             CarregarCertificadoDeArquivo();
             AposCarregarCertificado();
             cnpjAtual = m_dados.CNPJ;
-            const QDate hoje = QDate::currentDate();
+            const QDate hoje = Clock::today();
             if (hoje.daysTo(m_dados.DataVenc.date()) > 15 || QFileInfo(cache).lastModified().date() == hoje)
                 return;
         } catch (const ENexoDFeException &) {

@@ -1,7 +1,7 @@
 #include "dfe/ssl/TDFeSSLXmlSignClass.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/UtilDFe.h"
+#include "dfe/assinatura/UtilDFe.h"
 #include "dfe/ssl/TDFeSSL.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/TSSLDgst.h"
+#include "dfe/assinatura/TSSLDgst.h"
 
 #include <QString>
 

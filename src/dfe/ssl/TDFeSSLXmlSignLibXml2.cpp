@@ -1,10 +1,10 @@
 #include "dfe/ssl/TDFeSSLXmlSignLibXml2.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/NexoLibXml.h"
-#include "dfe/UtilDFe.h"
+#include "dfe/assinatura/UtilDFe.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "dfe/xml/NexoLibXml.h"
 
 #include <libxml/c14n.h>
 #include <libxml/xmlIO.h>

@@ -1,11 +1,11 @@
 #include "dfe/ssl/TDFeSSLXmlSignXmlSec.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/NexoLibXml.h"
-#include "dfe/UtilDFe.h"
+#include "dfe/assinatura/UtilDFe.h"
 #include "dfe/ssl/TDFeOpenSSL.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "dfe/xml/NexoLibXml.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

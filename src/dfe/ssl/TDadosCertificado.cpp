@@ -1,6 +1,6 @@
 #include "dfe/ssl/TDadosCertificado.h"
 
-#include "dfe/Validacoes.h"
+#include "dfe/validacao/Validacoes.h"
 
 using namespace Qt::Literals::StringLiterals;
 

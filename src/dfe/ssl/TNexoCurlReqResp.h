@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/DFeSSLTipos.h"
+#include "dfe/ssl/DFeSSLTipos.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,18 +1,17 @@
 #include "dfe/ws/TDFeWebService.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TCertificadosConf.h"
-#include "dfe/TConfiguracoes.h"
-#include "dfe/TGeradorOpcoes.h"
-#include "dfe/TGeralConf.h"
-#include "dfe/TArquivosConf.h"
 #include "dfe/TNexoDFe.h"
-#include "dfe/TWebServicesConf.h"
+#include "dfe/conf/TArquivosConf.h"
+#include "dfe/conf/TCertificadosConf.h"
+#include "dfe/conf/TConfiguracoes.h"
+#include "dfe/conf/TGeralConf.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "dfe/texto/TGeradorOpcoes.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "platform/Clock.h"
-#include "platform/dialogs/DialogService.h"
 
 #include <QRegularExpression>
 
@@ -76,7 +75,7 @@ void TDFeWebService::RegistrarLog(const QString &Msg, bool Exibir)
     bool tratado = false;
     FPDFeOwner->FazerLog(Msg, tratado);
     if (!tratado && Exibir && FPConfiguracoes->WebServices().Visualizar)
-        DialogService::instance().showMessage(Msg);
+        FPDFeOwner->ExibirMensagem(Msg);
 }
 
 void TDFeWebService::LevantarErro(const QString &Msg, const std::exception *E) { FPDFeOwner->GerarException(Msg, E); }

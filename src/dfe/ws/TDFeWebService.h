@@ -55,6 +55,8 @@ public:
     bool ValidateReturnCode() const { return FPValidateReturnCode; }
 
 protected:
+    // Logs through the owner; with Exibir, a line the log handler did not take is also shown through
+    // the owner's OnExibirMensagem when WebServices.Visualizar is on.
     virtual void RegistrarLog(const QString &Msg, bool Exibir = false);
     virtual void LevantarErro(const QString &Msg, const std::exception *E = nullptr);
     virtual void PrepararServico();

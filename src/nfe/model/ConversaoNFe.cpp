@@ -1,6 +1,6 @@
 #include "nfe/model/ConversaoNFe.h"
 
-#include "dfe/TabelaConversao.h"
+#include "dfe/tabelas/TabelaConversao.h"
 
 using namespace Qt::StringLiterals;
 

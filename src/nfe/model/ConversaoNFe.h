@@ -198,7 +198,7 @@ TtpMotivo TextoParaTpMotivo(bool &ok, const QString &texto);
 enum class TindISSRet : quint8 { iirSim, iirNao };
 
 // TForcarGeracaoTag (when the writer forces the optional tags named by the rejections 938 and 906)
-// is kept with the NF-e settings, in dfe/TiposConfiguracaoNFe.h.
+// is kept with the NF-e settings, in dfe/conf/TiposConfiguracaoNFe.h.
 
 // Printout settings.
 enum class TPercentualTributos : quint8 { ptValorProdutos, ptValorNF, ptPersonalizado };

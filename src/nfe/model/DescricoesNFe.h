@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/TiposConfiguracaoNFe.h"
+#include "dfe/conf/TiposConfiguracaoNFe.h"
 #include "nfe/model/ConversaoNFe.h"
 
 #include <QString>

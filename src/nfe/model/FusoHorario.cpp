@@ -1,6 +1,6 @@
 #include "nfe/model/FusoHorario.h"
 
-#include "dfe/Conversao.h"
+#include "dfe/tabelas/Conversao.h"
 #include "platform/Clock.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/TTimeZoneConf.h"
+#include "dfe/conf/TTimeZoneConf.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "nfe/model/IdentificadoresNFe.h"
 
-#include "dfe/TabelaConversao.h"
+#include "dfe/tabelas/TabelaConversao.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dfe/TiposConfiguracaoNFe.h"
-#include "dfe/TpEvento.h"
+#include "dfe/conf/TiposConfiguracaoNFe.h"
+#include "dfe/tabelas/TpEvento.h"
 
 #include <QString>
 

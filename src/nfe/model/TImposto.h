@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dfe/CodigosDocumento.h"
-#include "dfe/CodigosTributarios.h"
+#include "dfe/tabelas/CodigosDocumento.h"
+#include "dfe/tabelas/CodigosTributarios.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "platform/money/Currency.h"
 

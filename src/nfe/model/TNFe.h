@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/TSignature.h"
+#include "dfe/assinatura/TSignature.h"
 #include "nfe/model/TCobr.h"
 #include "nfe/model/TDetCollectionItem.h"
 #include "nfe/model/TEmit.h"

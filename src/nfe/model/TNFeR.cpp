@@ -1,8 +1,8 @@
 #include "nfe/model/TNFeR.h"
 
-#include "dfe/CodigosDocumento.h"
-#include "dfe/CodigosTributarios.h"
 #include "dfe/ENexoDFeException.h"
+#include "dfe/tabelas/CodigosDocumento.h"
+#include "dfe/tabelas/CodigosTributarios.h"
 #include "nfe/model/TNFe.h"
 #include "platform/money/Currency.h"
 #include "platform/money/Decimal.h"

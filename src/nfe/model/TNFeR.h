@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dfe/TLeitor.h"
-#include "dfe/TTipoCampo.h"
+#include "dfe/texto/TLeitor.h"
+#include "dfe/texto/TTipoCampo.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dfe/CodigosDocumento.h"
-#include "dfe/TGerador.h"
-#include "dfe/TTipoCampo.h"
+#include "dfe/tabelas/CodigosDocumento.h"
+#include "dfe/texto/TGerador.h"
+#include "dfe/texto/TTipoCampo.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/IdentificadoresNFe.h"
 

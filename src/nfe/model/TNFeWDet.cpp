@@ -1,9 +1,9 @@
 // The items of the NF-e writer: det, prod with every product detail, and the imposto frame.
 #include "nfe/model/TNFeW.h"
 
-#include "dfe/ChaveAcesso.h"
-#include "dfe/ValidadorDocumento.h"
-#include "dfe/Validacoes.h"
+#include "dfe/validacao/ChaveAcesso.h"
+#include "dfe/validacao/Validacoes.h"
+#include "dfe/validacao/ValidadorDocumento.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeWComum.h"
 

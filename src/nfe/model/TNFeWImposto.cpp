@@ -2,7 +2,7 @@
 // interstate share, the returned goods and the item observations.
 #include "nfe/model/TNFeW.h"
 
-#include "dfe/Validacoes.h"
+#include "dfe/validacao/Validacoes.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeWComum.h"
 

@@ -2,8 +2,8 @@
 // additional information, export, purchase, sugar cane and the technical contact.
 #include "nfe/model/TNFeW.h"
 
-#include "dfe/UtilDFe.h"
-#include "dfe/Validacoes.h"
+#include "dfe/assinatura/UtilDFe.h"
+#include "dfe/validacao/Validacoes.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeWComum.h"
 

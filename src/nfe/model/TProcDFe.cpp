@@ -1,11 +1,11 @@
 #include "nfe/model/TProcDFe.h"
 
-#include "dfe/Conversao.h"
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TLeitor.h"
-#include "dfe/TNexoXmlDocument.h"
-#include "dfe/TNexoXmlNode.h"
-#include "dfe/TextoXML.h"
+#include "dfe/tabelas/Conversao.h"
+#include "dfe/texto/TLeitor.h"
+#include "dfe/texto/TextoXML.h"
+#include "dfe/xml/TNexoXmlDocument.h"
+#include "dfe/xml/TNexoXmlNode.h"
 #include "nfe/model/FusoHorario.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/RotinasXml.h"
+#include "dfe/xml/RotinasXml.h"
 
 #include <QDateTime>
 #include <QString>

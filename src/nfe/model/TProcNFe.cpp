@@ -1,8 +1,8 @@
 #include "nfe/model/TProcNFe.h"
 
-#include "dfe/Conversao.h"
-#include "dfe/TLeitor.h"
-#include "dfe/TextoXML.h"
+#include "dfe/tabelas/Conversao.h"
+#include "dfe/texto/TLeitor.h"
+#include "dfe/texto/TextoXML.h"
 #include "nfe/model/FusoHorario.h"
 #include "nfe/model/TProcDFe.h"
 

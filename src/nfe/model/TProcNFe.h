@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dfe/CodigosDocumento.h"
-#include "dfe/TGerador.h"
+#include "dfe/tabelas/CodigosDocumento.h"
+#include "dfe/texto/TGerador.h"
 
 #include <QDateTime>
 #include <QString>

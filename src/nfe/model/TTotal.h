@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/CodigosDocumento.h"
+#include "dfe/tabelas/CodigosDocumento.h"
 #include "platform/money/Currency.h"
 
 #include <QDate>

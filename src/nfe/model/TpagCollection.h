@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dfe/CodigosDocumento.h"
+#include "dfe/tabelas/CodigosDocumento.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/TNFeLista.h"
 #include "platform/money/Currency.h"

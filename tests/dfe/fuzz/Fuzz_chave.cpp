@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the access-key readers and the document checks: no input may crash them,
 // and a key they accept must read back consistently.
 
-#include "dfe/ChaveAcesso.h"
-#include "dfe/Validacoes.h"
+#include "dfe/validacao/ChaveAcesso.h"
+#include "dfe/validacao/Validacoes.h"
 
 #include <cstddef>
 #include <cstdint>

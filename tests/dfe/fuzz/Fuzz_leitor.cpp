@@ -2,8 +2,8 @@
 // Malformed content may only end in ENexoDFeException (dates and times, unreadable kinds).
 
 #include "dfe/ENexoDFeException.h"
-#include "dfe/TLeitor.h"
-#include "dfe/TextoXML.h"
+#include "dfe/texto/TLeitor.h"
+#include "dfe/texto/TextoXML.h"
 
 #include <QBuffer>
 

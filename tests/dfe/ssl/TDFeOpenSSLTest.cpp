@@ -2,8 +2,12 @@
 
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TDFeSSLCryptClass.h"
+#include "platform/Clock.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,59 @@ TEST(TDFeSSLTest, SourcesExcludeEachOtherAndThePasswordReadsBack)
     EXPECT_TRUE(ssl.ArquivoPFX().isEmpty());
     ssl.setSenha(u"senha çé"_s);
     EXPECT_EQ(ssl.Senha(), u"senha çé"_s.toUtf8());
+}
+
+// The cache of a certificate kept at an address serves until 15 days before it expires, and after
+// that only on the day it was written; both are judged at the program's clock. The address is plain
+// http, which is refused before any request, so a refusal shows that the cache was passed over.
+TEST(TDFeSSLTest, CertificateCacheIsJudgedAtTheClocksTime)
+{
+    const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+    if (openssl.isEmpty())
+        GTEST_SKIP() << "openssl missing";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(teste::rodar(openssl,
+                             {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"c.key"_s,
+                              u"-out"_s, u"c.pem"_s, u"-days"_s, u"20"_s, u"-subj"_s, u"/CN=LOJA TESTE:11222333000181"_s},
+                             pasta.path()));
+    ASSERT_TRUE(teste::rodar(openssl,
+                             {u"pkcs12"_s, u"-export"_s, u"-in"_s, u"c.pem"_s, u"-inkey"_s, u"c.key"_s, u"-out"_s,
+                              u"c.pfx"_s, u"-passout"_s, u"pass:1234"_s},
+                             pasta.path()));
+    const QString cache = pasta.filePath(u"c.pfx"_s);
+    const QString url = u"http://127.0.0.1/c.pfx"_s;
+    const QString recusa = u"Certificado obtido de "_s + url + u" é inválido"_s;
+
+    struct Caso {
+        int diasAdiante;       // the clock, from now
+        bool escritoNoDia;     // the cache file was written on the clock's day
+        const QString &esperado;
+    };
+    const QString servido = u"(sem falha)"_s;
+    const Caso casos[] = {
+        {0, false, servido},  // 20 days left: served whenever it was written
+        {3, false, servido},  // 17 days left
+        {10, false, recusa},  // 10 days left, written on another day: fetched again
+        {10, true, servido},  // 10 days left, written that day
+    };
+    struct RelogioSolto {
+        ~RelogioSolto() { Clock::reset(); }
+    } relogioSolto;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.diasAdiante);
+        const QDateTime relogio = QDateTime::currentDateTime().addDays(caso.diasAdiante);
+        Clock::setFixed(relogio);
+        QFile arquivo(cache);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        arquivo.setFileTime(caso.escritoNoDia ? relogio : relogio.addDays(-3), QFileDevice::FileModificationTime);
+        arquivo.close();
+        TDFeSSL ssl;
+        ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        ssl.setSenha(u"1234"_s);
+        ssl.setURLPFX(url);
+        ssl.setArquivoPFX(cache);
+        EXPECT_EQ(mensagemDe([&] { ssl.CarregarCertificado(); }).toStdString(), caso.esperado.toStdString());
+    }
 }
 
 struct CasoNome {

@@ -1,9 +1,9 @@
 #include "CertificadosTeste.h"
 
-#include "dfe/TCertificadosConf.h"
-#include "dfe/TConfiguracoesNFe.h"
-#include "dfe/TGeralConfNFe.h"
 #include "dfe/TNexoDFe.h"
+#include "dfe/conf/TCertificadosConf.h"
+#include "dfe/conf/TConfiguracoesNFe.h"
+#include "dfe/conf/TGeralConfNFe.h"
 #include "dfe/ssl/TDFeSSL.h"
 
 #include <gtest/gtest.h>

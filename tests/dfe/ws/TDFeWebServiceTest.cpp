@@ -1,18 +1,17 @@
 #include "CertificadosTeste.h"
 #include "ServidorSefazTeste.h"
 
-#include "dfe/TArquivosConf.h"
-#include "dfe/TCertificadosConf.h"
-#include "dfe/TConfiguracoes.h"
-#include "dfe/TGeradorOpcoes.h"
-#include "dfe/TGeralConf.h"
 #include "dfe/TNexoDFe.h"
-#include "dfe/TWebServicesConf.h"
+#include "dfe/conf/TArquivosConf.h"
+#include "dfe/conf/TCertificadosConf.h"
+#include "dfe/conf/TConfiguracoes.h"
+#include "dfe/conf/TGeralConf.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/texto/TGeradorOpcoes.h"
 #include "dfe/ws/TDFeWebService.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "platform/Clock.h"
-#include "platform/dialogs/ScriptedDialogService.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,19 +347,24 @@ TEST_F(WebServiceTest, IntegratorAnswersNeedSevenFields)
 
 TEST_F(WebServiceTest, AnswerSummaryIsLoggedAndShownOnlyWhenAsked)
 {
-    ScriptedDialogService dialogos;
+    QStringList exibidas;
+    componente->OnExibirMensagem = [&](const QString &texto) { exibidas << texto; };
     servico->textoRetorno = u"Serviço em Operação"_s;
     servico->Executar();  // Visualizar off: logged only
     EXPECT_TRUE(componente->log.contains(u"Serviço em Operação"_s));
-    EXPECT_TRUE(dialogos.shown().isEmpty());
+    EXPECT_TRUE(exibidas.isEmpty());
 
     componente->Configuracoes().WebServices().Visualizar = true;
-    dialogos.answerOk();
     servico->Executar();
-    EXPECT_EQ(dialogos.texts(), QStringList{u"Serviço em Operação"_s});
+    EXPECT_EQ(exibidas, QStringList{u"Serviço em Operação"_s});
     // The start line is never shown.
     EXPECT_TRUE(componente->log.contains(u"Inicio TNFeStatusServico"_s));
-    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+
+    // A line the log handler takes is not shown.
+    exibidas.clear();
+    componente->OnGerarLog = [](const QString &, bool &tratado) { tratado = true; };
+    servico->Executar();
+    EXPECT_TRUE(exibidas.isEmpty());
 }
 
 TEST_F(WebServiceTest, WriterOptionsComeFromTheSettings)

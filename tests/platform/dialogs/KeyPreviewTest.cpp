@@ -23,7 +23,7 @@ protected:
     {
         if (!QCoreApplication::instance()) {
             static int argc = 1;
-            static char name[] = "platform_tests";
+            static char name[] = "platform_ui_tests";
             static char *argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }

@@ -48,7 +48,7 @@ protected:
     {
         if (!QApplication::instance()) {
             static int argc = 1;
-            static char name[] = "platform_tests";
+            static char name[] = "platform_ui_tests";
             static char *argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }

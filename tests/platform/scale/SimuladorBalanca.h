@@ -1,6 +1,12 @@
 #pragma once
 
+#if __has_include(<QApplication>)
 #include <QApplication>
+#define KIVO_SIMULADOR_APLICACAO QApplication
+#else
+#include <QCoreApplication>
+#define KIVO_SIMULADOR_APLICACAO QCoreApplication
+#endif
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,13 +22,13 @@ class SimuladorBalanca {
 public:
     explicit SimuladorBalanca(const QStringList &argumentos = {})
     {
-        // The serial port's notifiers want an application object; a GUI one, so that the
-        // widget tests of the same binary find theirs.
+        // The serial port's notifiers want an application object; a GUI one in a test program
+        // built with widgets, so that the widget tests of the same binary find theirs.
         if (!QCoreApplication::instance()) {
             static int argc = 1;
             static char nome[] = "scale_tests";
             static char *argv[] = {nome, nullptr};
-            new QApplication(argc, argv);
+            new KIVO_SIMULADOR_APLICACAO(argc, argv);
         }
         m_processo.setProgram(QStringLiteral(KIVO_BINARY_DIR "/bin/scale-simulator"));
         m_processo.setArguments(argumentos);

@@ -1,6 +1,6 @@
 #include "CertificadosTeste.h"
 
-#include "dfe/UtilDFe.h"
+#include "dfe/assinatura/UtilDFe.h"
 #include "dfe/ssl/TDFeSSL.h"
 
 #include <QFile>

@@ -9,8 +9,8 @@ saida=$2
 qt=$(pkg-config --cflags --libs Qt6Core)
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address -I"$raiz/src" \
     "$raiz/tests/nfe/model/fuzz/TNFeRFuzz.cpp" \
-    "$raiz/src/nfe/model/TNFeR.cpp" "$raiz/src/dfe/TLeitor.cpp" "$raiz/src/dfe/TextoXML.cpp" \
-    "$raiz/src/dfe/ValorCampo.cpp" \
+    "$raiz/src/nfe/model/TNFeR.cpp" "$raiz/src/dfe/texto/TLeitor.cpp" "$raiz/src/dfe/texto/TextoXML.cpp" \
+    "$raiz/src/dfe/texto/ValorCampo.cpp" \
     "$build/src/nfe/model/libkivo_nfe_model.a" "$build/src/dfe/libkivo_dfe.a" \
-    "$build/src/platform/libkivo_platform.a" \
+    "$build/src/platform/libkivo_platform_core.a" \
     $qt -o "$saida"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dfe/assinatura/TSSLDgst.h"
+
+#include <QString>
+
+namespace kivo {
+
+// Text routines shared by the signers, the web-service template and the document families.
+
+// True when the text holds a Signature element ("<signature" in any letter case).
+bool XmlContemAssinatura(const QString &xml);
+
+// The empty enveloped-signature template, one line, into which a signer puts the digest and the
+// signature: C14N 1.0, the enveloped transform, and RSA with SHA-1 (SHA-256 or SHA-512 by the digest).
+// IdSignature and IdSignatureValue are attribute texts with their leading blank, or empty.
+QString MontarModeloAssinatura(const QString &URI, bool IncluirX509, const QString &IdSignature = QString(),
+                               const QString &IdSignatureValue = QString(),
+                               TSSLDgst digest = TSSLDgst::dgstSHA1);
+
+// The value of the Id attribute (IdAttr, "Id" by default) of the element docElement, the reference URI
+// of a signature; empty when absent. Raises ENexoDFeException when the value is not quoted.
+QString ObterURIReferencia(const QString &xml, const QString &docElement, const QString &IdAttr = QString());
+
+// The element `tag` of the text with a default namespace: unchanged when it declares one, rebuilt with
+// xmlns = `namespace` otherwise; the text's XML declaration goes in front. Empty when absent.
+QString GarantirNamespaceDFe(const QString &xml, const QString &tag, const QString &namespaceDFe);
+
+// hashCSRT: Base64 of the SHA-1 digest of the Windows-1252 bytes of CSRT followed by the access key
+// (always 28 characters).
+QString CalcularResumoCSRT(const QString &CSRT, const QString &chave);
+
+}  // namespace kivo

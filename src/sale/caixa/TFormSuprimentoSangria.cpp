@@ -24,8 +24,9 @@
 
 namespace kivo {
 
-TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, const QString &tipo, QWidget *parent)
-    : TFormBase(parent), vTipo(tipo), m_dados(dados), m_caixa(new CaixaPDV(dados)),
+TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao,
+                                               TDMImpressao *impressao, const QString &tipo, QWidget *parent)
+    : TFormBase(parent), vTipo(tipo), m_dados(dados), m_sessao(sessao), m_impressao(impressao), m_caixa(new CaixaPDV(dados, configuracoes, sessao)),
       m_historico(new QLineEdit(this)), m_valor(new QLineEdit(this)), m_plano(new QComboBox(this)),
       m_destino(new QComboBox(this)), m_lblDestino(new QLabel(QStringLiteral("Destino do Lançamento"), this)),
       m_gravar(new QPushButton(QStringLiteral("GRAVAR | F5"), this)),
@@ -149,7 +150,7 @@ void TFormSuprimentoSangria::ImprimeComprovante()
         arquivo.write(texto.toUtf8());
     arquivo.close();
     std::unique_ptr<TDMImpressao> proprio;
-    TDMImpressao *impressao = TDMImpressao::instancia();
+    TDMImpressao *impressao = m_impressao;
     if (!impressao) {
         proprio = std::make_unique<TDMImpressao>(m_dados);
         impressao = proprio.get();

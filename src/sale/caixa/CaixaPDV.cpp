@@ -49,6 +49,17 @@ QList<CaixaPDV::Conta> CaixaPDV::ContasDisponiveis()
     return contas;
 }
 
+QList<CaixaPDV::Conta> CaixaPDV::Planos()
+{
+    Query planos(m_dados.Conexao, QStringLiteral("Select * from plano ORDER BY DESCRICAO"));
+    planos.open();
+    QList<Conta> lista;
+    for (planos.first(); !planos.eof(); planos.next())
+        lista.append({FieldValue::toInt(planos.value(QStringLiteral("CODIGO"))),
+                      FieldValue::toString(planos.value(QStringLiteral("DESCRICAO")))});
+    return lista;
+}
+
 bool CaixaPDV::planoExiste(int plano)
 {
     if (plano <= 0)

@@ -28,6 +28,8 @@ public:
     };
     // The cash accounts of this terminal that are closed and in use, by description.
     QList<Conta> ContasDisponiveis();
+    // The plans of accounts a supply or withdrawal may go to, by description.
+    QList<Conta> Planos();
 
     // Opens account `conta` (0: none chosen -> "Selecione caixa!") with the float typed as
     // `valorTexto` ("1.234,56"; blank counts as 0). Sets Dados.Lote, Dados.idCaixa and

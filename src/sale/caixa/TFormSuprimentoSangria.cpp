@@ -2,7 +2,6 @@
 
 #include "app/TDados.h"
 #include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
@@ -55,11 +54,8 @@ TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja 
     m_destino->addItem(QStringLiteral("SANGRIA P/ CAIXA GERAL"));
     m_destino->addItem(QStringLiteral("RETIRADA DE DINHEIRO"));
     m_destino->setCurrentIndex(0);
-    Query planos(m_dados.Conexao, QStringLiteral("Select * from plano ORDER BY DESCRICAO"));
-    planos.open();
-    for (planos.first(); !planos.eof(); planos.next())
-        m_plano->addItem(FieldValue::toString(planos.value(QStringLiteral("DESCRICAO"))),
-                         FieldValue::toInt(planos.value(QStringLiteral("CODIGO"))));
+    for (const CaixaPDV::Conta &plano : m_caixa->Planos())
+        m_plano->addItem(plano.descricao, plano.codigo);
     m_plano->setCurrentIndex(-1);
 
     auto *campos = new QGridLayout;

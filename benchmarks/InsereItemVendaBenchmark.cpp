@@ -3,6 +3,8 @@
 // (the look-up on its own, then the checks, the writes and the sale read back in one). The ratio
 // of the two medians is the price of the rules (datasets, events, checks in C++).
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FieldValue.h"
@@ -31,14 +33,15 @@ struct Loja {
     {
         dados.setPastaPrograma(pasta.path());
         dados.Conexao.open(db.settings());
-        dados.idUsuario = 1;
-        dados.FTIpoPDV = QStringLiteral("PDV");
-        dados.tela = QStringLiteral("PDV");
-        dados.TerminalCaixa = true;
-        dados.idCaixa = 2;
-        dados.Lote = 1;
+        sessao.idUsuario = 1;
+        sessao.FTIpoPDV = QStringLiteral("PDV");
+        sessao.tela = QStringLiteral("PDV");
+        sessao.TerminalCaixa = true;
+        sessao.idCaixa = 2;
+        sessao.Lote = 1;
+        configuracoes = std::make_unique<ConfiguracoesLoja>(dados);
         estoque = std::make_unique<TDMEstoque>(dados.Conexao);
-        venda = std::make_unique<VendaPDV>(dados, *estoque);
+        venda = std::make_unique<VendaPDV>(dados, *configuracoes, sessao, *estoque);
         venda->VendaExiste();
         venda->consulta.MontaSqlProduto();
         const char *outros[] = {"7894561000011", "7894561000035", "7894561000042", "7894561000059", "7894561000066",
@@ -63,6 +66,8 @@ struct Loja {
     test::TestDatabase db;
     QTemporaryDir pasta;
     TDados dados;
+    std::unique_ptr<ConfiguracoesLoja> configuracoes;
+    SessaoCaixa sessao;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<VendaPDV> venda;
 };

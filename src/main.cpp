@@ -1,13 +1,9 @@
 #include "access/TfrmLoginWindow.h"
 #include "app/FormMensagemDialogService.h"
 #include "app/Inicializacao.h"
-#include "app/TDados.h"
-#include "payment/recebimento/ReceberPagamentoVenda.h"
-#include "payment/supervisor/TFormSupervisor.h"
+#include "payment/MontagemPrograma.h"
 #include "platform/dialogs/DialogService.h"
-#include "sale/impressao/TDMImpressao.h"
 #include "sale/tela/TFormPrincipal.h"
-#include "sale/venda/TDMEstoque.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,8 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <utility>
 
 namespace {
 
@@ -45,26 +39,11 @@ private:
 int main(int argc, char *argv[])
 {
     const bool medeInicio = qEnvironmentVariableIntValue("KIVO_MEDE_INICIO") == 1;
-    kivo::Inicializacao *inicioEmCurso = nullptr;
-    kivo::Inicializacao::Fabricas fabricas = kivo::Inicializacao::Fabricas::padrao();
-    fabricas.DMImpressao = [] { return std::make_unique<kivo::TDMImpressao>(*kivo::TDados::instancia()); };
-    fabricas.DMEstoque = [] { return std::make_unique<kivo::TDMEstoque>(kivo::TDados::instancia()->Conexao); };
-    // The sale screen; its creation runs the splash and the login.
-    fabricas.FormPrincipal = [&inicioEmCurso, medeInicio]() -> std::unique_ptr<QObject> {
-        auto *estoque = dynamic_cast<kivo::TDMEstoque *>(inicioEmCurso->objeto(QStringLiteral("DMEstoque")));
-        kivo::TFormPrincipal::Opcoes opcoes;
-        if (medeInicio)
-            opcoes.esperaSplash = 0;
-        auto principal = std::make_unique<kivo::TFormPrincipal>(*kivo::TDados::instancia(), *estoque, opcoes);
-        // The supervisor's approval checks passwords against the screen's user control.
-        kivo::TFormSupervisor::setControleUsuarios(&principal->userControl());
-        return principal;
-    };
-    // F5 hands the sale to the payment screen; the supervisor gate asks for a supervisor.
-    kivo::TFormPrincipal::setReceberPagamento(&kivo::ReceberPagamentoVenda);
-    kivo::TFormPrincipal::setSupervisor([](QWidget *pai) { return kivo::AutorizaSupervisor(pai); });
-    kivo::Inicializacao inicio(std::move(fabricas));
-    inicioEmCurso = &inicio;
+    kivo::TFormPrincipal::Opcoes opcoes;
+    if (medeInicio)
+        opcoes.esperaSplash = 0;
+    kivo::MontagemPrograma programa(opcoes);
+    kivo::Inicializacao &inicio = programa.inicio();
     inicio.inicializaUnidades();
     QApplication app(argc, argv);
     MedeInicio medidor;
@@ -77,7 +56,7 @@ int main(int argc, char *argv[])
     const auto status = inicio.executa();
     int codigo = kivo::Inicializacao::codigoSaida(status);
     if (status == kivo::Inicializacao::Status::Pronto) {
-        auto *principal = dynamic_cast<kivo::TFormPrincipal *>(inicio.objeto(QStringLiteral("FormPrincipal")));
+        kivo::TFormPrincipal *principal = programa.principal();
         // A cancelled login ends the program here: nothing is let in without one.
         if (principal && principal->liberado() && !principal->encerrado()) {
             principal->show();
@@ -87,6 +66,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "kivo-pdv: %s\n", inicio.mensagem().toLocal8Bit().constData());
     }
     // Modules and forms go while the application object still exists.
-    inicio.encerra();
+    programa.encerra();
     return codigo;
 }

@@ -1,5 +1,6 @@
 #include "app/Inicializacao.h"
 
+#include "app/ConfiguracoesLoja.h"
 #include "app/TDMRotinas.h"
 #include "app/TDados.h"
 #include "app/TFormBase.h"
@@ -54,8 +55,12 @@ Inicializacao::~Inicializacao() { encerra(); }
 
 void Inicializacao::encerra()
 {
-    while (!m_objetos.empty())
+    while (!m_objetos.empty()) {
+        if (m_objetos.back().get() == m_dados)
+            m_configuracoes.reset();  // reads the data module's rows: goes before it
         m_objetos.pop_back();
+    }
+    m_configuracoes.reset();
     m_dados = nullptr;
 }
 
@@ -108,6 +113,7 @@ Inicializacao::Status Inicializacao::executa()
         m_objetos.push_back(std::move(dados));
         if (!m_dados->DataModuleCreate())
             return Status::SemConexao;
+        m_configuracoes = std::make_unique<ConfiguracoesLoja>(*m_dados);
 
         const std::pair<const char *, const Fabrica *> modulos[] = {
             {"DMRotinas", &m_fabricas.DMRotinas}, {"dtmCBR", &m_fabricas.dtmCBR},

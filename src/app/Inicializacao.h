@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SessaoCaixa.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,11 +12,13 @@
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class TDados;
 
 // The program's start-up in its fixed order: the unit initialisations; then, with the
 // application object made, the style, the title "KIVO PDV", the data modules `Dados`,
-// `DMRotinas`, `dtmCBR`, `DMImpressao`, `dmNFe`, `DMSat`, `dmPDV`, `DMEstoque`; then the main
+// `DMRotinas`, `dtmCBR`, `DMImpressao`, `dmNFe`, `DMSat`, `dmPDV`, `DMEstoque` (once `Dados` is
+// connected, the shop's settings and the cash session exist too, for the pieces after it); then the main
 // form (whose creation runs the login) and the forms created at start-up: `FormBase`,
 // `FormMensagemWhatsApp`, `FormMensagem`, `FormCadastroContasReceber`, `FormMensagem` again
 // and `FormTerminais`. Everything created lives until encerra(), which releases it in
@@ -63,6 +67,10 @@ public:
     const QStringList &ordem() const { return m_ordem; }
     QString mensagem() const { return m_mensagem; }
     TDados *dados() const { return m_dados; }
+    // The one reader of the shop's settings and the one cash session of the program; the
+    // settings exist once `Dados` connected.
+    ConfiguracoesLoja *configuracoes() const { return m_configuracoes.get(); }
+    SessaoCaixa &sessao() { return m_sessao; }
     // The last object made with that name (the second FormMensagem replaces the first).
     QObject *objeto(const QString &nome) const;
 
@@ -75,6 +83,8 @@ private:
     QStringList m_ordem;
     QString m_mensagem;
     TDados *m_dados = nullptr;
+    SessaoCaixa m_sessao;
+    std::unique_ptr<ConfiguracoesLoja> m_configuracoes;
     std::vector<std::unique_ptr<QObject>> m_objetos;
 };
 

@@ -10,33 +10,7 @@
 
 namespace kivo {
 
-namespace {
-
-bool ehSim(const QVariant &v) { return FieldValue::toString(v).trimmed() == u"S"; }
-
-}  // namespace
-
 LivroCaixa::LivroCaixa(TDados &dados) : m_dados(dados) {}
-
-LivroCaixa::Empresa LivroCaixa::empresa()
-{
-    Query q(m_dados.Conexao, QStringLiteral(
-        "SELECT CODIGO, ID_CAIXA_GERAL, ID_PLANO_ABERTURA, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, LANCAR_CARTAO_CR, "
-        "LANCA_PIX_CR FROM EMPRESA WHERE CODIGO = :C"));
-    q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    q.open();
-    Empresa e;
-    if (q.isEmpty())
-        return e;
-    e.codigo = FieldValue::toInt(q.value(QStringLiteral("CODIGO")));
-    e.caixaGeral = FieldValue::toInt(q.value(QStringLiteral("ID_CAIXA_GERAL")));
-    e.planoAbertura = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_ABERTURA")));
-    e.planoVenda = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_VENDA")));
-    e.planoTaxa = FieldValue::toInt(q.value(QStringLiteral("ID_PLANO_TAXA_CARTAO")));
-    e.lancaCartao = ehSim(q.value(QStringLiteral("LANCAR_CARTAO_CR")));
-    e.lancaPix = ehSim(q.value(QStringLiteral("LANCA_PIX_CR")));
-    return e;
-}
 
 QString LivroCaixa::corta(const QString &tabela, const QString &coluna, const QString &texto)
 {

@@ -22,19 +22,6 @@ class LivroCaixa {
 public:
     explicit LivroCaixa(TDados &dados);
 
-    // The accounts and plans of the current company the cash book uses, and its switches for
-    // what goes to the book. All zero/false without a company row.
-    struct Empresa {
-        int codigo = 0;
-        int caixaGeral = 0;     // ID_CAIXA_GERAL
-        int planoAbertura = 0;  // ID_PLANO_ABERTURA
-        int planoVenda = 0;     // ID_PLANO_VENDA
-        int planoTaxa = 0;      // ID_PLANO_TAXA_CARTAO
-        bool lancaCartao = false;  // LANCAR_CARTAO_CR
-        bool lancaPix = false;     // LANCA_PIX_CR
-    };
-    Empresa empresa();
-
     // One row of CAIXA. Unset optional columns are stored as NULL.
     struct Lancamento {
         QDate emissao;  // invalid: today

@@ -5,6 +5,7 @@
 #include "app/MensagemZap.h"
 #include "app/Numerador.h"
 #include "app/RegrasDados.h"
+#include "app/SessaoCaixa.h"
 #include "app/TLog.h"
 #include "app/Tradutor.h"
 #include "platform/Clock.h"
@@ -359,7 +360,7 @@ void TDados::AtualizaTerminal()
     Conexao.commitRetaining();
 }
 
-void TDados::ChecaPDV()
+void TDados::ChecaPDV(SessaoCaixa &sessao)
 {
     qryTerminal.close();
     qryTerminal.setParam(QStringLiteral("NOME"), Getcomputer());
@@ -372,7 +373,7 @@ void TDados::ChecaPDV()
         qryTerminal.post();
     }
     AbreTerminal();
-    FTIpoPDV = QStringLiteral("PDV");
+    sessao.FTIpoPDV = QStringLiteral("PDV");
 }
 
 QString TDados::GetMacAddress(const QString &) const { return SystemInfo::volumeSerial(); }

@@ -15,6 +15,10 @@
 class QWidget;
 
 namespace kivo {
+struct SessaoCaixa;
+}
+
+namespace kivo {
 
 // The main data module `Dados`: the one connection to the suite's database, the queries every
 // screen shares (with the rules of RegrasDados on them), the state of the running checkout and
@@ -65,7 +69,8 @@ public:
     void CriaTerminal();
     void AbreTerminal();
     void AtualizaTerminal();
-    void ChecaPDV();
+    // Checks this workstation's row and puts the session in the sale screen's mode.
+    void ChecaPDV(SessaoCaixa &sessao);
     QString GetMacAddress(const QString &FDrive = {}) const;
     bool checanfce(int venda);
 
@@ -114,21 +119,9 @@ public:
     // ---- state of the running checkout (none is kept between runs)
     QString nometerminal;
     int idEmpresa = 0;  // nothing assigns it: stays 0
-    int idUsuario = 0;
-    QString vUsuario;
-    QString vNomeTela;  // "Liberado" after a login, "Cancelar" when it is cancelled
-    int idCaixa = 0;
-    QString vConta;
-    int Lote = 0;
+    // Who works on which cash session is the program's SessaoCaixa, not kept here.
     int vidLote = 0;
-    QString FTIpoPDV;
-    QString tela;
-    bool TerminalCaixa = false;
-    bool vAutorizar = false;
-    bool eSupervisor = false;
-    bool vPodeFecharCaixa = false;
     bool vLancamentoCaixa = false;
-    bool vChamaImpressao = false;
     bool vMudouEstoque = false;
     bool vRetaguarda = false;
     bool vFechaPrograma = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
@@ -32,9 +34,11 @@ protected:
         dados = std::make_unique<TDadosTeste>();
         dados->setPastaPrograma(pasta.path());
         dados->Conexao.open(db.settings());
+        configuracoes = std::make_unique<ConfiguracoesLoja>(*dados);
     }
     ~DadosTest() override
     {
+        configuracoes.reset();
         dados.reset();
         Clock::reset();
     }
@@ -56,6 +60,9 @@ protected:
     TestDatabase db;
     QTemporaryDir pasta;
     std::unique_ptr<TDadosTeste> dados;
+    // The shop's settings and the cash session, as the program gives them to its services.
+    std::unique_ptr<ConfiguracoesLoja> configuracoes;
+    SessaoCaixa sessao;
 };
 
 }  // namespace kivo::test

@@ -114,7 +114,7 @@ TEST_F(LivroCaixaTest, TheCompanysAccountsPlansAndSwitches)
 {
     executa(QStringLiteral("UPDATE EMPRESA SET ID_CAIXA_GERAL = 11, ID_PLANO_ABERTURA = 12, ID_PLANO_VENDA = 13, "
                            "ID_PLANO_TAXA_CARTAO = 14, LANCAR_CARTAO_CR = 'S', LANCA_PIX_CR = 'N' WHERE CODIGO = 1"));
-    const LivroCaixa::Empresa e = livro.empresa();
+    const DadosEmpresa e = configuracoes->empresaAtual();
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.caixaGeral, 11);
     EXPECT_EQ(e.planoAbertura, 12);

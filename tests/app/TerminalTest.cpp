@@ -135,9 +135,9 @@ TEST_F(TerminalTest, ChecaPDVNumbersATerminalRowLeftWithoutNumberAndSetsTheScree
 {
     executa(QStringLiteral("INSERT INTO VENDAS_TERMINAIS (NOME, EMPRESA) VALUES ('OUTRO', 1)"));
     executa(QStringLiteral("INSERT INTO VENDAS_TERMINAIS (NOME, EMPRESA, FRENTE) VALUES ('PDV-TESTE', 1, NULL)"));
-    dados->ChecaPDV();
+    dados->ChecaPDV(sessao);
     EXPECT_EQ(texto(QStringLiteral("SELECT FRENTE FROM VENDAS_TERMINAIS WHERE NOME = 'PDV-TESTE'")), QStringLiteral("001"));
-    EXPECT_EQ(dados->FTIpoPDV, QStringLiteral("PDV"));
+    EXPECT_EQ(sessao.FTIpoPDV, QStringLiteral("PDV"));
     EXPECT_EQ(dados->qryTerminal.field(QStringLiteral("NOME")).asString(), QStringLiteral("PDV-TESTE"));
 
     dados->AtualizaTerminal();

@@ -7,6 +7,7 @@
 
 #include "access/TUserControl.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
+#include "payment/supervisor/AprovacaoSupervisor.h"
 #include "payment/recebimento/TFormReceberPagamento.h"
 #include "payment/supervisor/TFormSupervisor.h"
 #include "payment/troco/TFormTrocoDinheiro.h"
@@ -54,17 +55,20 @@ const QString kFechado = QStringLiteral("CAIXA ESTÁ FECHADO! ABRA PARA REALIZAR
 class FluxoVendaPagamento : public TelaFixture {
 public:
     FluxoVendaPagamento()
+        : supervisor(dados.get(), &sessao), receber(*dados, *configuracoes, sessao, nullptr, supervisor)
     {
-        TFormPrincipal::setReceberPagamento(&ReceberPagamentoVenda);
-        TFormPrincipal::setSupervisor([](QWidget *p) { return AutorizaSupervisor(p); });
     }
-    ~FluxoVendaPagamento() override { TFormSupervisor::setControleUsuarios(nullptr); }
 
     void criaTelaLigada()
     {
         criaTela();
-        TFormSupervisor::setControleUsuarios(&tela->userControl());
+        tela->setReceberPagamento([this](QWidget *pai, const VendaAPagar &v) { return receber.recebe(pai, v); });
+        tela->setSupervisor([this](QWidget *p) { return supervisor.autoriza(p); });
+        supervisor.setControleUsuarios(&tela->userControl());
     }
+
+    AprovacaoSupervisor supervisor;
+    ReceberPagamentoVenda receber;
 
     void tecla(Qt::Key k, QWidget *alvo = nullptr) { QTest::keyClick(alvo ? alvo : tela->edt_codigo_barras, k); }
 
@@ -111,9 +115,9 @@ TEST_F(FluxoVendaPagamento, OpenSupplyWithdrawSellInCashWithChangeAndCloseByKeys
         QTest::keyClick(w->edtValor(), Qt::Key_F10);
     });
     tecla(Qt::Key_F2, tela.get());
-    const int lote = dados->Lote;
+    const int lote = sessao.Lote;
     ASSERT_GT(lote, 0);
-    ASSERT_EQ(dados->idCaixa, 2);
+    ASSERT_EQ(sessao.idCaixa, 2);
 
     // Supply of 50,00 and withdrawal of 30,00, each from the options menu, no voucher.
     quandoModal<TFormSuprimentoSangria>([](TFormSuprimentoSangria *w) {
@@ -235,7 +239,7 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
     tela->userControl().AddUser(QStringLiteral("ANA"), QStringLiteral("SUP1"), QStringLiteral("Ana"), QString(), 2, 0, 30, false);
     executa(QStringLiteral("UPDATE EMPRESA SET EXCLUI_PDV = 'S'"));
     dados->qryEmpresa.refresh();
-    CaixaPDV(*dados).AbrirCaixa(2, QStringLiteral("100,00"));
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
     mostra();
     digitaCodigo(QStringLiteral("7894561000011"));
     digitaCodigo(QStringLiteral("7894561000059"));
@@ -265,7 +269,7 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
     });
     f6NaSegundaLinha();
     EXPECT_EQ(itensDaVenda(venda).size(), 3);
-    EXPECT_FALSE(dados->vAutorizar);
+    EXPECT_FALSE(sessao.vAutorizar);
 
     // A wrong password is told and approves nothing; the right one, typed in lower case, does.
     quandoTela<TFormSupervisor>([&](TFormSupervisor *w) {
@@ -279,7 +283,7 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
         QTest::keyClick(w->focusWidget(), Qt::Key_Space);
     });
     f6NaSegundaLinha();
-    EXPECT_TRUE(dados->vAutorizar);
+    EXPECT_TRUE(sessao.vAutorizar);
     EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1|1|1"), QStringLiteral("2|8|1")}));
     EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("21,40"));  // 18,90 + 2,50
 
@@ -303,7 +307,7 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
 TEST_F(FluxoVendaPagamento, PaymentScreenLeftUnpaidKeepsTheSaleOpenAndBooksNothing)
 {
     criaTelaLigada();
-    CaixaPDV(*dados).AbrirCaixa(2, QStringLiteral("100,00"));
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
     mostra();
     digitaCodigo(QStringLiteral("2*7894561000080"));
     const int venda = tela->venda().codigoVenda();

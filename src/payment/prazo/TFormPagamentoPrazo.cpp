@@ -1,5 +1,6 @@
 #include "payment/prazo/TFormPagamentoPrazo.h"
 
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/NumberFormat.h"
@@ -42,8 +43,8 @@ enum Coluna { ColDoc, ColVencimento, ColValor };
 
 }  // namespace
 
-TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, DialogService &dialogos, QWidget *parent)
-    : QDialog(parent), m_dados(dados), m_dialogos(dialogos), m_regras(dados)
+TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, SessaoCaixa &sessao, DialogService &dialogos, QWidget *parent)
+    : QDialog(parent), m_dados(dados), m_sessao(sessao), m_dialogos(dialogos), m_regras(dados)
 {
     setObjectName(QStringLiteral("FormPagamentoPrazo"));
     setWindowTitle(QStringLiteral("Contas Receber | Parcelas"));
@@ -329,7 +330,7 @@ bool TFormPagamentoPrazo::ConferirParcelas()
 
 void TFormPagamentoPrazo::Aceita()
 {
-    m_dados.vChamaImpressao = true;
+    m_sessao.vChamaImpressao = true;
     PodeFechar = true;
     vTipoFecharPrazo = true;
     accept();
@@ -338,7 +339,7 @@ void TFormPagamentoPrazo::Aceita()
 void TFormPagamentoPrazo::Cancelar()
 {
     PodeFechar = true;
-    m_dados.vChamaImpressao = false;
+    m_sessao.vChamaImpressao = false;
     vTipoFecharPrazo = false;
     QDialog::reject();
 }

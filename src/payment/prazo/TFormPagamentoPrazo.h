@@ -21,13 +21,14 @@ namespace kivo {
 
 class DialogService;
 class TDados;
+struct SessaoCaixa;
 
 // "Contas Receber | Parcelas": turns a payment on term into a plan of instalments, editable in
 // the grid, checked against the amount on term, optionally printed as a payment book. It
 // writes nothing: when accepted, plano() is what the booking hands to the cash book.
 class TFormPagamentoPrazo : public QDialog {
 public:
-    TFormPagamentoPrazo(TDados &dados, DialogService &dialogos, QWidget *parent = nullptr);
+    TFormPagamentoPrazo(TDados &dados, SessaoCaixa &sessao, DialogService &dialogos, QWidget *parent = nullptr);
     ~TFormPagamentoPrazo() override;
 
     // ---- set by the caller before showing
@@ -106,6 +107,7 @@ private:
     void executa(void (TFormPagamentoPrazo::*acao)());
 
     TDados &m_dados;
+    SessaoCaixa &m_sessao;
     DialogService &m_dialogos;
     ParcelasPrazo m_regras;
     QString m_arquivoCarne;

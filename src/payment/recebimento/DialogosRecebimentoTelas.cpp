@@ -5,23 +5,27 @@
 #include "payment/prazo/TFormPagamentoPrazo.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
 #include "payment/saida/SaidaVenda.h"
-#include "payment/supervisor/TFormSupervisor.h"
+#include "payment/supervisor/AprovacaoSupervisor.h"
 #include "payment/troco/TFormTrocoDinheiro.h"
 #include "platform/dialogs/DialogService.h"
 #include "sale/impressao/TDMImpressao.h"
 
 namespace kivo {
 
-DialogosRecebimentoTelas::DialogosRecebimentoTelas(TDados &dados, QWidget *pai) : m_dados(dados), m_pai(pai) {}
+DialogosRecebimentoTelas::DialogosRecebimentoTelas(TDados &dados, SessaoCaixa &sessao, TDMImpressao *impressao,
+                                                   AprovacaoSupervisor &supervisor, QWidget *pai)
+    : m_dados(dados), m_sessao(sessao), m_impressao(impressao), m_supervisor(supervisor), m_pai(pai)
+{
+}
 
 bool DialogosRecebimentoTelas::autorizaSupervisor(const QString &titulo)
 {
-    return AutorizaSupervisor(m_pai, titulo);
+    return m_supervisor.autoriza(m_pai, titulo);
 }
 
 std::optional<PlanoParcelas> DialogosRecebimentoTelas::parcelasPrazo(const PagamentoPrazo &prazo)
 {
-    TFormPagamentoPrazo form(m_dados, DialogService::instance(), m_pai);
+    TFormPagamentoPrazo form(m_dados, m_sessao, DialogService::instance(), m_pai);
     form.eOpcao = prazo.eOpcao;
     form.idForma = prazo.idForma;
     form.vValor = prazo.vValor;
@@ -55,16 +59,16 @@ QList<PagamentoEscolhido> paraImpressao(const QList<PagamentoSelecionado> &pagam
 
 void DialogosRecebimentoTelas::imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante)
 {
-    if (TDMImpressao *impressao = TDMImpressao::instancia()) {
-        SaidaVenda saida(m_dados, *impressao, idVenda);
+    if (m_impressao) {
+        SaidaVenda saida(m_dados, m_sessao, *m_impressao, idVenda);
         saida.Imprimir_Pedido(paraImpressao(pagamentos), restante);
     }
 }
 
 void DialogosRecebimentoTelas::abreGaveta(int idVenda)
 {
-    if (TDMImpressao *impressao = TDMImpressao::instancia())
-        SaidaVenda(m_dados, *impressao, idVenda).Abrir_Gaveta();
+    if (m_impressao)
+        SaidaVenda(m_dados, m_sessao, *m_impressao, idVenda).Abrir_Gaveta();
 }
 
 void DialogosRecebimentoTelas::mostraTroco(Currency troco) { TFormTrocoDinheiro::Mostrar_Troco(m_pai, troco); }

@@ -6,13 +6,19 @@ class QWidget;
 
 namespace kivo {
 
+class AprovacaoSupervisor;
+class ConfiguracoesLoja;
+class TDMImpressao;
 class TDados;
+struct SessaoCaixa;
 
 // The program's own screens for a booking: the supervisor dialog, the instalments form, the
 // PIX screen, the order printout and drawer of the receipt printer, and the change screen.
 class DialogosRecebimentoTelas : public DialogosRecebimento {
 public:
-    DialogosRecebimentoTelas(TDados &dados, QWidget *pai);
+    // `impressao`: the receipt printer's module (nullptr: no printout and no drawer).
+    DialogosRecebimentoTelas(TDados &dados, SessaoCaixa &sessao, TDMImpressao *impressao, AprovacaoSupervisor &supervisor,
+                             QWidget *pai);
     void setPai(QWidget *pai) { m_pai = pai; }
 
     bool autorizaSupervisor(const QString &titulo) override;
@@ -24,6 +30,9 @@ public:
 
 private:
     TDados &m_dados;
+    SessaoCaixa &m_sessao;
+    TDMImpressao *m_impressao;
+    AprovacaoSupervisor &m_supervisor;
     QWidget *m_pai;
 };
 

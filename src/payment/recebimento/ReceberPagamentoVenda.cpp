@@ -1,19 +1,21 @@
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 
-#include "app/TDados.h"
 #include "payment/recebimento/DialogosRecebimentoTelas.h"
 #include "payment/recebimento/TFormReceberPagamento.h"
 #include "sale/venda/VendaAPagar.h"
 
 namespace kivo {
 
-bool ReceberPagamentoVenda(QWidget *pai, const VendaAPagar &venda)
+ReceberPagamentoVenda::ReceberPagamentoVenda(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao,
+                                             TDMImpressao *impressao, AprovacaoSupervisor &supervisor)
+    : m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao), m_impressao(impressao), m_supervisor(supervisor)
 {
-    TDados *dados = TDados::instancia();
-    if (!dados)
-        return false;
-    DialogosRecebimentoTelas telas(*dados, pai);
-    TFormReceberPagamento form(*dados, telas, pai);
+}
+
+bool ReceberPagamentoVenda::recebe(QWidget *pai, const VendaAPagar &venda)
+{
+    DialogosRecebimentoTelas telas(m_dados, m_sessao, m_impressao, m_supervisor, pai);
+    TFormReceberPagamento form(m_dados, m_configuracoes, m_sessao, telas, pai);
     telas.setPai(&form);
     form.iLiberarFecharTela = 0;
     form.FID_Venda = venda.idVenda;

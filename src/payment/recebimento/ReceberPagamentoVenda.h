@@ -4,11 +4,29 @@ class QWidget;
 
 namespace kivo {
 
+class AprovacaoSupervisor;
+class ConfiguracoesLoja;
+class TDMImpressao;
+class TDados;
+struct SessaoCaixa;
 struct VendaAPagar;
 
 // The payment screen for a sale the sale screen finished (F5): shows "RECEBER PAGAMENTOS"
-// modally over `pai` on the running program's data module and answers whether the sale was
-// paid and booked (`var_Finalizou`).
-bool ReceberPagamentoVenda(QWidget *pai, const VendaAPagar &venda);
+// modally over `pai` and answers whether the sale was paid and booked (`var_Finalizou`).
+class ReceberPagamentoVenda {
+public:
+    // `impressao`: the receipt printer's module; nullptr for none.
+    ReceberPagamentoVenda(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMImpressao *impressao,
+                          AprovacaoSupervisor &supervisor);
+
+    bool recebe(QWidget *pai, const VendaAPagar &venda);
+
+private:
+    TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
+    TDMImpressao *m_impressao;
+    AprovacaoSupervisor &m_supervisor;
+};
 
 }  // namespace kivo

@@ -1,6 +1,8 @@
 #include "payment/recebimento/RecebimentoVenda.h"
 
 #include "app/FuncoesForm.h"
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "payment/prazo/DivisaoParcelas.h"
 #include "payment/recebimento/DialogosRecebimento.h"
@@ -26,12 +28,11 @@ constexpr int kFormaPrazo = 3;  // the term method whose count and interval the 
 constexpr int kTamanhoFormas = 250;
 constexpr int kTamanhoQrCode = 300;
 
-bool ehSim(const QVariant &v) { return FieldValue::toString(v).trimmed() == u"S"; }
-
 }  // namespace
 
-RecebimentoVenda::RecebimentoVenda(TDados &dados, VendaRecebimento &venda, DialogosRecebimento &dialogos)
-    : m_dados(dados), m_venda(venda), m_dialogos(dialogos), m_livro(dados)
+RecebimentoVenda::RecebimentoVenda(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao,
+                                   VendaRecebimento &venda, DialogosRecebimento &dialogos)
+    : m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao), m_venda(venda), m_dialogos(dialogos), m_livro(dados)
 {
 }
 
@@ -119,11 +120,7 @@ void RecebimentoVenda::grava(const QList<PagamentoSelecionado> &pagamentos, cons
 
 void RecebimentoVenda::leEmpresa()
 {
-    m_empresa = m_livro.empresa();
-    Query q(m_dados.Conexao, QStringLiteral("SELECT CHECA_LIMITE FROM EMPRESA WHERE CODIGO = :C"));
-    q.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    q.open();
-    m_checaLimite = !q.isEmpty() && ehSim(q.value(QStringLiteral("CHECA_LIMITE")));
+    m_empresa = m_configuracoes.empresaAtual();
 }
 
 void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
@@ -155,7 +152,7 @@ LivroCaixa::Lancamento RecebimentoVenda::lancamento(const PagamentoSelecionado &
     l.plano = m_empresa.planoVenda;
     l.conta = contaDaForma(p.forma);
     l.empresa = m_empresa.codigo;
-    l.usuario = m_dados.idUsuario;
+    l.usuario = m_sessao.idUsuario;
     l.fpg = p.forma.codigo;
     l.venda = m_venda.idVenda();
     return l;
@@ -226,10 +223,10 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     const Currency limiteCliente = lim.isValid() && !lim.isNull() ? FieldValue::toCurrency(lim) : Currency();
 
     if (valorConta >= limiteCliente)
-        m_dados.vAutorizar = m_checaLimite ? m_dialogos.autorizaSupervisor(kClienteBloqueado) : true;
+        m_sessao.vAutorizar = m_empresa.checaLimite ? m_dialogos.autorizaSupervisor(kClienteBloqueado) : true;
     else
-        m_dados.vAutorizar = true;
-    if (!m_dados.vAutorizar)
+        m_sessao.vAutorizar = true;
+    if (!m_sessao.vAutorizar)
         return std::nullopt;
 
     // Count and interval come from the term method (code 3) when it is active, otherwise from
@@ -251,7 +248,7 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     prazo.idVendedor = venda.isEmpty() ? 0 : FieldValue::toInt(venda.value(QStringLiteral("FK_VENDEDOR")));
     prazo.parcelas = base->parcelas;
     prazo.intervalo = base->intervalo;
-    m_dados.vChamaImpressao = false;
+    m_sessao.vChamaImpressao = false;
     return m_dialogos.parcelasPrazo(prazo);
 }
 
@@ -309,7 +306,7 @@ void RecebimentoVenda::Fecha_Venda(const QString &Tipo)
     q.setParam(QStringLiteral("SIT"), QStringLiteral("F"));
     q.setParam(QStringLiteral("FLAG"), Tipo);
     q.setParam(QStringLiteral("TIPO"), QStringLiteral("V"));
-    q.setParam(QStringLiteral("LOTE"), m_dados.Lote);
+    q.setParam(QStringLiteral("LOTE"), m_sessao.Lote);
     q.setParamNull(QStringLiteral("NECF"));
     q.setParam(QStringLiteral("CODIGO"), m_venda.idVenda());
     q.exec();
@@ -326,13 +323,13 @@ void RecebimentoVenda::Lanca_Conta_Movimento()
 
     const QVariant troca = venda.value(QStringLiteral("TOTAL_TROCA"));
     LivroCaixa::Movimento m;
-    m.conta = m_dados.idCaixa;
-    m.usuario = m_dados.idUsuario;
+    m.conta = m_sessao.idCaixa;
+    m.usuario = m_sessao.idUsuario;
     m.historico = QStringLiteral("REF.VENDA Nº") + QString::number(m_venda.idVenda());
     m.entrada = m_venda.fatura().toDecimal();  // the sale's total as the payment screen left it
     m.troca = troca.isNull() ? Decimal() : FieldValue::toDecimal(troca);
     m.venda = m_venda.idVenda();
-    m.lote = m_dados.Lote;
+    m.lote = m_sessao.Lote;
     m_livro.movimentaVenda(m);
     m_dados.Conexao.commitRetaining();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DadosEmpresa.h"
 #include "app/LivroCaixa.h"
 #include "app/PlanoParcelas.h"
 #include "payment/recebimento/FormaPagamento.h"
@@ -16,10 +17,12 @@
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class Connection;
 class DialogosRecebimento;
 class TDados;
 class VendaRecebimento;
+struct SessaoCaixa;
 
 // The booking of a sale's payments when an end key of the payment screen runs: the change on
 // the sale, one VENDAS_FPG row per chosen payment with its cash-book rows by TIPO (cash, card
@@ -32,7 +35,8 @@ class VendaRecebimento;
 // sale once. The cash-book rows and the receivables go through the cash book.
 class RecebimentoVenda {
 public:
-    RecebimentoVenda(TDados &dados, VendaRecebimento &venda, DialogosRecebimento &dialogos);
+    RecebimentoVenda(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, VendaRecebimento &venda,
+                     DialogosRecebimento &dialogos);
     ~RecebimentoVenda();
 
     void setUsuario(int idUsuario) { m_idUsuario = idUsuario; }  // `FID_Usuario`
@@ -85,12 +89,13 @@ private:
     QString historico(const QString &prefixo, const QString &sufixo) const;
 
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     VendaRecebimento &m_venda;
     DialogosRecebimento &m_dialogos;
     int m_idUsuario = 0;
     LivroCaixa m_livro;
-    LivroCaixa::Empresa m_empresa;
-    bool m_checaLimite = false;
+    DadosEmpresa m_empresa;  // as it stands when the booking begins
 };
 
 }  // namespace kivo

@@ -1,6 +1,7 @@
 #include "payment/recebimento/TFormReceberPagamento.h"
 
 #include "app/FuncoesForm.h"
+#include "app/ConfiguracoesLoja.h"
 #include "app/TDados.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
@@ -84,25 +85,24 @@ QTableView *grade(QWidget *pai)
 
 }  // namespace
 
-TFormReceberPagamento::TFormReceberPagamento(TDados &dados, DialogosRecebimento &telas, QWidget *parent)
+TFormReceberPagamento::TFormReceberPagamento(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao,
+                                             DialogosRecebimento &telas, QWidget *parent)
     : QDialog(parent),
       m_dados(dados),
+      m_configuracoes(configuracoes),
       m_telas(telas),
       m_formas(std::make_unique<Dataset>(dados.Conexao)),
       m_pessoas(std::make_unique<Dataset>(dados.Conexao)),
       m_escolhidos(std::make_unique<PagamentosSelecionados>()),
       m_venda(std::make_unique<VendaRecebimento>(dados))
 {
-    m_recebimento = std::make_unique<RecebimentoVenda>(dados, *m_venda, telas);
+    m_recebimento = std::make_unique<RecebimentoVenda>(dados, configuracoes, sessao, *m_venda, telas);
     m_recebimento->focaCliente = [this] {
         m_edtNome->setFocus();
         m_edtNome->selectAll();
     };
-    m_formas->setSql(QStringLiteral("SELECT * FROM FORMA_PAGAMENTO WHERE ATIVO ='S' ORDER BY CODIGO"));
-    m_pessoas->setSql(QStringLiteral(
-        "select codigo, cnpj, ie, razao, fantasia, endereco, numero, bairro, cep, uf, municipio, complemento, fone1, "
-        "celular1, email1, referencia, limite, CREDITO_USADO from pessoa WHERE (CLI='S' or PARC='S') AND "
-        "not(CCF='S') and (ATIVO='S') and ((RAZAO LIKE :RAZAO) or (CNPJ LIKE :CNPJ)) ORDER BY RAZAO"));
+    VendaRecebimento::preparaFormas(*m_formas);
+    VendaRecebimento::preparaClientes(*m_pessoas);
     montaTela();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) { focoMudou(antes, agora); });
 }
@@ -250,7 +250,7 @@ void TFormReceberPagamento::AbreVenda(const TotalVenda &total)
 {
     m_venda->abre(FID_Venda, total);
     m_recebimento->setUsuario(FID_Usuario);
-    m_pesquisaPorParte = empresaSN("PESQUISA_POR_PARTE") == u"S";
+    m_pesquisaPorParte = m_configuracoes.empresa().pesquisaPorParte;
     Abrir_Formas_Pagamento();
     m_pessoas->close();
     m_pessoas->setParam(QStringLiteral("RAZAO"), QStringLiteral("%"));
@@ -292,13 +292,6 @@ void TFormReceberPagamento::showEvent(QShowEvent *event)
     m_grdFormas->setFocus();
     if (m_formas->isActive() && !m_formas->isEmpty())
         m_grdFormas->selectRow(m_formas->recNo() - 1);
-}
-
-QString TFormReceberPagamento::empresaSN(const char *coluna)
-{
-    m_dados.codigoEmpresa();  // opens the company row when it is closed
-    const Dataset &emp = m_dados.qryEmpresa;
-    return emp.isEmpty() ? QString() : emp.field(QString::fromLatin1(coluna)).asString().trimmed();
 }
 
 void TFormReceberPagamento::aviso(const QString &texto, const QString &icone)
@@ -692,17 +685,14 @@ void TFormReceberPagamento::Finaliza(int tecla)
     if (tecla == Qt::Key_F5) {
         semFalhar([&] { m_telas.imprimePedido(FID_Venda, pagamentos, m_escolhidos->restante()); });
         semFalhar([&] {
-            Query gaveta(m_dados.Conexao, QStringLiteral("SELECT USAGAVETA FROM VENDAS_TERMINAIS WHERE NOME = :N"));
-            gaveta.setParam(QStringLiteral("N"), m_dados.Getcomputer());
-            gaveta.open();
-            if (!gaveta.isEmpty() && FieldValue::toString(gaveta.value(QStringLiteral("USAGAVETA"))).trimmed() == u"S")
+            if (m_configuracoes.terminalAtual().usaGaveta)
                 m_telas.abreGaveta(FID_Venda);
         });
     } else {
         semFalhar([&] { m_telas.abreGaveta(FID_Venda); });
     }
     semFalhar([&] {
-        if (empresaSN("MOSTRAR_TROCO") == u"S")
+        if (m_configuracoes.empresa().mostrarTroco)
             m_telas.mostraTroco(troco);
     });
     iLiberarFecharTela = 1;

@@ -22,7 +22,9 @@ class DatasetTableModel;
 class DialogosRecebimento;
 class PagamentosSelecionados;
 class RecebimentoVenda;
+class ConfiguracoesLoja;
 class TDados;
+struct SessaoCaixa;
 class TotalVenda;
 class VendaRecebimento;
 
@@ -33,7 +35,8 @@ class VendaRecebimento;
 // F4 (fiscal receipt) is not available in this version and books nothing.
 class TFormReceberPagamento : public QDialog {
 public:
-    TFormReceberPagamento(TDados &dados, DialogosRecebimento &telas, QWidget *parent = nullptr);
+    TFormReceberPagamento(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, DialogosRecebimento &telas,
+                          QWidget *parent = nullptr);
     ~TFormReceberPagamento() override;
 
     // ---- set by the caller before showing, read after it closes
@@ -107,9 +110,9 @@ private:
     FormaPagamento formaAtual() const;
     QList<FormaPagamento> formasAtivas() const;
     void aviso(const QString &texto, const QString &icone = QStringLiteral("erro.png"));
-    QString empresaSN(const char *coluna);
 
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
     DialogosRecebimento &m_telas;
     std::unique_ptr<Dataset> m_formas;
     std::unique_ptr<Dataset> m_pessoas;

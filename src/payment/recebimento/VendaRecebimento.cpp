@@ -20,6 +20,19 @@ QString soDigitos(QString texto)
 }
 }  // namespace
 
+void VendaRecebimento::preparaFormas(Dataset &formas)
+{
+    formas.setSql(QStringLiteral("SELECT * FROM FORMA_PAGAMENTO WHERE ATIVO ='S' ORDER BY CODIGO"));
+}
+
+void VendaRecebimento::preparaClientes(Dataset &clientes)
+{
+    clientes.setSql(QStringLiteral(
+        "select codigo, cnpj, ie, razao, fantasia, endereco, numero, bairro, cep, uf, municipio, complemento, fone1, "
+        "celular1, email1, referencia, limite, CREDITO_USADO from pessoa WHERE (CLI='S' or PARC='S') AND "
+        "not(CCF='S') and (ATIVO='S') and ((RAZAO LIKE :RAZAO) or (CNPJ LIKE :CNPJ)) ORDER BY RAZAO"));
+}
+
 VendaRecebimento::VendaRecebimento(TDados &dados) : qry_venda(dados.Conexao), m_dados(dados)
 {
     qry_venda.setSql(QStringLiteral(

@@ -18,6 +18,11 @@ class VendaRecebimento {
 public:
     explicit VendaRecebimento(TDados &dados);
 
+    // The payment screen's lists: the active payment methods, by code; the customers who may
+    // buy (or pay in instalments), by name or CNPJ (:RAZAO, :CNPJ), by name.
+    static void preparaFormas(Dataset &formas);
+    static void preparaClientes(Dataset &clientes);
+
     // Opens the sale row; `total` is the sale's total the screen was asked to collect.
     void abre(int idVenda, const TotalVenda &total);
     void reabre();  // reads the row again (after a booking was undone)

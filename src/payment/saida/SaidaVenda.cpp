@@ -1,5 +1,6 @@
 #include "payment/saida/SaidaVenda.h"
 
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/reports/RelatorioComum.h"
 #include "platform/Clock.h"
@@ -207,8 +208,8 @@ private:
 
 }  // namespace
 
-SaidaVenda::SaidaVenda(TDados &dados, TDMImpressao &impressao, int idVenda)
-    : m_dados(dados), m_impressao(impressao), m_venda(idVenda)
+SaidaVenda::SaidaVenda(TDados &dados, const SessaoCaixa &sessao, TDMImpressao &impressao, int idVenda)
+    : m_dados(dados), m_sessao(sessao), m_impressao(impressao), m_venda(idVenda)
 {
 }
 
@@ -375,7 +376,7 @@ bool SaidaVenda::Abrir_Gaveta()
     // Counted in one statement, so two openings never count once; no row, no count.
     Query conta(m_dados.Conexao, QStringLiteral(
         "UPDATE GAVETA SET QTD_ABERTO = COALESCE(QTD_ABERTO, 0) + 1 WHERE FLAG = :FLAG"));
-    conta.setParam(QStringLiteral("FLAG"), m_dados.Lote);
+    conta.setParam(QStringLiteral("FLAG"), m_sessao.Lote);
     conta.exec();
     m_dados.Conexao.commitRetaining();
     return true;

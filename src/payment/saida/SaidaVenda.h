@@ -10,6 +10,7 @@
 namespace kivo {
 
 class TDados;
+struct SessaoCaixa;
 class TDMImpressao;
 
 // The outputs of a finished sale, usable without the payment screen: the order printout
@@ -17,7 +18,7 @@ class TDMImpressao;
 // GAVETA counter, and the tickets.
 class SaidaVenda {
 public:
-    SaidaVenda(TDados &dados, TDMImpressao &impressao, int idVenda);
+    SaidaVenda(TDados &dados, const SessaoCaixa &sessao, TDMImpressao &impressao, int idVenda);
 
     // The report variables of the roll printouts.
     struct Variaveis {
@@ -69,6 +70,7 @@ private:
     Resultado imprimeRolo(const QList<PagamentoEscolhido> &pagamentos, const Currency &valorRestante);
     void reporta(Resultado &r, const QString &erro);
     TDados &m_dados;
+    const SessaoCaixa &m_sessao;
     TDMImpressao &m_impressao;
     int m_venda;
     QString m_pastaSaida;

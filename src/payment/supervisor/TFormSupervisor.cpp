@@ -3,6 +3,7 @@
 #include "access/TUserControl.h"
 #include "access/UCPasswordRules.h"
 #include "access/UCUpperCaseValidator.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -19,14 +20,12 @@
 
 namespace kivo {
 
-namespace {
-TUserControl *g_controle = nullptr;
-}
-
-TFormSupervisor::TFormSupervisor(TUserControl &controle, TDados *dados, DialogService &dialogos, QWidget *parent)
+TFormSupervisor::TFormSupervisor(TUserControl &controle, TDados *dados, SessaoCaixa *sessao, DialogService &dialogos,
+                                 QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_controle(controle),
       m_dados(dados),
+      m_sessao(sessao),
       m_dialogos(dialogos)
 {
     setObjectName(QStringLiteral("FormSupervisor"));
@@ -82,8 +81,8 @@ void TFormSupervisor::setTitulo(const QString &titulo)
 void TFormSupervisor::grava(bool autorizar)
 {
     m_autorizar = autorizar;
-    if (m_dados)
-        m_dados->vAutorizar = autorizar;
+    if (m_sessao)
+        m_sessao->vAutorizar = autorizar;
 }
 
 void TFormSupervisor::BitBtn1Click()
@@ -155,31 +154,6 @@ void TFormSupervisor::showEvent(QShowEvent *evento)
 void TFormSupervisor::reject()
 {
     // The window has no close icon and Esc does not leave it; only CANCELAR rejects.
-}
-
-void TFormSupervisor::setControleUsuarios(TUserControl *controle)
-{
-    g_controle = controle;
-}
-
-TUserControl *TFormSupervisor::controleUsuarios()
-{
-    return g_controle;
-}
-
-bool AutorizaSupervisor(QWidget *pai, const QString &titulo)
-{
-    TDados *dados = TDados::instancia();
-    if (!g_controle) {
-        if (dados)
-            dados->vAutorizar = false;
-        return false;
-    }
-    TFormSupervisor tela(*g_controle, dados, DialogService::instance(), pai);
-    if (!titulo.isEmpty())
-        tela.setTitulo(titulo);
-    tela.exec();
-    return tela.vAutorizar();
 }
 
 }  // namespace kivo

@@ -11,6 +11,7 @@ namespace kivo {
 
 class DialogService;
 class TDados;
+struct SessaoCaixa;
 class TUserControl;
 
 // "Supervisor": an active user of the supervisor profile authorises what the operator alone
@@ -19,7 +20,8 @@ class TUserControl;
 // user-access component's own (TUserControl::VerificaSupervisor).
 class TFormSupervisor : public QDialog {
 public:
-    TFormSupervisor(TUserControl &controle, TDados *dados, DialogService &dialogos, QWidget *parent = nullptr);
+    TFormSupervisor(TUserControl &controle, TDados *dados, SessaoCaixa *sessao, DialogService &dialogos,
+                    QWidget *parent = nullptr);
 
     static QString tituloPadrao();  // "Para proseguir você deve solicitar a senha do supervisor"
     void setTitulo(const QString &titulo);
@@ -37,9 +39,6 @@ public:
     QComboBox *cbxUsuario() const { return m_usuarios; }
     QLineEdit *edtSenha() const { return m_senha; }
 
-    // The user-access component the free function below uses (the program sets it at start).
-    static void setControleUsuarios(TUserControl *controle);
-    static TUserControl *controleUsuarios();
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
@@ -51,6 +50,7 @@ private:
 
     TUserControl &m_controle;
     TDados *m_dados;
+    SessaoCaixa *m_sessao;
     DialogService &m_dialogos;
     QLabel *m_titulo = nullptr;
     QComboBox *m_usuarios = nullptr;
@@ -59,8 +59,5 @@ private:
     int m_tentativas = 0;
 };
 
-// Shows the supervisor dialog modally over `pai` (title replaced when given) and answers
-// whether a supervisor approved. Without a user-access component set, answers false.
-bool AutorizaSupervisor(QWidget *pai, const QString &titulo = {});
 
 }  // namespace kivo

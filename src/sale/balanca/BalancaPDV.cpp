@@ -1,5 +1,6 @@
 #include "sale/balanca/BalancaPDV.h"
 
+#include "app/ConfiguracoesLoja.h"
 #include "app/TDados.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/scale/ENexoBALException.h"
@@ -20,16 +21,15 @@ int inteiroOu(const Field &campo, int padrao)
 
 }  // namespace
 
-BalancaPDV::BalancaPDV(TDados &dados)
-    : m_dados(dados)
+BalancaPDV::BalancaPDV(TDados &dados, ConfiguracoesLoja &configuracoes)
+    : m_dados(dados), m_configuracoes(configuracoes)
 {
     NexoBAL1.OnLePeso = [this](const Decimal &peso, const QString &resposta) { NexoBAL1LePeso(peso, resposta); };
 }
 
 bool BalancaPDV::usaBalanca()
 {
-    m_dados.codigoEmpresa();  // opens the company row when closed
-    return m_dados.qryEmpresa.field(QStringLiteral("LER_PESO")).asString() == QLatin1String("S");
+    return m_configuracoes.empresa().lerPeso;
 }
 
 void BalancaPDV::ConfiguraBalanca()

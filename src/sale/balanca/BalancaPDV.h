@@ -9,6 +9,7 @@
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class TDados;
 
 // The sale screen's serial scale: configured from this terminal's row and read for weighed
@@ -18,7 +19,7 @@ class TDados;
 // (EtiquetaBalanca) can still replace the quantity it gives.
 class BalancaPDV {
 public:
-    explicit BalancaPDV(TDados &dados);
+    BalancaPDV(TDados &dados, ConfiguracoesLoja &configuracoes);
     BalancaPDV(const BalancaPDV &) = delete;
     BalancaPDV &operator=(const BalancaPDV &) = delete;
 
@@ -52,6 +53,7 @@ public:
 
 private:
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
     std::optional<QString> m_quantidade;
 };
 

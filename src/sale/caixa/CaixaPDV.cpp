@@ -1,6 +1,8 @@
 #include "sale/caixa/CaixaPDV.h"
 
+#include "app/ConfiguracoesLoja.h"
 #include "app/Numerador.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
@@ -17,7 +19,10 @@
 
 namespace kivo {
 
-CaixaPDV::CaixaPDV(TDados &dados) : m_dados(dados), m_livro(dados) {}
+CaixaPDV::CaixaPDV(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao)
+    : m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao), m_livro(dados)
+{
+}
 
 QString CaixaPDV::MensagemDe(const std::exception &erro)
 {
@@ -44,6 +49,17 @@ QList<CaixaPDV::Conta> CaixaPDV::ContasDisponiveis()
     return contas;
 }
 
+QList<CaixaPDV::Conta> CaixaPDV::Planos()
+{
+    Query planos(m_dados.Conexao, QStringLiteral("Select * from plano ORDER BY DESCRICAO"));
+    planos.open();
+    QList<Conta> lista;
+    for (planos.first(); !planos.eof(); planos.next())
+        lista.append({FieldValue::toInt(planos.value(QStringLiteral("CODIGO"))),
+                      FieldValue::toString(planos.value(QStringLiteral("DESCRICAO")))});
+    return lista;
+}
+
 bool CaixaPDV::planoExiste(int plano)
 {
     if (plano <= 0)
@@ -55,14 +71,14 @@ bool CaixaPDV::planoExiste(int plano)
 
 void CaixaPDV::LancaCaixaGeral(LivroCaixa::Lancamento linha)
 {
-    const LivroCaixa::Empresa e = m_livro.empresa();
+    const DadosEmpresa e = m_configuracoes.empresaAtual();
     linha.empresa = e.codigo;
     linha.conta = e.caixaGeral;
     linha.tipoMovimento = QStringLiteral("VA");
     linha.venda = 0;
     linha.transferencia = 0;
     linha.fpg = m_dados.buscafpg(QStringLiteral("D"));
-    linha.usuario = m_dados.idUsuario;
+    linha.usuario = m_sessao.idUsuario;
     m_livro.lanca(linha);
 }
 
@@ -89,14 +105,14 @@ void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
                     "WHERE CODIGO=:COD AND ((SITUACAO IS NULL) OR (SITUACAO='F'))"));
                 abre.setParam(QStringLiteral("HOJE"), Clock::today());
                 abre.setParam(QStringLiteral("LOTE"), numero);
-                abre.setParam(QStringLiteral("ID"), m_dados.idUsuario);
+                abre.setParam(QStringLiteral("ID"), m_sessao.idUsuario);
                 abre.setParam(QStringLiteral("COD"), conta);
                 if (abre.exec() == 0)
                     throw ErroVenda(QStringLiteral("CAIXA ESTÁ ABERTO POR OUTRO USUÁRIO."));
 
                 LivroCaixa::Movimento movimento;
                 movimento.conta = conta;
-                movimento.usuario = m_dados.idUsuario;
+                movimento.usuario = m_sessao.idUsuario;
                 movimento.historico = QStringLiteral("ABERTURA DE CAIXA ");
                 movimento.entrada = valor;
                 movimento.lote = numero;
@@ -104,9 +120,9 @@ void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
 
                 LancaAberturaCaixa(valor, descricao);
             });
-        m_dados.Lote = lote;
-        m_dados.idCaixa = conta;
-        m_dados.vConta = descricao;
+        m_sessao.Lote = lote;
+        m_sessao.idCaixa = conta;
+        m_sessao.vConta = descricao;
     } catch (const std::exception &e) {
         throw ErroVenda(QStringLiteral("Erro ao abrir caixa!\r") + MensagemDe(e));
     }
@@ -116,7 +132,7 @@ void CaixaPDV::LancaAberturaCaixa(const Decimal &valor, const QString &descricao
 {
     if (valor <= Decimal())
         return;
-    const LivroCaixa::Empresa e = m_livro.empresa();
+    const DadosEmpresa e = m_configuracoes.empresaAtual();
     if (e.planoAbertura == 0)
         throw ErroVenda(QStringLiteral("Plano de contas não foi encontrado!"));
     TransacaoUnica transacao(m_dados.Conexao);
@@ -145,8 +161,8 @@ Decimal CaixaPDV::SaldoDinheiro()
         "   WHERE P.VALOR>0 AND P.SITUACAO='F' AND F.TIPO='D' AND P.VENDAS_MASTER IN "
         "     (SELECT M.FKVENDA FROM CONTAS_MOVIMENTO M WHERE M.LOTE=:LOTE AND M.ID_USUARIO=:USUARIO AND M.FKVENDA>0)) "
         "FROM RDB$DATABASE"));
-    query.setParam(QStringLiteral("LOTE"), m_dados.Lote);
-    query.setParam(QStringLiteral("USUARIO"), m_dados.idUsuario);
+    query.setParam(QStringLiteral("LOTE"), m_sessao.Lote);
+    query.setParam(QStringLiteral("USUARIO"), m_sessao.idUsuario);
     return FieldValue::toDecimal(query.openScalar());
 }
 
@@ -172,12 +188,12 @@ int CaixaPDV::LancaMovimento(Movimento tipo, const QString &historico, const Dec
     int codigo = 0;
     Numerador::exclusivo(m_dados.Conexao, m_dados.codigoEmpresa(), [&] {
         LivroCaixa::Movimento movimento;
-        movimento.conta = m_dados.idCaixa;
-        movimento.usuario = m_dados.idUsuario;
+        movimento.conta = m_sessao.idCaixa;
+        movimento.usuario = m_sessao.idUsuario;
         movimento.historico = texto;
         movimento.entrada = sangria ? Decimal() : valor;
         movimento.saida = sangria ? valor : Decimal();
-        movimento.lote = m_dados.Lote;
+        movimento.lote = m_sessao.Lote;
         codigo = m_livro.movimenta(movimento);
 
         LivroCaixa::Lancamento linha;
@@ -200,7 +216,7 @@ void CaixaPDV::EncerraConta(int vendaAberta)
         m_dados.EstornaFinanceiro(vendaAberta);
     Query fecha(m_dados.Conexao, QStringLiteral(
         "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO='F', LOTE=0 WHERE CODIGO=:COD"));
-    fecha.setParam(QStringLiteral("COD"), m_dados.idCaixa);
+    fecha.setParam(QStringLiteral("COD"), m_sessao.idCaixa);
     fecha.exec();
     if (vendaAberta > 0) {
         Query apaga(m_dados.Conexao, QStringLiteral("delete from CONTAS_MOVIMENTO WHERE fkvenda=:COD"));
@@ -217,13 +233,7 @@ QString CaixaPDV::TextoComprovante(int movimento)
     mov.open();
     if (mov.isEmpty())
         throw ErroVenda(QStringLiteral("Movimento de caixa não encontrado!"));
-    Query emp(m_dados.Conexao, QStringLiteral(
-        "SELECT FANTASIA, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, FONE FROM EMPRESA WHERE CODIGO=:C"));
-    emp.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    emp.open();
-    auto e = [&](const char *campo) {
-        return emp.isEmpty() ? QString() : FieldValue::toString(emp.value(QString::fromLatin1(campo)));
-    };
+    const DadosEmpresa empresa = m_configuracoes.empresaAtual();
     const int colunas = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer()).Colunas;
 
     const Decimal entrada = FieldValue::toDecimal(mov.value(QStringLiteral("ENTRADA")));
@@ -233,17 +243,17 @@ QString CaixaPDV::TextoComprovante(int movimento)
     const QDateTime agora = Clock::now();
 
     QStringList l;
-    l << QStringLiteral("<n>") + e("FANTASIA") + QStringLiteral("</n>");
-    l << e("ENDERECO") + u',' + e("NUMERO");
-    l << e("BAIRRO").trimmed() + QStringLiteral(" - ") + e("CIDADE").trimmed() + u'-' + e("UF").trimmed();
-    l << QStringLiteral("Fone: ") + e("FONE").trimmed();
+    l << QStringLiteral("<n>") + empresa.fantasia + QStringLiteral("</n>");
+    l << empresa.endereco + u',' + empresa.numero;
+    l << empresa.bairro.trimmed() + QStringLiteral(" - ") + empresa.cidade.trimmed() + u'-' + empresa.uf.trimmed();
+    l << QStringLiteral("Fone: ") + empresa.fone.trimmed();
     l << QStringLiteral("</linha_simples>");
     l << QStringLiteral("<n>") + ColunasTexto::Centraliza(palavra, colunas, u'*') + QStringLiteral("</n>");
     l << QStringLiteral("</linha_simples>");
     l << (QStringLiteral("Data....:") + FieldValue::toDate(mov.value(QStringLiteral("DATA"))).toString(QStringLiteral("dd/MM/yyyy"))).left(33);
     l << QStringLiteral("Hora....:") + agora.time().toString(QStringLiteral("hh:mm:ss"));
-    l << QStringLiteral("Usuario.:") + m_dados.vUsuario;
-    l << QStringLiteral("Caixa...:") + m_dados.vConta;
+    l << QStringLiteral("Usuario.:") + m_sessao.vUsuario;
+    l << QStringLiteral("Caixa...:") + m_sessao.vConta;
     l << QStringLiteral("</linha_simples>");
     for (const Decimal &valor : {entrada, saida}) {
         if (valor > Decimal()) {

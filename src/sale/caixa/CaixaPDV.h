@@ -10,7 +10,9 @@
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class TDados;
+struct SessaoCaixa;
 
 // The cash session of this checkout, without any window: opening with a float, the money in
 // the drawer, supplies and withdrawals with their mirror in the company's cash book, and the
@@ -18,7 +20,7 @@ class TDados;
 // refusals and failures are ErroVenda with the system's texts.
 class CaixaPDV {
 public:
-    explicit CaixaPDV(TDados &dados);
+    CaixaPDV(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao);
 
     struct Conta {
         int codigo = 0;
@@ -26,6 +28,8 @@ public:
     };
     // The cash accounts of this terminal that are closed and in use, by description.
     QList<Conta> ContasDisponiveis();
+    // The plans of accounts a supply or withdrawal may go to, by description.
+    QList<Conta> Planos();
 
     // Opens account `conta` (0: none chosen -> "Selecione caixa!") with the float typed as
     // `valorTexto` ("1.234,56"; blank counts as 0). Sets Dados.Lote, Dados.idCaixa and
@@ -72,6 +76,8 @@ private:
     bool planoExiste(int plano);
 
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     LivroCaixa m_livro;
 };
 

@@ -1,5 +1,6 @@
 #include "sale/caixa/RelatorioResumoCaixa.h"
 
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/reports/RelatorioComum.h"
 #include "platform/Clock.h"
@@ -16,8 +17,9 @@
 
 namespace kivo {
 
-RelatorioResumoCaixa::RelatorioResumoCaixa(TDados &dados, int lote, int usuario)
-    : m_dados(dados), m_lote(lote), m_usuario(usuario)
+RelatorioResumoCaixa::RelatorioResumoCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao,
+                                           int lote, int usuario)
+    : m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao), m_lote(lote), m_usuario(usuario)
 {
 }
 
@@ -59,17 +61,17 @@ void RelatorioResumoCaixa::dados(Report &report, const Decimal &contado)
     for (int i = 0; i < linhasGaveta->recordCount(); ++i)
         aberturas += FieldValue::toInt64(linhasGaveta->value(i, QStringLiteral("QTD_ABERTO")));
 
-    const TResumo::Somas s = TResumo(m_dados).SomasResumo(m_lote, m_usuario);
+    const TResumo::Somas s = TResumo(m_dados, m_configuracoes, m_sessao).SomasResumo(m_lote, m_usuario);
     const QString formato = QStringLiteral(",0.00");
-    report.setVariable(QStringLiteral("CAIXA"), m_dados.vConta);
-    report.setVariable(QStringLiteral("USUARIO"), m_dados.vUsuario);
+    report.setVariable(QStringLiteral("CAIXA"), m_sessao.vConta);
+    report.setVariable(QStringLiteral("USUARIO"), m_sessao.vUsuario);
     report.setVariable(QStringLiteral("VALOR"), NumberFormat::format(formato, contado));
     report.setVariable(QStringLiteral("ENTRADAS"), NumberFormat::format(formato, s.entradas()));
     report.setVariable(QStringLiteral("SAIDAS"), NumberFormat::format(formato, s.saidas()));
     report.setVariable(QStringLiteral("TOTAL"), NumberFormat::format(formato, s.entradas() - s.saidas()));
     report.setVariable(QStringLiteral("PARAMETROS"), QStringLiteral("DATA: ") + Clock::today().toString(QStringLiteral("dd/MM/yyyy")) +
-                                                         QStringLiteral(" | USUÁRIO: ") + m_dados.vUsuario +
-                                                         QStringLiteral(" | CAIXA: ") + QString::number(m_dados.idCaixa));
+                                                         QStringLiteral(" | USUÁRIO: ") + m_sessao.vUsuario +
+                                                         QStringLiteral(" | CAIXA: ") + QString::number(m_sessao.idCaixa));
     report.setVariable(QStringLiteral("QTD_GAVETA"), aberturas);
 }
 

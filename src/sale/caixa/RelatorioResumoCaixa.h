@@ -8,7 +8,9 @@
 namespace kivo {
 
 class Report;
+class ConfiguracoesLoja;
 class TDados;
+struct SessaoCaixa;
 
 // The printouts of the cash summary: the A4 and roll summaries (with or without the products
 // sold) and the roll receipt, with their data (EMPRESA, RESUMO with TENTRADA/TSAIDA/TTOTAL,
@@ -16,7 +18,7 @@ class TDados;
 // TOTAL, PARAMETROS, QTD_GAVETA).
 class RelatorioResumoCaixa {
 public:
-    RelatorioResumoCaixa(TDados &dados, int lote, int usuario);
+    RelatorioResumoCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, int lote, int usuario);
 
     static QString modelo(bool a4, bool itens);
     static QString modeloRecibo();  // "\Relatorio\RelReciboCaixaBobina.fr3"
@@ -32,6 +34,8 @@ public:
 
 private:
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     int m_lote;
     int m_usuario;
 };

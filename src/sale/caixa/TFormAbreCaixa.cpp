@@ -1,6 +1,7 @@
 #include "sale/caixa/TFormAbreCaixa.h"
 
 #include "app/FuncoesForm.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
@@ -20,8 +21,8 @@
 
 namespace kivo {
 
-TFormAbreCaixa::TFormAbreCaixa(TDados &dados, QWidget *parent)
-    : TFormBase(parent), m_dados(dados), m_caixa(new CaixaPDV(dados)), m_conta(new QComboBox(this)),
+TFormAbreCaixa::TFormAbreCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, QWidget *parent)
+    : TFormBase(parent), m_dados(dados), m_sessao(sessao), m_caixa(new CaixaPDV(dados, configuracoes, sessao)), m_conta(new QComboBox(this)),
       m_valor(new QLineEdit(this)), m_confirmar(new QPushButton(QStringLiteral(" CONFIRMAR | F10"), this)),
       m_cancelar(new QPushButton(QStringLiteral("CANCELAR | ESC"), this))
 {
@@ -153,7 +154,7 @@ void TFormAbreCaixa::saiValor()
 
 void TFormAbreCaixa::btnConfirmarClick()
 {
-    if (m_dados.tela != u"PDV" || m_confirmando)
+    if (m_sessao.tela != u"PDV" || m_confirmando)
         return;
     m_confirmando = true;
     try {

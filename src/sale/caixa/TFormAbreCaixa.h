@@ -8,7 +8,9 @@ class QPushButton;
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class TDados;
+struct SessaoCaixa;
 class CaixaPDV;
 
 // "Abertura de Caixa": the operator picks this terminal's cash account, types the float and
@@ -17,7 +19,7 @@ class CaixaPDV;
 class TFormAbreCaixa : public TFormBase {
     Q_OBJECT
 public:
-    TFormAbreCaixa(TDados &dados, QWidget *parent = nullptr);
+    TFormAbreCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, QWidget *parent = nullptr);
     ~TFormAbreCaixa() override;
 
     int iTipo = 1;
@@ -46,6 +48,7 @@ private:
     bool teclas(QKeyEvent *event);
 
     TDados &m_dados;
+    SessaoCaixa &m_sessao;
     CaixaPDV *m_caixa;
     QComboBox *m_conta;
     QLineEdit *m_valor;

@@ -1,8 +1,8 @@
 #include "sale/caixa/TFormResumoCaixa.h"
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
-#include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
@@ -41,8 +41,9 @@ QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
 
 }  // namespace
 
-TFormResumoCaixa::TFormResumoCaixa(TDados &dados, QWidget *parent)
-    : TFormBase(parent), m_dados(dados), m_resumo(std::make_unique<TResumo>(dados)),
+TFormResumoCaixa::TFormResumoCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, QWidget *parent)
+    : TFormBase(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
+      m_resumo(std::make_unique<TResumo>(dados, configuracoes, sessao)),
       m_modelo(new QStandardItemModel(0, 3, this)), m_grid(new QTableView(this)), m_totais(new QWidget(this)),
       m_totalEntrada(new QLabel(m_totais)), m_totalSaida(new QLabel(m_totais)), m_saldoTotal(new QLabel(m_totais)),
       m_saldoDinheiro(new QLabel(m_totais)), m_lblInforme(new QLabel(QStringLiteral("Informe o dinheiro em Caixa:"), this)),
@@ -126,14 +127,6 @@ TFormResumoCaixa::~TFormResumoCaixa() = default;
 
 int TFormResumoCaixa::usuario() const { return FUsuario.toInt(); }
 
-QString TFormResumoCaixa::chaveEmpresa(const QString &coluna)
-{
-    Query query(m_dados.Conexao, QStringLiteral("SELECT %1 FROM EMPRESA WHERE CODIGO=:C").arg(coluna));
-    query.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    query.open();
-    return query.isEmpty() ? QString() : FieldValue::toString(query.rows().first().first()).trimmed();
-}
-
 void TFormResumoCaixa::showEvent(QShowEvent *event)
 {
     TFormBase::showEvent(event);
@@ -161,7 +154,7 @@ void TFormResumoCaixa::prepara()
         m_dinheiro->show();
         m_confirmar->show();
         // Without the totals the operator counts the drawer without knowing what it should hold.
-        const bool exibe = chaveEmpresa(QStringLiteral("EXIBE_RESUMO_CAIXA")) == u"S";
+        const bool exibe = m_configuracoes.empresaAtual().exibeResumoCaixa;
         m_totais->setVisible(exibe);
         m_grid->setColumnHidden(1, !exibe);
         m_grid->setColumnHidden(2, !exibe);
@@ -253,8 +246,8 @@ void TFormResumoCaixa::imprimeResumo(bool a4)
     try {
         m_relatorio = std::make_unique<Report>();
         const Decimal contado = NumberFormat::parse(m_dinheiro->text()).value_or(Decimal());
-        RelatorioResumoCaixa(m_dados, FLote, usuario())
-            .montaResumo(*m_relatorio, a4, chaveEmpresa(QStringLiteral("ITENS_VENDA_FECHAR")) == u"S", contado);
+        RelatorioResumoCaixa(m_dados, m_configuracoes, m_sessao, FLote, usuario())
+            .montaResumo(*m_relatorio, a4, m_configuracoes.empresaAtual().itensVendaFechar, contado);
         mostraRelatorio(*m_relatorio);
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
@@ -275,7 +268,7 @@ void TFormResumoCaixa::btnReciboClick()
     try {
         m_relatorio = std::make_unique<Report>();
         const Decimal contado = NumberFormat::parse(m_dinheiro->text()).value_or(Decimal());
-        RelatorioResumoCaixa(m_dados, FLote, usuario()).montaRecibo(*m_relatorio, contado);
+        RelatorioResumoCaixa(m_dados, m_configuracoes, m_sessao, FLote, usuario()).montaRecibo(*m_relatorio, contado);
         mostraRelatorio(*m_relatorio);
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
@@ -289,7 +282,7 @@ void TFormResumoCaixa::btnConfirmarClick()
     if (!fechamento(true))
         return;
     vPodeFecharCaixa = true;
-    m_dados.vPodeFecharCaixa = true;
+    m_sessao.vPodeFecharCaixa = true;
     accept();
 }
 

@@ -15,8 +15,10 @@ class QWidget;
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class Report;
 class TDados;
+struct SessaoCaixa;
 class TResumo;
 
 // The cash summary of a session and operator: the lines rebuilt in RESUMO_CAIXA, the totals,
@@ -24,7 +26,7 @@ class TResumo;
 class TFormResumoCaixa : public TFormBase {
     Q_OBJECT
 public:
-    TFormResumoCaixa(TDados &dados, QWidget *parent = nullptr);
+    TFormResumoCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, QWidget *parent = nullptr);
     ~TFormResumoCaixa() override;
 
     int FLote = 0;
@@ -70,9 +72,10 @@ private:
     void abreTabela();
     void imprimeResumo(bool a4);
     bool teclas(QKeyEvent *event);
-    QString chaveEmpresa(const QString &coluna);
 
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     std::unique_ptr<TResumo> m_resumo;
     std::unique_ptr<Report> m_relatorio;
     QStandardItemModel *m_modelo;

@@ -2,7 +2,6 @@
 
 #include "app/TDados.h"
 #include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
@@ -24,8 +23,9 @@
 
 namespace kivo {
 
-TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, const QString &tipo, QWidget *parent)
-    : TFormBase(parent), vTipo(tipo), m_dados(dados), m_caixa(new CaixaPDV(dados)),
+TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao,
+                                               TDMImpressao *impressao, const QString &tipo, QWidget *parent)
+    : TFormBase(parent), vTipo(tipo), m_dados(dados), m_sessao(sessao), m_impressao(impressao), m_caixa(new CaixaPDV(dados, configuracoes, sessao)),
       m_historico(new QLineEdit(this)), m_valor(new QLineEdit(this)), m_plano(new QComboBox(this)),
       m_destino(new QComboBox(this)), m_lblDestino(new QLabel(QStringLiteral("Destino do Lançamento"), this)),
       m_gravar(new QPushButton(QStringLiteral("GRAVAR | F5"), this)),
@@ -54,11 +54,8 @@ TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, const QString &tip
     m_destino->addItem(QStringLiteral("SANGRIA P/ CAIXA GERAL"));
     m_destino->addItem(QStringLiteral("RETIRADA DE DINHEIRO"));
     m_destino->setCurrentIndex(0);
-    Query planos(m_dados.Conexao, QStringLiteral("Select * from plano ORDER BY DESCRICAO"));
-    planos.open();
-    for (planos.first(); !planos.eof(); planos.next())
-        m_plano->addItem(FieldValue::toString(planos.value(QStringLiteral("DESCRICAO"))),
-                         FieldValue::toInt(planos.value(QStringLiteral("CODIGO"))));
+    for (const CaixaPDV::Conta &plano : m_caixa->Planos())
+        m_plano->addItem(plano.descricao, plano.codigo);
     m_plano->setCurrentIndex(-1);
 
     auto *campos = new QGridLayout;
@@ -149,7 +146,7 @@ void TFormSuprimentoSangria::ImprimeComprovante()
         arquivo.write(texto.toUtf8());
     arquivo.close();
     std::unique_ptr<TDMImpressao> proprio;
-    TDMImpressao *impressao = TDMImpressao::instancia();
+    TDMImpressao *impressao = m_impressao;
     if (!impressao) {
         proprio = std::make_unique<TDMImpressao>(m_dados);
         impressao = proprio.get();

@@ -9,7 +9,10 @@ class QPushButton;
 
 namespace kivo {
 
+class ConfiguracoesLoja;
+class TDMImpressao;
 class TDados;
+struct SessaoCaixa;
 class CaixaPDV;
 
 // "SANGRIA" (vTipo "1") or "SUPRIMENTO" (vTipo "2") of the open cash session, with the
@@ -17,7 +20,9 @@ class CaixaPDV;
 class TFormSuprimentoSangria : public TFormBase {
     Q_OBJECT
 public:
-    TFormSuprimentoSangria(TDados &dados, const QString &vTipo, QWidget *parent = nullptr);
+    // `impressao`: the program's receipt-printer module; nullptr: one of its own for the voucher.
+    TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMImpressao *impressao,
+                           const QString &vTipo, QWidget *parent = nullptr);
     ~TFormSuprimentoSangria() override;
 
     QString vTipo;
@@ -42,6 +47,8 @@ private:
     bool sangria() const { return vTipo == u"1"; }
 
     TDados &m_dados;
+    SessaoCaixa &m_sessao;
+    TDMImpressao *m_impressao;
     CaixaPDV *m_caixa;
     QLineEdit *m_historico;
     QLineEdit *m_valor;

@@ -1,5 +1,7 @@
 #include "sale/caixa/TResumo.h"
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
@@ -21,7 +23,10 @@ void sessao(Query &query, int lote, int usuario)
 
 }  // namespace
 
-TResumo::TResumo(TDados &dados) : m_dados(dados), m_caixa(dados) {}
+TResumo::TResumo(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao)
+    : m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao), m_caixa(dados, configuracoes, sessao)
+{
+}
 
 QList<TResumo::Linha> TResumo::LinhasSessao(int lote, int usuario)
 {
@@ -94,7 +99,7 @@ void TResumo::GetResumo(const Linha &linha, int lote, int usuario)
     Lote = lote;
     Usuario = usuario;
     Fpg = 0;
-    Caixa = m_dados.idCaixa;
+    Caixa = m_sessao.idCaixa;
     FkEmpresa = m_dados.codigoEmpresa();
     Data = Clock::now();
     Flag = QStringLiteral("A");
@@ -140,7 +145,7 @@ void TResumo::FechaCaixa(int lote, int usuario)
     Lote = lote;
     Usuario = usuario;
     Fpg = m_dados.buscafpg(QStringLiteral("D"));
-    Caixa = m_dados.idCaixa;
+    Caixa = m_sessao.idCaixa;
     FkEmpresa = m_dados.codigoEmpresa();
     Data = Clock::now();
     Flag = QStringLiteral("B");
@@ -193,14 +198,12 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
 {
     if (contado <= Decimal())
         return;
-    Query empresa(m_dados.Conexao, QStringLiteral("SELECT ID_PLANO_VENDA FROM EMPRESA WHERE CODIGO=:C"));
-    empresa.setParam(QStringLiteral("C"), m_dados.codigoEmpresa());
-    empresa.open();
+    const int planoVenda = m_configuracoes.empresaAtual().planoVenda;
     const Decimal dinheiro = Dinheiro(lote, usuario);
 
     LivroCaixa::Lancamento linha;
-    linha.doc = QStringLiteral("CX.") + QString::number(m_dados.idCaixa);
-    linha.historico = QStringLiteral("FECHAMENTO DO CX:") + m_dados.vConta + u'-' + m_dados.vUsuario + u'-' +
+    linha.doc = QStringLiteral("CX.") + QString::number(m_sessao.idCaixa);
+    linha.historico = QStringLiteral("FECHAMENTO DO CX:") + m_sessao.vConta + u'-' + m_sessao.vUsuario + u'-' +
                       Clock::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     // The count is kept beside the expected money, so a shortage or an overage stays on record.
     const QString contagem = QStringLiteral(" CONTADO:") + NumberFormat::format(u",0.00", contado) + QStringLiteral(" DIF:") +
@@ -209,7 +212,7 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
     if (m_caixa.livro().corta(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), completo) == completo)
         linha.historico = completo;
     linha.entrada = dinheiro;
-    linha.plano = empresa.isEmpty() ? 0 : FieldValue::toInt(empresa.rows().first().first());
+    linha.plano = planoVenda;
     linha.resumoCaixa = true;
     m_caixa.LancaCaixaGeral(linha);
 }

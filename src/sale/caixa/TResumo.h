@@ -9,13 +9,15 @@
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class TDados;
+struct SessaoCaixa;
 
 // The cash summary of a session and operator in RESUMO_CAIXA: the summary lines ('A'), the
 // closing line ('B') and the closing row of the cash book. Holds the row being written.
 class TResumo {
 public:
-    explicit TResumo(TDados &dados);
+    TResumo(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao);
 
     // The row being written.
     int Codigo = 0;
@@ -77,6 +79,8 @@ public:
 
 private:
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     CaixaPDV m_caixa;
 };
 

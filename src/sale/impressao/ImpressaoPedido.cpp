@@ -1,5 +1,6 @@
 #include "sale/impressao/ImpressaoPedido.h"
 
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/FieldValue.h"
@@ -69,7 +70,7 @@ struct Pedido {
     QString desenvolvedor1, desenvolvedor2;
 };
 
-Pedido lePedido(TDados &dados, int venda)
+Pedido lePedido(TDados &dados, const SessaoCaixa &sessao, int venda)
 {
     Pedido p;
     Connection &conexao = dados.Conexao;
@@ -155,9 +156,9 @@ Pedido lePedido(TDados &dados, int venda)
     }
 
     p.colunas = ImpressoraTerminal::ler(conexao, dados.nometerminal).Colunas;
-    p.terminalCaixa = dados.TerminalCaixa;
-    p.conta = dados.vConta;
-    p.usuario = dados.vUsuario;
+    p.terminalCaixa = sessao.TerminalCaixa;
+    p.conta = sessao.vConta;
+    p.usuario = sessao.vUsuario;
     return p;
 }
 
@@ -276,8 +277,9 @@ private:
 
 }  // namespace
 
-ImpressaoPedido::ImpressaoPedido(TDados &dados, TDMImpressao &impressao, int venda)
+ImpressaoPedido::ImpressaoPedido(TDados &dados, const SessaoCaixa &sessao, TDMImpressao &impressao, int venda)
     : m_dados(dados)
+    , m_sessao(sessao)
     , m_impressao(impressao)
     , m_venda(venda)
 {
@@ -288,7 +290,7 @@ QString ImpressaoPedido::arquivoTexto() const
     return m_arquivoTexto.isEmpty() ? SystemInfo::dataDir() + QStringLiteral("/pdv.txt") : m_arquivoTexto;
 }
 
-QStringList ImpressaoPedido::Texto() { return MontaPedido(lePedido(m_dados, m_venda)).monta(); }
+QStringList ImpressaoPedido::Texto() { return MontaPedido(lePedido(m_dados, m_sessao, m_venda)).monta(); }
 
 void ImpressaoPedido::salvaTexto(const QStringList &linhas) const
 {

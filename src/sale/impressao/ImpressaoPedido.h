@@ -6,6 +6,7 @@
 namespace kivo {
 
 class TDados;
+struct SessaoCaixa;
 class TDMImpressao;
 
 // The non-fiscal order printout of a sale (`ImprimePedido`) on the roll printer of
@@ -16,7 +17,7 @@ class TDMImpressao;
 // holding exactly what the receipt holds.
 class ImpressaoPedido {
 public:
-    ImpressaoPedido(TDados &dados, TDMImpressao &impressao, int venda);
+    ImpressaoPedido(TDados &dados, const SessaoCaixa &sessao, TDMImpressao &impressao, int venda);
 
     // The lines of the printout read from the database; an entry may hold line breaks.
     // Database errors and a sale that does not exist are raised before anything is printed.
@@ -34,6 +35,7 @@ private:
     void salvaTexto(const QStringList &linhas) const;
 
     TDados &m_dados;
+    const SessaoCaixa &m_sessao;
     TDMImpressao &m_impressao;
     int m_venda;
     QString m_arquivoTexto;

@@ -1,8 +1,7 @@
 #include "sale/tela/TFormObservacao.h"
 
 #include "app/TDados.h"
-#include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
+#include "sale/venda/ObservacaoVenda.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,11 +32,7 @@ TFormObservacao::TFormObservacao(TDados &dados, int codigoVenda, QWidget *parent
     connect(btnGravar, &QPushButton::clicked, this, &TFormObservacao::btnGravarClick);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
 
-    Query nota(m_dados.Conexao, QStringLiteral("SELECT CODIGO, OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO =:CODIGO"));
-    nota.setParam(QStringLiteral("CODIGO"), iCodigoVenda);
-    nota.open();
-    if (!nota.isEmpty())
-        m_original = FieldValue::toString(nota.value(QStringLiteral("OBSERVACOES")));
+    m_original = ObservacaoVenda(m_dados).le(iCodigoVenda);
     mmoObservacao->setPlainText(m_original);
     resize(520, 300);
 }
@@ -46,11 +41,7 @@ void TFormObservacao::btnGravarClick()
 {
     // An unchanged note has nothing to store.
     if (mmoObservacao->toPlainText() != m_original) {
-        Query grava(m_dados.Conexao, QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = :OBS WHERE CODIGO = :CODIGO"));
-        grava.setParam(QStringLiteral("OBS"), mmoObservacao->toPlainText());
-        grava.setParam(QStringLiteral("CODIGO"), iCodigoVenda);
-        grava.exec();
-        m_dados.Conexao.commitRetaining();
+        ObservacaoVenda(m_dados).grava(iCodigoVenda, mmoObservacao->toPlainText());
     }
     accept();
 }

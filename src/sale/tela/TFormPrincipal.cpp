@@ -5,7 +5,9 @@
 #include "access/TUserControl.h"
 #include "access/UCHost.h"
 #include "access/UCInstallSettings.h"
+#include "app/ConfiguracoesLoja.h"
 #include "app/FuncoesForm.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/reports/TFormParametroEstoqueFiscal.h"
 #include "app/reports/TFormParametros.h"
@@ -64,17 +66,6 @@ namespace kivo {
 
 namespace {
 
-ReceberPagamento &receberPagamento()
-{
-    static ReceberPagamento r;
-    return r;
-}
-
-std::function<bool(QWidget *)> &aprovacaoSupervisor()
-{
-    static std::function<bool(QWidget *)> s;
-    return s;
-}
 
 const QString kLiberado = QStringLiteral("Liberado");
 const QString kCaixaLivre = QStringLiteral("CAIXA LIVRE");
@@ -118,14 +109,18 @@ private:
 // The user access control's view of this program.
 class HostPDV : public UCHost {
 public:
-    HostPDV(TDados &dados, std::function<void()> encerra) : m_dados(dados), m_encerra(std::move(encerra)) {}
-    void setNomeTela(const QString &nome) override { m_dados.vNomeTela = nome; }
+    HostPDV(TDados &dados, SessaoCaixa &sessao, std::function<void()> encerra)
+        : m_dados(dados), m_sessao(sessao), m_encerra(std::move(encerra))
+    {
+    }
+    void setNomeTela(const QString &nome) override { m_sessao.vNomeTela = nome; }
     void encerraAplicacao() override { m_encerra(); }
     QString configIniPath() const override { return m_dados.configIni(); }
     QString nomeComputador() const override { return m_dados.Getcomputer(); }
 
 private:
     TDados &m_dados;
+    SessaoCaixa &m_sessao;
     std::function<void()> m_encerra;
 };
 
@@ -190,27 +185,23 @@ QLabel *titulo(const QString &texto, QWidget *pai)
 
 }  // namespace
 
-void TFormPrincipal::setReceberPagamento(ReceberPagamento receber) { receberPagamento() = std::move(receber); }
-
-void TFormPrincipal::setSupervisor(std::function<bool(QWidget *)> supervisor)
-{
-    aprovacaoSupervisor() = std::move(supervisor);
-}
-
-TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, QWidget *parent)
-    : TFormPrincipal(dados, estoque, Opcoes(), parent)
+TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
+                               QWidget *parent)
+    : TFormPrincipal(dados, configuracoes, sessao, estoque, Opcoes(), parent)
 {
 }
 
-TFormPrincipal::TFormPrincipal(TDados &dados, TDMEstoque &estoque, const Opcoes &opcoes, QWidget *parent)
-    : QMainWindow(parent), m_dados(dados)
+TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
+                               const Opcoes &opcoes, QWidget *parent)
+    : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
+      m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_impressao(opcoes.impressao)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
     aoEncerrar = opcoes.aoEncerrar ? opcoes.aoEncerrar
                                    : [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
-    m_balanca = std::make_unique<BalancaPDV>(m_dados);
-    m_venda = std::make_unique<VendaPDV>(m_dados, estoque);
+    m_balanca = std::make_unique<BalancaPDV>(m_dados, m_configuracoes);
+    m_venda = std::make_unique<VendaPDV>(m_dados, m_configuracoes, m_sessao, estoque);
     m_venda->setTela(this);
     m_venda->setBalanca(m_balanca.get());
     m_entrada = std::make_unique<EntradaItem>(*m_venda);
@@ -234,7 +225,7 @@ TFormPrincipal::~TFormPrincipal()
     m_venda->setBalanca(nullptr);
 }
 
-bool TFormPrincipal::liberado() const { return m_dados.vNomeTela == kLiberado; }
+bool TFormPrincipal::liberado() const { return m_sessao.vNomeTela == kLiberado; }
 
 QAction *TFormPrincipal::acao(const QString &nome) const
 {
@@ -546,12 +537,12 @@ void TFormPrincipal::criaMenus()
 
 // The cash summary of the operator's session; with `soVer` only shown. True when it allowed
 // the closing.
-static bool mostraResumoCaixa(TDados &dados, QWidget *pai, bool soVer)
+static bool mostraResumoCaixa(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, QWidget *pai, bool soVer)
 {
-    TFormResumoCaixa resumo(dados, pai);
-    resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + dados.vUsuario);
-    resumo.FUsuario = QString::number(dados.idUsuario);
-    resumo.FLote = dados.Lote;
+    TFormResumoCaixa resumo(dados, configuracoes, sessao, pai);
+    resumo.setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + sessao.vUsuario);
+    resumo.FUsuario = QString::number(sessao.idUsuario);
+    resumo.FLote = sessao.Lote;
     resumo.Tag = 1;
     resumo.VwResumo = soVer;
     resumo.exec();
@@ -577,12 +568,12 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
         const QRect area = tela->geometry();
         setGeometry(area.left(), area.top(), area.width(), area.height() - 50);
     }
-    m_dados.FTIpoPDV = QStringLiteral("PDV");
+    m_sessao.FTIpoPDV = QStringLiteral("PDV");
     m_entrada->prepara();
     try {
         m_dados.AbreTerminal();
-        if (m_dados.qryTerminal.isActive() && !m_dados.qryTerminal.isEmpty())
-            lblCaixa->setText(QStringLiteral("CX: ") + m_dados.qryTerminal.field(QStringLiteral("FRENTE")).asString());
+        if (m_configuracoes.terminal().cadastrado)
+            lblCaixa->setText(QStringLiteral("CX: ") + m_configuracoes.terminal().frente);
         m_venda->parametros();
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
@@ -596,7 +587,7 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
 
 void TFormPrincipal::login(const Opcoes &opcoes)
 {
-    m_host = std::make_unique<HostPDV>(m_dados, [this] { encerraPrograma(); });
+    m_host = std::make_unique<HostPDV>(m_dados, m_sessao, [this] { encerraPrograma(); });
     m_conector = std::make_unique<TUCFireDACConn>(&m_dados.Conexao);
     m_userControl = new TUserControl(this);
     TUserControl &uc = *m_userControl;
@@ -619,9 +610,9 @@ void TFormPrincipal::login(const Opcoes &opcoes)
     uc.UserPasswordChange.Action = acao(usuario.at(1));
     uc.UsersLogoff.Action = acao(usuario.at(2));
     uc.OnLoginSucess = [this](int id, const QString &, const QString &nome, const QString &, const QString &, bool) {
-        m_dados.vNomeTela = kLiberado;
-        m_dados.idUsuario = id;
-        m_dados.vUsuario = nome;
+        m_sessao.vNomeTela = kLiberado;
+        m_sessao.idUsuario = id;
+        m_sessao.vUsuario = nome;
     };
     try {
         const TUCSettings principal = TUCSettings::ConfiguracaoPrincipal();
@@ -670,13 +661,12 @@ void TFormPrincipal::FormShow()
 void TFormPrincipal::AberturaPDV()
 {
     m_abortado = false;
-    m_dados.tela = QStringLiteral("PDV");
+    m_sessao.tela = QStringLiteral("PDV");
     m_entrada->PesquisaProduto = true;
     try {
-        const bool tef = m_dados.qryTerminal.isActive() && !m_dados.qryTerminal.isEmpty()
-                         && m_dados.qryTerminal.field(QStringLiteral("USA_TEF")).asString() == u"S";
+        const bool tef = m_configuracoes.terminal().usaTef;
         menuItem(ppmMenu, QStringLiteral("mmi_admtef"))->setEnabled(tef);
-        btnDesconto->setVisible(m_venda->chaveEmpresa(QStringLiteral("DESCONTO_ITEM_PDV")) == u"S");
+        btnDesconto->setVisible(m_configuracoes.empresa().descontoItemPdv);
         CarregaLayout();
         const QString corFixa = m_venda->consulta.ehCaixaRapido != u"N"
                                     ? QStringLiteral("background: rgb(194,224,224);")
@@ -686,7 +676,7 @@ void TFormPrincipal::AberturaPDV()
         VerificaTerminal();
         if (m_encerrado)
             return;
-        if (m_dados.TerminalCaixa) {
+        if (m_sessao.TerminalCaixa) {
             CaixaAberto = VerificaCaixa();
             if (sStatusCaixa == u"USUÁRIO VALIDO") {
                 if (CaixaAberto) {
@@ -694,8 +684,8 @@ void TFormPrincipal::AberturaPDV()
                     if (!m_abortado)
                         habilitacampos(true);
                 } else {
-                    m_dados.idCaixa = 0;
-                    m_dados.Lote = 0;
+                    m_sessao.idCaixa = 0;
+                    m_sessao.Lote = 0;
                     aviso(QStringLiteral("CAIXA ESTÁ FECHADO! ABRA PARA REALIZAR OPERAÇÕES! OBRIGADO!"));
                     btnCaixa->setText(QStringLiteral("ABRIR CAIXA (F2)"));
                     btnCaixa->setProperty(kTag, 1);
@@ -726,27 +716,24 @@ void TFormPrincipal::AberturaPDV()
 
 void TFormPrincipal::VerificaTerminal()
 {
-    const QString nome = m_dados.Getcomputer();
-    m_dados.qryTerminal.close();
-    m_dados.qryTerminal.setParam(QStringLiteral("NOME"), nome);
-    m_dados.qryTerminal.open();
-    if (m_dados.qryTerminal.isEmpty()) {
+    m_configuracoes.leTerminal();
+    if (!m_configuracoes.terminal().cadastrado) {
         aviso(QStringLiteral("TERMINAL NÃO CADASTRADO!"));
         m_fechando = true;
         close();
         encerraPrograma();
         return;
     }
-    m_dados.TerminalCaixa = m_dados.qryTerminal.field(QStringLiteral("EH_CAIXA")).asString() == u"S";
+    m_sessao.TerminalCaixa = m_configuracoes.terminal().ehCaixa;
 }
 
 bool TFormPrincipal::VerificaCaixa()
 {
-    const VerificacaoCaixa::Situacao s = VerificacaoCaixa(m_dados).VerificaCaixa(m_dados.Getcomputer());
+    const VerificacaoCaixa::Situacao s = VerificacaoCaixa(m_dados, m_sessao).VerificaCaixa(m_dados.Getcomputer());
     sStatusCaixa = s.usuarioValido ? QStringLiteral("USUÁRIO VALIDO") : QStringLiteral("USUÁRIO INVALIDO");
     if (s.aberto) {
-        m_dados.idCaixa = s.idCaixa;
-        m_dados.Lote = s.lote;
+        m_sessao.idCaixa = s.idCaixa;
+        m_sessao.Lote = s.lote;
         m_dataAbertura = s.dataAbertura;
     }
     return s.aberto;
@@ -775,7 +762,7 @@ void TFormPrincipal::ModoPedidoVenda()
 
 void TFormPrincipal::CarregaLayout()
 {
-    m_dados.qryEmpresa.refresh();
+    m_configuracoes.leEmpresa();
     const IniFile ini(m_dados.configIni());
     const QString secao = QStringLiteral("PDV");
     larguraPainelEsquerdo = ini.readInteger(secao, QStringLiteral("PAINEL ESQUERDO"), 500);
@@ -797,31 +784,28 @@ void TFormPrincipal::aplicaLayout()
 
 void TFormPrincipal::MostraCaixa()
 {
-    const QString terminal = m_dados.qryTerminal.isActive() && !m_dados.qryTerminal.isEmpty()
-                                 ? m_dados.qryTerminal.field(QStringLiteral("NOME")).asString()
-                                 : m_dados.Getcomputer();
+    const QString terminal = m_configuracoes.terminal().cadastrado ? m_configuracoes.terminal().nome : m_dados.Getcomputer();
     try {
-        const QString conta = VerificacaoCaixa(m_dados).contaAbertaNoTerminal(terminal);
-        m_dados.vConta = conta;
+        const QString conta = VerificacaoCaixa(m_dados, m_sessao).contaAbertaNoTerminal(terminal);
+        m_sessao.vConta = conta;
         if (!m_dados.qryParametro.isActive())
             m_dados.qryParametro.open();
         const Field *fabricante = m_dados.qryParametro.isEmpty() ? nullptr : m_dados.qryParametro.findField(QStringLiteral("EMPRESA"));
-        if (m_dados.TerminalCaixa)
-            setWindowTitle(VerificacaoCaixa::titulo(m_dados.GetBuildInfo(), m_venda->chaveEmpresa(QStringLiteral("FANTASIA")), conta,
-                                                    m_dados.vUsuario, fabricante ? fabricante->asString() : QString()));
-        painelEmpresa->setText(m_venda->chaveEmpresa(QStringLiteral("RAZAO")) + QStringLiteral("\n")
-                               + m_venda->chaveEmpresa(QStringLiteral("CNPJ")));
+        if (m_sessao.TerminalCaixa)
+            setWindowTitle(VerificacaoCaixa::titulo(m_dados.GetBuildInfo(), m_configuracoes.empresa().fantasia, conta,
+                                                    m_sessao.vUsuario, fabricante ? fabricante->asString() : QString()));
+        painelEmpresa->setText(m_configuracoes.empresa().razao + QStringLiteral("\n") + m_configuracoes.empresa().cnpj);
         painelComputador->setText(QStringLiteral("COMPUTADOR - SERIAL\n") + terminal + QStringLiteral(" - ") + m_dados.GetMacAddress());
         painelIp->setText(QStringLiteral("IP LOCAL\n")
-                          + (m_dados.qryTerminal.isEmpty() ? QString() : m_dados.qryTerminal.field(QStringLiteral("IP")).asString()));
-        painelUsuario->setText(QStringLiteral("USUÁRIO LOGADO\n") + m_dados.vUsuario);
+                          + m_configuracoes.terminal().ip);
+        painelUsuario->setText(QStringLiteral("USUÁRIO LOGADO\n") + m_sessao.vUsuario);
     } catch (const std::exception &e) {
         aviso(CaixaPDV::MensagemDe(e));
     }
-    if (CaixaAberto || !m_dados.TerminalCaixa) {
+    if (CaixaAberto || !m_sessao.TerminalCaixa) {
         const bool ocupado = m_venda->qryItem.isActive() && !m_venda->qryItem.isEmpty();
         m_venda->entrada.descricao = ocupado ? QStringLiteral("CAIXA OCUPADO") : kCaixaLivre;
-        lblUsuario->setText(m_dados.vUsuario);
+        lblUsuario->setText(m_sessao.vUsuario);
     } else {
         m_venda->entrada.descricao = QStringLiteral("CAIXA FECHADO");
         setFocus();
@@ -879,9 +863,9 @@ void TFormPrincipal::IniciaCaixa()
 {
     bool terminar = false;
     try {
-        TFormAbreCaixa abertura(m_dados, this);
+        TFormAbreCaixa abertura(m_dados, m_configuracoes, m_sessao, this);
         abertura.iTipo = 1;
-        m_dados.tela = QStringLiteral("PDV");
+        m_sessao.tela = QStringLiteral("PDV");
         abertura.exec();
         terminar = abertura.terminar();
     } catch (const std::exception &e) {
@@ -900,12 +884,12 @@ void TFormPrincipal::EncerraCaixa()
     if (!pergunta(QStringLiteral("DESEJA FECHAR O CAIXA?")))
         return;
     executa([this] {
-        m_dados.vPodeFecharCaixa = false;
-        if (!mostraResumoCaixa(m_dados, this, false) && !m_dados.vPodeFecharCaixa)
+        m_sessao.vPodeFecharCaixa = false;
+        if (!mostraResumoCaixa(m_dados, m_configuracoes, m_sessao, this, false) && !m_sessao.vPodeFecharCaixa)
             return;
         if (m_venda->qryVenda.isEditing())
             m_venda->qryVenda.cancel();
-        CaixaPDV(m_dados).EncerraConta(m_venda->BuscaVendaAberta());
+        CaixaPDV(m_dados, m_configuracoes, m_sessao).EncerraConta(m_venda->BuscaVendaAberta());
         habilitacampos(true);
         AberturaPDV();
     });
@@ -915,19 +899,19 @@ void TFormPrincipal::EncerraCaixa()
 
 bool TFormPrincipal::supervisor()
 {
-    if (m_venda->chaveEmpresa(QStringLiteral("EXCLUI_PDV")) != u"S")
+    if (!m_configuracoes.empresa().excluiPdv)
         return true;
-    m_dados.vAutorizar = true;
-    if (m_dados.eSupervisor)
+    m_sessao.vAutorizar = true;
+    if (m_sessao.eSupervisor)
         return true;
-    m_dados.vAutorizar = false;
-    if (!aprovacaoSupervisor()) {
+    m_sessao.vAutorizar = false;
+    if (!m_supervisor) {
         DialogService::instance().showMessage(
             QStringLiteral("A AUTORIZAÇÃO DO SUPERVISOR AINDA NÃO ESTÁ DISPONÍVEL NESTE PROGRAMA. OPERAÇÃO NÃO REALIZADA."));
         return false;
     }
-    m_dados.vAutorizar = aprovacaoSupervisor()(this);
-    return m_dados.vAutorizar;
+    m_sessao.vAutorizar = m_supervisor(this);
+    return m_sessao.vAutorizar;
 }
 
 // ---- the actions
@@ -940,8 +924,8 @@ void TFormPrincipal::Action_FinalizarExecute()
     bool pagar = false;
     VendaAPagar venda;
     executa([&] {
-        Dataset &parametros = m_venda->parametros();
-        if (parametros.isEmpty() || parametros.field(QStringLiteral("CLIENTE_PADRAO")).isNull()) {
+        const ParametrosVenda &parametros = m_venda->parametros();
+        if (!parametros.existe || parametros.clientePadrao.isNull()) {
             aviso(QStringLiteral("VÁ É EM CONFIGURAÇÕES E INFORME O CÓDIGO DO CLIENTE CONSUMIDOR FINAL!"));
             return;
         }
@@ -954,27 +938,27 @@ void TFormPrincipal::Action_FinalizarExecute()
             qryVenda.field(QStringLiteral("NOME")).setValue(m_dados.PegaNomePessoa(qryVenda.field(QStringLiteral("ID_CLIENTE")).asInteger()));
         qryVenda.post();
         m_dados.Conexao.commitRetaining();
-        if (m_dados.TerminalCaixa && (m_venda->qryItem.isEmpty() || !m_venda->qryItem.isActive())) {
+        if (m_sessao.TerminalCaixa && (m_venda->qryItem.isEmpty() || !m_venda->qryItem.isActive())) {
             aviso(QStringLiteral("DIGITE OS ITENS!"));
             return;
         }
-        if (!receberPagamento()) {
+        if (!m_receberPagamento) {
             aviso(QStringLiteral("O RECEBIMENTO DO PAGAMENTO AINDA NÃO ESTÁ DISPONÍVEL NESTE PROGRAMA. A VENDA CONTINUA ABERTA."));
             return;
         }
         venda.idVenda = m_venda->codigoVenda();
         venda.total = m_venda->totalVenda();
-        venda.idUsuario = m_dados.idUsuario;
+        venda.idUsuario = m_sessao.idUsuario;
         venda.pessoa = qryVenda.field(QStringLiteral("NOME")).asString();
         pagar = true;
     });
     if (!pagar)
         return;
     bool finalizou = false;
-    executa([&] { finalizou = receberPagamento()(this, venda); });
+    executa([&] { finalizou = m_receberPagamento(this, venda); });
     executa([&] {
         if (finalizou) {
-            m_venda->AbreVenda(venda.idVenda, m_dados.FTIpoPDV);
+            m_venda->AbreVenda(venda.idVenda, m_sessao.FTIpoPDV);
             m_venda->FecharPrevenda();
             m_venda->ProximaVenda();
         }
@@ -1030,7 +1014,7 @@ void TFormPrincipal::Action_CancelarExecute()
 
 void TFormPrincipal::Action_DescontoExecute()
 {
-    if (!btnDesconto->isVisible() || m_venda->chaveEmpresa(QStringLiteral("DESCONTO_ITEM_PDV")) != u"S")
+    if (!btnDesconto->isVisible() || !m_configuracoes.empresa().descontoItemPdv)
         return;
     ItensVendaDataset &itens = m_venda->qryItem;
     if (!itens.isActive() || itens.isEmpty())
@@ -1093,12 +1077,12 @@ void TFormPrincipal::ActionObservacaoExecute()
 void TFormPrincipal::Action_AbrirGavetaExecute()
 {
     executa([this] {
-        if (TDMImpressao *impressao = TDMImpressao::instancia()) {
+        if (TDMImpressao *impressao = m_impressao) {
             impressao->ConfiguraImpressora();
             if (impressao->PosPrinter().Ativo())
                 impressao->PosPrinter().AbrirGaveta(1);
         }
-        m_operacoes->ContaAberturaGaveta(m_dados.Lote);
+        m_operacoes->ContaAberturaGaveta(m_sessao.Lote);
     });
 }
 
@@ -1106,7 +1090,7 @@ void TFormPrincipal::mmi_ResumoCaixaClick()
 {
     if (!menuItem(ppmMenu, QStringLiteral("mmi_ResumoCaixa"))->isEnabled() || !supervisor())
         return;
-    executa([this] { mostraResumoCaixa(m_dados, this, true); });
+    executa([this] { mostraResumoCaixa(m_dados, m_configuracoes, m_sessao, this, true); });
 }
 
 void TFormPrincipal::mmi_RetiradaCaixaClick()
@@ -1121,7 +1105,7 @@ void TFormPrincipal::mmi_RetiradaCaixaClick()
     if (!supervisor())
         return;
     executa([this] {
-        TFormSuprimentoSangria sangria(m_dados, QStringLiteral("1"), this);
+        TFormSuprimentoSangria sangria(m_dados, m_configuracoes, m_sessao, m_impressao, QStringLiteral("1"), this);
         sangria.exec();
     });
 }
@@ -1131,7 +1115,7 @@ void TFormPrincipal::mmi_SuprimentoCaixaClick()
     if (!menuItem(ppmMenu, QStringLiteral("mmi_SuprimentoCaixa"))->isEnabled() || !supervisor())
         return;
     executa([this] {
-        TFormSuprimentoSangria suprimento(m_dados, QStringLiteral("2"), this);
+        TFormSuprimentoSangria suprimento(m_dados, m_configuracoes, m_sessao, m_impressao, QStringLiteral("2"), this);
         suprimento.exec();
     });
 }

@@ -22,14 +22,17 @@ class QToolButton;
 namespace kivo {
 
 class BalancaPDV;
+class ConfiguracoesLoja;
 class DatasetTableModel;
 class EntradaItem;
 class OperacoesVenda;
 class TDMEstoque;
+class TDMImpressao;
 class TDados;
 class TUserControl;
 class UCHost;
 class VendaPDV;
+struct SessaoCaixa;
 
 // The sale screen: the operator's window all day. Creating it prepares the terminal and runs
 // the login; showing it checks the cash register and makes a sale current. Every key the
@@ -42,17 +45,23 @@ public:
         int esperaSplash = 5000;  // the splash's time on screen, in ms
         QString acessoIni;        // the installation's access settings; empty: beside the program
         std::function<void()> aoEncerrar;  // how the program ends; empty: a queued quit
+        // The payment screen (F5) and the supervisor's approval, whose screens live in the
+        // payment library above this one; empty: F5 and the supervisor gate say plainly that
+        // they are not available.
+        ReceberPagamento receberPagamento;
+        std::function<bool(QWidget *)> supervisor;
+        TDMImpressao *impressao = nullptr;  // the receipt printer's module (drawer, vouchers)
     };
 
-    TFormPrincipal(TDados &dados, TDMEstoque &estoque, QWidget *parent = nullptr);
-    TFormPrincipal(TDados &dados, TDMEstoque &estoque, const Opcoes &opcoes, QWidget *parent = nullptr);
+    TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
+                   QWidget *parent = nullptr);
+    TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
+                   const Opcoes &opcoes, QWidget *parent = nullptr);
     ~TFormPrincipal() override;
 
-    // The payment screen (F5) and the supervisor's approval: set by the program, because
-    // their screens live in the payment library above this one. Until set, F5 and the
-    // supervisor gate say plainly that they are not available.
-    static void setReceberPagamento(ReceberPagamento receber);
-    static void setSupervisor(std::function<bool(QWidget *)> supervisor);
+    // Replace the payment screen and the supervisor's approval given in the options.
+    void setReceberPagamento(ReceberPagamento receber) { m_receberPagamento = std::move(receber); }
+    void setSupervisor(std::function<bool(QWidget *)> supervisor) { m_supervisor = std::move(supervisor); }
 
     // True once a login succeeded; false when it was cancelled (the program must end).
     bool liberado() const;
@@ -63,6 +72,7 @@ public:
     std::function<void()> aoEncerrar;
 
     TDados &dados() const { return m_dados; }
+    SessaoCaixa &sessao() const { return m_sessao; }
     VendaPDV &venda() const { return *m_venda; }
     TUserControl &userControl() const { return *m_userControl; }
     QAction *acao(const QString &nome) const;
@@ -182,6 +192,8 @@ private:
     void executa(const std::function<void()> &passo);
 
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     std::unique_ptr<BalancaPDV> m_balanca;
     std::unique_ptr<VendaPDV> m_venda;
     std::unique_ptr<EntradaItem> m_entrada;
@@ -189,6 +201,9 @@ private:
     std::unique_ptr<UCHost> m_host;
     std::unique_ptr<class TUCFireDACConn> m_conector;
     TUserControl *m_userControl = nullptr;
+    ReceberPagamento m_receberPagamento;
+    std::function<bool(QWidget *)> m_supervisor;
+    TDMImpressao *m_impressao = nullptr;
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;
     bool m_mostrado = false;

@@ -1,19 +1,20 @@
 #include "sale/tela/VerificacaoCaixa.h"
 
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 
 namespace kivo {
 
-VerificacaoCaixa::VerificacaoCaixa(TDados &dados) : m_dados(dados) {}
+VerificacaoCaixa::VerificacaoCaixa(TDados &dados, const SessaoCaixa &sessao) : m_dados(dados), m_sessao(sessao) {}
 
 VerificacaoCaixa::Situacao VerificacaoCaixa::VerificaCaixa(const QString &terminal)
 {
     Situacao s;
     Query proprio(m_dados.Conexao, QStringLiteral(
         "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO, NOME_TERMINAL from contas where id_usuario=:id AND SITUACAO='A'"));
-    proprio.setParam(QStringLiteral("id"), m_dados.idUsuario);
+    proprio.setParam(QStringLiteral("id"), m_sessao.idUsuario);
     proprio.open();
     s.aberto = !proprio.isEmpty();
     if (s.aberto) {
@@ -31,7 +32,7 @@ VerificacaoCaixa::Situacao VerificacaoCaixa::VerificaCaixa(const QString &termin
     bool doOperador = false;
     bool deOutro = false;
     for (const QList<QVariant> &linha : terminalContas.rows()) {
-        if (FieldValue::toInt(linha.value(1)) == m_dados.idUsuario)
+        if (FieldValue::toInt(linha.value(1)) == m_sessao.idUsuario)
             doOperador = true;
         else
             deOutro = true;
@@ -49,7 +50,7 @@ QString VerificacaoCaixa::contaAbertaNoTerminal(const QString &terminal)
 {
     Query conta(m_dados.Conexao, QStringLiteral(
         "select DESCRICAO from contas where id_usuario=:id AND NOME_TERMINAL=:TERMINAL AND SITUACAO='A'"));
-    conta.setParam(QStringLiteral("id"), m_dados.idUsuario);
+    conta.setParam(QStringLiteral("id"), m_sessao.idUsuario);
     conta.setParam(QStringLiteral("TERMINAL"), terminal);
     conta.open();
     return conta.isEmpty() ? QString() : FieldValue::toString(conta.rows().first().first());

@@ -6,11 +6,12 @@
 namespace kivo {
 
 class TDados;
+struct SessaoCaixa;
 
 // The cash register as the sale screen finds it for the logged-in operator on this terminal.
 class VerificacaoCaixa {
 public:
-    explicit VerificacaoCaixa(TDados &dados);
+    VerificacaoCaixa(TDados &dados, const SessaoCaixa &sessao);
 
     // `VerificaCaixa`: whether the operator has an open account on any terminal (aberto, with
     // that account's CODIGO, LOTE and DATA_ABERTURA) and whether the operator may work on this
@@ -35,6 +36,7 @@ public:
 
 private:
     TDados &m_dados;
+    const SessaoCaixa &m_sessao;
 };
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "sale/venda/ConsultaProduto.h"
 
+#include "app/ConfiguracoesLoja.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/money/NumberFormat.h"
@@ -26,8 +27,8 @@ bool soDigitos(const QString &texto)
 
 }  // namespace
 
-ConsultaProduto::ConsultaProduto(TDados &dados, const AreaEntrada &entrada)
-    : qryPesqProd(dados.Conexao), m_dados(dados), m_entrada(entrada)
+ConsultaProduto::ConsultaProduto(TDados &dados, ConfiguracoesLoja &configuracoes, const AreaEntrada &entrada)
+    : qryPesqProd(dados.Conexao), m_dados(dados), m_configuracoes(configuracoes), m_entrada(entrada)
 {
     qryPesqProd.addCalculatedField(QStringLiteral("VIRTUAL_PRECO"), FieldType::Numeric, 2).setDisplayFormat(QStringLiteral(",0.00"));
     qryPesqProd.onCalcFields = [this](DatasetBase &ds) {
@@ -37,15 +38,9 @@ ConsultaProduto::ConsultaProduto(TDados &dados, const AreaEntrada &entrada)
     };
 }
 
-QString ConsultaProduto::chave(const QString &coluna) const
-{
-    m_dados.codigoEmpresa();
-    return m_dados.qryEmpresa.field(coluna).asString();
-}
-
 void ConsultaProduto::MontaSqlProduto()
 {
-    const QString estoque = chave(QStringLiteral("CHECA_ESTOQUE_FISCAL")) == u"N" ? QStringLiteral(" and (PRO.QTD_ATUAL>0)")
+    const QString estoque = !m_configuracoes.empresa().checaEstoqueFiscal ? QStringLiteral(" and (PRO.QTD_ATUAL>0)")
                                                                               : QString();
     vSql = QStringLiteral(
                " SELECT PRO.CODIGO, PRO.DESCRICAO, PRO.CFOP, PRO.CODBARRA, PRO.NCM, PRO.REFERENCIA, PRO.PR_VENDA, "
@@ -79,7 +74,7 @@ bool ConsultaProduto::BuscaProdutoCodigo(int empresa, const QString &T)
 {
     const QVariantMap barra{{QStringLiteral("BARRA"), T.left(14)}};
     const QString porBarra = QStringLiteral(" AND PRO.CODBARRA=:BARRA ORDER BY PRO.CODBARRA");
-    if (chave(QStringLiteral("PESQUISA_POR_CODBARRA")) == u"S")
+    if (m_configuracoes.empresa().pesquisaPorCodbarra)
         return abre(empresa, porBarra, barra);
     // A scanned barcode is its product's, never another found by reference or by a piece of it.
     if (pareceCodigoDeBarras(T) && abre(empresa, porBarra, barra))
@@ -110,7 +105,7 @@ bool ConsultaProduto::BuscaProdutoDescricao(int empresa, const QString &T)
 {
     // The description column holds 550 characters: a longer pattern could not match anyway.
     const QString texto = T.left(548);
-    const QString descricao = chave(QStringLiteral("PESQUISA_POR_PARTE")) == u"S" ? u'%' + texto + u'%' : texto + u'%';
+    const QString descricao = m_configuracoes.empresa().pesquisaPorParte ? u'%' + texto + u'%' : texto + u'%';
     return abre(empresa,
                 QStringLiteral(" AND ((PRO.DESCRICAO LIKE :DESCRICAO) or (PRO.REFERENCIA LIKE :REF)) ORDER BY DESCRICAO"),
                 {{QStringLiteral("DESCRICAO"), descricao}, {QStringLiteral("REF"), T.left(19) + u'%'}});
@@ -118,7 +113,7 @@ bool ConsultaProduto::BuscaProdutoDescricao(int empresa, const QString &T)
 
 void ConsultaProduto::DefineCaixaRapido()
 {
-    if (chave(QStringLiteral("CAIXA_RAPIDO")) != u"S")
+    if (m_configuracoes.empresa().caixaRapido != u"S")
         return;
     const bool precoVariavel = temProduto() && qryPesqProd.field(QStringLiteral("PRECO_VARIAVEL")).asString() == u"S";
     ehCaixaRapido = precoVariavel ? QStringLiteral("N") : QStringLiteral("S");

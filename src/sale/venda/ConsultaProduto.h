@@ -8,6 +8,7 @@
 
 namespace kivo {
 
+class ConfiguracoesLoja;
 class TDados;
 struct AreaEntrada;
 
@@ -27,7 +28,7 @@ public:
         QDate FIM_PROMOCAO;
     };
 
-    ConsultaProduto(TDados &dados, const AreaEntrada &entrada);
+    ConsultaProduto(TDados &dados, ConfiguracoesLoja &configuracoes, const AreaEntrada &entrada);
     ConsultaProduto(const ConsultaProduto &) = delete;
     ConsultaProduto &operator=(const ConsultaProduto &) = delete;
 
@@ -66,9 +67,9 @@ public:
 
 private:
     bool abre(int empresa, const QString &condicao, const QVariantMap &parametros);
-    QString chave(const QString &coluna) const;
 
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
     const AreaEntrada &m_entrada;
 };
 

@@ -1,5 +1,7 @@
 #include "sale/venda/EntradaItem.h"
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/ParametrosVenda.h"
 #include "app/FuncoesForm.h"
 #include "app/TDados.h"
 #include "platform/data/FieldValue.h"
@@ -48,7 +50,7 @@ Decimal EntradaItem::quantidadeDaEntrada() const
 void EntradaItem::prepara()
 {
     m_venda.consulta.MontaSqlProduto();
-    m_venda.consulta.ehCaixaRapido = m_venda.chaveEmpresa(QStringLiteral("CAIXA_RAPIDO"));
+    m_venda.consulta.ehCaixaRapido = m_venda.configuracoes().empresa().caixaRapido;
     PesquisaProduto = true;
 }
 
@@ -58,13 +60,13 @@ void EntradaItem::BuscaProduto(const QString &T, const QString &R)
 {
     ConsultaProduto &consulta = m_venda.consulta;
     const int empresa = m_venda.empresaVenda();
-    Dataset &parametros = m_venda.parametros();
-    const QString prefixo = parametros.isEmpty() ? QString() : parametros.field(QStringLiteral("PREFIXO_BALANCA")).asString();
+    const ParametrosVenda &parametros = m_venda.parametros();
+    const QString prefixo = parametros.prefixoBalanca;
     bool achou;
     if (R.isEmpty() || prefixo.isEmpty() || R.at(0) != prefixo.at(0) || T.size() < 13 || R.contains(u'*'))
         achou = consulta.BuscaProdutoCodigo(empresa, T);
     else
-        achou = consulta.BuscaProdutoBalanca(empresa, T, parametros.field(QStringLiteral("MODELO_BALANCA")).asInteger());
+        achou = consulta.BuscaProdutoBalanca(empresa, T, parametros.modeloBalanca);
     if (achou)
         SelecionaProduto(m_venda.entrada.codigo);
 }
@@ -81,11 +83,11 @@ void EntradaItem::SelecionaProduto(const QString &texto)
     selecionado.prefixoBalanca = produto.field(QStringLiteral("PREFIXO_BALANCA")).asString();
     const Field &virtualPreco = produto.field(QStringLiteral("VIRTUAL_PRECO"));
     selecionado.preco = virtualPreco.isNull() ? Decimal() : virtualPreco.asDecimal();
-    Dataset &parametros = m_venda.parametros();
+    const ParametrosVenda &parametros = m_venda.parametros();
     ParametrosEtiqueta etiqueta;
-    if (!parametros.isEmpty()) {
-        etiqueta.prefixo = parametros.field(QStringLiteral("PREFIXO_BALANCA")).asString();
-        etiqueta.modelo = parametros.field(QStringLiteral("MODELO_BALANCA")).asInteger();
+    if (parametros.existe) {
+        etiqueta.prefixo = parametros.prefixoBalanca;
+        etiqueta.modelo = parametros.modeloBalanca;
     }
     const bool ehEtiqueta = EtiquetaBalanca::EhEtiqueta(texto, selecionado.prefixoBalanca, etiqueta.prefixo);
     if (ehEtiqueta && texto.contains(u'*') && produto.field(QStringLiteral("GRADE")).asString() == u"S" && m_venda.FGrade > 0) {
@@ -120,7 +122,7 @@ void EntradaItem::ProdutoNaoCadastrado()
     if (consulta.temProduto() && !consulta.qryPesqProd.field(QStringLiteral("CODIGO")).isNull())
         return;
     m_venda.entrada.descricao = QStringLiteral("PRODUTO NÃO CADASTRADO");
-    if (m_venda.chaveEmpresa(QStringLiteral("SOM_PDV")) == u"S")
+    if (m_venda.configuracoes().empresa().somPdv)
         SoundPlayer::instance().play(QDir(m_venda.dados().pastaPrograma()).filePath(QStringLiteral("NAOCADASTRADO.WAV")));
     m_venda.entrada.codigo.clear();
     m_venda.tela().focaCodigo();
@@ -135,7 +137,7 @@ void EntradaItem::edt_codigo_barrasEnter()
         return;
     ConsultaProduto &consulta = m_venda.consulta;
     vPesquisa = entrada.codigo.trimmed();
-    if (m_venda.chaveEmpresa(QStringLiteral("PESQUISA_POR_CODBARRA")) == u"S") {
+    if (m_venda.configuracoes().empresa().pesquisaPorCodbarra) {
         if (consulta.BuscaProdutoCodigo(m_venda.empresaVenda(), vPesquisa))
             SelecionaProduto(entrada.codigo);
         return;
@@ -265,10 +267,10 @@ bool EntradaItem::insereDaEntrada()
 void EntradaItem::LerPesoBalanca()
 {
     // A scale label already says how much: the scale is not asked for it.
-    Dataset &parametros = m_venda.parametros();
-    if (!parametros.isEmpty()
+    const ParametrosVenda &parametros = m_venda.parametros();
+    if (parametros.existe
         && EtiquetaBalanca::EhEtiqueta(m_venda.entrada.codigo, campoProduto(QStringLiteral("PREFIXO_BALANCA")),
-                                       parametros.field(QStringLiteral("PREFIXO_BALANCA")).asString()))
+                                       parametros.prefixoBalanca))
         return;
     if (BalancaPDV *balanca = m_venda.balanca())
         if (const std::optional<QString> quantidade = balanca->LerPesoBalanca(campoProduto(QStringLiteral("PRODUTO_PESADO"))))

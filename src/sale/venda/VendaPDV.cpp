@@ -1,5 +1,7 @@
 #include "sale/venda/VendaPDV.h"
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
@@ -41,11 +43,13 @@ TelaVenda &semTela()
 
 }  // namespace
 
-VendaPDV::VendaPDV(TDados &dados, TDMEstoque &estoque)
+VendaPDV::VendaPDV(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque)
     : m_dados(dados),
+      m_configuracoes(configuracoes),
+      m_sessao(sessao),
       m_estoque(estoque),
       m_estoqueItem(dados, estoque),
-      consulta(dados, entrada),
+      consulta(dados, configuracoes, entrada),
       qryVenda(dados.Conexao),
       qryItem(dados.Conexao, m_estoqueItem),
       qryCliente(dados.Conexao)
@@ -58,21 +62,7 @@ VendaPDV::~VendaPDV() = default;
 
 TelaVenda &VendaPDV::tela() const { return m_tela ? *m_tela : semTela(); }
 
-QString VendaPDV::chaveEmpresa(const QString &coluna)
-{
-    m_dados.codigoEmpresa();
-    return m_dados.qryEmpresa.isEmpty() ? QString() : m_dados.qryEmpresa.field(coluna).asString();
-}
-
-Dataset &VendaPDV::parametros()
-{
-    Dataset &config = m_dados.qryConfig;
-    if (!config.isActive()) {
-        config.setParam(QStringLiteral("ID"), m_dados.codigoEmpresa());
-        config.open();
-    }
-    return config;
-}
+const ParametrosVenda &VendaPDV::parametros() { return m_configuracoes.parametros(); }
 
 // ---- queries and their events
 
@@ -189,9 +179,9 @@ int VendaPDV::BuscaVendaAberta()
     Query query(m_dados.Conexao, QStringLiteral(
         "select max(CODIGO)CODIGO from VENDAS_MASTER where SITUACAO = 'X' and  fk_usuario = :ID and "
         "fkempresa = :emp and tela=:tela"));
-    query.setParam(QStringLiteral("ID"), m_dados.idUsuario);
+    query.setParam(QStringLiteral("ID"), m_sessao.idUsuario);
     query.setParam(QStringLiteral("emp"), m_dados.codigoEmpresa());
-    query.setParam(QStringLiteral("tela"), m_dados.FTIpoPDV);
+    query.setParam(QStringLiteral("tela"), m_sessao.FTIpoPDV);
     const QVariant codigo = query.openScalar();
     return codigo.isValid() ? FieldValue::toInt(codigo) : 0;
 }
@@ -211,15 +201,15 @@ void VendaPDV::inserevenda()
     entrada.preco = zeroReais;
     entrada.total = zeroReais;
 
-    Dataset &config = parametros();
-    const QVariant cliente = config.isEmpty() ? QVariant() : config.field(QStringLiteral("CLIENTE_PADRAO")).value();
-    QVariant vendedor = config.isEmpty() ? QVariant() : config.field(QStringLiteral("VENDEDOR_PADRAO")).value();
+    const ParametrosVenda &config = parametros();
+    const QVariant cliente = config.clientePadrao;
+    QVariant vendedor = config.vendedorPadrao;
     // The user-access tables exist once the access control has run on this database.
     if (!m_dados.Conexao.tableColumns(QStringLiteral("UCTABUSERS")).isEmpty()) {
         Query usuario(m_dados.Conexao, QStringLiteral("select UCIDUSER from UCTABUSERS where UCIDUSER=:id"));
-        usuario.setParam(QStringLiteral("id"), m_dados.idUsuario);
+        usuario.setParam(QStringLiteral("id"), m_sessao.idUsuario);
         if (usuario.openScalar().isValid())
-            vendedor = m_dados.idUsuario;
+            vendedor = m_sessao.idUsuario;
     }
 
     Query insere(m_dados.Conexao, QStringLiteral(
@@ -228,19 +218,19 @@ void VendaPDV::inserevenda()
         "TROCO, DINHEIRO, TIPO_DESCONTO, FK_MESA, SITUACAO) VALUES (:TIPO, :FKEMPRESA, :FK_USUARIO, :ID_CLIENTE, "
         ":FK_VENDEDOR, :TELA, 1, '', :FK_CAIXA, :LOTE, :DATA, :DATA, :HORA, 0, 0, 0, 0, 0, 0, 0, 'D', NULL, 'X') "
         "RETURNING CODIGO"));
-    insere.setParam(QStringLiteral("TIPO"), m_dados.TerminalCaixa ? QStringLiteral("V") : QStringLiteral("P"));
+    insere.setParam(QStringLiteral("TIPO"), m_sessao.TerminalCaixa ? QStringLiteral("V") : QStringLiteral("P"));
     insere.setParam(QStringLiteral("FKEMPRESA"), m_dados.codigoEmpresa());
-    insere.setParam(QStringLiteral("FK_USUARIO"), m_dados.idUsuario);
+    insere.setParam(QStringLiteral("FK_USUARIO"), m_sessao.idUsuario);
     insere.setParam(QStringLiteral("ID_CLIENTE"), cliente);
     insere.setParam(QStringLiteral("FK_VENDEDOR"), vendedor);
-    insere.setParam(QStringLiteral("TELA"), m_dados.FTIpoPDV);
-    insere.setParam(QStringLiteral("FK_CAIXA"), m_dados.idCaixa);
-    insere.setParam(QStringLiteral("LOTE"), m_dados.Lote);
+    insere.setParam(QStringLiteral("TELA"), m_sessao.FTIpoPDV);
+    insere.setParam(QStringLiteral("FK_CAIXA"), m_sessao.idCaixa);
+    insere.setParam(QStringLiteral("LOTE"), m_sessao.Lote);
     insere.setParam(QStringLiteral("DATA"), Clock::today());
     insere.setParam(QStringLiteral("HORA"), Clock::time());
     const int codigo = FieldValue::toInt(insere.openScalar());
 
-    AbreVenda(codigo, m_dados.FTIpoPDV);
+    AbreVenda(codigo, m_sessao.FTIpoPDV);
     if (m_balanca)
         m_balanca->ConfiguraBalanca();
 }
@@ -249,8 +239,8 @@ void VendaPDV::dataCaixa()
 {
     qryVenda.field(QStringLiteral("DATA_EMISSAO")).setValue(Clock::today());
     qryVenda.field(QStringLiteral("DATA_SAIDA")).setValue(Clock::today());
-    qryVenda.field(QStringLiteral("FK_CAIXA")).setValue(m_dados.idCaixa);
-    qryVenda.field(QStringLiteral("LOTE")).setValue(m_dados.Lote);
+    qryVenda.field(QStringLiteral("FK_CAIXA")).setValue(m_sessao.idCaixa);
+    qryVenda.field(QStringLiteral("LOTE")).setValue(m_sessao.Lote);
 }
 
 void VendaPDV::VendaExiste()
@@ -260,7 +250,7 @@ void VendaPDV::VendaExiste()
         inserevenda();
         return;
     }
-    AbreVenda(codigo, m_dados.FTIpoPDV);
+    AbreVenda(codigo, m_sessao.FTIpoPDV);
     qryVenda.edit();
     dataCaixa();
     MostraUltimoItem();
@@ -275,7 +265,7 @@ void VendaPDV::ProximaVenda()
         return;
     }
     // The operator's other open sale becomes the current one and stays open.
-    AbreVenda(codigo, m_dados.FTIpoPDV);
+    AbreVenda(codigo, m_sessao.FTIpoPDV);
     qryVenda.edit();
     dataCaixa();
     qryVenda.post();
@@ -505,7 +495,7 @@ std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, con
 {
     const Dataset &produto = consulta.qryPesqProd;
     const bool servico = produto.field(QStringLiteral("SERVICO")).asString() == u"S";
-    if (chaveEmpresa(QStringLiteral("BLOQUEAR_ESTOQUE_NEGATIVO")) == u"S") {
+    if (m_configuracoes.empresa().bloquearEstoqueNegativo) {
         const Decimal estoque = decimalDe(produto.field(QStringLiteral("QTD_ATUAL")));
         auto recusa = [this](const QString &mensagem) {
             entrada.codigo.clear();
@@ -546,7 +536,7 @@ std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, con
     const Field &inicio = produto.field(QStringLiteral("INICIO_PROMOCAO"));
     const Field &fim = produto.field(QStringLiteral("FIM_PROMOCAO"));
     if (ConsultaProduto::emPromocao(inicio.asDate(), fim.asDate(), Clock::today())) {
-        if (chaveEmpresa(QStringLiteral("DESCONTO_PROD_PROMO")) != u"S") {
+        if (!m_configuracoes.empresa().descontoProdPromo) {
             if (preco < virtualPreco)
                 return QStringLiteral("NÃO É PERMITIDO DESCONTOS PARA PRODUTOS EM PROMOÇÃO!");
         } else if (descontoAcima(virtualPreco)) {
@@ -563,7 +553,7 @@ std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, con
 
 bool VendaPDV::VerificaEstoqueKit(int produto, const Decimal &qtd)
 {
-    if (chaveEmpresa(QStringLiteral("BLOQUEAR_ESTOQUE_NEGATIVO")) != u"S")
+    if (!m_configuracoes.empresa().bloquearEstoqueNegativo)
         return true;
     Query componentes(m_dados.Conexao, QStringLiteral(
         "select PC.QUANTIDADE, C.QTD_ATUAL from PRODUTO_COMPOSICAO PC "
@@ -646,7 +636,7 @@ void VendaPDV::AlteraPrecoItem(const Decimal &preco)
 
 QString VendaPDV::formatoQuantidade()
 {
-    return chaveEmpresa(QStringLiteral("QTDE_CASA_DECIMAL")) == u"2" ? QStringLiteral("#,##0.00")
+    return m_configuracoes.empresa().quantidadeDuasCasas ? QStringLiteral("#,##0.00")
                                                                      : QStringLiteral("#,##0.000");
 }
 

@@ -15,7 +15,10 @@
 namespace kivo {
 
 class BalancaPDV;
+class ConfiguracoesLoja;
 class TDados;
+struct ParametrosVenda;
+struct SessaoCaixa;
 class TDMEstoque;
 class TelaVenda;
 
@@ -25,12 +28,14 @@ class TelaVenda;
 // connection of `Dados`; the screen shows the entry area and answers through TelaVenda.
 class VendaPDV {
 public:
-    VendaPDV(TDados &dados, TDMEstoque &estoque);
+    VendaPDV(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque);
     ~VendaPDV();
     VendaPDV(const VendaPDV &) = delete;
     VendaPDV &operator=(const VendaPDV &) = delete;
 
     TDados &dados() const { return m_dados; }
+    ConfiguracoesLoja &configuracoes() const { return m_configuracoes; }
+    SessaoCaixa &sessao() const { return m_sessao; }
     TDMEstoque &estoque() const { return m_estoque; }
     // The screen that answers focus, dialogs and the scale; nullptr for none.
     void setTela(TelaVenda *tela) { m_tela = tela; }
@@ -42,6 +47,8 @@ public:
 
 private:
     TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    SessaoCaixa &m_sessao;
     TDMEstoque &m_estoque;
     EstoqueItemVenda m_estoqueItem;
     TelaVenda *m_tela = nullptr;
@@ -100,10 +107,8 @@ public:
     // The last line of the sale in the entry area.
     void MostraUltimoItem();
 
-    // A column of the company row (EMPRESA) as text.
-    QString chaveEmpresa(const QString &coluna);
-    // The company's sales parameters (VENDAS_PARAMETROS, Dados.qryConfig), opened when closed.
-    Dataset &parametros();
+    // The company's sales parameters (VENDAS_PARAMETROS).
+    const ParametrosVenda &parametros();
 
 private:
     void preparaVenda();

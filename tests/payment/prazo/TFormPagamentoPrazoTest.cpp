@@ -30,7 +30,7 @@ protected:
     PagamentoPrazoTest() : gui(ensureGuiApplication())
     {
         ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports"));
-        form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
+        form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
         form->eOpcao = QStringLiteral("F");
         form->idForma = 3;
         form->idVenda = 42;
@@ -190,7 +190,7 @@ TEST_F(PagamentoPrazoTest, KeysGenerateConcludeAndCheckTheSum)
     EXPECT_EQ(form->TotalParcelas(), c("100"));
     tecla(Qt::Key_F7);
     EXPECT_TRUE(form->vTipoFecharPrazo);
-    EXPECT_TRUE(dados->vChamaImpressao);
+    EXPECT_TRUE(sessao.vChamaImpressao);
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
@@ -271,12 +271,12 @@ TEST_F(PagamentoPrazoTest, WritesBelongToTheCallersTransaction)
     EXPECT_FALSE(dados->Conexao.inTransaction());
     tecla(Qt::Key_F4);
     EXPECT_FALSE(form->vTipoFecharPrazo);
-    EXPECT_FALSE(dados->vChamaImpressao);
+    EXPECT_FALSE(sessao.vChamaImpressao);
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_TRUE(linhasGravadas().isEmpty());  // the booking is cancelled: no receivable is left
 
     // Accepted and written by the caller: the rows land with its commit.
-    form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
     form->idVenda = 42;
     form->idCliente = 2;
     abre("100", "3", "30");
@@ -369,7 +369,7 @@ TEST_F(PagamentoPrazoTest, ThermalBookAndAMissingTemplateStillAccept)
 
     // Without the template the failure is reported and the instalments are still accepted.
     ReportTemplatePaths::setRoot(pasta.filePath(QStringLiteral("nenhum")));
-    form = std::make_unique<TFormPagamentoPrazo>(*dados, dialogos);
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
     form->idVenda = 42;
     form->setPreview(false);
     abre("60", "2", "30");

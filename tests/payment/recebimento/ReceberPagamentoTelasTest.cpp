@@ -7,6 +7,7 @@
 #include "payment/recebimento/DialogosRecebimentoTelas.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/recebimento/TFormReceberPagamento.h"
+#include "payment/supervisor/AprovacaoSupervisor.h"
 #include "sale/venda/VendaAPagar.h"
 
 #include <QTest>
@@ -19,7 +20,7 @@ namespace {
 // the sale.
 class OwnScreensTest : public RecebimentoTeste {
 protected:
-    OwnScreensTest() : gui(ensureGuiApplication()) {}
+    OwnScreensTest() : gui(ensureGuiApplication()), supervisor(dados.get(), &sessao) {}
 
     void SetUp() override
     {
@@ -43,8 +44,8 @@ protected:
     // and answers whether it was the one expected.
     void paga(char letra, const std::function<bool(QWidget *)> &naTela)
     {
-        DialogosRecebimentoTelas telas(*dados, nullptr);
-        TFormReceberPagamento form(*dados, telas);
+        DialogosRecebimentoTelas telas(*dados, sessao, nullptr, supervisor, nullptr);
+        TFormReceberPagamento form(*dados, *configuracoes, sessao, telas);
         telas.setPai(&form);
         form.FID_Venda = 42;
         form.FID_Usuario = 1;
@@ -70,6 +71,7 @@ protected:
     }
 
     bool gui;
+    AprovacaoSupervisor supervisor;
     bool finalizou = false;
 };
 
@@ -122,7 +124,7 @@ TEST_F(OwnScreensTest, SaleHandedOverIsPaidAndReportedAsFinished)
         QTest::keyClick(foco(), Qt::Key_Return);
         QTest::keyClick(foco(), Qt::Key_F6);
     });
-    EXPECT_TRUE(ReceberPagamentoVenda(nullptr, aPagar));
+    EXPECT_TRUE(ReceberPagamentoVenda(*dados, *configuracoes, sessao, nullptr, supervisor).recebe(nullptr, aPagar));
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO, FORMA_PAGAMENTO FROM VENDAS_MASTER WHERE CODIGO = 42")),
               QStringLiteral("F|DINHEIRO"));
 
@@ -130,7 +132,7 @@ TEST_F(OwnScreensTest, SaleHandedOverIsPaidAndReportedAsFinished)
     aPagar.idVenda = 43;
     venda(43, QStringLiteral("10"));
     whenModalShown([](QWidget *modal) { modal->close(); });
-    EXPECT_FALSE(ReceberPagamentoVenda(nullptr, aPagar));
+    EXPECT_FALSE(ReceberPagamentoVenda(*dados, *configuracoes, sessao, nullptr, supervisor).recebe(nullptr, aPagar));
 }
 
 }  // namespace

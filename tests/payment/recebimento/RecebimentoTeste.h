@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/FormaPagamento.h"
@@ -115,14 +117,16 @@ public:
         dados = std::make_unique<DadosRecebimento>();
         dados->setPastaPrograma(pasta.path());
         dados->Conexao.open(db.settings());
-        dados->idUsuario = 1;
-        dados->idCaixa = 2;
-        dados->Lote = 7;
-        dados->TerminalCaixa = true;
+        configuracoes = std::make_unique<ConfiguracoesLoja>(*dados);
+        sessao.idUsuario = 1;
+        sessao.idCaixa = 2;
+        sessao.Lote = 7;
+        sessao.TerminalCaixa = true;
         venda(42, QStringLiteral("100"));
     }
     ~RecebimentoTeste() override
     {
+        configuracoes.reset();
         dados.reset();
         Clock::reset();
     }
@@ -209,6 +213,8 @@ public:
     QTemporaryDir pasta;
     ScriptedDialogService dialogos;
     std::unique_ptr<DadosRecebimento> dados;
+    std::unique_ptr<ConfiguracoesLoja> configuracoes;
+    SessaoCaixa sessao;
 };
 
 }  // namespace kivo::test

@@ -10,7 +10,7 @@ namespace {
 // A booking as an end key runs it: the chosen payments typed in order, then the booking.
 class BookingTest : public RecebimentoTeste {
 public:
-    BookingTest() : respostas(*dados), vendaRow(*dados), recebimento(*dados, vendaRow, respostas)
+    BookingTest() : respostas(*dados), vendaRow(*dados), recebimento(*dados, *configuracoes, sessao, vendaRow, respostas)
     {
         recebimento.setUsuario(1);
         recebimento.focaCliente = [this] { ++focosCliente; };
@@ -297,7 +297,7 @@ TEST_F(BookingTest, CreditLimitReachedAsksTheSupervisorWhenTheCompanyChecksIt)
     ASSERT_TRUE(finaliza());
     EXPECT_EQ(respostas.supervisor, QStringList{QStringLiteral(
                                         "ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA.")});
-    EXPECT_TRUE(dados->vAutorizar);
+    EXPECT_TRUE(sessao.vAutorizar);
 
     // Without the company's check the same sale goes through without asking.
     empresa(QStringLiteral("CHECA_LIMITE"), QStringLiteral("N"));

@@ -23,7 +23,7 @@ TEST_F(AmountMaskTest, DigitsTypedIntoTheClearedEditAreGroupedAndConfirmed)
     if (!gui)
         GTEST_SKIP() << "no GUI application in this process";
     executa(QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = 5000, TOTAL = 5000 WHERE CODIGO = 42"));
-    TFormReceberPagamento form(*dados, respostas);
+    TFormReceberPagamento form(*dados, *configuracoes, sessao, respostas);
     form.FID_Venda = 42;
     form.FID_Usuario = 1;
     form.AbreVenda(TotalVenda(c("5000")));

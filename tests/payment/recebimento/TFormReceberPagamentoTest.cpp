@@ -37,7 +37,7 @@ public:
         executa(QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = :T, TOTAL = :T, ID_CLIENTE = :C, "
                                "NOME = (SELECT RAZAO FROM PESSOA WHERE CODIGO = :C) WHERE CODIGO = 42"),
                 {{QStringLiteral("T"), QString::fromLatin1(total)}, {QStringLiteral("C"), cliente}});
-        form = std::make_unique<TFormReceberPagamento>(*dados, respostas);
+        form = std::make_unique<TFormReceberPagamento>(*dados, *configuracoes, sessao, respostas);
         form->FID_Venda = 42;
         form->FID_Usuario = 1;
         form->vPessoa = valor(QStringLiteral("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = 42"));

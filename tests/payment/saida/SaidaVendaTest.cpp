@@ -35,7 +35,7 @@ protected:
                                "VALUES (42, 1, 'F', '2026-03-14', '10:25:00', 1, 2, 54.27, 0, 0, 54.27)"));
         item(1, 1, "CAFÉ TORRADO E MOÍDO TRADICIONAL 500G", "2", "18.90", "37.80");
         item(2, 2, "LEITE UHT INTEGRAL 1L", "3", "5.49", "16.47");
-        saida = std::make_unique<SaidaVenda>(*dados, impressao, 42);
+        saida = std::make_unique<SaidaVenda>(*dados, sessao, impressao, 42);
         saida->setPastaSaida(pasta.filePath(QStringLiteral("saida")));
         saida->setPreview(false);
     }
@@ -187,7 +187,7 @@ TEST_F(SaidaVendaTest, FailuresAreReportedAndNeverThrown)
 
 TEST_F(SaidaVendaTest, DrawerOpensAndCountsInTheSessionsRow)
 {
-    dados->Lote = 7;
+    sessao.Lote = 7;
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 7, 2)"));
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (2, 8, 0)"));
     auto contagem = [this] { return texto(QStringLiteral("SELECT LIST(FLAG || ':' || QTD_ABERTO) FROM (SELECT * FROM GAVETA ORDER BY CODIGO)")); };
@@ -204,7 +204,7 @@ TEST_F(SaidaVendaTest, DrawerOpensAndCountsInTheSessionsRow)
     EXPECT_EQ(impresso().count("\x1bp"), 2) << legivel(impresso());
 
     // A session without a row: the drawer opens, nothing is counted or created.
-    dados->Lote = 9;
+    sessao.Lote = 9;
     EXPECT_TRUE(saida->Abrir_Gaveta());
     EXPECT_EQ(contagem(), QStringLiteral("7:4,8:0"));
 }

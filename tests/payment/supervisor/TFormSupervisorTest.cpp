@@ -1,5 +1,8 @@
 #include "payment/supervisor/TFormSupervisor.h"
 
+#include "app/SessaoCaixa.h"
+#include "payment/supervisor/AprovacaoSupervisor.h"
+
 #include "access/UCTestFixture.h"
 #include "app/ModalHelper.h"
 #include "app/TDados.h"
@@ -26,7 +29,7 @@ protected:
         uc->AddUser(QStringLiteral("CAIO"), QStringLiteral("SUP3"), QStringLiteral("Caio"), QString(), 0, 0, 30, false);
         dani = uc->AddUser(QStringLiteral("DANI"), QStringLiteral("SUP4"), QStringLiteral("Dani"), QString(), 2, 0, 30, false);
         executa(QStringLiteral("UPDATE UCTABUSERS SET UCINATIVE = 1 WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), bia}});
-        form = std::make_unique<TFormSupervisor>(*uc, &dados, dialogos);
+        form = std::make_unique<TFormSupervisor>(*uc, &dados, &sessao, dialogos);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -51,6 +54,7 @@ protected:
 
     int ana = 0, bia = 0, dani = 0;
     TDados dados;
+    SessaoCaixa sessao;
     std::unique_ptr<TFormSupervisor> form;
 };
 
@@ -73,11 +77,11 @@ TEST_F(SupervisorTest, ApprovesOnlyTheSelectedSupervisorsPassword)
         digita(caso.senha);
         if (!caso.aprova)
             dialogos.answerOk();
-        dados.vAutorizar = !caso.aprova;
+        sessao.vAutorizar = !caso.aprova;
         form->BitBtn1Click();
         EXPECT_EQ(form->vAutorizar(), caso.aprova) << caso.senha;
         if (caso.aprova) {
-            EXPECT_TRUE(dados.vAutorizar);
+            EXPECT_TRUE(sessao.vAutorizar);
             EXPECT_EQ(form->result(), QDialog::Accepted);
         } else {
             EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Senha inválida!"));
@@ -97,10 +101,10 @@ TEST_F(SupervisorTest, CancelRefusesAndEscDoesNotLeave)
 {
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    dados.vAutorizar = true;
+    sessao.vAutorizar = true;
     form->BitBtn2Click();
     EXPECT_FALSE(form->vAutorizar());
-    EXPECT_FALSE(dados.vAutorizar);
+    EXPECT_FALSE(sessao.vAutorizar);
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -128,8 +132,9 @@ TEST_F(SupervisorTest, GivesUpAfterRepeatedWrongPasswordsAndLogsThem)
 TEST_F(SupervisorTest, FreeFunctionShowsTheDialogWithTheCallersTitle)
 {
     form.reset();
-    EXPECT_FALSE(AutorizaSupervisor(nullptr));  // no user-access component: refused, no dialog
-    TFormSupervisor::setControleUsuarios(uc.get());
+    AprovacaoSupervisor aprovacao(&dados, &sessao);
+    EXPECT_FALSE(aprovacao.autoriza(nullptr));  // no user-access component: refused, no dialog
+    aprovacao.setControleUsuarios(uc.get());
     QString titulo;
     whenModalShown([&](QWidget *w) {
         auto *f = static_cast<TFormSupervisor *>(w);
@@ -139,8 +144,7 @@ TEST_F(SupervisorTest, FreeFunctionShowsTheDialogWithTheCallersTitle)
         f->BitBtn1Click();
     });
     const bool aprovado =
-        AutorizaSupervisor(nullptr, QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA."));
-    TFormSupervisor::setControleUsuarios(nullptr);
+        aprovacao.autoriza(nullptr, QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA."));
     EXPECT_TRUE(aprovado);
     EXPECT_EQ(titulo, QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA."));
 }

@@ -1,5 +1,6 @@
 #include "sale/balanca/BalancaPDV.h"
 
+#include "app/ConfiguracoesLoja.h"
 #include "app/TDados.h"
 #include "platform/data/Query.h"
 #include "platform/money/QStringPrinter.h"
@@ -100,6 +101,7 @@ protected:
     TestDatabase db;
     QTemporaryDir pasta;
     DadosBalanca dados;
+    kivo::ConfiguracoesLoja configuracoes{dados};
 };
 
 }  // namespace
@@ -108,7 +110,7 @@ TEST_F(BalancaPDVTest, WithoutTheCompanySwitchTheScaleIsNeverTouched)
 {
     usaBalanca("N");
     terminalDoSimulador("1");
-    BalancaPDV balanca(dados);
+    BalancaPDV balanca(dados, configuracoes);
     balanca.ConfiguraBalanca();
     EXPECT_FALSE(balanca.NexoBAL1.Ativo());
     EXPECT_EQ(balanca.LerPesoBalanca(QStringLiteral("S")), std::nullopt);
@@ -128,7 +130,7 @@ TEST_F(BalancaPDVTest, ConfiguresTheScaleFromTheTerminalRow)
               {QStringLiteral("BALANCA_DATABITS"), QStringLiteral("8")},
               {QStringLiteral("BALANCA_STOPBITS"), QStringLiteral("2")},
               {QStringLiteral("BALANCA_HANDSHAKING"), 2}});
-    BalancaPDV balanca(dados);
+    BalancaPDV balanca(dados, configuracoes);
     balanca.ConfiguraBalanca();
     EXPECT_TRUE(balanca.NexoBAL1.Ativo());
     EXPECT_EQ(balanca.NexoBAL1.Modelo(), kivo::balToledo2180);
@@ -147,7 +149,7 @@ TEST_F(BalancaPDVTest, EmptyColumnsTakeTheDefaults)
     terminal({{QStringLiteral("BALANCA_MARCA"), QStringLiteral("1")},
               {QStringLiteral("BALANCA_PORTA"), simulador.porta()},
               {QStringLiteral("BALANCA_VELOCIDADE"), QStringLiteral("rápida")}});
-    BalancaPDV balanca(dados);
+    BalancaPDV balanca(dados, configuracoes);
     mensagemDe([&] { balanca.ConfiguraBalanca(); });  // 5 data bits: whatever the device makes of them
     EXPECT_EQ(balanca.NexoBAL1.DataBits(), 5);
     EXPECT_EQ(balanca.NexoBAL1.Baud(), 9600);
@@ -170,7 +172,7 @@ TEST_F(BalancaPDVTest, ConfigurationFailuresNameTheCause)
         {"1", nullptr, "Porta da balança não informada."},
         {"1", "/dev/kivo-nenhuma", "Não foi possível abrir a porta da balança \"/dev/kivo-nenhuma\""},
     };
-    BalancaPDV balanca(dados);
+    BalancaPDV balanca(dados, configuracoes);
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.causa);
         terminal({{QStringLiteral("BALANCA_MARCA"), c.marca ? QVariant(QString::fromLatin1(c.marca)) : QVariant()},
@@ -192,7 +194,7 @@ TEST_F(BalancaPDVTest, AWeightBecomesTheQuantityWithFourDecimals)
     terminalDoSimulador("4");  // Toledo status words carry four decimals
     ASSERT_EQ(simulador.comando(QStringLiteral("protocolo toledo")), QStringLiteral("OK"));
     ASSERT_EQ(simulador.comando(QStringLiteral("peso 1.2345")), QStringLiteral("OK"));
-    BalancaPDV balanca(dados);
+    BalancaPDV balanca(dados, configuracoes);
     balanca.ConfiguraBalanca();
     EXPECT_EQ(balanca.LerPesoBalanca(QStringLiteral("S")), std::optional<QString>(QStringLiteral("1,2345")));
 
@@ -208,7 +210,7 @@ TEST_F(BalancaPDVTest, EachStatusStopsTheEntryWithItsMessage)
 {
     usaBalanca("S");
     terminalDoSimulador("1");
-    BalancaPDV balanca(dados);
+    BalancaPDV balanca(dados, configuracoes);
     balanca.ConfiguraBalanca();
     struct Caso {
         const char *comando;

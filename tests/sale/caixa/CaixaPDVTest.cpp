@@ -39,9 +39,9 @@ TEST_F(CaixaTest, OpeningWritesTheAccountTheFloatAndItsCashBookRowTogether)
         executa(QStringLiteral("DELETE FROM CAIXA"));
         abre(QString::fromLatin1(c.troco));
         ++lote;
-        EXPECT_EQ(dados->Lote, lote);  // an empty movement table starts at 1
-        EXPECT_EQ(dados->idCaixa, 2);
-        EXPECT_EQ(dados->vConta, QStringLiteral("CAIXA 01"));
+        EXPECT_EQ(sessao.Lote, lote);  // an empty movement table starts at 1
+        EXPECT_EQ(sessao.idCaixa, 2);
+        EXPECT_EQ(sessao.vConta, QStringLiteral("CAIXA 01"));
         EXPECT_EQ(texto(QStringLiteral("SELECT SITUACAO || '|' || LOTE || '|' || ID_USUARIO || '|' || DATA_ABERTURA FROM CONTAS WHERE CODIGO=2")),
                   QStringLiteral("A|%1|1|%2").arg(lote).arg(QStringLiteral("2026-03-14")));
         const QVariantMap l{{QStringLiteral("L"), lote}};
@@ -64,7 +64,7 @@ TEST_F(CaixaTest, TheSessionNumberFollowsTheLargestOfAnyAccount)
 {
     executa(QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, LOTE, FKVENDA, ENTRADA, SAIDA) VALUES (90, 77, 41, 0, 0, 0)"));
     abre();
-    EXPECT_EQ(dados->Lote, 42);
+    EXPECT_EQ(sessao.Lote, 42);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CODIGO FROM CONTAS_MOVIMENTO WHERE LOTE=42")), 91);
 }
 
@@ -90,7 +90,7 @@ TEST_F(CaixaTest, ARefusedOpeningLeavesEverythingAsItWas)
         SCOPED_TRACE(c.nome);
         c.prepara();
         const QString antes = texto(QStringLiteral("SELECT COALESCE(SITUACAO,'-') || LOTE || COALESCE(ID_USUARIO,0) FROM CONTAS WHERE CODIGO=2"));
-        const std::string msg = erroDe([&] { CaixaPDV(*dados).AbrirCaixa(c.conta, QString::fromLatin1(c.troco)); });
+        const std::string msg = erroDe([&] { CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(c.conta, QString::fromLatin1(c.troco)); });
         if (c.mensagem)
             EXPECT_EQ(msg, c.mensagem);
         else
@@ -98,8 +98,8 @@ TEST_F(CaixaTest, ARefusedOpeningLeavesEverythingAsItWas)
         EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(SITUACAO,'-') || LOTE || COALESCE(ID_USUARIO,0) FROM CONTAS WHERE CODIGO=2")), antes);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO")), 0);
         EXPECT_EQ(contaCaixa(), 0);
-        EXPECT_EQ(dados->Lote, 0);
-        EXPECT_EQ(dados->idCaixa, 0);
+        EXPECT_EQ(sessao.Lote, 0);
+        EXPECT_EQ(sessao.idCaixa, 0);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(CaixaTest, OnlyThisTerminalsClosedActiveCashAccountsAreOffered)
     executa(QStringLiteral("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO, NOME_TERMINAL, ATIVO, SITUACAO, LOTE) VALUES "
                            "(7, 'CAIXA OUTRO PDV', 'S', 'PDV-OUTRO', 'S', 'F', 0)"));
     QStringList nomes;
-    for (const auto &c : CaixaPDV(*dados).ContasDisponiveis())
+    for (const auto &c : CaixaPDV(*dados, *configuracoes, sessao).ContasDisponiveis())
         nomes << QString::number(c.codigo) + u' ' + c.descricao;
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("4 A CAIXA 00"), QStringLiteral("2 CAIXA 01")}));
 }
@@ -135,16 +135,18 @@ void doisTerminaisAbrem(TestDatabase::Access acesso, int aberturas)
     auto terminal = [&](int t) {
         try {
             TDadosTeste dados;
+            SessaoCaixa sessao;
             dados.computador = t == 0 ? QStringLiteral("PDV-DEMO") : QStringLiteral("PDV-DOIS");
             dados.Conexao.open(db.settings());
-            dados.idUsuario = t + 1;
+            sessao.idUsuario = t + 1;
             ++prontos;
             while (prontos < 2)
                 std::this_thread::yield();
-            CaixaPDV caixa(dados);
+            ConfiguracoesLoja configuracoes(dados);
+            CaixaPDV caixa(dados, configuracoes, sessao);
             for (int i = 0; i < aberturas; ++i) {
                 caixa.AbrirCaixa(t == 0 ? 2 : 4, QStringLiteral("10,00"));
-                lotes[t] << dados.Lote;
+                lotes[t] << sessao.Lote;
                 caixa.EncerraConta(0);
             }
             dados.Conexao.close();
@@ -184,7 +186,7 @@ TEST(CaixaDoisTerminais, TwoTerminalsOpeningAtOnceNeverShareASession)
 TEST_F(CaixaTest, TheDrawerBalanceCountsOnlyCashInTheDrawer)
 {
     abre(QStringLiteral("100,00"));
-    CaixaPDV caixa(*dados);
+    CaixaPDV caixa(*dados, *configuracoes, sessao);
     struct Passo {
         const char *nome;
         std::function<void()> faz;
@@ -235,7 +237,7 @@ TEST_F(CaixaTest, MovementChecksComeInOrderWithTheirTextsAndStoreNothing)
     const qint64 movimentos = inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO"));
     const qint64 caixas = contaCaixa();
     for (const Caso &c : casos) {
-        EXPECT_EQ(erroDe([&] { CaixaPDV(*dados).LancaMovimento(c.tipo, QString::fromUtf8(c.historico), d(c.valor), c.plano); }),
+        EXPECT_EQ(erroDe([&] { CaixaPDV(*dados, *configuracoes, sessao).LancaMovimento(c.tipo, QString::fromUtf8(c.historico), d(c.valor), c.plano); }),
                   c.mensagem);
     }
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO")), movimentos);
@@ -245,7 +247,7 @@ TEST_F(CaixaTest, MovementChecksComeInOrderWithTheirTextsAndStoreNothing)
 TEST_F(CaixaTest, AWithdrawalOfTheWholeBalancePassesAndOneCentMoreDoesNot)
 {
     abre(QStringLiteral("0"));
-    CaixaPDV caixa(*dados);
+    CaixaPDV caixa(*dados, *configuracoes, sessao);
     // A session with no money: every withdrawal is refused.
     EXPECT_EQ(erroDe([&] { caixa.LancaMovimento(CaixaPDV::Movimento::RetiradaDinheiro, QStringLiteral("X"), d("0.01"), 11); }),
               "Saldo do caixa insuficiente!\rSaldo:0,00");
@@ -273,7 +275,7 @@ TEST_F(CaixaTest, EachMovementIsMirroredOnTheGeneralCashAsItsDestinationSays)
         {M::Suprimento, 7, "SUP.", "40", "0", "0", "40"},
     };
     for (const Caso &c : casos) {
-        const int codigo = CaixaPDV(*dados).LancaMovimento(c.tipo, QStringLiteral("troco do dia"), d("40"), c.plano);
+        const int codigo = CaixaPDV(*dados, *configuracoes, sessao).LancaMovimento(c.tipo, QStringLiteral("troco do dia"), d("40"), c.plano);
         SCOPED_TRACE(c.doc);
         const QVariantMap p{{QStringLiteral("C"), codigo}};
         const QVariantMap doc{{QStringLiteral("D"), QString::fromLatin1(c.doc) + QString::number(codigo)}};
@@ -295,7 +297,7 @@ TEST_F(CaixaTest, AHistoryLongerThanItsColumnIsCutNotRefused)
 {
     abre();
     const QString longo = QString(60, u'H');
-    const int codigo = CaixaPDV(*dados).LancaMovimento(CaixaPDV::Movimento::Suprimento, longo, d("5"), 7);
+    const int codigo = CaixaPDV(*dados, *configuracoes, sessao).LancaMovimento(CaixaPDV::Movimento::Suprimento, longo, d("5"), 7);
     EXPECT_EQ(texto(QStringLiteral("SELECT HISTORICO FROM CONTAS_MOVIMENTO WHERE CODIGO=:C"), {{QStringLiteral("C"), codigo}}),
               QString(50, u'H'));
 }
@@ -304,8 +306,8 @@ TEST_F(CaixaTest, TheVoucherCarriesTheMovementAndThePrintingTime)
 {
     executa(QStringLiteral("INSERT INTO VENDAS_TERMINAIS (NOME, COLUNAS) VALUES ('PDV-DEMO', 20)"));
     abre(QStringLiteral("2.000,00"));
-    dados->vConta = QStringLiteral("CAIXA 01");
-    const int codigo = CaixaPDV(*dados).LancaMovimento(CaixaPDV::Movimento::RetiradaDinheiro,
+    sessao.vConta = QStringLiteral("CAIXA 01");
+    const int codigo = CaixaPDV(*dados, *configuracoes, sessao).LancaMovimento(CaixaPDV::Movimento::RetiradaDinheiro,
                                                        QStringLiteral("pagamento do entregador de gás da manhã"), d("1234.5"), 11);
     Clock::setFixed(agora().addSecs(75 * 60));  // printed later than the movement was made
     const QString esperado = QStringLiteral(
@@ -329,7 +331,7 @@ TEST_F(CaixaTest, TheVoucherCarriesTheMovementAndThePrintingTime)
         "</linha_dupla>\n"
         "Relatório emitido em 14/03/2026 11:45:00\n"
         "</corte>\n");
-    EXPECT_EQ(CaixaPDV(*dados).TextoComprovante(codigo), esperado);
+    EXPECT_EQ(CaixaPDV(*dados, *configuracoes, sessao).TextoComprovante(codigo), esperado);
 }
 
 // ---- closing the account
@@ -340,8 +342,8 @@ TEST_F(CaixaTest, ClosingTheAccountUndoesTheOpenSaleAndKeepsTheSession)
     venda(601, {{1, "20.00", "0"}});
     venda(602, {{1, "15.00", "0"}});  // the operator's open sale, partly booked
     executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, FKVENDA, ENTRADA, SAIDA) VALUES (900, 602, 15, 0)"));
-    dados->idCaixa = 2;
-    CaixaPDV(*dados).EncerraConta(602);
+    sessao.idCaixa = 2;
+    CaixaPDV(*dados, *configuracoes, sessao).EncerraConta(602);
     EXPECT_EQ(texto(QStringLiteral("SELECT SITUACAO || LOTE || COALESCE(ID_USUARIO, -1) || COALESCE(DATA_ABERTURA, '-') FROM CONTAS WHERE CODIGO=2")),
               QStringLiteral("F0-1-"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA=602")), 0);

@@ -19,9 +19,9 @@ protected:
         ensureGuiApplication();
         dados->computador = QStringLiteral("PDV-DEMO");
         dados->nometerminal = dados->computador;
-        dados->idUsuario = 1;
-        dados->vUsuario = QStringLiteral("OPERADOR");
-        dados->tela = QStringLiteral("PDV");
+        sessao.idUsuario = 1;
+        sessao.vUsuario = QStringLiteral("OPERADOR");
+        sessao.tela = QStringLiteral("PDV");
     }
 
     static Decimal d(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
@@ -32,7 +32,7 @@ protected:
     }
 
     // Opens cash account 2 with the float typed as given.
-    void abre(const QString &troco = QStringLiteral("100,00")) { CaixaPDV(*dados).AbrirCaixa(2, troco); }
+    void abre(const QString &troco = QStringLiteral("100,00")) { CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, troco); }
 
     // A paid sale of the session as the payment screen leaves it: its movement row and one
     // payment row per (form, amount, change).
@@ -46,9 +46,9 @@ protected:
         executa(QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, "
                                "ENTRADA, SAIDA, FKVENDA, LOTE) VALUES ((SELECT COALESCE(MAX(CODIGO),0)+1 FROM CONTAS_MOVIMENTO), "
                                "2, :U, 'REF.VENDA', CURRENT_DATE, CURRENT_TIME, 0, 0, :V, :L)"),
-                {{QStringLiteral("U"), usuario < 0 ? dados->idUsuario : usuario},
+                {{QStringLiteral("U"), usuario < 0 ? sessao.idUsuario : usuario},
                  {QStringLiteral("V"), codigo},
-                 {QStringLiteral("L"), lote < 0 ? dados->Lote : lote}});
+                 {QStringLiteral("L"), lote < 0 ? sessao.Lote : lote}});
         for (const Pagamento &p : pagamentos)
             executa(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TROCO, SITUACAO) VALUES "
                                    "((SELECT COALESCE(MAX(CODIGO),0)+1 FROM VENDAS_FPG), :V, :F, :VALOR, :TROCO, 'F')"),
@@ -65,8 +65,8 @@ protected:
                 {{QStringLiteral("C"), cliente},
                  {QStringLiteral("F"), forma},
                  {QStringLiteral("V"), QString::fromLatin1(valor)},
-                 {QStringLiteral("U"), dados->idUsuario},
-                 {QStringLiteral("L"), dados->Lote}});
+                 {QStringLiteral("U"), sessao.idUsuario},
+                 {QStringLiteral("L"), sessao.Lote}});
     }
 
     qint64 contaCaixa(const QString &where = QStringLiteral("1=1"))

@@ -13,7 +13,7 @@ class AbreCaixaTest : public CaixaTest {
 protected:
     std::unique_ptr<TFormAbreCaixa> mostra()
     {
-        auto form = std::make_unique<TFormAbreCaixa>(*dados);
+        auto form = std::make_unique<TFormAbreCaixa>(*dados, *configuracoes, sessao);
         EXPECT_TRUE(form->prepara());
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -43,8 +43,8 @@ TEST_F(AbreCaixaTest, TypingTheFloatAndLeavingTheFieldOpensTheCash)
     QTest::keyClick(form->edtValor(), Qt::Key_Return);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(dados->idCaixa, 2);
-    EXPECT_EQ(dados->Lote, 1);
+    EXPECT_EQ(sessao.idCaixa, 2);
+    EXPECT_EQ(sessao.Lote, 1);
     EXPECT_EQ(decimal(QStringLiteral("SELECT ENTRADA FROM CONTAS_MOVIMENTO WHERE LOTE=1")), d("150"));
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
@@ -75,7 +75,7 @@ TEST_F(AbreCaixaTest, EscAsksBeforeLeavingAndF10ActsOnlyOnTheSaleScreen)
 {
     auto form = mostra();
     digita(*form, QStringLiteral("5000"));
-    dados->tela = QStringLiteral("RETAGUARDA");
+    sessao.tela = QStringLiteral("RETAGUARDA");
     QTest::keyClick(form.get(), Qt::Key_F10);
     EXPECT_EQ(abertas(), 0);
     EXPECT_TRUE(form->isVisible());
@@ -109,7 +109,7 @@ TEST_F(AbreCaixaTest, ATerminalWithEveryAccountOpenOrInactiveMustEnd)
 {
     executa(QStringLiteral("UPDATE CONTAS SET SITUACAO='A', ID_USUARIO=7, LOTE=3 WHERE CODIGO=2"));
     dialogos.answerOk();
-    TFormAbreCaixa form(*dados);
+    TFormAbreCaixa form(*dados, *configuracoes, sessao);
     EXPECT_EQ(form.exec(), QDialog::Rejected);
     EXPECT_TRUE(form.terminar());
     ASSERT_EQ(dialogos.shown().size(), 1);

@@ -26,21 +26,21 @@ protected:
     void sessaoDoDia()
     {
         abre(QStringLiteral("100,00"));
-        CaixaPDV caixa(*dados);
+        CaixaPDV caixa(*dados, *configuracoes, sessao);
         caixa.LancaMovimento(CaixaPDV::Movimento::Suprimento, QStringLiteral("SUPRIMENTO DE CAIXA"), d("50"), 7);
         caixa.LancaMovimento(CaixaPDV::Movimento::SangriaCaixaGeral, QStringLiteral("SANGRIA P/ CAIXA GERAL"), d("30"), 6);
         venda(801, {{1, "50.00", "30"}});
-        executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, LOTE, SITUACAO) VALUES (801, 1, :L, 'F')"), {{QStringLiteral("L"), dados->Lote}});
+        executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, LOTE, SITUACAO) VALUES (801, 1, :L, 'F')"), {{QStringLiteral("L"), sessao.Lote}});
         executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (1, 801, 1, 2, 2, 5.49, 10.98)"));
         executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (2, 801, 2, 2, 1, 5.49, 5.49)"));
         executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (3, 801, 3, 1, 1, 3.53, 3.53)"));
     }
     std::unique_ptr<TFormResumoCaixa> mostra(bool vista = false)
     {
-        auto form = std::make_unique<TFormResumoCaixa>(*dados);
-        form->setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + dados->vUsuario);
-        form->FUsuario = QString::number(dados->idUsuario);
-        form->FLote = dados->Lote;
+        auto form = std::make_unique<TFormResumoCaixa>(*dados, *configuracoes, sessao);
+        form->setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + sessao.vUsuario);
+        form->FUsuario = QString::number(sessao.idUsuario);
+        form->FLote = sessao.Lote;
         form->Tag = 1;
         form->VwResumo = vista;
         form->mostraRelatorio = [this](Report &r) {
@@ -76,7 +76,7 @@ protected:
 TEST_F(ResumoCaixaTest, ClosingShowsTheSessionAndTheDrawersMoneyThenConfirms)
 {
     sessaoDoDia();
-    dados->vConta = QStringLiteral("CAIXA 01");
+    sessao.vConta = QStringLiteral("CAIXA 01");
     auto form = mostra();
     EXPECT_EQ(grade(*form), (QStringList{QStringLiteral("ABERTURA DE CAIXA|100,00|0,00"), QStringLiteral("DINHEIRO|20,00|0,00"),
                                          QStringLiteral("SANGRIA P/ CAIXA GERAL|0,00|30,00"),
@@ -97,7 +97,7 @@ TEST_F(ResumoCaixaTest, ClosingShowsTheSessionAndTheDrawersMoneyThenConfirms)
     QTest::keyClick(form->edtDinheiro(), Qt::Key_F10);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(form->vPodeFecharCaixa);
-    EXPECT_TRUE(dados->vPodeFecharCaixa);
+    EXPECT_TRUE(sessao.vPodeFecharCaixa);
     EXPECT_EQ(fechamentos(), 1);
     EXPECT_EQ(texto(QStringLiteral("SELECT ENTRADA || '|' || HISTORICO FROM CAIXA WHERE DOC='CX.2'")),
               QStringLiteral("140.00|FECHAMENTO DO CX:CAIXA 01-OPERADOR-14/03/2026 10:30:00 CONTADO:140,00 DIF:0,00"));
@@ -139,7 +139,7 @@ TEST_F(ResumoCaixaTest, ACountThatDisagreesWithTheDrawerIsRefusedAndNothingIsWri
         EXPECT_EQ(dialogos.texts().last(), QString::fromUtf8(c.mensagem));
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(form->vPodeFecharCaixa);
-        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FLAG='B' AND LOTE=:L"), {{QStringLiteral("L"), dados->Lote}}), 0);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FLAG='B' AND LOTE=:L"), {{QStringLiteral("L"), sessao.Lote}}), 0);
         EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'CX.'")), 0);
     }
     problemas();
@@ -168,7 +168,7 @@ TEST_F(ResumoCaixaTest, ViewingTheSummaryNeverClosesTheCash)
 TEST_F(ResumoCaixaTest, F2OpensThePrintChooserAndTheTemplatesFollowTheCompanysSwitch)
 {
     sessaoDoDia();
-    dados->vConta = QStringLiteral("CAIXA 01");
+    sessao.vConta = QStringLiteral("CAIXA 01");
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 1, 3)"));
     auto form = mostra();
     conta(*form, QStringLiteral("13950"));

@@ -18,7 +18,7 @@ protected:
 
     std::unique_ptr<TFormSuprimentoSangria> mostra(const char *tipo)
     {
-        auto form = std::make_unique<TFormSuprimentoSangria>(*dados, QString::fromLatin1(tipo));
+        auto form = std::make_unique<TFormSuprimentoSangria>(*dados, *configuracoes, sessao, nullptr, QString::fromLatin1(tipo));
         form->show();
         QApplication::setActiveWindow(form.get());
         QCoreApplication::processEvents();
@@ -98,7 +98,7 @@ TEST_F(SuprimentoSangriaTest, ASupplyPrintsItsVoucherWhenAsked)
     QFile arquivo(QDir(pasta.path()).filePath(QStringLiteral("Suprimento.txt")));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     const QString voucher = QString::fromUtf8(arquivo.readAll());
-    EXPECT_EQ(voucher, CaixaPDV(*dados).TextoComprovante(form->movimento()));
+    EXPECT_EQ(voucher, CaixaPDV(*dados, *configuracoes, sessao).TextoComprovante(form->movimento()));
     EXPECT_TRUE(voucher.contains(QStringLiteral("<n>***************SUPRIMENTO***************</n>\n")));
     EXPECT_TRUE(voucher.contains(QStringLiteral("Valor R$:50,00\n")));
     QFile impresso(saida);

@@ -12,7 +12,7 @@ protected:
     void sessaoDoDia()
     {
         abre(QStringLiteral("100,00"));
-        CaixaPDV caixa(*dados);
+        CaixaPDV caixa(*dados, *configuracoes, sessao);
         caixa.LancaMovimento(CaixaPDV::Movimento::Suprimento, QStringLiteral("SUPRIMENTO DE CAIXA"), d("50"), 7);
         caixa.LancaMovimento(CaixaPDV::Movimento::SangriaCaixaGeral, QStringLiteral("SANGRIA P/ CAIXA GERAL"), d("30"), 6);
         venda(701, {{1, "50.00", "30"}});
@@ -20,14 +20,14 @@ protected:
     QStringList linhas(TResumo &r)
     {
         QStringList l;
-        for (const TResumo::Linha &x : r.OpenTabela(dados->Lote, dados->idUsuario))
+        for (const TResumo::Linha &x : r.OpenTabela(sessao.Lote, sessao.idUsuario))
             l << QStringLiteral("%1|%2|%3|%4|%5").arg(x.flag, x.historico, x.tipo, x.entrada.toString(2), x.saida.toString(2));
         return l;
     }
     std::string recusa(TResumo &r, const char *contado, bool confirmar)
     {
         try {
-            r.Fechamento(dados->Lote, dados->idUsuario, d(contado), confirmar);
+            r.Fechamento(sessao.Lote, sessao.idUsuario, d(contado), confirmar);
         } catch (const ErroVenda &e) {
             return e.mensagem().toStdString();
         }
@@ -38,7 +38,7 @@ protected:
 TEST_F(ResumoTest, TheSummaryGroupsTheSessionByKindAndCountsTheDrawersMoney)
 {
     sessaoDoDia();
-    CaixaPDV caixa(*dados);
+    CaixaPDV caixa(*dados, *configuracoes, sessao);
     caixa.LancaMovimento(CaixaPDV::Movimento::RetiradaDinheiro, QStringLiteral("SANGRIA P/ CAIXA GERAL"), d("5"), 11);
     caixa.LancaMovimento(CaixaPDV::Movimento::RetiradaDinheiro, QStringLiteral("PAGAMENTO FRETE"), d("2"), 11);
     venda(702, {{2, "40.00", "0"}, {1, "10.00", "0"}});
@@ -48,8 +48,8 @@ TEST_F(ResumoTest, TheSummaryGroupsTheSessionByKindAndCountsTheDrawersMoney)
     recebimento(2, "8.00", 2);
     executa(QStringLiteral("UPDATE VENDAS_FPG SET SITUACAO='A' WHERE VENDAS_MASTER=702 AND ID_FORMA=1"));  // not finished
 
-    TResumo resumo(*dados);
-    resumo.ExecutaSql(dados->Lote, dados->idUsuario, true);
+    TResumo resumo(*dados, *configuracoes, sessao);
+    resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, true);
     const QString razao = texto(QStringLiteral("SELECT RAZAO FROM PESSOA WHERE CODIGO=2"));
     EXPECT_EQ(linhas(resumo), (QStringList{
         QStringLiteral("A|ABERTURA DE CAIXA|D|100.00|0.00"),
@@ -62,7 +62,7 @@ TEST_F(ResumoTest, TheSummaryGroupsTheSessionByKindAndCountsTheDrawersMoney)
         QStringLiteral("A|SUPRIMENTO DE CAIXA|D|50.00|0.00"),
     }));
     // 100 + 50 - 35 - 2 + 20 + 12,50: the drawer's money, and the same as the withdrawal limit.
-    EXPECT_EQ(resumo.Dinheiro(dados->Lote, dados->idUsuario), d("145.50"));
+    EXPECT_EQ(resumo.Dinheiro(sessao.Lote, sessao.idUsuario), d("145.50"));
     EXPECT_EQ(caixa.SaldoDinheiro(), d("145.50"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FPG<>0 OR CAIXA<>2 OR FKEMPRESA<>1 OR DATA_HORA IS NULL")), 0);
 }
@@ -70,22 +70,22 @@ TEST_F(ResumoTest, TheSummaryGroupsTheSessionByKindAndCountsTheDrawersMoney)
 TEST_F(ResumoTest, TheDayOfTheIssueLeaves140InTheDrawer)
 {
     sessaoDoDia();
-    TResumo resumo(*dados);
-    resumo.ExecutaSql(dados->Lote, dados->idUsuario, true);
-    EXPECT_EQ(resumo.Dinheiro(dados->Lote, dados->idUsuario), d("140"));
+    TResumo resumo(*dados, *configuracoes, sessao);
+    resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, true);
+    EXPECT_EQ(resumo.Dinheiro(sessao.Lote, sessao.idUsuario), d("140"));
 }
 
 TEST_F(ResumoTest, RebuildingGivesTheSameLinesWithNewKeysAndOneClosingLine)
 {
     sessaoDoDia();
-    TResumo resumo(*dados);
-    resumo.ExecutaSql(dados->Lote, dados->idUsuario, true);
-    resumo.Fechamento(dados->Lote, dados->idUsuario, d("0"), false);
+    TResumo resumo(*dados, *configuracoes, sessao);
+    resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, true);
+    resumo.Fechamento(sessao.Lote, sessao.idUsuario, d("0"), false);
     const QStringList primeira = linhas(resumo);
     Clock::setFixed(agora().addSecs(600));
-    resumo.ExecutaSql(dados->Lote, dados->idUsuario, true);
-    resumo.Fechamento(dados->Lote, dados->idUsuario, d("140"), false);
-    resumo.Fechamento(dados->Lote, dados->idUsuario, d("140"), false);
+    resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, true);
+    resumo.Fechamento(sessao.Lote, sessao.idUsuario, d("140"), false);
+    resumo.Fechamento(sessao.Lote, sessao.idUsuario, d("140"), false);
     EXPECT_EQ(linhas(resumo), primeira);
     // Written again, not left over.
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE DATA_HORA < :T"),
@@ -94,7 +94,7 @@ TEST_F(ResumoTest, RebuildingGivesTheSameLinesWithNewKeysAndOneClosingLine)
     EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) || '|' || MIN(HISTORICO) || '|' || MIN(FPG) || '|' || MIN(TIPO) FROM RESUMO_CAIXA WHERE FLAG='B'")),
               QStringLiteral("1|FECHAMENTO DE CAIXA|1|D"));
     // Without rebuilding nothing is written.
-    resumo.ExecutaSql(dados->Lote, dados->idUsuario, false);
+    resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, false);
     EXPECT_EQ(linhas(resumo), primeira);
 }
 
@@ -121,12 +121,12 @@ TEST_F(ResumoTest, TheClosingChecksCompareTheCountedAmountAsANumber)
             sessaoDoDia();
         else
             abre(QStringLiteral("0"));
-        TResumo resumo(*dados);
-        resumo.ExecutaSql(dados->Lote, dados->idUsuario, true);
+        TResumo resumo(*dados, *configuracoes, sessao);
+        resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, true);
         const qint64 caixas = contaCaixa();
         EXPECT_EQ(recusa(resumo, c.contado, c.confirmar), c.mensagem);
         const bool passou = std::string(c.mensagem).empty();
-        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FLAG='B' AND LOTE=:L"), {{QStringLiteral("L"), dados->Lote}}),
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RESUMO_CAIXA WHERE FLAG='B' AND LOTE=:L"), {{QStringLiteral("L"), sessao.Lote}}),
                   passou ? 1 : 0);
         EXPECT_EQ(contaCaixa() - caixas, passou && c.confirmar && d(c.contado) > Decimal() ? 1 : 0);
     }
@@ -135,10 +135,10 @@ TEST_F(ResumoTest, TheClosingChecksCompareTheCountedAmountAsANumber)
 TEST_F(ResumoTest, TheClosingCashBookRowBooksTheDrawersMoneyAndKeepsTheCount)
 {
     sessaoDoDia();
-    dados->vConta = QStringLiteral("CAIXA 01");
-    TResumo resumo(*dados);
-    resumo.ExecutaSql(dados->Lote, dados->idUsuario, true);
-    resumo.Fechamento(dados->Lote, dados->idUsuario, d("135.5"), true);
+    sessao.vConta = QStringLiteral("CAIXA 01");
+    TResumo resumo(*dados, *configuracoes, sessao);
+    resumo.ExecutaSql(sessao.Lote, sessao.idUsuario, true);
+    resumo.Fechamento(sessao.Lote, sessao.idUsuario, d("135.5"), true);
     EXPECT_EQ(texto(QStringLiteral("SELECT DOC || '|' || HISTORICO || '|' || ENTRADA || '|' || SAIDA || '|' || FKPLANO || '|' || FKCONTA "
                                    "|| '|' || RESUMO_CAIXA || '|' || TIPO_MOVIMENTO || '|' || FPG || '|' || FKVENDA || '|' || "
                                    "TRANSFERENCIA || '|' || ID_USUARIO FROM CAIXA WHERE DOC STARTING WITH 'CX.'")),
@@ -146,10 +146,10 @@ TEST_F(ResumoTest, TheClosingCashBookRowBooksTheDrawersMoneyAndKeepsTheCount)
 
     // A history that would not fit keeps the plain text, cut to the column.
     executa(QStringLiteral("DELETE FROM CAIXA WHERE DOC STARTING WITH 'CX.'"));
-    dados->vConta = QString(160, u'C');
-    resumo.Fechamento(dados->Lote, dados->idUsuario, d("140"), true);
+    sessao.vConta = QString(160, u'C');
+    resumo.Fechamento(sessao.Lote, sessao.idUsuario, d("140"), true);
     const QString historico = texto(QStringLiteral("SELECT HISTORICO FROM CAIXA WHERE DOC STARTING WITH 'CX.'"));
-    EXPECT_EQ(historico, (QStringLiteral("FECHAMENTO DO CX:") + dados->vConta + QStringLiteral("-OPERADOR-14/03/2026 10:30:00")).left(200));
+    EXPECT_EQ(historico, (QStringLiteral("FECHAMENTO DO CX:") + sessao.vConta + QStringLiteral("-OPERADOR-14/03/2026 10:30:00")).left(200));
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ class ImpressaoPedidoTest : public ImpressaoTest {
 protected:
     ImpressaoPedidoTest()
     {
-        dados->TerminalCaixa = true;
-        dados->vConta = QStringLiteral("CAIXA 01");
-        dados->vUsuario = QStringLiteral("ANA");
+        sessao.TerminalCaixa = true;
+        sessao.vConta = QStringLiteral("CAIXA 01");
+        sessao.vUsuario = QStringLiteral("ANA");
         executa(QStringLiteral(
             "INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TIPO, DATA_EMISSAO, HORA_EMISSAO, ID_CLIENTE, NOME, "
             "CPF_NOTA, FK_VENDEDOR, SUBTOTAL, DESCONTO, TOTAL, OBSERVACOES) VALUES (12, 1, 'F', 'V', '2026-03-14', "
@@ -80,7 +80,7 @@ protected:
 
     ImpressaoPedido pedido(TDMImpressao &dm)
     {
-        ImpressaoPedido p(*dados, dm, 12);
+        ImpressaoPedido p(*dados, sessao, dm, 12);
         p.setArquivoTexto(arquivoTexto());
         return p;
     }
@@ -145,7 +145,7 @@ TEST_F(ImpressaoPedidoTest, ANonCashTerminalLeavesOutSubtotalDiscountPaidChangeA
 {
     pagaAPrazo();
     terminal();
-    dados->TerminalCaixa = false;
+    sessao.TerminalCaixa = false;
     TDMImpressao dm(*dados);
     const QStringList linhas = pedido(dm).Texto();
     const QString tudo = linhas.join(u'\n');
@@ -186,7 +186,7 @@ TEST_F(ImpressaoPedidoTest, ACustomerThatIsNotRegisteredLeavesTheAddressEmptyAnd
     EXPECT_TRUE(linhas.contains(QStringLiteral("Endereco..: ,")));
     EXPECT_TRUE(linhas.contains(QStringLiteral("Telefone..:  ")));
 
-    ImpressaoPedido ausente(*dados, dm, 13);
+    ImpressaoPedido ausente(*dados, sessao, dm, 13);
     ausente.setArquivoTexto(arquivoTexto());
     EXPECT_THROW(ausente.ImprimePedido(), std::runtime_error);
     EXPECT_FALSE(QFile::exists(arquivoTexto()));

@@ -43,7 +43,7 @@ public:
     void prontoParaVender()
     {
         criaTela();
-        caixaAberto(dados->idUsuario, Clock::today());
+        caixaAberto(sessao.idUsuario, Clock::today());
         mostra();
     }
     QStringList itensDaVenda(int venda)
@@ -74,9 +74,9 @@ TEST_F(TelaPrincipalTest, LoginThenClosedCashThenOpenSellDeleteAndCancelByKeys)
 {
     criaTela();
     EXPECT_TRUE(tela->liberado());
-    EXPECT_EQ(dados->vNomeTela, QStringLiteral("Liberado"));
-    EXPECT_EQ(dados->vUsuario, QStringLiteral("SUPORTE"));
-    EXPECT_GT(dados->idUsuario, 0);
+    EXPECT_EQ(sessao.vNomeTela, QStringLiteral("Liberado"));
+    EXPECT_EQ(sessao.vUsuario, QStringLiteral("SUPORTE"));
+    EXPECT_GT(sessao.idUsuario, 0);
     EXPECT_TRUE(tela->lblCaixa->text().startsWith(QStringLiteral("CX: ")));
 
     dialogos.answerOk();  // the closed-cash message
@@ -99,8 +99,8 @@ TEST_F(TelaPrincipalTest, LoginThenClosedCashThenOpenSellDeleteAndCancelByKeys)
     });
     tecla(Qt::Key_F2, Qt::NoModifier, tela.get());
     EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS WHERE CODIGO = 2"))), QStringLiteral("A"));
-    EXPECT_EQ(dados->idCaixa, 2);
-    EXPECT_GT(dados->Lote, 0);
+    EXPECT_EQ(sessao.idCaixa, 2);
+    EXPECT_GT(sessao.Lote, 0);
     EXPECT_EQ(tela->btnCaixa->text(), QStringLiteral("FECHAR CAIXA (F2)"));
     EXPECT_EQ(tela->tagCaixa(), 2);
     EXPECT_TRUE(tela->edt_codigo_barras->isEnabled());
@@ -151,9 +151,9 @@ TEST_F(TelaPrincipalTest, LoginThenClosedCashThenOpenSellDeleteAndCancelByKeys)
 TEST_F(TelaPrincipalTest, SupplyWithdrawalAndClosingTheCashByKeys)
 {
     criaTela();
-    CaixaPDV(*dados).AbrirCaixa(2, QStringLiteral("100,00"));
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
     mostra();
-    const int lote = dados->Lote;
+    const int lote = sessao.Lote;
     ASSERT_GT(lote, 0);
 
     // Supply of 50,00 from the options menu.
@@ -261,7 +261,7 @@ TEST_F(TelaPrincipalTest, NonCashTerminalTakesPreSaleOrders)
     EXPECT_FALSE(QApplication::activeModalWidget());
     // F5 reaches the payment screen without items here.
     int chamadas = 0;
-    TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &) {
+    tela->setReceberPagamento([&](QWidget *, const VendaAPagar &) {
         ++chamadas;
         return false;
     });
@@ -298,7 +298,7 @@ TEST_F(TelaPrincipalTest, VariablePriceAndSerialProductsCanBeSold)
 TEST_F(TelaPrincipalTest, CashOpenedYesterdayMustBeClosedBeforeSelling)
 {
     criaTela();
-    caixaAberto(dados->idUsuario, QDate(2026, 3, 13));
+    caixaAberto(sessao.idUsuario, QDate(2026, 3, 13));
     dialogos.answerOk();
     mostra();
     EXPECT_EQ(dialogos.texts().last(),
@@ -310,7 +310,7 @@ TEST_F(TelaPrincipalTest, CashOpenedYesterdayMustBeClosedBeforeSelling)
     EXPECT_TRUE(tela->btnCaixa->isEnabled());
     // F5 does nothing: no message, no payment.
     bool pagou = false;
-    TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &) { return pagou = true; });
+    tela->setReceberPagamento([&](QWidget *, const VendaAPagar &) { return pagou = true; });
     const int mensagens = dialogos.shown().size();
     tecla(Qt::Key_F5, Qt::NoModifier, tela.get());
     EXPECT_EQ(dialogos.shown().size(), mensagens);
@@ -322,7 +322,7 @@ TEST_F(TelaPrincipalTest, CashOpenedYesterdayMustBeClosedBeforeSelling)
 TEST_F(TelaPrincipalTest, CashOfAnotherUserOnThisTerminalEndsTheProgram)
 {
     criaTela();
-    caixaAberto(dados->idUsuario + 50, Clock::today());
+    caixaAberto(sessao.idUsuario + 50, Clock::today());
     dialogos.answerOk();
     mostra();
     EXPECT_EQ(dialogos.texts().last(),
@@ -340,7 +340,7 @@ TEST_F(TelaPrincipalTest, OwnCashOnAnotherTerminalIsRefusedHere)
     criaTela();
     executa(QStringLiteral("INSERT INTO CONTAS (CODIGO, DESCRICAO, TIPO, NOME_TERMINAL, ATIVO, SITUACAO, LOTE, EMPRESA, ID_USUARIO, DATA_ABERTURA) "
                            "VALUES (9, 'CAIXA 02', 'S', 'PDV-OUTRO', 'S', 'A', 3, 1, :U, :D)"),
-            {{QStringLiteral("U"), dados->idUsuario}, {QStringLiteral("D"), Clock::today()}});
+            {{QStringLiteral("U"), sessao.idUsuario}, {QStringLiteral("D"), Clock::today()}});
     dialogos.answerOk();
     mostra();
     EXPECT_EQ(tela->sStatusCaixa, QStringLiteral("USUÁRIO INVALIDO"));
@@ -420,7 +420,7 @@ TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
 
     // Another user without the withdrawal right: that action is unavailable to them.
     tela.reset();
-    dados->vNomeTela.clear();
+    sessao.vNomeTela.clear();
     QString login = QStringLiteral("MARIA");
     {
         criaTela();
@@ -436,8 +436,8 @@ TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
     opcoes.esperaSplash = 0;
     opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
     opcoes.aoEncerrar = [this] { ++encerramentos; };
-    tela = std::make_unique<TFormPrincipal>(*dados, *estoque, opcoes);
-    EXPECT_EQ(dados->vUsuario, QStringLiteral("MARIA"));
+    tela = std::make_unique<TFormPrincipal>(*dados, *configuracoes, sessao, *estoque, opcoes);
+    EXPECT_EQ(sessao.vUsuario, QStringLiteral("MARIA"));
     EXPECT_FALSE(tela->acao(QStringLiteral("Action_RetiradaCaixa"))->isEnabled());
     EXPECT_FALSE(tela->acao(QStringLiteral("Action_Excluir"))->isEnabled());
 }
@@ -451,7 +451,7 @@ TEST_F(TelaPrincipalTest, FinishingChecksItemsAndHandsTheSaleToThePayment)
     int chamadas = 0;
     VendaAPagar recebida;
     bool paga = false;
-    TFormPrincipal::setReceberPagamento([&](QWidget *, const VendaAPagar &v) {
+    tela->setReceberPagamento([&](QWidget *, const VendaAPagar &v) {
         ++chamadas;
         recebida = v;
         return paga;
@@ -468,7 +468,7 @@ TEST_F(TelaPrincipalTest, FinishingChecksItemsAndHandsTheSaleToThePayment)
     EXPECT_EQ(recebida.idVenda, vazia);
     EXPECT_EQ(recebida.pessoa, QStringLiteral("CONSUMIDOR FINAL"));
     EXPECT_EQ(recebida.total.total().toString(), QStringLiteral("18.9"));
-    EXPECT_EQ(recebida.idUsuario, dados->idUsuario);
+    EXPECT_EQ(recebida.idUsuario, sessao.idUsuario);
     EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT NOME FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), vazia}})),
               QStringLiteral("CONSUMIDOR FINAL"));
     EXPECT_EQ(tela->venda().codigoVenda(), vazia);
@@ -515,7 +515,7 @@ TEST_F(TelaPrincipalTest, SupervisorGateGuardsDeleteAndCancel)
     // The supervisor refuses, then approves.
     bool aprova = false;
     int pedidos = 0;
-    TFormPrincipal::setSupervisor([&](QWidget *) {
+    tela->setSupervisor([&](QWidget *) {
         ++pedidos;
         return aprova;
     });
@@ -563,7 +563,7 @@ TEST_F(TelaPrincipalTest, DrawerOpeningIsCountedInTheSession)
 TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
 {
     criaTela();
-    caixaAberto(dados->idUsuario, Clock::today());
+    caixaAberto(sessao.idUsuario, Clock::today());
     tela->resize(1325 + 40, 700);
     mostra();
     EXPECT_EQ(tela->larguraPainelEsquerdo, 500);
@@ -622,7 +622,7 @@ TEST_F(TelaPrincipalTest, LoginCancelledEndsTheProgramWithoutAShow)
     opcoes.esperaSplash = 0;
     opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
     opcoes.aoEncerrar = [this] { ++encerramentos; };
-    tela = std::make_unique<TFormPrincipal>(*dados, *estoque, opcoes);
+    tela = std::make_unique<TFormPrincipal>(*dados, *configuracoes, sessao, *estoque, opcoes);
     EXPECT_FALSE(tela->liberado());
     EXPECT_TRUE(tela->encerrado());
     mostra();  // the show does nothing without a login

@@ -8,6 +8,8 @@
 #include "platform/data/Query.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/Decimal.h"
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "sale/tela/TFormPrincipal.h"
 #include "sale/venda/TDMEstoque.h"
 #include "support/TestDatabase.h"
@@ -71,15 +73,15 @@ public:
         dados->Conexao.open(db.settings());
         dados->codigoEmpresa();
         dados->CriaTerminal();
+        configuracoes = std::make_unique<ConfiguracoesLoja>(*dados);
         estoque = std::make_unique<TDMEstoque>(dados->Conexao);
     }
     ~TelaFixture() override
     {
         tela.reset();
         estoque.reset();
+        configuracoes.reset();
         dados.reset();
-        TFormPrincipal::setReceberPagamento({});
-        TFormPrincipal::setSupervisor({});
         Clock::reset();
     }
 
@@ -96,7 +98,7 @@ public:
         opcoes.esperaSplash = 0;
         opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
         opcoes.aoEncerrar = [this] { ++encerramentos; };
-        tela = std::make_unique<TFormPrincipal>(*dados, *estoque, opcoes);
+        tela = std::make_unique<TFormPrincipal>(*dados, *configuracoes, sessao, *estoque, opcoes);
     }
     // Shows the screen (the cash check runs) and waits until it is exposed.
     void mostra()
@@ -133,6 +135,8 @@ public:
     QTemporaryDir pasta;
     ScriptedDialogService dialogos;
     std::unique_ptr<DadosTela> dados;
+    std::unique_ptr<ConfiguracoesLoja> configuracoes;
+    SessaoCaixa sessao;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TFormPrincipal> tela;
     int encerramentos = 0;

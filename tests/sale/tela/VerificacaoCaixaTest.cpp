@@ -34,14 +34,14 @@ TEST_F(TelaFixture, CashCheckLooksAtEveryAccountOfTheTerminal)
         {"own on one account, another operator on the other", {{2, 5}, {9, 1}}, true, true, 9},
         {"own account open on another terminal", {{8, 1}}, true, false, 8},
     };
-    dados->idUsuario = 1;
+    sessao.idUsuario = 1;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'F', ID_USUARIO = NULL, LOTE = 0, DATA_ABERTURA = NULL"));
         for (const Aberta &a : c.abertas)
             executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = :U, LOTE = 4, DATA_ABERTURA = '2026-03-14' WHERE CODIGO = :C"),
                     {{QStringLiteral("U"), a.usuario}, {QStringLiteral("C"), a.conta}});
-        const VerificacaoCaixa::Situacao s = VerificacaoCaixa(*dados).VerificaCaixa(QStringLiteral("PDV-DEMO"));
+        const VerificacaoCaixa::Situacao s = VerificacaoCaixa(*dados, sessao).VerificaCaixa(QStringLiteral("PDV-DEMO"));
         EXPECT_EQ(s.aberto, c.aberto);
         EXPECT_EQ(s.usuarioValido, c.valido);
         EXPECT_EQ(s.idCaixa, c.idCaixa);

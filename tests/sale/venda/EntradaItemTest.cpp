@@ -286,7 +286,7 @@ public:
     }
 
     SimuladorBalanca simulador;
-    BalancaPDV balanca{*dados};
+    BalancaPDV balanca{*dados, *configuracoes};
 };
 
 TEST_F(EntradaBalancaTest, AWeighedProductTakesTheScalesWeightWhenTheCompanyUsesOne)

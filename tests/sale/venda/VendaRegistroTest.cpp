@@ -55,8 +55,8 @@ TEST_F(VendaRegistroTeste, WithoutAnOpenSaleANewOneIsCreatedWithItsDefaults)
 
 TEST_F(VendaRegistroTeste, OnAnOrderTerminalTheNewSaleIsAPreSaleAndAKnownUserIsItsSalesperson)
 {
-    dados->TerminalCaixa = false;
-    dados->idUsuario = 5;
+    sessao.TerminalCaixa = false;
+    sessao.idUsuario = 5;
     executa(QStringLiteral("CREATE TABLE UCTABUSERS (UCIDUSER INTEGER, UCUSERNAME VARCHAR(30))"));
     executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME) VALUES (5, 'ANA')"));
     venda->VendaExiste();
@@ -73,8 +73,8 @@ TEST_F(VendaRegistroTeste, TheOperatorsLargestOpenSaleOfThisCompanyAndScreenIsRe
     vendaAberta(QStringLiteral("X"), 1, QStringLiteral("DELIVERY"));
     ASSERT_LT(antiga, atual);
 
-    dados->idCaixa = 9;
-    dados->Lote = 12;
+    sessao.idCaixa = 9;
+    sessao.Lote = 12;
     venda->VendaExiste();
     EXPECT_EQ(venda->codigoVenda(), atual);
     // Reuse leaves the row in edit with today's dates and the cash session: the next post writes it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
@@ -64,14 +66,15 @@ public:
         dados = std::make_unique<DadosVenda>();
         dados->setPastaPrograma(pasta.path());
         dados->Conexao.open(db.settings());
-        dados->idUsuario = 1;
-        dados->FTIpoPDV = QStringLiteral("PDV");
-        dados->tela = QStringLiteral("PDV");
-        dados->TerminalCaixa = true;
-        dados->idCaixa = 2;
-        dados->Lote = 7;
+        sessao.idUsuario = 1;
+        sessao.FTIpoPDV = QStringLiteral("PDV");
+        sessao.tela = QStringLiteral("PDV");
+        sessao.TerminalCaixa = true;
+        sessao.idCaixa = 2;
+        sessao.Lote = 7;
+        configuracoes = std::make_unique<ConfiguracoesLoja>(*dados);
         estoque = std::make_unique<TDMEstoque>(dados->Conexao);
-        venda = std::make_unique<VendaPDV>(*dados, *estoque);
+        venda = std::make_unique<VendaPDV>(*dados, *configuracoes, sessao, *estoque);
         venda->setTela(&tela);
         entrada = std::make_unique<EntradaItem>(*venda);
         entrada->prepara();
@@ -81,6 +84,7 @@ public:
         entrada.reset();
         venda.reset();
         estoque.reset();
+        configuracoes.reset();
         dados.reset();
         Clock::reset();
     }
@@ -158,6 +162,8 @@ public:
     ScriptedDialogService dialogos;
     TelaTeste tela;
     std::unique_ptr<DadosVenda> dados;
+    std::unique_ptr<ConfiguracoesLoja> configuracoes;
+    SessaoCaixa sessao;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<VendaPDV> venda;
     std::unique_ptr<EntradaItem> entrada;

@@ -1,0 +1,56 @@
+#include "payment/MontagemPrograma.h"
+
+#include "app/TDados.h"
+#include "payment/recebimento/ReceberPagamentoVenda.h"
+#include "payment/supervisor/AprovacaoSupervisor.h"
+#include "sale/impressao/TDMImpressao.h"
+#include "sale/venda/TDMEstoque.h"
+
+namespace kivo {
+
+MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
+    : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
+          fabricas.DMImpressao = [this] { return std::make_unique<TDMImpressao>(*m_inicio.dados()); };
+          fabricas.DMEstoque = [this] { return std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao); };
+          // The sale screen; its creation runs the splash and the login.
+          fabricas.FormPrincipal = [this] { return criaPrincipal(); };
+          return std::move(fabricas);
+      }())
+{
+}
+
+MontagemPrograma::~MontagemPrograma() { encerra(); }
+
+void MontagemPrograma::encerra()
+{
+    m_inicio.encerra();
+    m_receber.reset();
+    m_supervisor.reset();
+}
+
+TFormPrincipal *MontagemPrograma::principal() const
+{
+    return dynamic_cast<TFormPrincipal *>(m_inicio.objeto(QStringLiteral("FormPrincipal")));
+}
+
+std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
+{
+    TDados &dados = *m_inicio.dados();
+    ConfiguracoesLoja &configuracoes = *m_inicio.configuracoes();
+    SessaoCaixa &sessao = m_inicio.sessao();
+    auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque")));
+    auto *impressao = dynamic_cast<TDMImpressao *>(m_inicio.objeto(QStringLiteral("DMImpressao")));
+    m_supervisor = std::make_unique<AprovacaoSupervisor>(&dados, &sessao);
+    m_receber = std::make_unique<ReceberPagamentoVenda>(dados, configuracoes, sessao, impressao, *m_supervisor);
+
+    TFormPrincipal::Opcoes opcoes = m_opcoes;
+    opcoes.receberPagamento = [this](QWidget *pai, const VendaAPagar &venda) { return m_receber->recebe(pai, venda); };
+    opcoes.supervisor = [this](QWidget *pai) { return m_supervisor->autoriza(pai); };
+    opcoes.impressao = impressao;
+    auto principal = std::make_unique<TFormPrincipal>(dados, configuracoes, sessao, *estoque, opcoes);
+    // The supervisor's approval checks passwords against the screen's user control.
+    m_supervisor->setControleUsuarios(&principal->userControl());
+    return principal;
+}
+
+}  // namespace kivo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Inicializacao.h"
+#include "sale/tela/TFormPrincipal.h"
+
+#include <memory>
+
+namespace kivo {
+
+class AprovacaoSupervisor;
+class ReceberPagamentoVenda;
+
+// The one place that builds the program: the start-up of Inicializacao with this program's
+// pieces in it, and the services handed to the screens that use them. The receipt-printer and
+// stock modules are made here; the sale screen gets the data module, the shop's settings, the
+// cash session, the stock, the receipt printer, the payment screen and the supervisor's approval
+// (which checks passwords against the sale screen's own user-access component).
+class MontagemPrograma {
+public:
+    // `opcoes`: the sale screen's own (splash time, access settings, how it ends); what the
+    // assembly provides is filled in here.
+    explicit MontagemPrograma(TFormPrincipal::Opcoes opcoes = {},
+                              Inicializacao::Fabricas fabricas = Inicializacao::Fabricas::padrao());
+    ~MontagemPrograma();
+    MontagemPrograma(const MontagemPrograma &) = delete;
+    MontagemPrograma &operator=(const MontagemPrograma &) = delete;
+
+    Inicializacao &inicio() { return m_inicio; }
+    // The sale screen once made; nullptr before or when the start-up stopped.
+    TFormPrincipal *principal() const;
+    AprovacaoSupervisor *supervisor() const { return m_supervisor.get(); }
+
+    // Releases the screens and modules (while the application object still exists).
+    void encerra();
+
+private:
+    std::unique_ptr<QObject> criaPrincipal();
+
+    TFormPrincipal::Opcoes m_opcoes;
+    std::unique_ptr<AprovacaoSupervisor> m_supervisor;
+    std::unique_ptr<ReceberPagamentoVenda> m_receber;
+    Inicializacao m_inicio;
+};
+
+}  // namespace kivo

@@ -33,6 +33,18 @@ extendedKeyUsage = clientAuth, emailProtection
 subjectAltName = @san
 [ san ]
 otherName.1 = 2.16.76.1.3.3;FORMAT:ASCII,OCT:{cnpj}
+[ pessoa ]
+basicConstraints = CA:FALSE
+keyUsage = digitalSignature, nonRepudiation, keyEncipherment
+extendedKeyUsage = clientAuth, emailProtection
+subjectAltName = @san_pessoa
+[ san_pessoa ]
+# A person's data: birth date, then the CPF (the number given), then other registrations.
+otherName.1 = 2.16.76.1.3.1;FORMAT:ASCII,OCT:15071980{cnpj}00000000000000000000000
+[ simples ]
+basicConstraints = CA:FALSE
+keyUsage = digitalSignature, nonRepudiation, keyEncipherment
+extendedKeyUsage = clientAuth, emailProtection
 [ servidor ]
 basicConstraints = CA:FALSE
 extendedKeyUsage = serverAuth
@@ -51,14 +63,15 @@ def config(pasta, cnpj):
     return caminho
 
 
-def emitir(pasta, nome, assunto, cnpj, extensao, senha, inicio=None, fim=None, ca="ca", chave=None):
-    # RSA for what signs documents; the server and the CAs use EC keys, quicker to make.
+def emitir(pasta, nome, assunto, cnpj, extensao, senha, inicio=None, fim=None, ca="ca", chave=None, legado=False):
+    # RSA for what signs documents; the server and the CAs use EC keys, quicker to make. The legacy
+    # PFX form (RC2-40) is the one older back offices export.
     if chave:
         openssl(pasta, "req", "-new", "-key", chave + ".key", "-out", nome + ".csr", "-subj", assunto)
         chave_usada = chave
     else:
-        tipo = ["-newkey", "rsa:2048"] if extensao == "cliente" else ["-newkey", "ec", "-pkeyopt",
-                                                                       "ec_paramgen_curve:prime256v1"]
+        tipo = ["-newkey", "rsa:2048"] if extensao != "servidor" else ["-newkey", "ec", "-pkeyopt",
+                                                                        "ec_paramgen_curve:prime256v1"]
         openssl(pasta, "req", *tipo, "-nodes", "-keyout", nome + ".key", "-out", nome + ".csr", "-subj", assunto)
         chave_usada = nome
     args = ["ca", "-batch", "-notext", "-config", config(pasta, cnpj), "-extensions", extensao,
@@ -66,19 +79,25 @@ def emitir(pasta, nome, assunto, cnpj, extensao, senha, inicio=None, fim=None, c
     args += ["-startdate", inicio, "-enddate", fim] if inicio else ["-days", "3"]
     openssl(pasta, *args)
     if senha is not None:
-        openssl(pasta, "pkcs12", "-export", "-in", nome + ".pem", "-inkey", chave_usada + ".key", "-out", nome + ".pfx",
-                "-passout", "pass:" + senha)
+        openssl(pasta, "pkcs12", "-export", *(["-legacy"] if legado else []), "-in", nome + ".pem", "-inkey",
+                chave_usada + ".key", "-out", nome + ".pfx", "-passout", "pass:" + senha)
 
 
-def gerar(pasta, senha="1234"):
+def preparar(pasta, autoridades):
+    """An empty CA database in pasta and a self-signed CA per (file name, common name)."""
     pasta = os.path.abspath(pasta)
     os.makedirs(pasta, exist_ok=True)
     open(os.path.join(pasta, "index.txt"), "w").close()
     with open(os.path.join(pasta, "serial"), "w") as f:
         f.write("1000\n")
-    for ca, nome in (("ca", "AC KIVO TESTE"), ("ca-estranha", "AC DESCONHECIDA")):
+    for ca, nome in autoridades:
         openssl(pasta, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", ca + ".key", "-out", ca + ".pem",
                 "-days", "3", "-subj", "/CN=" + nome)
+    return pasta
+
+
+def gerar(pasta, senha="1234"):
+    pasta = preparar(pasta, (("ca", "AC KIVO TESTE"), ("ca-estranha", "AC DESCONHECIDA")))
     emitir(pasta, "servidor", "/CN=localhost", "00000000000000", "servidor", None)
     emitir(pasta, "cliente", "/CN=LOJA TESTE:11222333000181", "11222333000181", "cliente", senha)
     emitir(pasta, "outro", "/CN=OUTRA LOJA:99888777000161", "99888777000161", "cliente", senha)

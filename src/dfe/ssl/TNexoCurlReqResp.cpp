@@ -90,6 +90,7 @@ QString TNexoCurlReqResp::GetWinInetError(int codigo)
     case 12007: texto = u"O nome do servidor não pode ser resolvido"_s; break;
     case 12029: texto = u"Conexão com o Servidor falhou"_s; break;
     case 12030: texto = u"A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi encontrado"_s; break;
+    case 12040: texto = u"Redirecionamento de uma conexão segura (HTTPS) para uma conexão não segura recusado"_s; break;
     case 12157: texto = u"Erro relacionado ao Canal Seguro"_s; break;
     case 12175: texto = u"Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo servidor"_s; break;
     default: break;
@@ -113,7 +114,11 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     CURL *c = curl.get();
     const QByteArray urlBytes = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirections are followed by hand in Execute; libcurl itself never leaves the scheme it was given.
+    const bool seguro = url.startsWith(u"https://"_s, Qt::CaseInsensitive);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, seguro ? "https" : "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     const QByteArray metodo = Method.toUpper().toLatin1();
     if (metodo == "GET")
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -193,13 +198,25 @@ QByteArray TNexoCurlReqResp::Execute()
         long status = 0;
         QString location;
         QByteArray corpo = executarUma(url, status, location);
+        const bool seguro = url.startsWith(u"https://"_s, Qt::CaseInsensitive);
+        // A 308 is not followed, but one pointing out of https is refused like the others.
         const bool redireciona = status == 301 || status == 302 || status == 303 || status == 307;
-        if (!redireciona || redirecoes >= 10 || location.isEmpty())
+        if ((!redireciona && status != 308) || location.isEmpty())
             return corpo;
-        if (location.startsWith(u"//"_s) || location.startsWith(u"www."_s) || location.contains(u"://"_s))
-            url = location;
+        QString destino;
+        if (location.startsWith(u"//"_s))
+            destino = url.section(u':', 0, 0) + u':' + location;  // keeps the scheme it came from
+        else if (location.startsWith(u"www."_s) || location.contains(u"://"_s))
+            destino = location;  // with no scheme, libcurl would take "www." as plain http
         else
-            url = QUrl(url).resolved(QUrl(location)).toString();  // "b" joins the folder, "/b" the host
+            destino = QUrl(url).resolved(QUrl(location)).toString();  // "b" joins the folder, "/b" the host
+        if (seguro && !destino.startsWith(u"https://"_s, Qt::CaseInsensitive)) {
+            InternalErrorCode = 12040;
+            throw ENexoWinReqResp(u"Falha Enviando a Requisição. "_s + GetWinInetError(InternalErrorCode));
+        }
+        if (!redireciona || redirecoes >= 10)
+            return corpo;
+        url = destino;
         const QString metodo = Method.toUpper();
         if ((metodo != u"GET" && status == 303) || (metodo == u"POST" && (status == 301 || status == 302)))
             Method = u"GET"_s;

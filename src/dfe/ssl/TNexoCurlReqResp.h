@@ -17,7 +17,8 @@ namespace kivo {
 // the TLS library from memory, never written to disk. The server is always verified (against
 // ArquivoCA when set); TLS 1.2 is the floor whatever older version SSLType names. Failures keep the
 // Windows Internet error numbers the callers test (12002 time-out, 12007 name, 12029 connection,
-// 12030 connection closed, 12157 secure channel, 12175 server certificate).
+// 12030 connection closed, 12040 https redirected elsewhere, 12157 secure channel, 12175 server
+// certificate).
 class TNexoCurlReqResp {
 public:
     QString Url;
@@ -45,7 +46,8 @@ public:
     int InternalErrorCode = 0;
 
     // Sends the request, following at most 10 redirections, and answers the body of the last answer.
-    // Raises ENexoWinReqResp when no answer came.
+    // From an https address a redirection is followed only to another https address; any other is
+    // refused with 12040 before anything is sent there. Raises ENexoWinReqResp when no answer came.
     QByteArray Execute();
 
     static QString GetWinInetError(int codigo);

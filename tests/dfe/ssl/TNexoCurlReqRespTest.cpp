@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -15,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -185,6 +187,83 @@ TEST_F(TransporteCurlTest, RedirectionsAreFollowedByHandUpToTen)
     laco.Method = u"GET"_s;
     laco.Execute();
     EXPECT_EQ(laco.HttpResultCode, 302);  // the 11th redirection is not followed
+}
+
+// A plain TCP listener on loopback that never answers: any connection made to it is counted.
+class ServidorClaro {
+public:
+    ServidorClaro()
+    {
+        s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        ::bind(s, reinterpret_cast<sockaddr *>(&endereco), sizeof endereco);
+        ::listen(s, 8);
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&endereco), &tamanho);
+        porta = ntohs(endereco.sin_port);
+    }
+    ~ServidorClaro() { ::close(s); }
+    // Takes the connections made since the last call.
+    bool recebeuConexao() const
+    {
+        bool recebeu = false;
+        for (pollfd p{s, POLLIN, 0}; ::poll(&p, 1, 0) > 0; p.revents = 0) {
+            ::close(::accept(s, nullptr, nullptr));
+            recebeu = true;
+        }
+        return recebeu;
+    }
+    int s = -1;
+    quint16 porta = 0;
+};
+
+TEST_F(TransporteCurlTest, RedirectionFromHttpsToAnotherSchemeIsRefusedBeforeSending)
+{
+    ServidorClaro claro;
+    ASSERT_NE(claro.porta, 0);
+    const QString http = u"http://127.0.0.1:%1/recebe"_s.arg(claro.porta);
+    const struct {
+        int codigo;
+        QString destino;
+    } casos[] = {
+        {301, http}, {302, http}, {303, http}, {307, http}, {308, http},
+        {302, u"HTTP://127.0.0.1:%1/recebe"_s.arg(claro.porta)},
+        {302, u"ftp://127.0.0.1:%1/recebe"_s.arg(claro.porta)},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        SCOPED_TRACE(caso.destino.toStdString());
+        TNexoCurlReqResp r = req;
+        r.TimeOut = 1500;
+        r.Data = "<NFe>documento</NFe>";
+        r.Url = url(u"para?codigo=%1&destino=%2"_s.arg(caso.codigo).arg(QString::fromLatin1(QUrl::toPercentEncoding(caso.destino))));
+        std::swap(req, r);
+        EXPECT_EQ(falha().toStdString(), "Falha Enviando a Requisição. Erro: 12040 - Redirecionamento de uma conexão "
+                                         "segura (HTTPS) para uma conexão não segura recusado");
+        EXPECT_EQ(req.InternalErrorCode, 12040);
+        EXPECT_EQ(req.HttpResultCode, caso.codigo);
+        std::swap(req, r);
+        EXPECT_FALSE(claro.recebeuConexao());
+    }
+}
+
+TEST_F(TransporteCurlTest, RedirectionFromHttpsToHttpsIsFollowed)
+{
+    const QString casos[] = {
+        url(u"status"_s),
+        u"//127.0.0.1:%1/status"_s.arg(porta),  // takes the scheme it came from
+    };
+    for (const QString &destino : casos) {
+        SCOPED_TRACE(destino.toStdString());
+        TNexoCurlReqResp r = req;
+        r.Method = u"GET"_s;
+        r.Url = url(u"para?codigo=307&destino=%1"_s.arg(QString::fromLatin1(QUrl::toPercentEncoding(destino))));
+        const QByteArray resposta = r.Execute();
+        EXPECT_EQ(r.HttpResultCode, 200);
+        EXPECT_TRUE(resposta.contains("cliente=\"LOJA TESTE:11222333000181\"")) << resposta.constData();
+    }
 }
 
 TEST_F(TransporteCurlTest, FacadeSendsUnderItsLockAndComposesTheError)

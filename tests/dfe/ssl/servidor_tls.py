@@ -9,12 +9,14 @@ demanded and /arquivo/NAME serves the file NAME of FOLDER. Prints the port, then
   /lento   answers after 3 s
   /redir   302 to "status" (relative)
   /loop    302 to itself, forever
+  /para?codigo=N&destino=URL  N (a redirection status) to URL
 """
 import http.server
 import os
 import ssl
 import sys
 import time
+import urllib.parse
 
 
 PASTA = None
@@ -51,6 +53,9 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         elif caminho == "/lento":
             time.sleep(3)
             self._responder(200, b"<tarde/>")
+        elif caminho == "/para":
+            consulta = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+            self._responder(int(consulta["codigo"][0]), b"<redirecionado/>", {"Location": consulta["destino"][0]})
         elif caminho == "/redir":
             self._responder(302, b"", {"Location": "status"})
         elif caminho.startswith("/arquivo/") and PASTA:

@@ -950,6 +950,7 @@ void TNFeR::LerProtocolo()
     if (!Presente(1, u"protNFe"_s))
         return;
     TProcNFe &p = NFe->procNFe;
+    p.Id = Presente(2, u"infProt"_s) ? Leitor.rAtributo(u"Id"_s).toString() : QString();
     p.tpAmb = Codigo(TextoParaTipoAmbiente, Texto(u"tpAmb"_s));
     p.verAplic = Texto(u"verAplic"_s);
     p.chNFe = Texto(u"chNFe"_s);

@@ -636,7 +636,10 @@ QString TNFeW::TextoProtocolo() const
     const QString dhRecbto = !prot.dhRecbto.isValid() ? QString()
                            : versaoAPartirDe(3.10)    ? dataHoraComOffset(prot.dhRecbto)
                                                       : DataHoraSemOffset(prot.dhRecbto);
-    QString texto = u"<protNFe versao=\""_s + FVersaoStr + u"\"><infProt>"_s;
+    QString texto = u"<protNFe versao=\""_s + FVersaoStr + u"\"><infProt"_s;
+    if (!prot.Id.isEmpty())
+        texto += u" Id=\""_s + EscaparXml(prot.Id) + u'"';
+    texto += u'>';
     texto += elemento(u"tpAmb"_s, TipoAmbienteParaTexto(prot.tpAmb));
     texto += elemento(u"verAplic"_s, prot.verAplic);
     texto += elemento(u"chNFe"_s, prot.chNFe);

@@ -186,7 +186,7 @@ TEST_F(TNFeRTest, TextoTolerado)
         EXPECT_EQ(nfe.infNFe.Versao, 4.0);
         EXPECT_EQ(nfe.Ide.cNF, -2);
         EXPECT_EQ(nfe.Ide.nNF, 123);
-        EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0)));
+        EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0), Qt::OffsetFromUTC, -3 * 3600));
         EXPECT_EQ(nfe.Emit.xNome, u"LOJA & CIA"_s);  // field names in any case
         EXPECT_EQ(nfe.Emit.EnderEmit.cPais, 1058);
         EXPECT_EQ(nfe.Emit.EnderEmit.xPais, u"BRASIL"_s);

@@ -71,7 +71,11 @@ QString FuncoesTexto::SomenteNumeros(const QString &text, const QString &charact
 
 QString FuncoesTexto::MascaraCpfCnpj(const QString &text)
 {
-    const QString digits = SomenteNumeros(text);
+    // An alphanumeric CNPJ keeps its letters under the same mask.
+    QString digits;
+    for (QChar c : text)
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            digits += c.toUpper();
     QString mask;
     switch (digits.size()) {
     case 11: mask = QStringLiteral("***.***.***-**"); break;

@@ -118,10 +118,10 @@ QString TArquivosConf::GetPath(const QString &APath, const QString &ALiteral, co
     for (int i = 0; i < OrdenacaoPath.Count(); ++i) {
         switch (OrdenacaoPath.Items(i).Item) {
         case TTagOrdenacaoPath::opCNPJ: {
-            QString digitos = SomenteNumeros(CNPJ);
+            QString digitos = SomenteNumerosELetras(CNPJ);
             if (digitos.isEmpty()) {
                 if (TDFeSSLConfiguravel *ssl = fpConfiguracoes->SSL())
-                    digitos = SomenteNumeros(ssl->CertCNPJ());
+                    digitos = SomenteNumerosELetras(ssl->CertCNPJ());
             }
             if (!digitos.isEmpty())
                 pasta = comSubpasta(pasta, digitos);

@@ -39,15 +39,6 @@ QByteArray embaralhar(const QByteArray &texto, const QByteArray &chave)
     return resultado;
 }
 
-QString digitos(const QString &texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
 }  // namespace
 
 TDFeSSL::TDFeSSL()
@@ -343,10 +334,11 @@ void TDFeSSL::LerCertificadosStore() { m_crypt->LerCertificadosStore(); }
 
 void TDFeSSL::ValidarCNPJCertificado(const QString &CNPJDocumento)
 {
-    const QString documento = digitos(CNPJDocumento);
+    // A CNPJ may hold letters: both are compared with them.
+    const QString documento = SomenteNumerosELetras(CNPJDocumento);
     if (documento.size() != 14)
         return;
-    const QString certificado = digitos(CertCNPJ());
+    const QString certificado = SomenteNumerosELetras(CertCNPJ());
     if (certificado.size() != 14)
         return;
     const QString erro = ValidadorDocumento::validarCNPJ(documento);

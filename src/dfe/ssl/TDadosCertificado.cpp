@@ -28,12 +28,9 @@ void TDadosCertificado::setSubjectName(const QString &valor)
         fim = valor.size();
     RazaoSocial = valor.mid(inicio, fim - inicio);
     if (doisPontos >= 0) {
-        QString digitos;
-        for (const QChar c : valor.mid(doisPontos + 1, 14))
-            if (c.isDigit())
-                digitos += c;
-        if (CNPJouCPFValido(digitos))
-            CNPJ = digitos;
+        const QString documento = SomenteNumerosELetras(valor.mid(doisPontos + 1, 14));
+        if (CNPJouCPFValido(documento))
+            CNPJ = documento;
     }
 }
 

@@ -168,9 +168,9 @@ void TGerador::wCampo(TTipoCampo Tipo, const QString &ID, const QString &TAG, in
 void TGerador::wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF, bool obrigatorio,
                              bool PreencheZeros)
 {
-    QString digitos = SomenteNumeros(CNPJCPF.trimmed());
+    QString digitos = SomenteNumerosELetras(CNPJCPF.trimmed());
     const int ocorrencias = obrigatorio ? 1 : 0;
-    if (digitos.size() >= 12 || digitos.isEmpty()) {
+    if (digitos.isEmpty() || DocumentoECNPJ(digitos)) {
         if (PreencheZeros && (obrigatorio || !digitos.isEmpty()) && digitos.size() != 14)
             digitos = digitos.rightJustified(14, u'0', true);
         wCampo(TTipoCampo::tcStr, ID1, u"CNPJ"_s, 0, 14, ocorrencias, digitos);
@@ -193,7 +193,7 @@ void TGerador::wCampoCNPJ(const QString &ID, const QString &CNPJ, int cPais, boo
         wCampo(TTipoCampo::tcStr, ID, u"CNPJ"_s, 0, 0, 1, QString());
         return;
     }
-    const QString digitos = SomenteNumeros(CNPJ.trimmed());
+    const QString digitos = SomenteNumerosELetras(CNPJ.trimmed());
     wCampo(TTipoCampo::tcEsp, ID, u"CNPJ"_s, 14, 14, obrigatorio ? 1 : 0, digitos, u"CNPJ(MF)"_s);
     if (!CNPJValido(digitos))
         wAlerta(ID, u"CNPJ"_s, u"CNPJ(MF)"_s, msgInvalido);

@@ -41,10 +41,22 @@ constexpr std::array<int, 20> proibidos7{0,       1111111, 2222222, 3333333, 444
 
 }  // namespace
 
+QString CaracteresDaChave(const QString &chave)
+{
+    const QString caracteres = SomenteNumerosELetras(chave);
+    qsizetype inicio = 0;
+    qsizetype fim = caracteres.size();
+    while (inicio < fim && !caracteres.at(inicio).isDigit())
+        ++inicio;
+    while (fim > inicio && !caracteres.at(fim - 1).isDigit())
+        --fim;
+    return caracteres.mid(inicio, fim - inicio);
+}
+
 bool CalcularDigitoChave(int &digito, const QString &chave43)
 {
     digito = 0;
-    const QString digitos = SomenteNumeros(chave43);
+    const QString digitos = CaracteresDaChave(chave43);
     if (digitos.size() != 43)
         return false;
     digito = DigitoModulo11(digitos);
@@ -87,7 +99,7 @@ QString MontarChaveAcesso(int cUF, const QString &CNPJCPF, int serie, const QDat
     // A missing date is the zero date (December 1899), so the key keeps its 44 digits.
     const QDate data = dEmi.date().isValid() ? dEmi.date() : QDate(1899, 12, 30);
     QString chave = campo(cUF, 2) + data.toString(u"yyMM"_s)
-                  + SomenteNumeros(CNPJCPF).rightJustified(14, u'0', true) + campo(modelo, 2) + campo(serie, 3)
+                  + SomenteNumerosELetras(CNPJCPF).rightJustified(14, u'0', true) + campo(modelo, 2) + campo(serie, 3)
                   + campo(nNF, 9) + campo(tpEmis, 1);
     if (site == -1)
         chave += campo(cNF, 8);
@@ -98,11 +110,12 @@ QString MontarChaveAcesso(int cUF, const QString &CNPJCPF, int serie, const QDat
 
 bool ChaveAcessoValida(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = CaracteresDaChave(chave);
     if (digitos.size() != 44)
         return false;
     int digito = 0;
-    if (!CalcularDigitoChave(digito, digitos.left(43)) || digito != digitos.right(1).toInt())
+    if (!digitos.back().isDigit() || !CalcularDigitoChave(digito, digitos.left(43))
+        || digito != digitos.back().unicode() - u'0')
         return false;
     if (!CodigoUFValido(digitos.left(2).toInt()) || !AnoMesValido(digitos.mid(2, 4)))
         return false;
@@ -112,25 +125,25 @@ bool ChaveAcessoValida(const QString &chave)
 
 bool ChaveAcessoValidaAux(const QString &chave) { return ChaveAcessoValida(chave); }
 
-int CodigoUFDaChave(const QString &chave) { return numeroEm(SomenteNumeros(chave), 1, 2); }
+int CodigoUFDaChave(const QString &chave) { return numeroEm(CaracteresDaChave(chave), 1, 2); }
 
 QString ModeloDaChave(const QString &chave) { return chave.mid(20, 2); }
 
 int SerieDaChave(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = CaracteresDaChave(chave);
     return modeloDosDigitos(digitos) == 59 ? numeroEm(digitos, 23, 9) : numeroEm(digitos, 23, 3);
 }
 
 int TipoEmissaoDaChave(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = CaracteresDaChave(chave);
     return modeloDosDigitos(digitos) == 59 ? 0 : numeroEm(digitos, 35, 1);
 }
 
 int CodigoNumericoDaChave(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = CaracteresDaChave(chave);
     switch (modeloDosDigitos(digitos)) {
     case 59: return numeroEm(digitos, 38, 6);
     case 62: case 66: case 99: return numeroEm(digitos, 37, 7);
@@ -140,13 +153,13 @@ int CodigoNumericoDaChave(const QString &chave)
 
 int DigitoDaChave(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
-    return digitos.isEmpty() ? 0 : digitos.back().unicode() - u'0';
+    const QString digitos = CaracteresDaChave(chave);
+    return digitos.isEmpty() || !digitos.back().isDigit() ? 0 : digitos.back().unicode() - u'0';
 }
 
 QString DocumentoEmitenteDaChave(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = CaracteresDaChave(chave);
     const QString cnpj = digitos.mid(6, 14);
     const QString cpf = digitos.mid(9, 11);
     const int serie = SerieDaChave(digitos);
@@ -166,7 +179,7 @@ QString DocumentoEmitenteDaChave(const QString &chave)
 
 QString ChaveAcessoEmBlocos(const QString &chave)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = CaracteresDaChave(chave);
     QString blocos;
     for (qsizetype i = 0; i < digitos.size(); i += 4)
         blocos += digitos.mid(i, 4) + u' ';

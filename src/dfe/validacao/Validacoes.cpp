@@ -89,13 +89,32 @@ QString SomenteNumeros(const QString &texto)
     return resultado;
 }
 
+QString SomenteNumerosELetras(const QString &texto)
+{
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (QChar c : texto) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            resultado.append(c);
+        else if (c >= u'a' && c <= u'z')
+            resultado.append(c.toUpper());
+    }
+    return resultado;
+}
+
+bool DocumentoECNPJ(const QString &documento)
+{
+    const QString caracteres = SomenteNumerosELetras(documento);
+    return caracteres.size() > 11 || SomenteNumeros(caracteres).size() != caracteres.size();
+}
+
 int DigitoModulo11(const QString &digitos)
 {
     int soma = 0;
     int peso = 2;
     for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
         const QChar c = digitos.at(i);
-        const int valor = (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
+        const int valor = ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) ? c.unicode() - u'0' : 0;
         soma += valor * peso;
         peso = peso == 9 ? 2 : peso + 1;
     }
@@ -109,7 +128,7 @@ bool CPFValido(const QString &cpf) { return ValidadorDocumento::validarCPF(cpf).
 
 bool CNPJouCPFValido(const QString &doc)
 {
-    return SomenteNumeros(doc).size() > 11 ? CNPJValido(doc) : CPFValido(doc);
+    return DocumentoECNPJ(doc) ? CNPJValido(doc) : CPFValido(doc);
 }
 
 bool InscricaoEstadualValida(const QString &ie, const QString &uf)

@@ -8,12 +8,17 @@ namespace kivo {
 
 // The decimal digits of a text, in order.
 QString SomenteNumeros(const QString &texto);
+// The digits and the ASCII letters of a text, in order, the letters in upper case: a CNPJ or an access
+// key without its mask (both may hold letters since the alphanumeric CNPJ).
+QString SomenteNumerosELetras(const QString &texto);
+// A party's number is a CNPJ when, without its mask, it holds a letter or more than 11 characters.
+bool DocumentoECNPJ(const QString &documento);
 
 // Registrations and barcodes (rules in ValidadorDocumento and ValidadorInscricaoEstadual);
 // an empty text is never valid.
 bool CNPJValido(const QString &cnpj);
 bool CPFValido(const QString &cpf);
-// The CNPJ check when the text holds more than 11 digits, the CPF check otherwise.
+// The CNPJ check when DocumentoECNPJ, the CPF check otherwise.
 bool CNPJouCPFValido(const QString &doc);
 bool InscricaoEstadualValida(const QString &ie, const QString &uf);
 bool GTINValido(const QString &gtin);
@@ -51,8 +56,9 @@ QString InteiroComZeros(qint64 valor, int largura);
 // Street number: with `ajustar`, a one- or two-digit number is padded to three ("5" -> "005").
 QString AjustarNumeroLogradouro(bool ajustar, const QString &nro);
 
-// Modulo-11 check digit over the digits with weights 2..9 (repeating) from the right;
-// 0 when the remainder is 0 or 1.
+// Modulo-11 check digit over the characters with weights 2..9 (repeating) from the right, each character
+// worth its ASCII code less 48 ('0'-'9' 0-9, 'A' 17 ... 'Z' 42, anything else 0); 0 when the remainder
+// is 0 or 1.
 int DigitoModulo11(const QString &digitos);
 
 }  // namespace kivo

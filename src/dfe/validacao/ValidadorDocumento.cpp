@@ -13,7 +13,24 @@ bool digitosIguais(const QString &digitos)
     return digitos.count(digitos.at(0)) == digitos.size();
 }
 
+// A character's worth in the check digits: its ASCII code less 48, so '0'-'9' are 0-9 and 'A' is 17.
 int valor(const QString &digitos, qsizetype posicao) { return digitos.at(posicao).unicode() - u'0'; }
+
+// The digits and upper-case letters of a typed CNPJ; false when it holds something else than those,
+// lower-case letters and the usual separators.
+bool extrairCaracteresCNPJ(const QString &texto, QString &caracteres)
+{
+    caracteres.clear();
+    for (QChar c : texto) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            caracteres.append(c);
+        else if (c >= u'a' && c <= u'z')
+            caracteres.append(c.toUpper());
+        else if (c != u'.' && c != u'-' && c != u'/' && c != u' ')
+            return false;
+    }
+    return true;
+}
 
 // Modulo-11 digit with the weights 2..limite from the right, 0 for a remainder below 2.
 int digitoModulo11Ate(const QString &digitos, int limite)
@@ -83,12 +100,15 @@ bool ValidadorDocumento::extrairDigitos(const QString &texto, QString &digitos)
 QString ValidadorDocumento::validarCNPJ(const QString &cnpj)
 {
     QString digitos;
-    if (!extrairDigitos(cnpj, digitos))
+    if (!extrairCaracteresCNPJ(cnpj, digitos))
         return u"CNPJ com caracteres inválidos"_s;
     if (digitos.isEmpty())
         return u"CNPJ não informado"_s;
     if (digitos.size() != 14)
-        return u"CNPJ deve ter 14 dígitos"_s;
+        return u"CNPJ deve ter 14 caracteres"_s;
+    // The base may hold letters; the two check digits are always digits.
+    if (!digitos.at(12).isDigit() || !digitos.at(13).isDigit())
+        return u"Dígito verificador do CNPJ inválido"_s;
     if (digitosIguais(digitos))
         return u"CNPJ inválido"_s;
     const int dv1 = digitoModulo11Ate(digitos.left(12), 9);

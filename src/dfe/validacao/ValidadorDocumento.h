@@ -6,7 +6,8 @@ namespace kivo {
 
 // The document checks behind CNPJValido, CPFValido, GTINValido and PrefixoGTINValido. Each answers
 // the reason the number is refused, or the empty text when it is valid. Dots, hyphens, slashes and
-// blanks of a typed number are ignored; any other character is refused.
+// blanks of a typed number are ignored; any other character is refused, but for the letters of an
+// alphanumeric CNPJ (upper or lower case; its two check digits stay digits).
 class ValidadorDocumento {
 public:
     static QString validarCNPJ(const QString &cnpj);

@@ -46,7 +46,8 @@ bool ac(const QString &s)
 
 bool al(const QString &s)
 {
-    if (s.size() != 9 || !s.startsWith(u"24"_s) || !QStringLiteral("03578").contains(s.at(2)))
+    // The state no longer restricts the third digit (the kind of company): any digit is issued.
+    if (s.size() != 9 || !s.startsWith(u"24"_s))
         return false;
     const int digito = soma(s, {9, 8, 7, 6, 5, 4, 3, 2}) * 10 % 11;
     return d(s, 8) == (digito == 10 ? 0 : digito);
@@ -298,7 +299,7 @@ QString ValidadorInscricaoEstadual::validar(const QString &ie, const QString &uf
     else if (sigla == u"MT"_s) valida = mt(s);
     else if (sigla == u"MS"_s) valida = ms(s);
     else if (sigla == u"MG"_s) valida = mg(s);
-    else if (sigla == u"PA"_s) valida = noveDigitos(s, u"15"_s);
+    else if (sigla == u"PA"_s) valida = noveDigitos(s, u"15"_s) || noveDigitos(s, u"75"_s);
     else if (sigla == u"PB"_s) valida = noveDigitos(s);
     else if (sigla == u"PR"_s) valida = pr(s);
     else if (sigla == u"PE"_s) valida = pe(s);

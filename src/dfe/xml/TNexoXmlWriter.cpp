@@ -140,10 +140,10 @@ void TNexoXmlWriter::RegistrarAlerta(const QString &ID, const QString &TAG, cons
 std::unique_ptr<TNexoXmlNode> TNexoXmlWriter::CriarNoCNPJCPF(const QString &IDCNPJ, const QString &IDCPF,
                                                              const QString &Numero, bool Obrigatorio, bool Preencher)
 {
-    QString digitos = SomenteNumeros(Numero.trimmed());
+    QString digitos = SomenteNumerosELetras(Numero.trimmed());
     const int ocorrencia = Obrigatorio ? 1 : 0;
     std::unique_ptr<TNexoXmlNode> elemento;
-    if (digitos.size() > 11 || digitos.isEmpty()) {
+    if (digitos.isEmpty() || DocumentoECNPJ(digitos)) {
         if (Preencher && (Obrigatorio || !digitos.isEmpty()) && digitos.size() != 14)
             digitos = digitos.rightJustified(14, u'0', true);
         elemento = CriarElementoCampo(TTipoConteudoNo::tcStr, IDCNPJ, u"CNPJ"_s, 0, 14, ocorrencia, digitos);

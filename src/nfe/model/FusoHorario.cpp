@@ -86,6 +86,8 @@ TTimeZoneConf &FusoHorarioDocumentos()
 
 QString OffsetNoFuso(const TTimeZoneConf &conf, const QString &UF, const QDateTime &dataHora)
 {
+    if (dataHora.timeSpec() == Qt::OffsetFromUTC)
+        return textoOffset(dataHora.offsetFromUtc());
     switch (conf.ModoDeteccao()) {
     case TTimeZoneModoDeteccao::tzManual:
         return conf.TimeZoneStr();

@@ -15,6 +15,8 @@ TTimeZoneConf &FusoHorarioDocumentos();
 
 // The offset ("-03:00") of a wall-clock moment under a setting: tzSistema the offset of the program's
 // zone (Clock) at that moment, tzUF the state's legal offset (OffsetDaUF), tzManual the configured text.
+// A value with a fixed offset of its own (Qt::OffsetFromUTC, as a date-time read from a document) keeps
+// that offset whatever the setting.
 QString OffsetNoFuso(const TTimeZoneConf &conf, const QString &UF, const QDateTime &dataHora);
 
 // The legal offset of a state abbreviation at a date: AC "-05:00"; AM, RR, RO, MT and MS "-04:00";

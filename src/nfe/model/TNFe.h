@@ -34,7 +34,7 @@ struct TinfNFeSupl {
 };
 
 // Technical contact of the issuing software. The writer computes its own hashCSRT from the writer's
-// CSRT; idCSRT and hashCSRT here are what a read file held.
+// CSRT; without one it writes back idCSRT and hashCSRT here, which are what a read file held.
 struct TinfRespTec {
     QString CNPJ;
     QString xContato;

@@ -7,6 +7,8 @@
 #include "platform/money/Currency.h"
 #include "platform/money/Decimal.h"
 
+#include <QRegularExpression>
+
 #include <initializer_list>
 #include <utility>
 
@@ -77,7 +79,16 @@ QDate TNFeR::Data(const QString &tag)
 
 QDateTime TNFeR::DataHora(const QString &tag)
 {
-    return Leitor.rCampo(TTipoCampo::tcDatHor, tag).toDateTime();
+    const QDateTime valor = Leitor.rCampo(TTipoCampo::tcDatHor, tag).toDateTime();
+    if (!valor.isValid())
+        return valor;
+    // The offset after the time fixes the instant: the value keeps it, so it is written back as read.
+    static const QRegularExpression comOffset(uR"([T ]\d{2}:\d{2}:\d{2}(?:\.\d+)?([+-])(\d{2}):(\d{2})$)"_s);
+    const QRegularExpressionMatch offset = comOffset.match(Texto(tag));
+    if (!offset.hasMatch())
+        return valor;
+    const int segundos = (offset.captured(2).toInt() * 60 + offset.captured(3).toInt()) * 60;
+    return QDateTime(valor.date(), valor.time(), Qt::OffsetFromUTC, offset.captured(1) == u"-"_s ? -segundos : segundos);
 }
 
 bool TNFeR::Presente(int nivel, const QString &tag, int item)
@@ -950,6 +961,7 @@ void TNFeR::LerProtocolo()
     if (!Presente(1, u"protNFe"_s))
         return;
     TProcNFe &p = NFe->procNFe;
+    p.Id = Presente(2, u"infProt"_s) ? Leitor.rAtributo(u"Id"_s).toString() : QString();
     p.tpAmb = Codigo(TextoParaTipoAmbiente, Texto(u"tpAmb"_s));
     p.verAplic = Texto(u"verAplic"_s);
     p.chNFe = Texto(u"chNFe"_s);

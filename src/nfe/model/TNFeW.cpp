@@ -36,7 +36,7 @@ TNFeW::TNFeW(TNFe &AOwner) : NFe(&AOwner)
     Gerador.FIgnorarTagNivel = u"|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|"_s;
 }
 
-QString TNFeW::ObterNomeArquivo() const { return SomenteNumeros(NFe->infNFe.ID) + u"-nfe.xml"_s; }
+QString TNFeW::ObterNomeArquivo() const { return CaracteresDaChave(NFe->infNFe.ID) + u"-nfe.xml"_s; }
 
 bool TNFeW::versaoAPartirDe(double versao) const { return NFe->infNFe.Versao >= versao - 1e-9; }
 
@@ -304,11 +304,11 @@ void TNFeW::GerarRefNFe(int i)
     const TNFrefCollectionItem &ref = NFe->Ide.NFref[i];
     const QString desc = u"Chave de acesso das NF-e referenciadas"_s;
     if (!ref.refNFe.isEmpty()) {
-        Campo(TTipoCampo::tcEsp, u"B13"_s, u"refNFe"_s, 44, 44, 1, SomenteNumeros(ref.refNFe), desc);
+        Campo(TTipoCampo::tcEsp, u"B13"_s, u"refNFe"_s, 44, 44, 1, CaracteresDaChave(ref.refNFe), desc);
         if (!ChaveAcessoValida(ref.refNFe))
             Gerador.wAlerta(u"B13"_s, u"refNFe"_s, desc, msgInvalido);
     } else {
-        Campo(TTipoCampo::tcEsp, u"B13"_s, u"refNFeSig"_s, 44, 44, 1, SomenteNumeros(ref.refNFeSig), desc);
+        Campo(TTipoCampo::tcEsp, u"B13"_s, u"refNFeSig"_s, 44, 44, 1, CaracteresDaChave(ref.refNFeSig), desc);
     }
 }
 
@@ -355,7 +355,7 @@ void TNFeW::GerarRefCTe(int i)
 {
     const QString &chave = NFe->Ide.NFref[i].refCTe;
     const QString desc = u"Chave de acesso do CT-e referenciado"_s;
-    Campo(TTipoCampo::tcEsp, u"B20i"_s, u"refCTe"_s, 44, 44, 1, SomenteNumeros(chave), desc);
+    Campo(TTipoCampo::tcEsp, u"B20i"_s, u"refCTe"_s, 44, 44, 1, CaracteresDaChave(chave), desc);
     if (!ChaveAcessoValida(chave))
         Gerador.wAlerta(u"B20i"_s, u"refCTe"_s, desc, msgInvalido);
 }
@@ -621,7 +621,7 @@ void TNFeW::GerarGrupoAssinatura()
     }
     if (!escrever)
         return;
-    assinatura.URI = u"#NFe"_s + SomenteNumeros(NFe->infNFe.ID);
+    assinatura.URI = u"#NFe"_s + CaracteresDaChave(NFe->infNFe.ID);
     assinatura.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
     assinatura.GerarXML();
     Gerador.wTexto(assinatura.Gerador.ArquivoFormatoXML);
@@ -636,7 +636,10 @@ QString TNFeW::TextoProtocolo() const
     const QString dhRecbto = !prot.dhRecbto.isValid() ? QString()
                            : versaoAPartirDe(3.10)    ? dataHoraComOffset(prot.dhRecbto)
                                                       : DataHoraSemOffset(prot.dhRecbto);
-    QString texto = u"<protNFe versao=\""_s + FVersaoStr + u"\"><infProt>"_s;
+    QString texto = u"<protNFe versao=\""_s + FVersaoStr + u"\"><infProt"_s;
+    if (!prot.Id.isEmpty())
+        texto += u" Id=\""_s + EscaparXml(prot.Id) + u'"';
+    texto += u'>';
     texto += elemento(u"tpAmb"_s, TipoAmbienteParaTexto(prot.tpAmb));
     texto += elemento(u"verAplic"_s, prot.verAplic);
     texto += elemento(u"chNFe"_s, prot.chNFe);

@@ -222,7 +222,7 @@ void TNFeW::GerarGruposDetExport(int i)
             if (!NumeroREValido(exp.nRE))
                 Gerador.wAlerta(u"I53"_s, u"nRE"_s, u"Número do Registro de Exportação"_s, msgInvalido);
             const QString descChave = u"Chave de acesso das NF-e referenciadas"_s;
-            Campo(tcEsp, u"I54"_s, u"chNFe"_s, 44, 44, 1, SomenteNumeros(exp.chNFe), descChave);
+            Campo(tcEsp, u"I54"_s, u"chNFe"_s, 44, 44, 1, CaracteresDaChave(exp.chNFe), descChave);
             if (!ChaveAcessoValida(exp.chNFe))
                 Gerador.wAlerta(u"I54"_s, u"chNFe"_s, descChave, msgInvalido);
             Campo(tcDe4, u"I55"_s, u"qExport"_s, 0, 15, 1, v(exp.qExport), u"Qtde Exportada"_s);

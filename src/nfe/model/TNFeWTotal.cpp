@@ -273,7 +273,8 @@ void TNFeW::GerarGrupoFat()
     const TFat &fat = NFe->Cobr.Fat;
     const int occ = Opcoes.CamposFatObrigatorios && versaoAPartirDe(4.00) ? 1 : 0;
     Gerador.wGrupo(u"fat"_s, u"Y02"_s);
-    Campo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, occ, fat.nFat, u"Número da fatura"_s);
+    // The invoice number may be absent even when the values are required, and the schema refuses it empty.
+    Campo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, 0, fat.nFat.trimmed(), u"Número da fatura"_s);
     Campo(tcDe2, u"Y04"_s, u"vOrig"_s, 1, 15, occ, v(fat.vOrig), u"Valor Original da Fatura"_s);
     Campo(tcDe2, u"Y05"_s, u"vDesc"_s, 1, 15, occ, v(fat.vDesc), u"Valor do desconto"_s);
     Campo(tcDe2, u"Y06"_s, u"vLiq"_s, 1, 15, occ, v(fat.vLiq), u"Valor Líquido da Fatura"_s);
@@ -512,12 +513,16 @@ void TNFeW::GerarGrupoInfRespTec()
     Campo(tcStr, u"#084"_s, u"email"_s, 6, 60, 1, resp.email, u"Endereço de E-mail"_s);
     // The schema takes the telephone as digits only.
     Campo(tcStr, u"#085"_s, u"fone"_s, 7, 12, 1, SomenteNumeros(resp.fone), u"Telefone"_s);
-    if (IdCSRT != 0 && !CSRT.isEmpty()) {
-        Campo(tcInt, u"#086"_s, u"idCSRT"_s, 2, 2, 1, IdCSRT,
+    const auto csrt = [this](int id, const QString &hash) {
+        Campo(tcInt, u"#086"_s, u"idCSRT"_s, 2, 2, 1, id,
               u"Identificador do código de segurança do responsável técnico"_s);
-        Campo(tcStr, u"#087"_s, u"hashCSRT"_s, 28, 28, 1, CalcularResumoCSRT(CSRT, ChaveNFe),
+        Campo(tcStr, u"#087"_s, u"hashCSRT"_s, 28, 28, 1, hash,
               u"Hash do token do código de segurança do responsável técnico"_s);
-    }
+    };
+    if (IdCSRT != 0 && !CSRT.isEmpty())
+        csrt(IdCSRT, CalcularResumoCSRT(CSRT, ChaveNFe));
+    else if (!resp.hashCSRT.isEmpty())
+        csrt(resp.idCSRT, resp.hashCSRT);  // a document read keeps the digest it was signed with
     Gerador.wGrupo(u"/infRespTec"_s);
 }
 

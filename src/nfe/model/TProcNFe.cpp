@@ -33,6 +33,7 @@ void TProcNFe::Assign(const TProcNFe &Source)
     PathNFe = Source.PathNFe;
     PathRetConsReciNFe = Source.PathRetConsReciNFe;
     PathRetConsSitNFe = Source.PathRetConsSitNFe;
+    Id = Source.Id;
     tpAmb = Source.tpAmb;
     verAplic = Source.verAplic;
     chNFe = Source.chNFe;

@@ -25,6 +25,7 @@ public:
     QString PathNFe;
     QString PathRetConsReciNFe;
     QString PathRetConsSitNFe;
+    QString Id;  // the Id attribute of infProt, as the authority wrote it
     TTipoAmbiente tpAmb = TTipoAmbiente::taProducao;
     QString verAplic;
     QString chNFe;

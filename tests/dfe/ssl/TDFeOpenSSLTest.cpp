@@ -79,6 +79,9 @@ TEST_F(TDFeOpenSSLTest, CnpjOfTheDocumentIsComparedByCompanyRoot)
               u"O CNPJ do Documento é diferente do CNPJ do Certificado Digital"_s);
     EXPECT_TRUE(mensagemDe([&] { ssl.ValidarCNPJCertificado(u"06157250000117"_s); })
                     .startsWith(u"Erro CNPJ Documento: "_s));
+    // An alphanumeric CNPJ is compared too, not skipped for holding fewer than 14 digits.
+    EXPECT_EQ(mensagemDe([&] { ssl.ValidarCNPJCertificado(u"12.ABC.34D/0001-66"_s); }),
+              u"O CNPJ do Documento é diferente do CNPJ do Certificado Digital"_s);
 }
 
 TEST_F(TDFeOpenSSLTest, WrongPasswordFailsWithTheLibraryError)
@@ -224,6 +227,7 @@ TEST(TDadosCertificadoTest, NamesDerivedFromTheDistinguishedNames)
     const CasoNome casos[] = {
         {"C=BR, O=ICP-Brasil, CN=LOJA TESTE:11222333000181", "LOJA TESTE", "11222333000181"},
         {"C=BR, CN=LOJA TESTE:11222333000182, OU=x", "LOJA TESTE", ""},  // check digits fail
+        {"C=BR, CN=LOJA NOVA:12ABC34D000166, OU=x", "LOJA NOVA", "12ABC34D000166"},  // alphanumeric CNPJ
         {"C=BR, CN=FULANO DE TAL, OU=x", "FULANO DE TAL", ""},
         {"CN=SEM VIRGULA", "SEM VIRGULA", ""},
     };

@@ -69,6 +69,33 @@ TEST(ChaveAcesso, MontarChaveAcesso)
     EXPECT_EQ(CodigoNumericoDaChave(MontarChaveAcesso(35, cnpjValido, 1, emissao, 1, 1, -7, 65)), 0);
 }
 
+// An alphanumeric CNPJ goes into the key as it is; its letters weigh their ASCII code less 48.
+TEST(ChaveAcesso, AlphanumericCNPJ)
+{
+    const QString chave = u"35260812ABC34D000166650010000001231100000018"_s;
+    EXPECT_EQ(MontarChaveAcesso(35, u"12.ABC.34D/0001-66"_s, 1, QDateTime(QDate(2026, 8, 3), QTime(9, 0)), 123, 1,
+                                10000001, 65),
+              chave);
+    int digito = -1;
+    EXPECT_TRUE(CalcularDigitoChave(digito, u"NFe"_s + chave.left(43)));
+    EXPECT_EQ(digito, 8);
+    for (const QString &valida : {chave, u"NFe"_s + chave, u"432608XT9CDVWJ000172650010000000451100000010"_s})
+        EXPECT_TRUE(ChaveAcessoValida(valida)) << valida.toStdString();
+    QString outroDigito = chave;
+    outroDigito[43] = u'9';
+    QString outraLetra = chave;
+    outraLetra[9] = u'D';
+    for (const QString &invalida : {outroDigito, outraLetra, chave.left(43) + u'X'})
+        EXPECT_FALSE(ChaveAcessoValida(invalida)) << invalida.toStdString();
+    EXPECT_EQ(DocumentoEmitenteDaChave(u"NFe"_s + chave), u"12ABC34D000166"_s);
+    EXPECT_EQ(CodigoUFDaChave(chave), 35);
+    EXPECT_EQ(ModeloDaChave(chave), u"65"_s);
+    EXPECT_EQ(SerieDaChave(chave), 1);
+    EXPECT_EQ(CodigoNumericoDaChave(chave), 10000001);
+    EXPECT_EQ(DigitoDaChave(chave), 8);
+    EXPECT_EQ(ChaveAcessoEmBlocos(chave), u"3526 0812 ABC3 4D00 0166 6500 1000 0001 2311 0000 0018"_s);
+}
+
 TEST(ChaveAcesso, DrawnCodesAreNeverForbiddenNorTheNumber)
 {
     const QDateTime emissao(QDate(2024, 5, 17), QTime(10, 0));

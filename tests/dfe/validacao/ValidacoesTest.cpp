@@ -12,13 +12,19 @@ using namespace Qt::StringLiterals;
 
 TEST(Documentos, CNPJ)
 {
+    // Alphanumeric ones weigh each character by its ASCII code less 48; the check digits stay numeric.
     for (const QString &valido : {u"11.222.333/0001-81"_s, u"11222333000181"_s, u"00.000.000/0001-91"_s,
-                                  u"33.000.167/0001-01"_s, u" 11222333000181 "_s})
+                                  u"33.000.167/0001-01"_s, u" 11222333000181 "_s, u"12ABC34D000166"_s,
+                                  u"12.ABC.34D/0001-66"_s, u"12.abc.34d/0001-66"_s, u"XT9CDVWJ000172"_s})
         EXPECT_TRUE(CNPJValido(valido)) << valido.toStdString();
     for (const QString &invalido : {u"11.222.333/0001-82"_s, u"11.222.333/0001-91"_s, u"1122233300018"_s,
                                     u"112223330001811"_s, u"00000000000000"_s, u"11111111111111"_s, QString(),
-                                    u"11222333OOO181"_s, u"11.222.333/0001-8X"_s})
+                                    u"11222333OOO181"_s, u"11.222.333/0001-8X"_s, u"12ABC34D000167"_s,
+                                    u"12ABC34E000166"_s, u"12ABC34D0001A6"_s, u"12ABC34D00016"_s,
+                                    u"12ABÇ34D000166"_s, u"AAAAAAAAAAAAAA"_s})
         EXPECT_FALSE(CNPJValido(invalido)) << invalido.toStdString();
+    EXPECT_TRUE(CNPJouCPFValido(u"12ABC34D000166"_s));
+    EXPECT_EQ(ValidadorDocumento::validarCNPJ(u"12ABC34D000167"_s), u"Dígito verificador do CNPJ inválido"_s);
     EXPECT_EQ(ValidadorDocumento::validarCNPJ(QString()), u"CNPJ não informado"_s);
     EXPECT_EQ(ValidadorDocumento::validarCNPJ(u"11222333000182"_s), u"Dígito verificador do CNPJ inválido"_s);
 }
@@ -69,6 +75,9 @@ TEST(InscricaoEstadual, ValidAndInvalidPerState)
     const Caso casos[] = {
         {"AC", "01.004.823/001-12", {"01.004.823/001-13", "02.004.823/001-12", "01.004.823/001-1"}},
         {"AL", "24000004-8", {"24000004-9", "24100004-8", "25000004-8"}},
+        // Any third digit since the state dropped the kind-of-company rule.
+        {"AL", "241065550", {"241065551", "241065560", "24106555"}},
+        {"AL", "246.014.342", {"246.014.343", "246.014.352", "256.014.342"}},
         {"AP", "03.012.345-9", {"03.012.345-8", "04.012.345-9", "0301234598"}},
         {"AM", "04.155.820-0", {"04.155.820-1", "0415582", "04155820"}},
         {"BA", "123456-63", {"123456-64", "123456-73", "623456-63"}},
@@ -82,6 +91,7 @@ TEST(InscricaoEstadual, ValidAndInvalidPerState)
         {"MS", "28.300.001-5", {"28.300.001-4", "29.300.001-5", "2830000"}},
         {"MG", "062.307.904/0081", {"062.307.904/0082", "062.307.904/0091", "062.307.904/008"}},
         {"PA", "15-999999-5", {"15-999999-6", "16-999999-5", "1599999"}},
+        {"PA", "75-123456-7", {"75-123456-8", "76-123456-7", "7512345670"}},
         {"PB", "06000001-5", {"06000001-4", "6000001-5", "060000015-5"}},
         {"PR", "123.45678-50", {"123.45678-51", "123.45678-40", "12345678"}},
         {"PE", "0321418-40", {"0321418-41", "0321418-50", "032141840-0"}},

@@ -2,6 +2,7 @@
 // tolerated variations read as they should.
 #include "FixturesNFe.h"
 #include "ImpressaoQt.h"
+#include "ValidacaoSchema.h"
 
 #include "dfe/ENexoDFeException.h"
 #include "nfe/model/FusoHorario.h"
@@ -9,7 +10,13 @@
 #include "nfe/model/TNFeW.h"
 #include "platform/Clock.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace kivo;
 using namespace kivo::teste;
@@ -186,7 +193,7 @@ TEST_F(TNFeRTest, TextoTolerado)
         EXPECT_EQ(nfe.infNFe.Versao, 4.0);
         EXPECT_EQ(nfe.Ide.cNF, -2);
         EXPECT_EQ(nfe.Ide.nNF, 123);
-        EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0)));
+        EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 5, 10), QTime(14, 30, 0), Qt::OffsetFromUTC, -3 * 3600));
         EXPECT_EQ(nfe.Emit.xNome, u"LOJA & CIA"_s);  // field names in any case
         EXPECT_EQ(nfe.Emit.EnderEmit.cPais, 1058);
         EXPECT_EQ(nfe.Emit.EnderEmit.xPais, u"BRASIL"_s);
@@ -283,6 +290,103 @@ TEST_F(TNFeRTest, TextoHostilNaoExpandeNemTrava)
     TNFe cheia;
     ler(cheia, muitos);
     EXPECT_EQ(cheia.Det.Count(), 2003);
+}
+
+}  // namespace
+
+namespace {
+
+// Documents from other issuers, made from this writer's own text with the differences they show: read
+// and written back, each must come back as it was, byte for byte.
+TEST_F(TNFeRTest, DocumentoDeOutroEmissorVoltaComoFoi)
+{
+    TNFe nfce;
+    PreencherNFCe(nfce);
+    const QString baseNFCe = escrever(nfce);
+    TNFe nfe;
+    PreencherNFe55(nfe);
+    const QString baseNFe = escrever(nfe);
+    const QString chaveNFe = u"35240506157250000116550020000045671202405100"_s;
+    nfe.procNFe.nProt = u"135240000012345"_s;
+    nfe.procNFe.chNFe = chaveNFe;
+    nfe.procNFe.cStat = 100;
+    nfe.procNFe.xMotivo = u"Autorizado o uso da NF-e"_s;
+    nfe.procNFe.verAplic = u"SP_NFE_PL009_V4"_s;
+    nfe.procNFe.dhRecbto = QDateTime(QDate(2024, 5, 10), QTime(9, 20, 5));
+    const QString baseProc = escrever(nfe);
+
+    using Troca = std::pair<QString, QString>;
+    using Conferir = std::function<void(const TNFe &)>;
+    struct Caso {
+        const char *nome;
+        const QString &base;
+        std::vector<Troca> trocas;
+        bool schema;  // the installed schema pack predates the alphanumeric CNPJ
+        Conferir conferir;
+    };
+    const QString chaveAlfa = u"352405XT9CDVWJ000172650010000001231123456705"_s;
+    const Caso casos[] = {
+        {"emissao e saida em -04:00, recebimento em -02:00",
+         baseProc,
+         {{u"09:15:00-03:00</dhEmi>"_s, u"09:15:00-04:00</dhEmi>"_s},
+          {u"10:00:00-03:00</dhSaiEnt>"_s, u"10:00:00-04:00</dhSaiEnt>"_s},
+          {u"09:20:05-03:00</dhRecbto>"_s, u"09:20:05-02:00</dhRecbto>"_s}},
+         false,
+         [](const TNFe &lido) {
+             EXPECT_EQ(lido.Ide.dEmi.toUTC(), QDateTime(QDate(2024, 5, 10), QTime(13, 15, 0), Qt::UTC));
+             EXPECT_EQ(lido.Ide.dSaiEnt.toUTC(), QDateTime(QDate(2024, 5, 10), QTime(14, 0, 0), Qt::UTC));
+             EXPECT_EQ(lido.procNFe.dhRecbto.toUTC(), QDateTime(QDate(2024, 5, 10), QTime(11, 20, 5), Qt::UTC));
+         }},
+        {"responsavel tecnico com CSRT",
+         baseNFCe,
+         {{u"<fone>1140040000</fone></infRespTec>"_s,
+           u"<fone>1140040000</fone><idCSRT>07</idCSRT><hashCSRT>25wApks0W/FcaseCC/5DD3ylZO4=</hashCSRT></infRespTec>"_s}},
+         true,
+         [](const TNFe &lido) {
+             EXPECT_EQ(lido.infRespTec.idCSRT, 7);
+             EXPECT_EQ(lido.infRespTec.hashCSRT, u"25wApks0W/FcaseCC/5DD3ylZO4="_s);
+         }},
+        {"protocolo com Id",
+         baseProc,
+         {{u"<infProt>"_s, u"<infProt Id=\"ID135240000012345\">"_s}},
+         false,
+         [](const TNFe &lido) { EXPECT_EQ(lido.procNFe.Id, u"ID135240000012345"_s); }},
+        {"fatura sem numero",
+         baseNFe,
+         {{u"<fat><nFat>4567</nFat>"_s, u"<fat>"_s}},
+         true,
+         [](const TNFe &lido) { EXPECT_EQ(lido.Cobr.Fat.nFat, QString()); }},
+        {"emitente com CNPJ alfanumerico, e a chave com ele",
+         baseNFCe,
+         {{u"35240506157250000116650010000001231123456706"_s, chaveAlfa},  // infNFe Id and signature URI
+          {u"<cDV>6</cDV>"_s, u"<cDV>5</cDV>"_s},
+          {u"<emit><CNPJ>06157250000116</CNPJ>"_s, u"<emit><CNPJ>XT9CDVWJ000172</CNPJ>"_s}},
+         false,
+         [&chaveAlfa](const TNFe &lido) {
+             EXPECT_EQ(lido.Emit.CNPJCPF, u"XT9CDVWJ000172"_s);
+             EXPECT_EQ(lido.infNFe.ID, u"NFe"_s + chaveAlfa);
+         }},
+        {"destinatario com CNPJ alfanumerico",
+         baseNFe,
+         {{u"<dest><CNPJ>12345678000195</CNPJ>"_s, u"<dest><CNPJ>12ABC34D000166</CNPJ>"_s}},
+         false,
+         [](const TNFe &lido) { EXPECT_EQ(lido.Dest.CNPJCPF, u"12ABC34D000166"_s); }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QString fonte = caso.base;
+        for (const auto &[de, para] : caso.trocas) {
+            ASSERT_TRUE(fonte.contains(de)) << de.toStdString();
+            fonte.replace(de, para);
+        }
+        TNFe lido;
+        ler(lido, fonte);
+        caso.conferir(lido);
+        const QString escrito = escrever(lido);
+        EXPECT_EQ(escrito.toStdString(), fonte.toStdString());
+        if (caso.schema)
+            EXPECT_EQ(ValidarComLibxml2(escrito, QDir(PastaSchemasNFe()).filePath(u"nfe_v4.00.xsd"_s)), QString());
+    }
 }
 
 }  // namespace

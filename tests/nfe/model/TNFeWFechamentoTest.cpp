@@ -160,11 +160,11 @@ TEST_F(TNFeWFechamentoTest, CobrancaComFaturaEDuplicatas)
     nfe.Cobr.Fat.nFat = u"   "_s;
     EXPECT_TRUE(Trecho(escrever(), u"cobr"_s).isEmpty());
 
-    // Invoice fields required at 4.00: the missing number is an empty element with its alert.
+    // Invoice values required at 4.00; the number stays optional, so a missing one is not written.
     nfe.Cobr.Fat.vOrig = moeda("100");
     EXPECT_EQ(Trecho(escrever(), u"fat"_s),
-              u"<fat><nFat/><vOrig>100.00</vOrig><vDesc>0.00</vDesc><vLiq>0.00</vLiq></fat>"_s);
-    EXPECT_TRUE(alertas().contains(u"ID:Y03/nFat(Número da fatura) - Nenhum valor informado."_s));
+              u"<fat><vOrig>100.00</vOrig><vDesc>0.00</vDesc><vLiq>0.00</vLiq></fat>"_s);
+    EXPECT_FALSE(alertas().contains(u"nFat"_s));
     escritor.Opcoes.CamposFatObrigatorios = false;
     EXPECT_EQ(Trecho(escrever(), u"fat"_s), u"<fat><vOrig>100.00</vOrig></fat>"_s);
 

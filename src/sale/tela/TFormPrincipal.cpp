@@ -248,7 +248,7 @@ void TFormPrincipal::criaTela()
     auto *raiz = new QVBoxLayout(central);
     raiz->setContentsMargins(8, 8, 8, 8);
 
-    // Header: checkout, sale number, operator, and the hidden update button.
+    // Header: checkout, sale number, operator, and the hidden button that fetches a new version.
     auto *topo = new QWidget(central);
     topo->setStyleSheet(QStringLiteral("background: #0b3d5c; border-radius: 4px;"));
     auto *topoLayout = new QHBoxLayout(topo);
@@ -561,7 +561,7 @@ static QAction *menuItem(QMenu *menu, const QString &nome)
 
 void TFormPrincipal::FormCreate(const Opcoes &opcoes)
 {
-    // Left behind by an update.
+    // Left behind by the switch to a new version.
     for (const char *sobra : {"KivoPDV_old", "KivoPDV.zip"})
         QFile::remove(QDir(m_dados.pastaPrograma()).filePath(QString::fromLatin1(sobra)));
     if (QScreen *tela = QGuiApplication::primaryScreen()) {
@@ -1055,7 +1055,7 @@ void TFormPrincipal::Action_PesquisarExecute()
         return;
     QString codigo;
     {
-        TFormPesquisaPrincipal pesquisa(m_dados, this);
+        TFormPesquisaPrincipal pesquisa(m_dados, m_configuracoes, this);
         pesquisa.exec();
         codigo = pesquisa.vDescricao;
     }

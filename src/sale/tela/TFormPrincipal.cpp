@@ -500,7 +500,7 @@ void TFormPrincipal::criaMenus()
         return [this, n] { acao(n)->trigger(); };
     };
     item("A3", QStringLiteral("AJUDA (F1)"), [this] {
-        TFormSobre sobre(m_dados, this);
+        TFormSobre sobre(m_dados, m_configuracoes.empresa(), this);
         sobre.exec();
     });
     item("V1", QStringLiteral("VENDEDOR (F3)"), dispara("Action_Vendedor"));
@@ -579,7 +579,7 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
     }
     {
-        TFormSplash splash(m_dados, opcoes.esperaSplash, this);
+        TFormSplash splash(m_dados, m_configuracoes.empresa(), opcoes.esperaSplash, this);
         splash.exec();
     }
     login(opcoes);

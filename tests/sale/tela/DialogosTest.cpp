@@ -208,7 +208,7 @@ TEST_F(DialogosTest, ProductSearchChoosesTheBarcodeAndShowsNoStockInRed)
 
 TEST_F(DialogosTest, SplashShowsCompanyAndVersionAndClosesByItself)
 {
-    TFormSplash splash(*dados, 40);
+    TFormSplash splash(*dados, configuracoes->empresa(), 40);
     EXPECT_EQ(splash.LabelTexto->text(), QStringLiteral("EMPRESA: MERCADINHO KIVO - VERSÃO: ") + dados->GetBuildInfo());
     EXPECT_EQ(splash.TimerContador->interval(), 40);
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -216,14 +216,14 @@ TEST_F(DialogosTest, SplashShowsCompanyAndVersionAndClosesByItself)
     relogio.start();
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
     EXPECT_GE(relogio.elapsed(), 30);
-    EXPECT_EQ(TFormSplash(*dados).TimerContador->interval(), 5000);
+    EXPECT_EQ(TFormSplash(*dados, configuracoes->empresa()).TimerContador->interval(), 5000);
 }
 
 TEST_F(DialogosTest, AboutBoxShowsTheCompanyAndItsPunctuatedCnpj)
 {
     executa(QStringLiteral("UPDATE EMPRESA SET CNPJ = '47851236000103'"));
     dados->qryEmpresa.refresh();
-    TFormSobre sobre(*dados);
+    TFormSobre sobre(*dados, configuracoes->empresa());
     EXPECT_EQ(sobre.windowTitle(), QStringLiteral("Informações do Kivo PDV"));
     EXPECT_EQ(sobre.lblEmpresa->text(), QStringLiteral("KIVO DEMONSTRAÇÃO COMÉRCIO DE ALIMENTOS LTDA"));
     EXPECT_EQ(sobre.lblCnpj->text(), QStringLiteral("CNPJ/CPF: 47.851.236/0001-03"));

@@ -36,7 +36,7 @@ public:
     QLabel *lbLimite;
     QLabel *lbNumLimite;
 
-    // The logins in table order, and the one to select (outside the list: none).
+    // The logins in table order, and the one to pick (outside the list: none).
     void preencheUsuarios(const QStringList &logins, int selecionado);
     void mostraTentativas(int limite);
     void setTentativas(int n);

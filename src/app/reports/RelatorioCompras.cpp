@@ -9,6 +9,12 @@
 
 namespace kivo {
 
+QList<QPair<int, QString>> RelatorioCompras::fornecedores() const
+{
+    Query query(m_connection, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE FORN = 'S' ORDER BY RAZAO"));
+    return RelatorioComum::lista(query);
+}
+
 QString RelatorioCompras::modelo(bool detalhado)
 {
     return detalhado ? QStringLiteral("\\Relatorio\\RelHist_ComprasD.fr3") : QStringLiteral("\\Relatorio\\RelHist_Compras.fr3");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -29,6 +31,9 @@ public:
     static QString modelo(bool detalhado);
 
     explicit RelatorioCompras(Connection &connection) : m_connection(connection) {}
+
+    // The suppliers to choose from (PESSOA.FORN 'S'), code and name by name.
+    QList<QPair<int, QString>> fornecedores() const;
 
     // The dates the period is applied to: the emission date, or the entry date for the order by
     // entry. The order by value takes the emission date, as the order by emission does.

@@ -1,6 +1,7 @@
 #include "app/reports/RelatorioComum.h"
 
 #include "app/TDados.h"
+#include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/reports/ReportRows.h"
@@ -42,6 +43,15 @@ std::shared_ptr<ReportRows> RelatorioComum::linhas(Query &query)
 {
     query.open();
     return ReportRows::fromQuery(query);
+}
+
+QList<QPair<int, QString>> RelatorioComum::lista(Query &query)
+{
+    query.open();
+    QList<QPair<int, QString>> itens;
+    for (const QList<QVariant> &row : query.rows())
+        itens.append({FieldValue::toInt(row.value(0)), FieldValue::toString(row.value(1))});
+    return itens;
 }
 
 QHBoxLayout *RelatorioComum::botoes(QDialog *form, QPushButton *&btnImprimir, QPushButton *&btnCancelar,

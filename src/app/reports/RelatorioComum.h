@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -37,6 +39,8 @@ public:
     static std::shared_ptr<ReportRows> empresa(Connection &connection, int empresa);
     // Opens the query and keeps its rows.
     static std::shared_ptr<ReportRows> linhas(Query &query);
+    // Opens the query and reads its first two columns as code and text (a list to choose from).
+    static QList<QPair<int, QString>> lista(Query &query);
 
     // The row of a form's buttons at its right, "IMPRIMIR | F6" and `legendaCancelar`: print runs
     // `imprimir`, and so do F4 and F6 anywhere on the form; cancel rejects the form.

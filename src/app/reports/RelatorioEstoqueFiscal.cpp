@@ -1,6 +1,7 @@
 #include "app/reports/RelatorioEstoqueFiscal.h"
 
 #include "app/reports/RelatorioComum.h"
+#include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportRows.h"
@@ -73,6 +74,16 @@ const char *const SqlDetalhado =
     "ORDER BY 2, 1, 6, 3, 4";
 
 }  // namespace
+
+QList<RelatorioEstoqueFiscal::Produto> RelatorioEstoqueFiscal::produtos() const
+{
+    Query query(m_connection, QStringLiteral("SELECT CODIGO, DESCRICAO, REFERENCIA FROM PRODUTO ORDER BY DESCRICAO"));
+    query.open();
+    QList<Produto> lista;
+    for (const QList<QVariant> &row : query.rows())
+        lista.append({FieldValue::toInt(row.value(0)), FieldValue::toString(row.value(1)), FieldValue::toString(row.value(2))});
+    return lista;
+}
 
 QString RelatorioEstoqueFiscal::modelo(bool detalhado)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -27,7 +28,16 @@ public:
     // The product parameter: the code, or "%" for every product.
     static QString parametroProduto(int produto);
 
+    struct Produto {
+        int codigo = 0;
+        QString descricao;
+        QString referencia;
+    };
+
     explicit RelatorioEstoqueFiscal(Connection &connection) : m_connection(connection) {}
+
+    // Every product to choose from, by description.
+    QList<Produto> produtos() const;
 
     // CODIGO, DESCRICAO, REFERENCIA, UNIDADE, ENTRADAS, SAIDAS, SALDO by description.
     std::shared_ptr<ReportRows> resumido(const Filtro &filtro, int empresa) const;

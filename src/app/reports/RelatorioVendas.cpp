@@ -37,6 +37,19 @@ const char *const SqlVendas =
 
 }  // namespace
 
+QList<QPair<int, QString>> RelatorioVendas::clientes() const
+{
+    Query query(m_connection, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE CLI = 'S' ORDER BY RAZAO"));
+    return RelatorioComum::lista(query);
+}
+
+QList<QPair<int, QString>> RelatorioVendas::vendedores(int empresa) const
+{
+    Query query(m_connection, QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE EMPRESA = :EMPRESA ORDER BY NOME"));
+    query.setParam(QStringLiteral("EMPRESA"), empresa);
+    return RelatorioComum::lista(query);
+}
+
 QString RelatorioVendas::modelo(bool detalhado)
 {
     return detalhado ? QStringLiteral("\\Report\\A4\\HistoricoVendasDetalhada.fr3")

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -30,6 +32,11 @@ public:
     static QString modelo(bool detalhado);  // the template the program names
 
     explicit RelatorioVendas(Connection &connection) : m_connection(connection) {}
+
+    // The choices of the form, code and name by name: customers (PESSOA.CLI 'S') and the
+    // company's sellers.
+    QList<QPair<int, QString>> clientes() const;
+    QList<QPair<int, QString>> vendedores(int empresa) const;
 
     // TIPO ('PDV' or 'NFE'), ID, DATA, NUMERO, CNPJ, CLIENTE, VENDEDOR, SUBTOTAL, DESCONTO,
     // ACRESCIMO, TOTAL; by date and number, or by total (largest first) and number.

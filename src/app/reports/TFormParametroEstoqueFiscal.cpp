@@ -3,8 +3,6 @@
 #include "app/TDados.h"
 #include "app/reports/RelatorioComum.h"
 #include "app/reports/RelatorioEstoqueFiscal.h"
-#include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/reports/Report.h"
 
@@ -99,16 +97,13 @@ void TFormParametroEstoqueFiscal::abreProdutos()
     cbCodigo->addItem(QStringLiteral("  <Todos>"), 0);
     cbProduto->addItem(QStringLiteral("  <todos os produtos>"), 0);
     try {
-        Query query(m_dados.Conexao, QStringLiteral("SELECT CODIGO, DESCRICAO, REFERENCIA FROM PRODUTO ORDER BY DESCRICAO"));
-        query.open();
         QList<QPair<int, QString>> codigos;
-        for (const QList<QVariant> &row : query.rows()) {
-            const int codigo = FieldValue::toInt(row.value(0));
-            cbProduto->addItem(FieldValue::toString(row.value(1)), codigo);
-            const QString referencia = FieldValue::toString(row.value(2)).trimmed();
+        for (const RelatorioEstoqueFiscal::Produto &p : RelatorioEstoqueFiscal(m_dados.Conexao).produtos()) {
+            cbProduto->addItem(p.descricao, p.codigo);
+            const QString referencia = p.referencia.trimmed();
             if (!referencia.isEmpty())
-                cbReferencia->addItem(referencia, codigo);
-            codigos.append({codigo, QString::number(codigo)});
+                cbReferencia->addItem(referencia, p.codigo);
+            codigos.append({p.codigo, QString::number(p.codigo)});
         }
         std::sort(codigos.begin(), codigos.end());
         for (const auto &c : codigos)

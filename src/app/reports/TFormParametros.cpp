@@ -5,8 +5,6 @@
 #include "app/reports/RelatorioCompras.h"
 #include "app/reports/RelatorioVendas.h"
 #include "platform/Clock.h"
-#include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/reports/Report.h"
 
@@ -145,28 +143,25 @@ void TFormParametros::FormActivate()
 {
     RelatorioComum::ativar(m_dados, this);
 
-    abreLista(cbCliente, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE CLI = 'S' ORDER BY RAZAO"),
-              QStringLiteral("<todos os clientes>"));
-    abreLista(cbVendedor, QStringLiteral("SELECT CODIGO, NOME FROM VENDEDORES WHERE EMPRESA = :EMPRESA ORDER BY NOME"),
+    const RelatorioVendas relatorio(m_dados.Conexao);
+    abreLista(cbCliente, [&] { return relatorio.clientes(); }, QStringLiteral("<todos os clientes>"));
+    abreLista(cbVendedor, [&] { return relatorio.vendedores(m_dados.codigoEmpresa()); },
               QStringLiteral("<Todos os vendedores>"));
-    abreLista(cbFornecedor, QStringLiteral("SELECT CODIGO, RAZAO FROM PESSOA WHERE FORN = 'S' ORDER BY RAZAO"),
+    abreLista(cbFornecedor, [this] { return RelatorioCompras(m_dados.Conexao).fornecedores(); },
               QStringLiteral("<todos os fornecedores>"));
     const QDate hoje = Clock::today();
     dtInicial->setDate(RelatorioComum::inicioDoMes(hoje));
     dtFinal->setDate(hoje);
 }
 
-void TFormParametros::abreLista(QComboBox *lista, const QString &sql, const QString &todos)
+void TFormParametros::abreLista(QComboBox *lista, const std::function<QList<QPair<int, QString>>()> &itens,
+                                const QString &todos)
 {
     lista->clear();
     lista->addItem(todos, 0);
     try {
-        Query query(m_dados.Conexao, sql);
-        if (query.hasParam(QStringLiteral("EMPRESA")))
-            query.setParam(QStringLiteral("EMPRESA"), m_dados.codigoEmpresa());
-        query.open();
-        for (const QList<QVariant> &row : query.rows())
-            lista->addItem(FieldValue::toString(row.value(1)), FieldValue::toInt(row.value(0)));
+        for (const auto &[codigo, texto] : itens())
+            lista->addItem(texto, codigo);
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(QString::fromUtf8(e.what()));
     }

@@ -2,6 +2,8 @@
 
 #include "app/TFormBase.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -19,7 +21,7 @@ class TDados;
 
 // The parameters of the sales and purchase reports (`vtipo`): "1" sales per customer, "2" sales
 // per seller, "3" purchase history, "4" sales identified by CPF/CNPJ. Print (the button, F4,
-// or F6 as its caption says) runs the report's query and shows its template; Esc closes.
+// or F6 as its caption says) reads the report's data and shows its template; Esc closes.
 class TFormParametros : public TFormBase {
     Q_OBJECT
 public:
@@ -57,7 +59,7 @@ protected:
 private:
     void FormShow();
     void FormActivate();
-    void abreLista(QComboBox *combo, const QString &sql, const QString &todos);
+    void abreLista(QComboBox *combo, const std::function<QList<QPair<int, QString>>()> &itens, const QString &todos);
     bool vendas() const;
 
     TDados &m_dados;

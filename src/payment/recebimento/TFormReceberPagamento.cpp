@@ -10,7 +10,6 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/NumberFormat.h"
 #include "sale/caixa/ValorMascara.h"

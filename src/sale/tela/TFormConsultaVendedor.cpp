@@ -1,7 +1,5 @@
 #include "sale/tela/TFormConsultaVendedor.h"
 
-#include "app/TDados.h"
-#include "platform/data/Dataset.h"
 #include "platform/data/DatasetTableModel.h"
 
 #include <QHeaderView>
@@ -12,12 +10,10 @@
 
 namespace kivo {
 
-TFormConsultaVendedor::TFormConsultaVendedor(TDados &dados, QWidget *parent) : QDialog(parent)
+TFormConsultaVendedor::TFormConsultaVendedor(TDados &dados, QWidget *parent) : QDialog(parent), m_consulta(dados)
 {
     setObjectName(QStringLiteral("FormConsultaVendedor"));
     setWindowTitle(QStringLiteral("Lista de Vendedores"));
-    m_vendedores = new Dataset(dados.Conexao, QStringLiteral(
-        "select codigo, nome from vendedores where nome like :nome order by nome"));
     auto *layout = new QVBoxLayout(this);
     edtNome = new QLineEdit(this);
     edtNome->setObjectName(QStringLiteral("edtNome"));
@@ -29,7 +25,7 @@ TFormConsultaVendedor::TFormConsultaVendedor(TDados &dados, QWidget *parent) : Q
     grdVendedores->verticalHeader()->hide();
     grdVendedores->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grdVendedores);
-    m_modelo = new DatasetTableModel(*m_vendedores, this);
+    m_modelo = new DatasetTableModel(m_consulta.vendedores, this);
     m_modelo->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
     m_modelo->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
     grdVendedores->setModel(m_modelo);
@@ -51,16 +47,11 @@ TFormConsultaVendedor::~TFormConsultaVendedor()
 {
     delete m_modelo;
     m_modelo = nullptr;
-    delete m_vendedores;
 }
 
 void TFormConsultaVendedor::filtra()
 {
-    m_vendedores->close();
-    m_vendedores->setParam(QStringLiteral("nome"), edtNome->text().toUpper() + QStringLiteral("%"));
-    m_vendedores->open();
-    if (idVendedor > 0)
-        m_vendedores->locate(QStringLiteral("CODIGO"), idVendedor);
+    m_consulta.filtra(edtNome->text(), idVendedor);
     grdVendedores->selectRow(m_modelo->currentRow());
 }
 
@@ -73,9 +64,9 @@ int TFormConsultaVendedor::exec()
 
 void TFormConsultaVendedor::moveLista(int passo)
 {
-    if (!m_vendedores->isActive() || m_vendedores->isEmpty())
+    if (!m_consulta.temVendedor())
         return;
-    passo > 0 ? m_vendedores->next() : m_vendedores->prior();
+    passo > 0 ? m_consulta.vendedores.next() : m_consulta.vendedores.prior();
 }
 
 bool TFormConsultaVendedor::eventFilter(QObject *objeto, QEvent *evento)
@@ -104,9 +95,9 @@ bool TFormConsultaVendedor::eventFilter(QObject *objeto, QEvent *evento)
 void TFormConsultaVendedor::done(int resultado)
 {
     // The row under the cursor is the answer however the list was left.
-    if (m_vendedores->isActive() && !m_vendedores->isEmpty()) {
-        idVendedor = m_vendedores->field(QStringLiteral("CODIGO")).asInteger();
-        vNome = m_vendedores->field(QStringLiteral("NOME")).asString();
+    if (m_consulta.temVendedor()) {
+        idVendedor = m_consulta.codigo();
+        vNome = m_consulta.nome();
     }
     QDialog::done(resultado);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sale/tela/ConsultaVendedores.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,7 +10,6 @@ class QTableView;
 
 namespace kivo {
 
-class Dataset;
 class DatasetTableModel;
 class TDados;
 
@@ -36,7 +37,7 @@ protected:
 private:
     void moveLista(int passo);
 
-    Dataset *m_vendedores;
+    ConsultaVendedores m_consulta;
     DatasetTableModel *m_modelo;
 };
 

@@ -1,7 +1,5 @@
 #include "sale/tela/TFormGrade.h"
 
-#include "app/TDados.h"
-#include "platform/data/Dataset.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/money/Decimal.h"
 
@@ -12,15 +10,10 @@
 
 namespace kivo {
 
-TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(parent)
+TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(parent), m_grade(dados, produto)
 {
     setObjectName(QStringLiteral("FormGrade"));
     setWindowTitle(QStringLiteral("Grade de Produto"));
-    m_grade = new Dataset(dados.Conexao, QStringLiteral(
-        "select CODIGO, FK_PRODUTO, DESCRICAO, QTD, PRECO from produto_grade where fk_produto=:produto order by descricao"));
-    m_grade->setParam(QStringLiteral("produto"), produto);
-    m_grade->open();
-    m_grade->field(QStringLiteral("PRECO")).setDisplayFormat(QStringLiteral(",0.00"));
     auto *layout = new QVBoxLayout(this);
     grdGrade = new QTableView(this);
     grdGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -30,15 +23,15 @@ TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(pa
     grdGrade->setStyleSheet(QStringLiteral(
         "QTableView::item:selected { background: #0000ff; color: white; font-weight: bold; }"));
     layout->addWidget(grdGrade);
-    m_modelo = new DatasetTableModel(*m_grade, this);
+    m_modelo = new DatasetTableModel(m_grade.grade, this);
     m_modelo->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     m_modelo->addColumn(QStringLiteral("PRECO"), QStringLiteral("Preço"));
     grdGrade->setModel(m_modelo);
     grdGrade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(m_modelo, &DatasetTableModel::currentRowChanged, this, [this](int linha) {
         grdGrade->selectRow(linha);
-        if (aoMover && !m_grade->isEmpty())
-            aoMover(m_grade->field(QStringLiteral("PRECO")).asDecimal());
+        if (aoMover && !m_grade.vazia())
+            aoMover(m_grade.preco());
     });
     connect(grdGrade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual) {
@@ -50,7 +43,7 @@ TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(pa
         escolhe();
     });
     grdGrade->installEventFilter(this);
-    if (!m_grade->isEmpty())
+    if (!m_grade.vazia())
         grdGrade->selectRow(0);
     resize(420, 300);
 }
@@ -59,13 +52,12 @@ TFormGrade::~TFormGrade()
 {
     delete m_modelo;
     m_modelo = nullptr;
-    delete m_grade;
 }
 
 void TFormGrade::escolhe()
 {
-    if (!m_grade->isEmpty())
-        idGrade = m_grade->field(QStringLiteral("CODIGO")).asInteger();
+    if (!m_grade.vazia())
+        idGrade = m_grade.codigo();
     accept();
 }
 

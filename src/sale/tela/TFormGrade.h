@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sale/tela/GradeProduto.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -8,7 +10,6 @@ class QTableView;
 
 namespace kivo {
 
-class Dataset;
 class DatasetTableModel;
 class Decimal;
 class TDados;
@@ -32,7 +33,7 @@ protected:
 private:
     void escolhe();
 
-    Dataset *m_grade;
+    GradeProduto m_grade;
     DatasetTableModel *m_modelo;
 };
 

@@ -1,7 +1,5 @@
 #include "sale/tela/TFormPesquisaCliente.h"
 
-#include "app/TDados.h"
-#include "platform/data/Dataset.h"
 #include "platform/data/DatasetTableModel.h"
 
 #include <QHeaderView>
@@ -13,12 +11,10 @@
 
 namespace kivo {
 
-TFormPesquisaCliente::TFormPesquisaCliente(TDados &dados, QWidget *parent) : QDialog(parent)
+TFormPesquisaCliente::TFormPesquisaCliente(TDados &dados, QWidget *parent) : QDialog(parent), m_consulta(dados)
 {
     setObjectName(QStringLiteral("FormPesquisaCliente"));
     setWindowTitle(QStringLiteral("Pesquisa de Cliente"));
-    m_clientes = new Dataset(dados.Conexao, QStringLiteral(
-        "SELECT CODIGO, RAZAO, CELULAR1, CLI FROM PESSOA WHERE CLI ='S' AND UPPER(RAZAO) LIKE :TEXTO ORDER BY CODIGO"));
     auto *layout = new QVBoxLayout(this);
     edtPesquisar = new QLineEdit(this);
     edtPesquisar->setPlaceholderText(QStringLiteral("Pesquisar cliente"));
@@ -31,7 +27,7 @@ TFormPesquisaCliente::TFormPesquisaCliente(TDados &dados, QWidget *parent) : QDi
     btnSelecionar = new QPushButton(QStringLiteral("SELECIONAR CLIENTE | F10"), this);
     btnSelecionar->setAutoDefault(false);
     layout->addWidget(btnSelecionar);
-    m_modelo = new DatasetTableModel(*m_clientes, this);
+    m_modelo = new DatasetTableModel(m_consulta.clientes, this);
     m_modelo->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
     m_modelo->addColumn(QStringLiteral("RAZAO"), QStringLiteral("Razão Social"));
     m_modelo->addColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"));
@@ -49,19 +45,16 @@ TFormPesquisaCliente::~TFormPesquisaCliente()
 {
     delete m_modelo;
     m_modelo = nullptr;
-    delete m_clientes;
 }
 
 void TFormPesquisaCliente::Filtra()
 {
-    m_clientes->close();
-    m_clientes->setParam(QStringLiteral("TEXTO"), QStringLiteral("%") + edtPesquisar->text().toUpper() + QStringLiteral("%"));
-    m_clientes->open();
+    m_consulta.filtra(edtPesquisar->text());
 }
 
 int TFormPesquisaCliente::codigo() const
 {
-    return m_clientes->isActive() && !m_clientes->isEmpty() ? m_clientes->field(QStringLiteral("CODIGO")).asInteger() : 0;
+    return m_consulta.codigo();
 }
 
 void TFormPesquisaCliente::seleciona()

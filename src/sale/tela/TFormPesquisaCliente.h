@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sale/tela/ConsultaClientes.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -8,7 +10,6 @@ class QTableView;
 
 namespace kivo {
 
-class Dataset;
 class DatasetTableModel;
 class TDados;
 
@@ -35,7 +36,7 @@ protected:
 private:
     void seleciona();
 
-    Dataset *m_clientes;
+    ConsultaClientes m_consulta;
     DatasetTableModel *m_modelo;
 };
 

@@ -1,7 +1,5 @@
 #include "sale/tela/TFormPesquisaPrincipal.h"
 
-#include "app/TDados.h"
-#include "platform/data/Dataset.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
 
@@ -67,11 +65,11 @@ QLineEdit *filtro(QGridLayout *grade, QWidget *pai, const QString &titulo, const
 
 }  // namespace
 
-TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent) : QDialog(parent), m_dados(dados)
+TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, QWidget *parent)
+    : QDialog(parent), m_pesquisa(dados, configuracoes)
 {
     setObjectName(QStringLiteral("FormPesquisaPrincipal"));
     setWindowTitle(QStringLiteral("Pesquisa Detalhada"));
-    m_produtos = new Dataset(dados.Conexao);
     auto *layout = new QVBoxLayout(this);
     auto *grade = new QGridLayout;
     edtCodigo = filtro(grade, this, QStringLiteral("F2 | Código"), QStringLiteral("edtCodigo"), 0, 0);
@@ -95,7 +93,7 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent) :
     auto *nota = new QLabel(QStringLiteral("    Dê um duplo clique para selecionar produto"), this);
     layout->addWidget(nota);
 
-    m_modelo = new ModeloProdutos(*m_produtos, this);
+    m_modelo = new ModeloProdutos(m_pesquisa.produtos, this);
     m_modelo->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
     m_modelo->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     m_modelo->addColumn(QStringLiteral("MARCA"), QStringLiteral("Marca"));
@@ -130,55 +128,13 @@ TFormPesquisaPrincipal::~TFormPesquisaPrincipal()
 {
     delete m_modelo;
     m_modelo = nullptr;
-    delete m_produtos;
 }
 
 void TFormPesquisaPrincipal::Filtra()
 {
-    m_dados.codigoEmpresa();
-    const Dataset &empresa = m_dados.qryEmpresa;
-    auto chave = [&](const char *coluna) {
-        return empresa.isActive() && !empresa.isEmpty() ? empresa.field(QString::fromLatin1(coluna)).asString() : QString();
-    };
-    const QString prefixo = chave("PESQUISA_POR_PARTE") == u"S" ? QStringLiteral("%") : QString();
-
-    QString sql = QStringLiteral(
-        "select P.CODIGO, P.DESCRICAO, M.DESCRICAO as MARCA, P.PR_VENDA, P.QTD_ATUAL, P.REFERENCIA, P.CODBARRA "
-        "from PRODUTO P left join MARCA M on M.CODIGO = P.FK_MARCA where P.ATIVO = 'S'");
-    if (chave("CHECA_ESTOQUE_FISCAL") == u"N")
-        sql += QStringLiteral(" and P.QTD_ATUAL > 0");
-    QVariantMap valores;
-    auto condicao = [&](QLineEdit *campo, const QString &trecho, const QString &nome, const QVariant &valor) {
-        if (campo->text().trimmed().isEmpty())
-            return;
-        sql += QStringLiteral(" and ") + trecho;
-        valores.insert(nome, valor);
-    };
-    const auto texto = [](QLineEdit *campo) { return campo->text().trimmed(); };
-    condicao(edtCodigo, QStringLiteral("P.CODIGO = :CODIGO"), QStringLiteral("CODIGO"), texto(edtCodigo).toLongLong());
-    condicao(edtDescricao, QStringLiteral("P.DESCRICAO like :DESCRICAO"), QStringLiteral("DESCRICAO"),
-             prefixo + texto(edtDescricao) + QStringLiteral("%"));
-    condicao(edtReferencia, QStringLiteral("P.REFERENCIA like :REFERENCIA"), QStringLiteral("REFERENCIA"),
-             prefixo + texto(edtReferencia));
-    // With the search by part the application matches anywhere too (an equality with the
-    // wildcard would only find values that begin with it).
-    if (prefixo.isEmpty())
-        condicao(edtAplicacao, QStringLiteral("P.APLICACAO = :APLICACAO"), QStringLiteral("APLICACAO"), texto(edtAplicacao));
-    else
-        condicao(edtAplicacao, QStringLiteral("P.APLICACAO like :APLICACAO"), QStringLiteral("APLICACAO"),
-                 prefixo + texto(edtAplicacao) + QStringLiteral("%"));
-    condicao(edtMarca, QStringLiteral("M.DESCRICAO like :MARCA"), QStringLiteral("MARCA"), prefixo + texto(edtMarca) + QStringLiteral("%"));
-    condicao(edtCodBarra, QStringLiteral("P.CODBARRA = :CODBARRA"), QStringLiteral("CODBARRA"), texto(edtCodBarra));
-    sql += QStringLiteral(" order by P.DESCRICAO");
-
-    m_produtos->close();
-    m_produtos->setSql(sql);
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        m_produtos->setParam(it.key(), it.value());
-    m_produtos->open();
-    m_produtos->field(QStringLiteral("PR_VENDA")).setDisplayFormat(QStringLiteral(",0.00"));
-    m_produtos->field(QStringLiteral("QTD_ATUAL")).setDisplayFormat(QStringLiteral(",0.00"));
-    if (!m_produtos->isEmpty())
+    m_pesquisa.filtra({edtCodigo->text(), edtDescricao->text(), edtReferencia->text(), edtAplicacao->text(),
+                       edtMarca->text(), edtCodBarra->text()});
+    if (!m_pesquisa.produtos.isEmpty())
         grdProdutos->selectRow(0);
 }
 
@@ -191,9 +147,7 @@ void TFormPesquisaPrincipal::showEvent(QShowEvent *evento)
 
 void TFormPesquisaPrincipal::escolhe()
 {
-    vDescricao = m_produtos->isActive() && !m_produtos->isEmpty()
-                     ? m_produtos->field(QStringLiteral("CODBARRA")).asString().trimmed()
-                     : QString();
+    vDescricao = m_pesquisa.codigoDeBarras();
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sale/tela/PesquisaProdutos.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,7 +12,7 @@ class QTableView;
 
 namespace kivo {
 
-class Dataset;
+class ConfiguracoesLoja;
 class DatasetTableModel;
 class TDados;
 
@@ -20,7 +22,7 @@ class TDados;
 class TFormPesquisaPrincipal : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormPesquisaPrincipal(TDados &dados, QWidget *parent = nullptr);
+    TFormPesquisaPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, QWidget *parent = nullptr);
     ~TFormPesquisaPrincipal() override;
 
     QString vDescricao;
@@ -36,7 +38,7 @@ public:
 
     // Runs the filter of the fields as they stand.
     void Filtra();
-    const Dataset &produtos() const { return *m_produtos; }
+    const Dataset &produtos() const { return m_pesquisa.produtos; }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -46,8 +48,7 @@ protected:
 private:
     void escolhe();
 
-    TDados &m_dados;
-    Dataset *m_produtos;
+    PesquisaProdutos m_pesquisa;
     DatasetTableModel *m_modelo;
 };
 

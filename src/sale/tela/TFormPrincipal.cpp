@@ -248,7 +248,7 @@ void TFormPrincipal::criaTela()
     auto *raiz = new QVBoxLayout(central);
     raiz->setContentsMargins(8, 8, 8, 8);
 
-    // Header: checkout, sale number, operator, and the hidden update button.
+    // Header: checkout, sale number, operator, and the hidden button that fetches a new version.
     auto *topo = new QWidget(central);
     topo->setStyleSheet(QStringLiteral("background: #0b3d5c; border-radius: 4px;"));
     auto *topoLayout = new QHBoxLayout(topo);
@@ -500,7 +500,7 @@ void TFormPrincipal::criaMenus()
         return [this, n] { acao(n)->trigger(); };
     };
     item("A3", QStringLiteral("AJUDA (F1)"), [this] {
-        TFormSobre sobre(m_dados, this);
+        TFormSobre sobre(m_dados, m_configuracoes.empresa(), this);
         sobre.exec();
     });
     item("V1", QStringLiteral("VENDEDOR (F3)"), dispara("Action_Vendedor"));
@@ -561,7 +561,7 @@ static QAction *menuItem(QMenu *menu, const QString &nome)
 
 void TFormPrincipal::FormCreate(const Opcoes &opcoes)
 {
-    // Left behind by an update.
+    // Left behind by the switch to a new version.
     for (const char *sobra : {"KivoPDV_old", "KivoPDV.zip"})
         QFile::remove(QDir(m_dados.pastaPrograma()).filePath(QString::fromLatin1(sobra)));
     if (QScreen *tela = QGuiApplication::primaryScreen()) {
@@ -579,7 +579,7 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
     }
     {
-        TFormSplash splash(m_dados, opcoes.esperaSplash, this);
+        TFormSplash splash(m_dados, m_configuracoes.empresa(), opcoes.esperaSplash, this);
         splash.exec();
     }
     login(opcoes);
@@ -1055,7 +1055,7 @@ void TFormPrincipal::Action_PesquisarExecute()
         return;
     QString codigo;
     {
-        TFormPesquisaPrincipal pesquisa(m_dados, this);
+        TFormPesquisaPrincipal pesquisa(m_dados, m_configuracoes, this);
         pesquisa.exec();
         codigo = pesquisa.vDescricao;
     }

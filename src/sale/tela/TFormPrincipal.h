@@ -105,7 +105,7 @@ public:
     void mmi_RetiradaCaixaClick();
     void mmi_SuprimentoCaixaClick();
     void SpeedButtonAtualizarClick();
-    // The update finished: the button goes and Config.ini [KIVO PDV] VERSAO is the server's.
+    // The new version is in place: the button goes and Config.ini [KIVO PDV] VERSAO is the server's.
     void XPAdAfterUpdate(int versaoServidor);
 
     // ---- TelaVenda

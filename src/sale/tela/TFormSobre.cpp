@@ -1,5 +1,6 @@
 #include "sale/tela/TFormSobre.h"
 
+#include "app/DadosEmpresa.h"
 #include "app/FuncoesTexto.h"
 #include "app/TDados.h"
 #include "platform/system/SystemInfo.h"
@@ -13,20 +14,15 @@
 
 namespace kivo {
 
-TFormSobre::TFormSobre(TDados &dados, QWidget *parent) : QDialog(parent)
+TFormSobre::TFormSobre(TDados &dados, const DadosEmpresa &empresa, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSobre"));
     setWindowTitle(QStringLiteral("Informações do Kivo PDV"));
-    dados.codigoEmpresa();
-    const bool temEmpresa = dados.qryEmpresa.isActive() && !dados.qryEmpresa.isEmpty();
-    auto coluna = [&](const char *nome) {
-        return temEmpresa ? dados.qryEmpresa.field(QString::fromLatin1(nome)).asString() : QString();
-    };
     auto *layout = new QVBoxLayout(this);
     auto *sistema = new QGroupBox(QStringLiteral("Kivo PDV"), this);
     auto *form = new QFormLayout(sistema);
-    lblEmpresa = new QLabel(coluna("RAZAO"), sistema);
-    lblCnpj = new QLabel(QStringLiteral("CNPJ/CPF: ") + FuncoesTexto::MascaraCpfCnpj(coluna("CNPJ")), sistema);
+    lblEmpresa = new QLabel(empresa.razao, sistema);
+    lblCnpj = new QLabel(QStringLiteral("CNPJ/CPF: ") + FuncoesTexto::MascaraCpfCnpj(empresa.cnpj), sistema);
     lblVersaoArquivo = new QLabel(dados.GetBuildInfo(), sistema);
     lblVersaoAplicativo = new QLabel(dados.VersaoAplicativo(), sistema);
     const QFileInfo executavel(SystemInfo::executableFilePath());

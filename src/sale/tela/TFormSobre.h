@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace kivo {
 
+struct DadosEmpresa;
 class TDados;
 
 // "Informações do Kivo PDV": the company, its CNPJ, the program's versions and date, and the
@@ -14,7 +15,7 @@ class TDados;
 class TFormSobre : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSobre(TDados &dados, QWidget *parent = nullptr);
+    TFormSobre(TDados &dados, const DadosEmpresa &empresa, QWidget *parent = nullptr);
 
     QLabel *lblEmpresa;
     QLabel *lblCnpj;

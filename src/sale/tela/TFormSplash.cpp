@@ -1,5 +1,6 @@
 #include "sale/tela/TFormSplash.h"
 
+#include "app/DadosEmpresa.h"
 #include "app/TDados.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,8 @@
 
 namespace kivo {
 
-TFormSplash::TFormSplash(TDados &dados, int intervaloMs, QWidget *parent) : QDialog(parent)
+TFormSplash::TFormSplash(TDados &dados, const DadosEmpresa &empresa, int intervaloMs, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSplash"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -20,11 +22,7 @@ TFormSplash::TFormSplash(TDados &dados, int intervaloMs, QWidget *parent) : QDia
     marca->setAlignment(Qt::AlignCenter);
     marca->setStyleSheet(QStringLiteral("font-size: 40pt; font-weight: bold; color: #7fd3ff;"));
     layout->addWidget(marca, 1);
-    dados.codigoEmpresa();
-    const QString fantasia = dados.qryEmpresa.isActive() && !dados.qryEmpresa.isEmpty()
-                                 ? dados.qryEmpresa.field(QStringLiteral("FANTASIA")).asString()
-                                 : QString();
-    LabelTexto = new QLabel(QStringLiteral("EMPRESA: ") + fantasia + QStringLiteral(" - VERSÃO: ") + dados.GetBuildInfo(), this);
+    LabelTexto = new QLabel(QStringLiteral("EMPRESA: ") + empresa.fantasia + QStringLiteral(" - VERSÃO: ") + dados.GetBuildInfo(), this);
     LabelTexto->setObjectName(QStringLiteral("LabelTexto"));
     LabelTexto->setAlignment(Qt::AlignCenter);
     layout->addWidget(LabelTexto);

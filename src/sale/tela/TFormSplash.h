@@ -7,6 +7,7 @@ class QTimer;
 
 namespace kivo {
 
+struct DadosEmpresa;
 class TDados;
 
 // The start-up window: the company and the version, closed by its timer `intervaloMs` after
@@ -14,7 +15,7 @@ class TDados;
 class TFormSplash : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSplash(TDados &dados, int intervaloMs = 5000, QWidget *parent = nullptr);
+    TFormSplash(TDados &dados, const DadosEmpresa &empresa, int intervaloMs = 5000, QWidget *parent = nullptr);
 
     QLabel *LabelTexto;
     QTimer *TimerContador;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -177,6 +180,42 @@ TEST_F(RelatoriosConsultasTest, DetailedFiscalStockListsEachDocument)
               QStringLiteral("35260312345678000190650010000000771000000779"));
     EXPECT_EQ(RelatorioEstoqueFiscal::parametroProduto(0), QStringLiteral("%"));
     EXPECT_EQ(RelatorioEstoqueFiscal::parametroProduto(17), QStringLiteral("17"));
+}
+
+TEST_F(RelatoriosConsultasTest, ChoiceListsHoldOnlyTheirKindByName)
+{
+    db->exec(QStringLiteral("INSERT INTO VENDEDORES (CODIGO, NOME, EMPRESA) VALUES (9, 'ANA DA OUTRA LOJA', 2)"));
+    const auto codigos = [](const QList<QPair<int, QString>> &lista) {
+        QList<int> c;
+        for (const auto &item : lista)
+            c << item.first;
+        return c;
+    };
+    const RelatorioVendas vendas(conexao());
+    struct Case {
+        const char *what;
+        QList<QPair<int, QString>> lista;
+        QList<int> esperado;
+    };
+    const std::vector<Case> cases{
+        {"customers, suppliers left out", vendas.clientes(), {4, 5, 1, 2, 3}},
+        {"the company's sellers", vendas.vendedores(1), {2, 1}},
+        {"another company's sellers", vendas.vendedores(2), {9}},
+        {"suppliers, customers and others left out", RelatorioCompras(conexao()).fornecedores(), {11, 10}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(codigos(c.lista), c.esperado) << c.what;
+    EXPECT_EQ(vendas.vendedores(1).value(0).second, QStringLiteral("JOÃO PAULO ARAÚJO"));
+
+    const auto produtos = RelatorioEstoqueFiscal(conexao()).produtos();
+    EXPECT_EQ(produtos.size(), FieldValue::toInt(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUTO"))));
+    ASSERT_FALSE(produtos.isEmpty());
+    EXPECT_EQ(produtos.first().descricao, QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+    const auto produto = [&](int codigo) {
+        return *std::find_if(produtos.begin(), produtos.end(), [codigo](const auto &p) { return p.codigo == codigo; });
+    };
+    EXPECT_EQ(produto(12).referencia, QStringLiteral("PH12"));
+    EXPECT_EQ(produto(2).referencia, QString());  // NULL
 }
 
 TEST(RelatorioComumTest, ParametroNamesTheFiltersOfEachKind)

@@ -158,7 +158,7 @@ TEST_F(DialogosTest, ProductSearchFiltersByEachFieldWithBoundValues)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        TFormPesquisaPrincipal pesquisa(*dados);
+        TFormPesquisaPrincipal pesquisa(*dados, *configuracoes);
         (pesquisa.*c.campo)->setText(QString::fromUtf8(c.texto));
         QList<int> achados;
         const Dataset &p = pesquisa.produtos();
@@ -174,7 +174,7 @@ TEST_F(DialogosTest, ProductSearchApplicationFindsPartsWhenSearchingByPart)
     for (const auto &[parte, esperado] : {std::pair{"S", 1}, std::pair{"N", 0}}) {
         executa(QStringLiteral("UPDATE EMPRESA SET PESQUISA_POR_PARTE = :P"), {{QStringLiteral("P"), QString::fromLatin1(parte)}});
         dados->qryEmpresa.refresh();
-        TFormPesquisaPrincipal pesquisa(*dados);
+        TFormPesquisaPrincipal pesquisa(*dados, *configuracoes);
         pesquisa.edtAplicacao->setText(QStringLiteral("GAS"));
         EXPECT_EQ(pesquisa.produtos().recordCount(), esperado) << parte;
     }
@@ -182,7 +182,7 @@ TEST_F(DialogosTest, ProductSearchApplicationFindsPartsWhenSearchingByPart)
 
 TEST_F(DialogosTest, ProductSearchChoosesTheBarcodeAndShowsNoStockInRed)
 {
-    TFormPesquisaPrincipal pesquisa(*dados);
+    TFormPesquisaPrincipal pesquisa(*dados, *configuracoes);
     quandoModal<TFormPesquisaPrincipal>([](TFormPesquisaPrincipal *w) {
         QTest::keyClicks(w->edtDescricao, QStringLiteral("choc. ao"));
         EXPECT_EQ(w->edtDescricao->text(), QStringLiteral("CHOC. AO"));
@@ -197,7 +197,7 @@ TEST_F(DialogosTest, ProductSearchChoosesTheBarcodeAndShowsNoStockInRed)
     EXPECT_EQ(pesquisa.vDescricao, QStringLiteral("7894561000110"));
 
     // A product without a barcode hands back nothing.
-    TFormPesquisaPrincipal semCodigo(*dados);
+    TFormPesquisaPrincipal semCodigo(*dados, *configuracoes);
     quandoModal<TFormPesquisaPrincipal>([](TFormPesquisaPrincipal *w) {
         QTest::keyClicks(w->edtCodigo, QStringLiteral("13"));
         QTest::keyClick(w->grdProdutos, Qt::Key_Return);
@@ -208,7 +208,7 @@ TEST_F(DialogosTest, ProductSearchChoosesTheBarcodeAndShowsNoStockInRed)
 
 TEST_F(DialogosTest, SplashShowsCompanyAndVersionAndClosesByItself)
 {
-    TFormSplash splash(*dados, 40);
+    TFormSplash splash(*dados, configuracoes->empresa(), 40);
     EXPECT_EQ(splash.LabelTexto->text(), QStringLiteral("EMPRESA: MERCADINHO KIVO - VERSÃO: ") + dados->GetBuildInfo());
     EXPECT_EQ(splash.TimerContador->interval(), 40);
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -216,14 +216,14 @@ TEST_F(DialogosTest, SplashShowsCompanyAndVersionAndClosesByItself)
     relogio.start();
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
     EXPECT_GE(relogio.elapsed(), 30);
-    EXPECT_EQ(TFormSplash(*dados).TimerContador->interval(), 5000);
+    EXPECT_EQ(TFormSplash(*dados, configuracoes->empresa()).TimerContador->interval(), 5000);
 }
 
 TEST_F(DialogosTest, AboutBoxShowsTheCompanyAndItsPunctuatedCnpj)
 {
     executa(QStringLiteral("UPDATE EMPRESA SET CNPJ = '47851236000103'"));
     dados->qryEmpresa.refresh();
-    TFormSobre sobre(*dados);
+    TFormSobre sobre(*dados, configuracoes->empresa());
     EXPECT_EQ(sobre.windowTitle(), QStringLiteral("Informações do Kivo PDV"));
     EXPECT_EQ(sobre.lblEmpresa->text(), QStringLiteral("KIVO DEMONSTRAÇÃO COMÉRCIO DE ALIMENTOS LTDA"));
     EXPECT_EQ(sobre.lblCnpj->text(), QStringLiteral("CNPJ/CPF: 47.851.236/0001-03"));

@@ -19,7 +19,6 @@ TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(pa
     grdGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdGrade->setSelectionMode(QAbstractItemView::SingleSelection);
     grdGrade->verticalHeader()->hide();
-    grdGrade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdGrade->setStyleSheet(QStringLiteral(
         "QTableView::item:selected { background: #0000ff; color: white; font-weight: bold; }"));
     layout->addWidget(grdGrade);

@@ -17,6 +17,7 @@ function(kivo_add_test name)
       -D "EXECUTABLE=$<TARGET_FILE:${name}>"
       -D "CTEST_FILE=${ctest_file}"
       -D "FIXTURES=${T_FIXTURES}"
+      -D "FIREBIRD_LOCK=${KIVO_FIREBIRD_LOCK}"
       -P "${KIVO_TEST_SUITES_SCRIPT}"
     BYPRODUCTS "${ctest_file}"
     VERBATIM)

@@ -1,6 +1,6 @@
 # Run after a test executable is linked: lists its suites with --gtest_list_tests and writes
 # CTEST_FILE, one CTest test per suite (named after the suite), filtered to that suite.
-# Inputs: EXECUTABLE, CTEST_FILE, FIXTURES (may be empty).
+# Inputs: EXECUTABLE, CTEST_FILE, FIXTURES (may be empty), FIREBIRD_LOCK (the build's lock folder).
 execute_process(
   COMMAND "${EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -18,7 +18,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND content
       "add_test([=[${suite}]=] [=[${EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-      "set_tests_properties([=[${suite}]=] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen")
+      "set_tests_properties([=[${suite}]=] PROPERTIES ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${FIREBIRD_LOCK}]=]")
     if(FIXTURES)
       string(APPEND content " FIXTURES_REQUIRED [=[${FIXTURES}]=]")
     endif()

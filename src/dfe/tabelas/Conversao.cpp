@@ -70,6 +70,15 @@ QString CodigoUFParaSigla(int codigo)
     return {};
 }
 
+int SiglaUFParaCodigo(const QString &sigla)
+{
+    for (const ParUF &par : tabelaUF) {
+        if (sigla == QLatin1String(par.sigla))
+            return par.codigo;
+    }
+    return 0;
+}
+
 TSchemaDFe TextoParaSchemaDFe(const QString &nome)
 {
     QString nomeSchema = nome.section(QLatin1Char('_'), 0, 0);

@@ -21,6 +21,8 @@ QString EnumeradoParaTextoPorIndice(int valor, const QStringList &textos);
 
 // The two-letter abbreviation of an IBGE state code; empty for any other code (90 and 91 included).
 QString CodigoUFParaSigla(int codigo);
+// The IBGE code of a state abbreviation (exact, upper case); 0 for any other text, "EX" included.
+int SiglaUFParaCodigo(const QString &sigla);
 
 // Schemas of the documents returned by the distribution service.
 enum class TSchemaDFe : quint8 {

@@ -144,7 +144,11 @@ QString DataHoraSemOffset(const QDateTime &dataHora)
 
 QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF)
 {
-    const QDateTime agora = Clock::now();
+    return DataHoraNoFusoConfigurado(conf, UF, Clock::now());
+}
+
+QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF, const QDateTime &agora)
+{
     if (conf.ModoDeteccao() == TTimeZoneModoDeteccao::tzSistema)
         return agora;
     int minutos = 0;

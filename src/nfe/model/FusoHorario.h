@@ -41,5 +41,7 @@ QString DataHoraSemOffset(const QDateTime &dataHora);
 // moved from the machine's offset to the offset of the setting for the state. The result is held as
 // UTC so that no rule of the machine's zone moves its digits.
 QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF);
+// The same for a given machine moment instead of Clock's now.
+QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF, const QDateTime &agora);
 
 }  // namespace kivo

@@ -85,6 +85,17 @@ TEST(ConversaoGenerica, CodigoUFParaSigla)
     EXPECT_EQ(estados, 27);
 }
 
+TEST(ConversaoGenerica, SiglaUFParaCodigo)
+{
+    for (int codigo = 0; codigo < 100; ++codigo) {
+        const QString sigla = CodigoUFParaSigla(codigo);
+        if (!sigla.isEmpty())
+            EXPECT_EQ(SiglaUFParaCodigo(sigla), codigo) << sigla.toStdString();
+    }
+    for (const QString &sigla : {u"EX"_s, u"sp"_s, u" SP"_s, QString(), u"XX"_s})
+        EXPECT_EQ(SiglaUFParaCodigo(sigla), 0) << sigla.toStdString();
+}
+
 TEST(ConversaoGenerica, TextoParaSchemaDFe)
 {
     EXPECT_EQ(TextoParaSchemaDFe(u"resEvento_v1.01.xsd"_s), TSchemaDFe::schresEvento);

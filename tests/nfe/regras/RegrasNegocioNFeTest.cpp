@@ -505,6 +505,16 @@ TEST(RegrasNFCe, CabecalhoDestinatarioTransporteECobranca)
 
 TEST(RegrasNFe, DatasReferenciasDestinatarioECobranca)
 {
+    // A complementary note of a paper invoice 77 of SP by the issuer given.
+    const auto complementarDe = [](const char *cnpj) {
+        return [=](TNFe &n, AmbienteRegras &) {
+            n.Ide.finNFe = TFinalidadeNFe::fnComplementar;
+            TRefNF &ref = n.Ide.NFref.New().RefNF;
+            ref.cUF = 35;
+            ref.CNPJ = QString::fromLatin1(cnpj);
+            ref.nNF = 77;
+        };
+    };
     verificar({
         {"exit 31 days ahead", 55, [](TNFe &n, AmbienteRegras &) { n.Ide.dSaiEnt = dias(n.Ide.dEmi, 31); }, {"504"}},
         {"exit 31 days ago", 55, [](TNFe &n, AmbienteRegras &) { n.Ide.dSaiEnt = dias(n.Ide.dEmi, -31); },
@@ -524,24 +534,8 @@ TEST(RegrasNFe, DatasReferenciasDestinatarioECobranca)
              referenciaNFe(n);
          },
          {"255"}},
-        {"complementary of another issuer's invoice", 55,
-         [](TNFe &n, AmbienteRegras &) {
-             n.Ide.finNFe = TFinalidadeNFe::fnComplementar;
-             TRefNF &ref = n.Ide.NFref.New().RefNF;
-             ref.cUF = 35;
-             ref.CNPJ = u"12345678000195"_s;
-             ref.nNF = 77;
-         },
-         {"269"}},
-        {"complementary of the issuer's invoice, its CNPJ masked", 55,
-         [](TNFe &n, AmbienteRegras &) {
-             n.Ide.finNFe = TFinalidadeNFe::fnComplementar;
-             TRefNF &ref = n.Ide.NFref.New().RefNF;
-             ref.cUF = 35;
-             ref.CNPJ = u"06.157.250/0001-16"_s;
-             ref.nNF = 77;
-         },
-         {}},
+        {"complementary of another issuer's invoice", 55, complementarDe("12345678000195"), {"269"}},
+        {"complementary of the issuer's invoice, its CNPJ masked", 55, complementarDe("06.157.250/0001-16"), {}},
         {"complementary of an invoice of another state", 55,
          [](TNFe &n, AmbienteRegras &) {
              n.Ide.finNFe = TFinalidadeNFe::fnComplementar;

@@ -404,8 +404,10 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
 
     if (OnLoginSucess)
         OnLoginSucess(u.UserID, u.UserLogin, u.UserName, u.Password, u.Email, u.Privileged);
-    if (u.UserID != 0)
+    if (u.UserID != 0) {
         gravaLogon();
+        Log(u"Login do usuário \"%1\""_s.arg(u.UserLogin), 0);
+    }
 
     if (m_senhaUnicaUsada) {
         // A one-time password opens one session, which must set the user's new password.

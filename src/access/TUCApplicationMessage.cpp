@@ -59,23 +59,24 @@ int TUCApplicationMessage::SendAppMessage(int toUser, const QString &subject, co
 
 UCDataset TUCApplicationMessage::naoLidas()
 {
-    const auto &u = m_uc.TableUsers;
-    return m_uc.DataConnector->UCGetSQLDataset(
-        u"SELECT UCM.IdMsg, UCC.%1 AS De, UCC_1.%1 AS Para, UCM.Subject, UCM.Msg, UCM.DtSend, UCM.DtReceive "
-        u"FROM (%2 UCM INNER JOIN %3 UCC ON UCM.UsrFrom = UCC.%4) INNER JOIN %3 UCC_1 ON UCM.UsrTo = UCC_1.%4 "
-        u"WHERE UCM.DtReceive IS NULL AND UCM.UsrTo = :ID ORDER BY UCM.IdMsg"_s
-            .arg(u.FieldUserName, TableMessages, u.TableName, u.FieldUserID),
-        {{u"ID"_s, m_uc.CurrentUser.UserID}});
+    return mensagensDoUsuario(true);
 }
 
 UCDataset TUCApplicationMessage::caixaEntrada()
+{
+    return mensagensDoUsuario(false);
+}
+
+// Both joins are inner: a message whose sender's row is gone is never shown.
+UCDataset TUCApplicationMessage::mensagensDoUsuario(bool soNaoLidas)
 {
     const auto &u = m_uc.TableUsers;
     return m_uc.DataConnector->UCGetSQLDataset(
         u"SELECT UCM.IdMsg, UCM.UsrFrom, UCC.%1 AS De, UCC_1.%1 AS Para, UCM.Subject, UCM.Msg, UCM.DtSend, "
         u"UCM.DtReceive FROM (%2 UCM INNER JOIN %3 UCC ON UCM.UsrFrom = UCC.%4) INNER JOIN %3 UCC_1 ON "
-        u"UCM.UsrTo = UCC_1.%4 WHERE UCM.UsrTo = :ID ORDER BY UCM.DtReceive DESC"_s
-            .arg(u.FieldUserName, TableMessages, u.TableName, u.FieldUserID),
+        u"UCM.UsrTo = UCC_1.%4 WHERE UCM.UsrTo = :ID %5"_s
+            .arg(u.FieldUserName, TableMessages, u.TableName, u.FieldUserID,
+                 soNaoLidas ? u"AND UCM.DtReceive IS NULL ORDER BY UCM.IdMsg"_s : u"ORDER BY UCM.DtReceive DESC"_s),
         {{u"ID"_s, m_uc.CurrentUser.UserID}});
 }
 

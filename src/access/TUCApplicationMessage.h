@@ -58,6 +58,8 @@ public:
     const QList<QPointer<TMsgRecForm>> &janelas() const { return m_janelas; }
 
 private:
+    UCDataset mensagensDoUsuario(bool soNaoLidas);
+
     TUserControl &m_uc;
     QList<QPointer<TMsgRecForm>> m_janelas;
     bool m_pronto = false;

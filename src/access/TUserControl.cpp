@@ -514,6 +514,19 @@ void TUserControl::AddRightEX(int idUser, const QString &module, const QString &
          {QStringLiteral("CHAVE"), ChaveDireito(idUser, objName)}});
 }
 
+void TUserControl::RemoveRights(int idUser, bool soDestaAplicacao)
+{
+    const auto &r = TableRights;
+    QVariantMap p{{u"ID"_s, idUser}};
+    QString onde = u"%1 = :ID"_s.arg(r.FieldUserID);
+    if (soDestaAplicacao) {
+        onde += u" AND %1 = :MODULO"_s.arg(r.FieldModule);
+        p.insert(u"MODULO"_s, ApplicationID);
+    }
+    for (const QString &tabela : {tabelaDireitos(), tabelaDireitos() + u"EX"_s})
+        DataConnector->UCExecSQL(u"DELETE FROM %1 WHERE %2"_s.arg(tabela, onde), p);
+}
+
 // ---------------------------------------------------------------- tables and users
 
 QString TUserControl::dataExpiracao(int dias) const

@@ -149,6 +149,8 @@ public:
     void AddRight(int idUser, const QString &itemRight);
     void AddRight(int idUser, const QObject *itemRight, bool fullPath);
     void AddRightEX(int idUser, const QString &module, const QString &formName, const QString &objName);
+    // Deletes the id's rows of both rights tables: this application's only, or every one.
+    void RemoveRights(int idUser, bool soDestaAplicacao);
     void ApplyRights();
 
     // --- log and logged-in users ---

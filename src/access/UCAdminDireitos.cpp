@@ -89,12 +89,8 @@ void UCAdminDireitos::grava(int id, const QList<No> &nos)
     m_uc.ExigeAdministrador();
     if (!podeEditar(id))
         throw EUserControl(u"Ninguém altera os próprios direitos nem os do próprio perfil: peça a outro administrador."_s);
-    const auto &r = m_uc.TableRights;
-    TUCDataConnector &c = *m_uc.DataConnector;
-    UCTransacao transacao(c);
-    for (const QString &tabela : {r.TableName, r.TableName + u"EX"_s})
-        c.UCExecSQL(u"DELETE FROM %1 WHERE %2 = :ID AND %3 = :MODULO"_s.arg(tabela, r.FieldUserID, r.FieldModule),
-                    {{u"ID"_s, id}, {u"MODULO"_s, m_uc.ApplicationID}});
+    UCTransacao transacao(*m_uc.DataConnector);
+    m_uc.RemoveRights(id, true);
     for (const No &n : nos) {
         if (!n.grupo && n.marca == Liberado)
             m_uc.AddRight(id, n.nome);

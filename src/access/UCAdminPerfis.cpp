@@ -83,13 +83,11 @@ void UCAdminPerfis::exclui(int id)
 {
     m_uc.ExigeAdministrador();
     const auto &u = m_uc.TableUsers;
-    const auto &r = m_uc.TableRights;
     TUCDataConnector &c = *m_uc.DataConnector;
     UCTransacao transacao(c);
     c.UCExecSQL(u"DELETE FROM %1 WHERE %2 = :ID AND %3 = 'P'"_s.arg(u.TableName, u.FieldUserID, u.FieldTypeRec),
                 {{u"ID"_s, id}});
-    for (const QString &tabela : {r.TableName, r.TableName + u"EX"_s})
-        c.UCExecSQL(u"DELETE FROM %1 WHERE %2 = :ID"_s.arg(tabela, r.FieldUserID), {{u"ID"_s, id}});
+    m_uc.RemoveRights(id, false);
     c.UCExecSQL(u"UPDATE %1 SET %2 = NULL WHERE %2 = :ID AND %3 = 'U'"_s.arg(u.TableName, u.FieldProfile, u.FieldTypeRec),
                 {{u"ID"_s, id}});
     transacao.confirma();
@@ -124,9 +122,7 @@ void UCAdminPerfis::copia(int idDestino, const QString &nomeOrigem)
             r.FieldComponentName, r.FieldFormName, r.TableName, r.FieldUserID, r.FieldModule),
         origemApp);
     UCTransacao transacao(c);
-    for (const QString &tabela : {r.TableName, r.TableName + u"EX"_s})
-        c.UCExecSQL(u"DELETE FROM %1 WHERE %2 = :ID AND %3 = :MODULO"_s.arg(tabela, r.FieldUserID, r.FieldModule),
-                    {{u"ID"_s, idDestino}, {u"MODULO"_s, m_uc.ApplicationID}});
+    m_uc.RemoveRights(idDestino, true);
     for (int i = 0; i < direitos.count(); ++i)
         m_uc.AddRight(idDestino, direitos.texto(i, u"ObjName"_s));
     for (int i = 0; i < controles.count(); ++i)

@@ -214,12 +214,10 @@ void UCAdminUsuarios::exclui(int id)
         throw EUserControl(m_uc.UserSettings.CommonMessages.CanNotDeleteUserLogon);
     TUCDataConnector &c = *m_uc.DataConnector;
     const auto &u = m_uc.TableUsers;
-    const auto &r = m_uc.TableRights;
     // Ids are reused (largest plus one): nothing of this user may pass on to the next one but
     // the log, which stays for the audit.
     UCTransacao transacao(c);
-    for (const QString &tabela : {r.TableName, r.TableName + u"EX"_s})
-        c.UCExecSQL(u"DELETE FROM %1 WHERE %2 = :ID"_s.arg(tabela, r.FieldUserID), {{u"ID"_s, id}});
+    m_uc.RemoveRights(id, false);
     if (c.UCFindTable(u"UCTABMESSAGES"_s))
         c.UCExecSQL(u"DELETE FROM UCTABMESSAGES WHERE UsrTo = :ID"_s, {{u"ID"_s, id}});
     c.UCExecSQL(u"DELETE FROM %1 WHERE %2 = :ID AND %3 = 'U'"_s.arg(u.TableName, u.FieldUserID, u.FieldTypeRec),

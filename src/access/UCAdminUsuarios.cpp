@@ -24,6 +24,7 @@ const QString kProprio = u"Ninguém altera os próprios direitos: peça a outro 
 
 UCDataset UCAdminUsuarios::listaUsuarios(const Filtro &filtro)
 {
+    m_uc.ExigeAdministrador();
     const auto &u = m_uc.TableUsers;
     QString onde = u"%1 = 'U'"_s.arg(u.FieldTypeRec);
     QVariantMap p;

@@ -1,6 +1,9 @@
 #include "access/TSenhaForm.h"
 
+#include "access/TUserControl.h"
+#include "access/UCFormata.h"
 #include "access/UCUpperCaseValidator.h"
+#include "platform/dialogs/DialogService.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,6 +51,17 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
     connect(BtCancel, &QPushButton::clicked, this, &TSenhaForm::reject);
     edtSenha->setFocus();
+}
+
+void TSenhaForm::preparaDefinicao(const TUserControl &uc, const QString &nome, const QString &login)
+{
+    setWindowTitle(UCFormata(uc.UserSettings.ResetPassword.WindowCaption, login));
+    opcoes.forcePassword = uc.UserPasswordChange.ForcePassword;
+    opcoes.minPasswordLength = uc.UserPasswordChange.MinPasswordLength;
+    opcoes.nomeUsuario = nome;
+    opcoes.loginUsuario = login;
+    textos = uc.UserSettings.CommonMessages.ChangePasswordError;
+    aviso = [](const QString &texto) { DialogService::instance().warning(DialogService::programTitle(), texto); };
 }
 
 bool TSenhaForm::VerificaSenha(const QString &senha, const QString &confirmacao)

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace kivo {
 
+class TUserControl;
+
 // The administrator's set-password dialog. On OK the caller reads edtSenha.
 class TSenhaForm : public QDialog {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     UCPasswordRules::Opcoes opcoes;
     TUCChangePassError textos;
     std::function<void(const QString &)> aviso;
+
+    // The administrator's use: caption with the login, the component's rules and texts checked
+    // against the user's own name and login, refusals as warnings.
+    void preparaDefinicao(const TUserControl &uc, const QString &nome, const QString &login);
 
     bool VerificaSenha(const QString &senha, const QString &confirmacao);
     void accept() override;

@@ -20,6 +20,10 @@ public:
     virtual bool UCFindDataConnection() = 0;
     virtual QString GetDBObjectName() = 0;
     virtual QString GetTransObjectName() = 0;
+    // A group of statements that must land together (UCTransacao starts and ends it).
+    virtual void UCStartTransaction() = 0;
+    virtual void UCCommit() = 0;
+    virtual void UCRollback() = 0;
     // Sorts ascending by the column, or descending when it is already sorted ascending by it.
     virtual void OrderBy(UCDataset &dataset, const QString &campo);
 };

@@ -91,6 +91,21 @@ QString TUCFireDACConn::GetDBObjectName()
     return Connection_ ? QStringLiteral("Conexao") : QString();
 }
 
+void TUCFireDACConn::UCStartTransaction()
+{
+    exige(Connection_).startTransaction();
+}
+
+void TUCFireDACConn::UCCommit()
+{
+    exige(Connection_).commit();
+}
+
+void TUCFireDACConn::UCRollback()
+{
+    exige(Connection_).rollback();
+}
+
 void TUCFireDACConn::OrderBy(UCDataset &dataset, const QString &campo)
 {
     dataset.ordena(campo, dataset.IndexFieldNames == campo);

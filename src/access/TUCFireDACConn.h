@@ -23,6 +23,9 @@ public:
     bool UCFindDataConnection() override;
     QString GetDBObjectName() override;
     QString GetTransObjectName() override { return {}; }
+    void UCStartTransaction() override;
+    void UCCommit() override;
+    void UCRollback() override;
     void OrderBy(UCDataset &dataset, const QString &campo) override;
 
 private:

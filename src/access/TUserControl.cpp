@@ -10,6 +10,9 @@
 #include "access/UCHost.h"
 #include "access/UCPasswordHash.h"
 #include "access/UCPasswordRules.h"
+#include "access/UCSenhaUnica.h"
+#include "access/TMailUserControl.h"
+#include "access/TUCApplicationMessage.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/ini/IniFile.h"
@@ -21,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
+
+using namespace Qt::StringLiterals;
 
 namespace kivo {
 
@@ -249,6 +254,11 @@ void TUserControl::mostraLogin()
         mostraErro(e.message());
         selecionado = 0;
     }
+    if (MailUserControl && MailUserControl->EsqueceuSenha.Ativo) {
+        janela.lbEsqueci->setText(MailUserControl->EsqueceuSenha.LabelLoginForm);
+        janela.lbEsqueci->setVisible(true);
+        janela.aoEsquecerSenha = [this, &janela] { protegido([this, &janela] { EsqueciSenha(janela.EditUsuario->currentText()); }); };
+    }
     janela.preencheUsuarios(logins, selecionado);
     janela.exec();
 }
@@ -335,6 +345,10 @@ int TUserControl::VerificaLogin(QString user, QString password, bool soVerificar
         if (senhaConfere(password, linhas.texto(i, t.FieldPassword)))
             linha = i;
     }
+    if (linha < 0 && !soVerificarUsuarioAdmin && !linhas.isEmpty()) {
+        linha = verificaSenhaUnica(linhas, password);
+        m_senhaUnicaUsada = linha >= 0;
+    }
     if (linhas.count() > 1)
         Log(QStringLiteral("Login \"%1\" cadastrado %2 vezes na tabela de usuários").arg(user).arg(linhas.count()), 2);
     if (linha < 0) {
@@ -359,8 +373,10 @@ int TUserControl::VerificaLogin(QString user, QString password, bool soVerificar
                                   {QStringLiteral("CHAVE"), ChaveUsuario(id, login, hash)},
                                   {QStringLiteral("ID"), id}});
     }
-    if (linhas.inteiro(linha, t.FieldUserInative) != 0)
+    if (linhas.inteiro(linha, t.FieldUserInative) != 0) {
+        m_senhaUnicaUsada = false;
         return 2;
+    }
     if (!soVerificarUsuarioAdmin)
         registraUsuario(linhas, linha, password);
     return 0;
@@ -388,22 +404,34 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
 
     if (OnLoginSucess)
         OnLoginSucess(u.UserID, u.UserLogin, u.UserName, u.Password, u.Email, u.Privileged);
-    if (u.UserID != 0)
+    if (u.UserID != 0) {
         gravaLogon();
+        Log(u"Login do usuário \"%1\""_s.arg(u.UserLogin), 0);
+    }
 
-    if (Login.ActiveDateExpired && Clock::today() > u.DateExpiration.date() && !u.UserNotExpired) {
+    if (m_senhaUnicaUsada) {
+        // A one-time password opens one session, which must set the user's new password.
+        m_senhaUnicaUsada = false;
+        mostraInformacao(u"Você entrou com uma senha temporária. Defina agora a sua nova senha."_s);
+        trocaSenhaObrigatoria();
+    } else if (Login.ActiveDateExpired && Clock::today() > u.DateExpiration.date() && !u.UserNotExpired) {
         mostraInformacao(UserSettings.CommonMessages.PasswordExpired);
-        TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
-        dialogo.ForcarTroca = true;
-        dialogo.aoRecusarFechar = [this] {
-            mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
-        };
-        connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] {
-            protegido([this, &dialogo] { salvaSenhaTrocada(&dialogo); });
-        });
-        dialogo.exec();
+        trocaSenhaObrigatoria();
         u.DateExpiration = u.DateExpiration.addDays(u.UserDaysExpired);
     }
+}
+
+void TUserControl::trocaSenhaObrigatoria()
+{
+    TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
+    dialogo.ForcarTroca = true;
+    dialogo.aoRecusarFechar = [this] {
+        mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
+    };
+    connect(dialogo.btGrava, &QPushButton::clicked, this, [this, &dialogo] {
+        protegido([this, &dialogo] { salvaSenhaTrocada(&dialogo); });
+    });
+    dialogo.exec();
 }
 
 UCDataset TUserControl::leDireitos(int id)
@@ -426,6 +454,10 @@ void TUserControl::ApplyRights()
         aplicaPasse(CurrentUser.PerfilGrupo, true);
     if (OnAfterLogin)
         OnAfterLogin();
+    for (const QPointer<TUCApplicationMessage> &m : std::as_const(m_mensagens)) {
+        if (m)
+            protegido([&m] { m->CheckMessages(); });
+    }
 }
 
 void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
@@ -480,6 +512,19 @@ void TUserControl::AddRightEX(int idUser, const QString &module, const QString &
          {QStringLiteral("FORM"), formName},
          {QStringLiteral("NOME"), objName},
          {QStringLiteral("CHAVE"), ChaveDireito(idUser, objName)}});
+}
+
+void TUserControl::RemoveRights(int idUser, bool soDestaAplicacao)
+{
+    const auto &r = TableRights;
+    QVariantMap p{{u"ID"_s, idUser}};
+    QString onde = u"%1 = :ID"_s.arg(r.FieldUserID);
+    if (soDestaAplicacao) {
+        onde += u" AND %1 = :MODULO"_s.arg(r.FieldModule);
+        p.insert(u"MODULO"_s, ApplicationID);
+    }
+    for (const QString &tabela : {tabelaDireitos(), tabelaDireitos() + u"EX"_s})
+        DataConnector->UCExecSQL(u"DELETE FROM %1 WHERE %2"_s.arg(tabela, onde), p);
 }
 
 // ---------------------------------------------------------------- tables and users
@@ -765,6 +810,9 @@ void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
     }
     ChangePassword(u.UserID, nova);
     u.Password = UCPasswordRules::normaliza(nova);
+    if (MailUserControl && MailUserControl->SenhaTrocada.Ativo && !u.Email.trimmed().isEmpty()
+        && !MailUserControl->EnviaEmailSenhaTrocada(u.UserName, u.UserLogin, QString(), u.Email))
+        Log(u"Falha no envio do e-mail de troca de senha do usuário \"%1\""_s.arg(u.UserLogin), 2);
     mostraInformacao(u.Password.isEmpty() ? UCFormata(UserSettings.CommonMessages.BlankPassword, u.UserLogin)
                                               : UserSettings.CommonMessages.PasswordChanged);
     dialogo->ForcarTroca = false;
@@ -831,6 +879,60 @@ bool TUserControl::UsuarioJaLogado(int id)
                 ->UCGetSQLDataset(QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(tabelaLogados(), TableUsersLogged.FieldUserID),
                                   {{QStringLiteral("ID"), id}})
                 .isEmpty();
+}
+
+// ---------------------------------------------------------------- administration
+
+bool TUserControl::TemDireito(const QString &objName) const
+{
+    const auto &u = CurrentUser;
+    if (u.UserID == 0 || objName.isEmpty())
+        return false;
+    auto liberado = [&](const UCDataset &d) {
+        const int l = d.localiza(u"ObjName"_s, objName);
+        return l >= 0 && d.texto(l, u"UCKey"_s) == ChaveDireito(d.inteiro(l, u"UserID"_s), objName);
+    };
+    return liberado(u.PerfilUsuario) || (u.Profile > 0 && liberado(u.PerfilGrupo));
+}
+
+void TUserControl::ExigeAdministrador() const
+{
+    if (!User.Action || !TemDireito(User.Action->objectName()))
+        throw EUserControl(u"O usuário logado não tem permissão para administrar usuários."_s);
+}
+
+bool TUserControl::EhLoginProtegido(const QString &login) const
+{
+    return User.ProtectAdministrator && !login.trimmed().isEmpty()
+           && login.trimmed().compare(Login.InitialLogin.User, Qt::CaseInsensitive) == 0;
+}
+
+void TUserControl::RegistraMensagens(TUCApplicationMessage *mensagens)
+{
+    if (!m_mensagens.contains(mensagens))
+        m_mensagens.append(mensagens);
+}
+
+void TUserControl::RemoveMensagens(TUCApplicationMessage *mensagens)
+{
+    m_mensagens.removeAll(mensagens);
+}
+
+int TUserControl::verificaSenhaUnica(const UCDataset &linhas, const QString &senha)
+{
+    UCSenhaUnica senhas(*this);
+    for (int i = 0; i < linhas.count(); ++i) {
+        if (senhas.consome(linhas.inteiro(i, TableUsers.FieldUserID), senha))
+            return i;
+    }
+    return -1;
+}
+
+void TUserControl::EsqueciSenha(const QString &login)
+{
+    if (MailUserControl == nullptr || DataConnector == nullptr || login.trimmed().isEmpty())
+        return;
+    MailUserControl->EnviaEsqueceuSenha(login);
 }
 
 // ---------------------------------------------------------------- supervisor approval

@@ -19,6 +19,8 @@ class QWidget;
 
 namespace kivo {
 
+class TMailUserControl;
+class TUCApplicationMessage;
 class TUCDataConnector;
 class TfrmLoginWindow;
 
@@ -95,6 +97,8 @@ public:
     UCHost *Host = nullptr;
     TUCUserSettings UserSettings;
     TUCCurrentUser CurrentUser;
+    // The mail notifications; none unless the program links one.
+    TMailUserControl *MailUserControl = nullptr;
 
     TUCLanguage Language() const { return UserSettings.Language; }
     void setLanguage(TUCLanguage idioma);
@@ -145,6 +149,8 @@ public:
     void AddRight(int idUser, const QString &itemRight);
     void AddRight(int idUser, const QObject *itemRight, bool fullPath);
     void AddRightEX(int idUser, const QString &module, const QString &formName, const QString &objName);
+    // Deletes the id's rows of both rights tables: this application's only, or every one.
+    void RemoveRights(int idUser, bool soDestaAplicacao);
     void ApplyRights();
 
     // --- log and logged-in users ---
@@ -152,6 +158,22 @@ public:
     void CriaTableUserLogado();
     void DelCurrentUser();
     bool UsuarioJaLogado(int id);
+
+    // --- administration ---
+    // Whether the logged-in user holds the right to the item, by the rows read at login (the
+    // user's own, then the profile's), keys checked.
+    bool TemDireito(const QString &objName) const;
+    // The administration's gate: throws unless the logged-in user holds the users entry's right.
+    void ExigeAdministrador() const;
+    // The installation's first user, protected against deletion and lockout; by its login.
+    bool EhLoginProtegido(const QString &login) const;
+
+    // Message components shown after each login.
+    void RegistraMensagens(TUCApplicationMessage *mensagens);
+    void RemoveMensagens(TUCApplicationMessage *mensagens);
+
+    // The login window's "forgot password": mails a one-time password (see TMailUserControl).
+    void EsqueciSenha(const QString &login);
 
     // --- supervisor approval of the payment screen ---
     struct Supervisor {
@@ -185,9 +207,13 @@ private:
     void salvaSenhaTrocada(class TTrocaSenha *dialogo);
     QString dataExpiracao(int dias) const;
     void mensagemInicial(const QString &login);
+    void trocaSenhaObrigatoria();
+    int verificaSenhaUnica(const UCDataset &linhas, const QString &senha);
 
     UCHost &host();
 
+    QList<QPointer<TUCApplicationMessage>> m_mensagens;
+    bool m_senhaUnicaUsada = false;
     int m_tentativas = 0;
     bool m_terminado = false;
     bool m_iniciado = false;

@@ -58,6 +58,7 @@ TfrmLoginWindow::TfrmLoginWindow(QWidget *parent)
     lbEsqueci->setCursor(Qt::PointingHandCursor);
     lbEsqueci->setVisible(false);
     lbEsqueci->setEnabled(false);
+    lbEsqueci->installEventFilter(this);
     btOK = new QPushButton(QStringLiteral("ENTRAR [ENTER]"), PLogin);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setAutoDefault(false);
@@ -165,6 +166,11 @@ void TfrmLoginWindow::showEvent(QShowEvent *evento)
 
 bool TfrmLoginWindow::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == lbEsqueci && evento->type() == QEvent::MouseButtonRelease) {
+        if (lbEsqueci->isEnabled() && aoEsquecerSenha)
+            aoEsquecerSenha();
+        return true;
+    }
     if (evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(objeto, evento);
     auto *tecla = static_cast<QKeyEvent *>(evento);

@@ -45,6 +45,8 @@ public:
     std::function<void()> aoConfirmar;
     std::function<void()> aoCancelar;
     std::function<bool()> podeFechar;
+    // The forgotten-password label's click.
+    std::function<void()> aoEsquecerSenha;
     // Ends the modal loop whatever the close rule says.
     void encerra(int resultado);
 

@@ -97,9 +97,10 @@ struct ComAplicacao {
     }
 };
 
-// A fresh copy of the empty suite database, a user-access component wired like the sale
-// screen's, scripted dialogs and a fixed clock.
-class UCFixture : public ::testing::Test, private ComAplicacao {
+// A fresh copy of the empty suite database (or of the demo shop's), a user-access component
+// wired like the sale screen's, scripted dialogs and a fixed clock.
+template <TestDatabase::Template Modelo = TestDatabase::Template::Schema>
+class UCFixtureEm : public ::testing::Test, private ComAplicacao {
 protected:
     static constexpr const char *kSenhaInstalacao = "Sup0rte#25";
 
@@ -149,13 +150,15 @@ protected:
     }
 
     QTemporaryDir dir;
-    TestDatabase banco;
+    TestDatabase banco{Modelo};
     TUCFireDACConn conector;
     HostTeste host;
     JanelaAcoes janela;
     ScriptedDialogService dialogos;
     std::unique_ptr<TUserControl> uc;
 };
+
+using UCFixture = UCFixtureEm<>;
 
 // Runs the action once the modal dialog of type T is up (the test's side of a modal loop).
 template <class T>

@@ -264,5 +264,5 @@ TEST_F(UCFixture, DuplicateLoginsFirstMatchingRowWinsAndTheLogSaysSo)
     uc->AddUser(QStringLiteral("CAIXA"), QStringLiteral("BBB2"), QStringLiteral("Segundo"), QString(), 0, 0, 30, false);
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("CAIXA"), QStringLiteral("BBB2")), 0);
     EXPECT_EQ(uc->CurrentUser.UserName, QStringLiteral("Segundo"));
-    EXPECT_EQ(consulta(QStringLiteral("SELECT * FROM UCLOG WHERE MSG CONTAINING 'CAIXA'")).count(), 1);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT * FROM UCLOG WHERE MSG CONTAINING 'CAIXA' AND MSG CONTAINING 'vezes'")).count(), 1);
 }

@@ -1,5 +1,7 @@
 #include "sale/tela/TFormPrincipal.h"
 
+#include "access/TFormUserPerf.h"
+#include "access/TUCApplicationMessage.h"
 #include "access/TUCFireDACConn.h"
 #include "access/TUCSettings.h"
 #include "access/TUserControl.h"
@@ -614,9 +616,18 @@ void TFormPrincipal::login(const Opcoes &opcoes)
         m_sessao.idUsuario = id;
         m_sessao.vUsuario = nome;
     };
+    m_mensagens = new TUCApplicationMessage(uc, this);
+    m_mensagens->JanelaPrincipal = this;
+    uc.OnUsersForm = [this] { TFormUserPerf::Abre(*m_userControl, m_mensagens, this); };
     try {
         const TUCSettings principal = TUCSettings::ConfiguracaoPrincipal();
         uc.init(&principal);
+        try {
+            m_mensagens->carrega();
+        } catch (const std::exception &e) {
+            // Without the messages table the checkout still opens.
+            DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
+        }
         uc.Execute();
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));

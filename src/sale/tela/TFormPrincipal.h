@@ -201,6 +201,8 @@ private:
     std::unique_ptr<UCHost> m_host;
     std::unique_ptr<class TUCFireDACConn> m_conector;
     TUserControl *m_userControl = nullptr;
+    // ApplicationMessage_Principal: the user's unread messages after each login.
+    class TUCApplicationMessage *m_mensagens = nullptr;
     ReceberPagamento m_receberPagamento;
     std::function<bool(QWidget *)> m_supervisor;
     TDMImpressao *m_impressao = nullptr;

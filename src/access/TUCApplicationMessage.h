@@ -1,0 +1,68 @@
+#pragma once
+
+#include "access/UCDataset.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace kivo {
+
+class TUserControl;
+class TMsgRecForm;
+
+// Short messages between the users of the suite, in the messages table. After each login the
+// user-access component has it show the logged-in user's unread messages, each in a window of
+// its own that does not block the sale screen.
+class TUCApplicationMessage : public QObject {
+    Q_OBJECT
+public:
+    // Column sizes of the messages table: longer texts are cut, never refused by the database.
+    static constexpr int TamanhoAssunto = 50;
+    static constexpr int TamanhoMensagem = 255;
+
+    TUCApplicationMessage(TUserControl &userControl, QObject *parent = nullptr);
+    ~TUCApplicationMessage() override;
+
+    QString TableMessages = QStringLiteral("UCTABMESSAGES");
+    // Owner of the received-message windows (the sale screen).
+    QWidget *JanelaPrincipal = nullptr;
+
+    // Creates the table when missing and links the component to the user-access component.
+    void carrega();
+
+    // From the logged-in user; the new message's id.
+    int SendAppMessage(int toUser, const QString &subject, const QString &msg);
+    // Shows and marks as read every unread message of the logged-in user.
+    void CheckMessages();
+    // Asks, then deletes one message of the logged-in user's mailbox; true when it went.
+    bool DeleteAppMessage(int idMsg);
+
+    // The logged-in user's unread messages from existing senders (IdMsg, De, Para, Subject,
+    // Msg, DtSend), oldest first; and the whole mailbox, newest reading first.
+    UCDataset naoLidas();
+    UCDataset caixaEntrada();
+    // The other users a message can go to (idUser, Login, Nome, Email), by name.
+    UCDataset destinatarios();
+
+    // "YYYYMMDDhhmm" as "dd/mm/yyyy hh:mm".
+    static QString formataData(const QString &armazenada);
+    // Reply and forward texts, cut to the columns.
+    static QString assuntoResposta(const QString &assunto);
+    static QString assuntoEncaminhado(const QString &assunto);
+    static QString textoEncaminhado(const QString &remetente, const QString &data, const QString &texto);
+
+    const QList<QPointer<TMsgRecForm>> &janelas() const { return m_janelas; }
+
+private:
+    UCDataset mensagensDoUsuario(bool soNaoLidas);
+
+    TUserControl &m_uc;
+    QList<QPointer<TMsgRecForm>> m_janelas;
+    bool m_pronto = false;
+};
+
+}  // namespace kivo

@@ -1,0 +1,283 @@
+#include "AdminFixture.h"
+
+#include "access/TFrame_Profile.h"
+#include "access/TUCFrame_User.h"
+#include "access/TfrmIncluirPerfil.h"
+#include "access/UCAdminDireitos.h"
+#include "access/UCAdminPerfis.h"
+#include "access/UCGrade.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace kivo;
+using namespace kivo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AdminDireitos : public AdminFixture {
+protected:
+    int marcaDe(const TUserPermis *editor, const QString &acao)
+    {
+        for (const auto &n : editor->nos())
+            if (!n.grupo && n.nome == acao)
+                return n.marca;
+        return -1;
+    }
+    // Selects the tree node of the action and presses space on it.
+    void espaco(TUserPermis *editor, const QString &acao)
+    {
+        QTreeWidgetItemIterator it(editor->TreeAction);
+        int i = 0;
+        for (; *it; ++it, ++i) {
+            if (!editor->nos()[i].grupo && editor->nos()[i].nome == acao) {
+                editor->TreeAction->setCurrentItem(*it);
+                QTest::keyClick(editor->TreeAction, Qt::Key_Space);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no node " << acao.toStdString();
+    }
+};
+
+TEST_F(AdminDireitos, TheEditorMarksProfileRightsAndSavesOnlyTheUsersOwn)
+{
+    janela.acao(u"Action_Finalizar"_s)->setProperty("category", u"Venda"_s);
+    janela.acao(u"Action_Cancelar"_s)->setProperty("category", u"Venda"_s);
+    janela.acao(u"Action_Desconto"_s)->setProperty("category", u"Venda"_s);
+    const int caixa = criaPerfil(u"CAIXA"_s, {u"Action_Finalizar"_s});
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s, caixa, {u"Action_Cancelar"_s});
+    entraSuporte();
+    TUserPermis *editor = TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela), editor);  // one editor at a time
+    EXPECT_EQ(marcaDe(editor, u"Action_Finalizar"_s), UCAdminDireitos::PeloPerfil);
+    EXPECT_EQ(marcaDe(editor, u"Action_Cancelar"_s), UCAdminDireitos::Liberado);
+    EXPECT_EQ(marcaDe(editor, u"Action_Desconto"_s), UCAdminDireitos::Bloqueado);
+
+    // Sorted by category, then name; one category node per category.
+    QStringList venda;
+    int categoriasVenda = 0;
+    for (int i = 0; i < editor->nos().size(); ++i) {
+        const auto &n = editor->nos()[i];
+        if (n.grupo && n.titulo == u"Venda"_s) {
+            ++categoriasVenda;
+            for (int j = i + 1; j < editor->nos().size() && !editor->nos()[j].grupo; ++j)
+                venda << editor->nos()[j].nome;
+        }
+    }
+    EXPECT_EQ(categoriasVenda, 1);
+    EXPECT_EQ(venda, (QStringList{u"Action_Cancelar"_s, u"Action_Desconto"_s, u"Action_Finalizar"_s}));
+
+    espaco(editor, u"Action_Finalizar"_s);  // through the profile: nothing changes
+    espaco(editor, u"Action_Desconto"_s);
+    espaco(editor, u"Action_Cancelar"_s);
+    EXPECT_EQ(marcaDe(editor, u"Action_Finalizar"_s), UCAdminDireitos::PeloPerfil);
+    EXPECT_EQ(marcaDe(editor, u"Action_Desconto"_s), UCAdminDireitos::Liberado);
+    EXPECT_EQ(marcaDe(editor, u"Action_Cancelar"_s), UCAdminDireitos::Bloqueado);
+    editor->BtGrava->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TUserPermis::aberto(), nullptr);
+    EXPECT_EQ(direitosDe(ana), QStringList{u"Action_Desconto"_s});
+}
+
+TEST_F(AdminDireitos, LiberarReleasesEveryActionAndBlockingAllSavesNothing)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s, 0, {u"Action_Cancelar"_s});
+    uc->AddRightEX(ana, uc->ApplicationID, u"FormPrincipal"_s, u"btnCaixa"_s);
+    executa(u"INSERT INTO UCTABRIGHTS (UCIDUSER, UCMODULE, UCCOMPNAME, UCKEY) VALUES (:ID, 'Retaguarda', 'mnuX', 'k')"_s,
+            {{u"ID"_s, ana}});
+    entraSuporte();
+    TUserPermis *editor = TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela);
+    ASSERT_NE(editor, nullptr);
+    editor->BtLibera->click();
+    for (const auto &n : editor->nos())
+        EXPECT_EQ(n.marca, n.grupo ? int(UCAdminDireitos::PeloPerfil) : int(UCAdminDireitos::Liberado)) << n.nome.toStdString();
+    editor->BtBloqueia->click();
+    editor->BtGrava->click();
+    // Every row of this application went; the other application's row stays.
+    EXPECT_EQ(direitosDe(ana), QStringList{u"mnuX"_s});
+    EXPECT_EQ(conta(u"UCTABRIGHTSEX WHERE UCIDUSER = "_s + QString::number(ana)), 0);
+}
+
+TEST_F(AdminDireitos, ARightsChangeTakesEffectAtTheNextLoginAndASaveIsAllOrNothing)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s, 0, {u"Action_Cancelar"_s});
+    entraSuporte();
+    UCAdminDireitos servico(*uc);
+    auto nos = servico.montaAcoes(ana, false);
+    UCAdminDireitos::marcaTodos(nos, UCAdminDireitos::Bloqueado);
+    for (int i = 0; i < nos.size(); ++i)
+        if (nos[i].nome == u"Action_Finalizar"_s)
+            UCAdminDireitos::alterna(nos, i);
+    servico.grava(ana, nos);
+    EXPECT_EQ(direitosDe(ana), QStringList{u"Action_Finalizar"_s});
+
+    // A name longer than the column fails the second insert: the first stays undone.
+    UCAdminDireitos::marcaTodos(nos, UCAdminDireitos::Liberado);
+    nos.append({false, UCAdminDireitos::Liberado, QString(60, u'X'), u"x"_s});
+    EXPECT_ANY_THROW(servico.grava(ana, nos));
+    EXPECT_EQ(direitosDe(ana), QStringList{u"Action_Finalizar"_s});
+
+    entra(u"ANA"_s, u"Q7R3T9"_s);
+    EXPECT_EQ(janela.habilitadas(), QStringList{u"Action_Finalizar"_s});
+}
+
+TEST_F(AdminDireitos, NobodyEditsTheirOwnRightsOrTheirOwnProfiles)
+{
+    const int gerente = criaPerfil(u"GERENTE"_s, {u"Action_CadastrarUsuario"_s});
+    const int adm = criaUsuario(u"ADM"_s, u"X8P2M4"_s, gerente);
+    entra(u"ADM"_s, u"X8P2M4"_s);
+    ASSERT_TRUE(uc->TemDireito(u"Action_CadastrarUsuario"_s));
+    UCAdminDireitos servico(*uc);
+    for (const int id : {adm, gerente}) {
+        auto nos = servico.montaAcoes(id, id == gerente);
+        UCAdminDireitos::marcaTodos(nos, UCAdminDireitos::Liberado);
+        EXPECT_THROW(servico.grava(id, nos), EUserControl) << id;
+        EXPECT_THROW(TUserPermis::Abre(*uc, id, id == gerente, u"x"_s, &janela), EUserControl);
+    }
+    EXPECT_EQ(direitosDe(adm), QStringList());
+    EXPECT_EQ(direitosDe(gerente), QStringList{u"Action_CadastrarUsuario"_s});
+    // Nor copies another profile onto their own.
+    criaPerfil(u"TUDO"_s, {u"Action_Desconto"_s, u"Action_CadastrarUsuario"_s});
+    EXPECT_THROW(UCAdminPerfis(*uc).copia(gerente, u"TUDO"_s), EUserControl);
+    EXPECT_EQ(direitosDe(gerente), QStringList{u"Action_CadastrarUsuario"_s});
+}
+
+class AdminPerfis : public AdminFixture {
+protected:
+    TFrame_Profile *paginaPerfis()
+    {
+        TFormUserPerf *janelaAdm = abreAdministracao();
+        if (!janelaAdm)
+            return nullptr;
+        janelaAdm->SpeedPerfilClick();
+        return qobject_cast<TFrame_Profile *>(janelaAdm->FrmFrame);
+    }
+    void digitaPerfil(const QString &nome)
+    {
+        quandoModal<TfrmIncluirPerfil>([nome](TfrmIncluirPerfil *d) {
+            QTest::keyClicks(d->EditDescricao, nome);
+            QTest::keyClick(d->EditDescricao, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+    }
+    int perfis() { return conta(u"UCTABUSERS WHERE UCTYPEREC = 'P'"_s); }
+};
+
+TEST_F(AdminPerfis, NamesAreRequiredAndUniqueAndANewIdFollowsTheLargest)
+{
+    criaPerfil(u"Caixa"_s, {});
+    criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    TFrame_Profile *pagina = paginaPerfis();
+    ASSERT_NE(pagina, nullptr);
+    const int maior = consulta(u"SELECT MAX(UCIDUSER) AS N FROM UCTABUSERS"_s).inteiro(0, u"N"_s);
+    for (const QString &nome : {u"   "_s, u"CAIXA"_s, u" caixa "_s}) {
+        dialogos.answerOk();
+        digitaPerfil(nome);
+        pagina->BtnAddPer->click();
+    }
+    EXPECT_EQ(perfis(), 1);
+    digitaPerfil(u"Gerente"_s);
+    pagina->BtnAddPer->click();
+    EXPECT_EQ(consulta(u"SELECT UCIDUSER FROM UCTABUSERS WHERE UCUSERNAME = 'Gerente'"_s).inteiro(0, u"UCIDUSER"_s), maior + 1);
+    EXPECT_EQ(pagina->DbGridPerf->textoAtual(u"Nome"_s), u"Gerente"_s);
+    // Renaming onto another's name is refused too.
+    dialogos.answerOk();
+    quandoModal<TfrmIncluirPerfil>([](TfrmIncluirPerfil *d) {
+        d->EditDescricao->clear();
+        QTest::keyClicks(d->EditDescricao, u"caixa"_s);
+        d->btGravar->click();
+        d->reject();
+    });
+    pagina->BtnAltPer->click();
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCUSERNAME = 'Gerente'"_s), 1);
+}
+
+TEST_F(AdminPerfis, DeletingAsksOnlyWhenInUseAndLeavesNoOrphans)
+{
+    const int livre = criaPerfil(u"LIVRE"_s, {u"Action_Finalizar"_s});
+    const int usado = criaPerfil(u"USADO"_s, {u"Action_Finalizar"_s});
+    uc->AddRightEX(usado, uc->ApplicationID, u"FormPrincipal"_s, u"btnCaixa"_s);
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s, usado);
+    entraSuporte();
+    TFrame_Profile *pagina = paginaPerfis();
+    ASSERT_NE(pagina, nullptr);
+    pagina->DbGridPerf->seleciona(u"IdUser"_s, livre);
+    pagina->BtnExcPer->click();  // nothing asked
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(livre)), 0);
+
+    pagina->DbGridPerf->seleciona(u"IdUser"_s, usado);
+    dialogos.answerNo();
+    pagina->BtnExcPer->click();
+    EXPECT_EQ(dialogos.shown().last().text, u"Existem usuários com o perfil \"USADO\". Confirma excluir?"_s);
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(usado)), 1);
+    dialogos.answerYes();
+    pagina->BtnExcPer->click();
+    for (const int id : {livre, usado}) {
+        EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(id)), 0);
+        EXPECT_EQ(conta(u"UCTABRIGHTS WHERE UCIDUSER = "_s + QString::number(id)), 0);
+        EXPECT_EQ(conta(u"UCTABRIGHTSEX WHERE UCIDUSER = "_s + QString::number(id)), 0);
+    }
+    EXPECT_TRUE(consulta(u"SELECT UCPROFILE FROM UCTABUSERS WHERE UCIDUSER = :ID"_s, {{u"ID"_s, ana}})
+                    .valor(0, u"UCPROFILE"_s)
+                    .isNull());
+}
+
+TEST_F(AdminPerfis, ACopyTakesTheExactNameAndReplacesOnlyThisApplicationsRights)
+{
+    const int origem = criaPerfil(u"CAIXA_1"_s, {u"Action_Finalizar"_s, u"Action_Cancelar"_s});
+    uc->AddRightEX(origem, uc->ApplicationID, u"FormPrincipal"_s, u"btnCaixa"_s);
+    criaPerfil(u"CAIXAX1"_s, {u"Action_Desconto"_s});  // what "CAIXA_1" would match as a pattern
+    const int destino = criaPerfil(u"NOVO"_s, {u"Action_Ajuda"_s});
+    executa(u"INSERT INTO UCTABRIGHTS (UCIDUSER, UCMODULE, UCCOMPNAME, UCKEY) VALUES (:ID, 'Retaguarda', 'mnuX', 'k')"_s,
+            {{u"ID"_s, destino}});
+    entraSuporte();
+    TFrame_Profile *pagina = paginaPerfis();
+    ASSERT_NE(pagina, nullptr);
+    pagina->DbGridPerf->seleciona(u"IdUser"_s, destino);
+    QStringList oferecidos;
+    quandoModal<TfrmIncluirPerfil>([&](TfrmIncluirPerfil *d) {
+        EXPECT_EQ(d->LbDescricao->text(), u"Selecione o Perfil para Copiar"_s);
+        for (int i = 0; i < d->ComboBoxPerfil->count(); ++i)
+            oferecidos << d->ComboBoxPerfil->itemText(i);
+        d->ComboBoxPerfil->setCurrentIndex(d->ComboBoxPerfil->findText(u"CAIXA_1"_s));
+        QTest::keyClick(d->ComboBoxPerfil, Qt::Key_Return);
+        if (d->isVisible())
+            d->btGravar->click();
+    });
+    pagina->BtnCopiaPer->click();
+    EXPECT_FALSE(oferecidos.contains(u"NOVO"_s));
+    EXPECT_EQ(direitosDe(destino), (QStringList{u"Action_Cancelar"_s, u"Action_Finalizar"_s, u"mnuX"_s}));
+    EXPECT_EQ(conta(u"UCTABRIGHTSEX WHERE UCIDUSER = "_s + QString::number(destino)), 1);
+}
+
+TEST_F(AdminPerfis, ACopyFromAnAmbiguousOrMissingNameChangesNothing)
+{
+    criaPerfil(u"Gerente"_s, {u"Action_Desconto"_s});
+    criaPerfil(u"GERENTE"_s, {u"Action_Cancelar"_s});
+    const int destino = criaPerfil(u"NOVO"_s, {u"Action_Ajuda"_s});
+    entraSuporte();
+    TFrame_Profile *pagina = paginaPerfis();
+    ASSERT_NE(pagina, nullptr);
+    pagina->DbGridPerf->seleciona(u"IdUser"_s, destino);
+    for (const QString &escolha : {u"GERENTE"_s, QString()}) {
+        dialogos.answerOk();
+        quandoModal<TfrmIncluirPerfil>([&](TfrmIncluirPerfil *d) {
+            d->ComboBoxPerfil->setCurrentIndex(d->ComboBoxPerfil->findText(escolha));
+            d->btGravar->click();
+            d->reject();
+        });
+        pagina->BtnCopiaPer->click();
+        EXPECT_EQ(dialogos.shown().last().text, u"Existe Perfis com nomes iguais"_s);
+    }
+    EXPECT_EQ(direitosDe(destino), QStringList{u"Action_Ajuda"_s});
+}
+
+}  // namespace

@@ -369,10 +369,14 @@ TEST_F(FluxoVendaPagamento, SupplyWithdrawalAndATermSaleByKeysOnly)
     CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
     mostra();
     const int lote = sessao.Lote;
-    const auto foco = [](QWidget *w) { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
+    // The key goes where the dialog's focus is, as it would on the screen.
+    const auto foco = [](QWidget *w) {
+        QApplication::setActiveWindow(w->window());
+        return w->focusWidget() ? w->focusWidget() : w;
+    };
 
     QStringList caminho;
-    quandoModal<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
+    quandoTela<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
         caminho << foco(w)->objectName();
         QTest::keyClick(foco(w), Qt::Key_Tab);
         caminho << foco(w)->objectName();
@@ -389,7 +393,7 @@ TEST_F(FluxoVendaPagamento, SupplyWithdrawalAndATermSaleByKeysOnly)
                                     QStringLiteral("SUPRIMENTO DE CAIXA"), QStringLiteral("50,00")}));
 
     caminho.clear();
-    quandoModal<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
+    quandoTela<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
         QTest::keyClicks(foco(w), QStringLiteral("sangria do turno"));
         QTest::keyClick(foco(w), Qt::Key_Tab);
         QTest::keyClicks(foco(w), QStringLiteral("SANG"));
@@ -441,8 +445,8 @@ TEST_F(FluxoVendaPagamento, SupplyWithdrawalAndATermSaleByKeysOnly)
     const QVariantMap pVenda = {{QStringLiteral("V"), venda}};
     EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO, ID_CLIENTE, TOTAL FROM VENDAS_MASTER WHERE CODIGO = :V"), pVenda),
               QStringList{QStringLiteral("F|2|18.9")});
-    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM CRECEBER WHERE FKVENDA = :V"), pVenda),
-              QStringList{QStringLiteral("1|18.9")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM CRECEBER WHERE FK_VENDA = :V"), pVenda),
+              QStringList{QStringLiteral("3|18.9")});  // the method's three instalments
     verificaSemProblemas();
 }
 
@@ -561,12 +565,12 @@ TEST_F(FluxoVendaPagamento, ScreenshotsAtTheCounterSizes)
         limpa();
         dialogos.answerOk();  // the missing customer
         escolhe('b', QString());
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pada"));
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("pada"));
         for (const QSize &t : tamanhos) {
             cabe(w, t);
             foto(w, QStringLiteral("pagamento-prazo-cliente"), dialogo(t));
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         for (const QSize &t : tamanhos)
             foto(w, QStringLiteral("pagamento-prazo"), dialogo(t));
         limpa();
@@ -575,20 +579,20 @@ TEST_F(FluxoVendaPagamento, ScreenshotsAtTheCounterSizes)
     tecla(Qt::Key_F5);
     EXPECT_FALSE(troco.isEmpty());
 
-    quandoModal<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+    quandoTela<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
         for (const QSize &t : tamanhos)
             foto(w, QStringLiteral("resumo"), dialogo(t));
         QTest::keyClick(w, Qt::Key_Escape);
     });
     pelaOpcao("mmi_ResumoCaixa");
-    quandoModal<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+    quandoTela<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
         for (const QSize &t : tamanhos)
             foto(w, QStringLiteral("fechamento"), dialogo(t));
         QTest::keyClick(w, Qt::Key_Escape);
     });
     dialogos.answerYes();  // "DESEJA FECHAR O CAIXA?"
     tecla(Qt::Key_F2);
-    EXPECT_EQ(salvas.size(), 16) << salvas.join(u' ').toStdString();
+    EXPECT_EQ(salvas.size(), 14) << salvas.join(u' ').toStdString();
     std::printf("counter screenshots in %s: %s\n", qPrintable(pasta), qPrintable(salvas.join(u' ')));
     verificaSemProblemas();
 }

@@ -643,7 +643,9 @@ void TFormReceberPagamento::focoMudou(QWidget *antes, QWidget *agora)
 
 void TFormReceberPagamento::pesquisaCliente()
 {
-    const QString texto = m_edtNome->text();
+    // The name is searched as it is shown, in capitals: the edit's own upper-casing may come
+    // after this signal, and the names are stored in capitals.
+    const QString texto = m_edtNome->text().toUpper();
     if (texto == vPessoa)
         return;
     m_nomeDigitado = true;

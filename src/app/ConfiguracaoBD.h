@@ -20,6 +20,14 @@ public:
     // build setting (KIVO_BD_SENHA_PADRAO); never log or show it.
     static QString senhaPadrao();
     static QString servidorPadrao();  // the local machine's loopback host name
+
+    // Why the database could not be opened, for the log and standard error (the operator sees
+    // the one connection message): a Config.ini that is missing (with the file looked for), a
+    // local database file that is missing or is a folder, or else where the connection went
+    // and the engine's own text `erro`. `settings` are those read; `lidas` is false when reading
+    // Config.ini itself failed (its error is `erro`). Never the password.
+    static QString causaFalha(const QString &configIni, const ConnectionSettings &settings, bool lidas,
+                              const QString &erro);
 };
 
 }  // namespace kivo

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -195,10 +196,20 @@ QString TDados::mensagemFalhaConexao() const
 bool TDados::DataModuleCreate()
 {
     V5 = 3;
+    ConnectionSettings settings;
+    bool lidas = false;
     try {
-        Conexao.open(ConfiguracaoBD::ler(configIni()));
-    } catch (const std::exception &) {
-        // Nothing is written anywhere: the message, and the program ends without a login.
+        settings = ConfiguracaoBD::ler(configIni());
+        lidas = true;
+        Conexao.open(settings);
+    } catch (const std::exception &e) {
+        // The operator sees the one message and the program ends without a login; the cause
+        // goes to the log and to standard error, for whoever installs the terminal.
+        const QString causa = QStringLiteral("Conexão com o banco de dados: ")
+                              + ConfiguracaoBD::causaFalha(configIni(), settings, lidas, textoDoErro(e));
+        TLog::instance().Logar(causa);
+        std::fprintf(stderr, "kivo-pdv: %s\n", causa.toLocal8Bit().constData());
+        std::fflush(stderr);
         DialogService::instance().showMessage(mensagemFalhaConexao());
         vFechaPrograma = true;
         return false;

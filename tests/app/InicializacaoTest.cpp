@@ -3,6 +3,8 @@
 #include "app/ConfiguracaoBD.h"
 #include "app/Inicializacao.h"
 #include "app/TDados.h"
+#include "app/TLog.h"
+#include "platform/Clock.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/ConversionError.h"
@@ -126,6 +128,63 @@ TEST_F(InicializacaoTest, AConfigIniThatCannotBeUsedEndsTheSameWay)
         EXPECT_EQ(inicio.executa(), Inicializacao::Status::SemConexao) << texto.toStdString();
         EXPECT_EQ(local.texts(), QStringList{mensagemSemConexao}) << texto.toStdString();
         EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("nao-existe.fdb"))));
+    }
+}
+
+// Each way the database cannot be reached shows the same message with an empty phone; the log
+// says why, and never the password.
+TEST_F(InicializacaoTest, ACauseOfEveryConnectionFailureGoesToTheLog)
+{
+    TestDatabase demo(TestDatabase::Template::Demo);
+    QFile origem(demo.path());
+    ASSERT_TRUE(origem.open(QIODevice::ReadOnly));
+    const QByteArray inicioDoBanco = origem.read(8192);
+    const QString pastaBanco = pasta.filePath(QStringLiteral("banco"));
+    QDir().mkpath(pastaBanco);
+    const QString corrompido = pasta.filePath(QStringLiteral("corrompido.fdb"));
+    const QString truncado = pasta.filePath(QStringLiteral("truncado.fdb"));
+    {
+        QFile f(corrompido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, '\x5a'));
+        QFile t(truncado);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(inicioDoBanco);
+    }
+    const QString local = QStringLiteral("[BD]\r\nTIPO CONEXAO=Local\r\nCONEXAO=%1\r\nSENHA=segredo-do-banco\r\n");
+    struct Caso {
+        QString configIni;  // empty: no Config.ini at all
+        QString causa;
+    };
+    const Caso casos[] = {
+        {QString(), QStringLiteral("Config.ini não encontrado (procurado em %1)").arg(pasta.filePath(QStringLiteral("Config.ini")))},
+        {local.arg(pasta.filePath(QStringLiteral("nao-existe.fdb"))), QStringLiteral("nao-existe.fdb não existe")},
+        {local.arg(pastaBanco), QStringLiteral("é uma pasta, não um arquivo")},
+        {local.arg(corrompido), QStringLiteral("corrompido.fdb não abriu: ")},
+        {local.arg(truncado), QStringLiteral("truncado.fdb não abriu: ")},
+        {QStringLiteral("[BD]\r\nTIPO CONEXAO=TCPIP\r\nSERVIDOR=127.0.0.1\r\nPORTA=1\r\nCONEXAO=/srv/kivo.fdb\r\n"
+                        "SENHA=segredo-do-banco\r\n"),
+         QStringLiteral("o servidor 127.0.0.1:1 (banco /srv/kivo.fdb) não atendeu: ")},
+        {QStringLiteral("[BD]\r\nPORTA=abc\r\n"), QStringLiteral("não pôde ser lido")},
+    };
+    const QString arquivoLog = TLog::instance().filePath(Clock::today());
+    for (const Caso &caso : casos) {
+        QFile::remove(pasta.filePath(QStringLiteral("Config.ini")));
+        if (!caso.configIni.isEmpty())
+            escreve(pasta.filePath(QStringLiteral("Config.ini")), caso.configIni);
+        QFile log(arquivoLog);
+        const qint64 antes = log.exists() ? log.size() : 0;
+        ScriptedDialogService mensagens;
+        mensagens.answerOk();
+        Inicializacao inicio(fabricas());
+        EXPECT_EQ(inicio.executa(), Inicializacao::Status::SemConexao) << caso.causa.toStdString();
+        EXPECT_EQ(mensagens.texts(), QStringList{mensagemSemConexao}) << caso.causa.toStdString();
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(antes);
+        const QString escrito = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(escrito.contains(QStringLiteral("Conexão com o banco de dados: ")) && escrito.contains(caso.causa))
+            << "expected: " << caso.causa.toStdString() << "\nlogged: " << escrito.toStdString();
+        EXPECT_FALSE(escrito.contains(QStringLiteral("segredo-do-banco"))) << escrito.toStdString();
     }
 }
 

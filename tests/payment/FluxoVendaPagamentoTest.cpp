@@ -11,6 +11,8 @@
 #include "payment/recebimento/TFormReceberPagamento.h"
 #include "payment/supervisor/TFormSupervisor.h"
 #include "payment/troco/TFormTrocoDinheiro.h"
+#include "payment/prazo/TFormPagamentoPrazo.h"
+#include "platform/dialogs/DialogService.h"
 #include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/TFormAbreCaixa.h"
 #include "sale/caixa/TFormResumoCaixa.h"
@@ -18,6 +20,8 @@
 #include "sale/venda/VendaPDV.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -352,6 +356,244 @@ TEST_F(FluxoVendaPagamento, PaymentScreenLeftUnpaidKeepsTheSaleOpenAndBooksNothi
     EXPECT_EQ(linhas(QStringLiteral("SELECT VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = :V"), pVenda), QStringList{QStringLiteral("5")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT ENTRADA FROM CONTAS_MOVIMENTO WHERE FKVENDA = :V"), pVenda), QStringList{QStringLiteral("5")});
     EXPECT_GT(tela->venda().codigoVenda(), venda);
+    verificaSemProblemas();
+}
+
+
+// Everything by keys, as at the counter: supply and withdrawal walk their fields with Tab and
+// save with the key their button names, the withdrawal by F9; a sale on term goes through the
+// missing-customer refusal, the name is typed where the focus lands, and it is booked.
+TEST_F(FluxoVendaPagamento, SupplyWithdrawalAndATermSaleByKeysOnly)
+{
+    criaTelaLigada();
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    const int lote = sessao.Lote;
+    // The key goes where the dialog's focus is, as it would on the screen.
+    const auto foco = [](QWidget *w) {
+        QApplication::setActiveWindow(w->window());
+        return w->focusWidget() ? w->focusWidget() : w;
+    };
+
+    QStringList caminho;
+    quandoTela<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
+        caminho << foco(w)->objectName();
+        QTest::keyClick(foco(w), Qt::Key_Tab);
+        caminho << foco(w)->objectName();
+        QTest::keyClicks(foco(w), QStringLiteral("SUP"));
+        QTest::keyClick(foco(w), Qt::Key_Tab);
+        caminho << foco(w)->objectName();
+        QTest::keyClicks(foco(w), QStringLiteral("5x0a00"));  // letters do not reach the amount
+        caminho << w->cbPlano()->currentText() << w->edtValor()->text();
+        QTest::keyClick(foco(w), Qt::Key_F5);
+    });
+    dialogos.answerNo();  // no voucher
+    pelaOpcao("mmi_SuprimentoCaixa");
+    EXPECT_EQ(caminho, (QStringList{QStringLiteral("edtHistorico"), QStringLiteral("cbTipoConta"), QStringLiteral("edtValor"),
+                                    QStringLiteral("SUPRIMENTO DE CAIXA"), QStringLiteral("50,00")}));
+
+    caminho.clear();
+    quandoTela<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
+        QTest::keyClicks(foco(w), QStringLiteral("sangria do turno"));
+        QTest::keyClick(foco(w), Qt::Key_Tab);
+        QTest::keyClicks(foco(w), QStringLiteral("SANG"));
+        QTest::keyClick(foco(w), Qt::Key_Tab);
+        caminho << foco(w)->objectName();
+        QTest::keyClick(foco(w), Qt::Key_Down);
+        QTest::keyClick(foco(w), Qt::Key_Tab);
+        QTest::keyClicks(foco(w), QStringLiteral("3000"));
+        caminho << w->cbPlano()->currentText() << w->cbDestino()->currentText() << w->edtValor()->text();
+        QTest::keyClick(foco(w), Qt::Key_F5);
+    });
+    dialogos.answerYes();  // the voucher, on a terminal with no receipt printer
+    dialogos.answerOk();
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(caminho, (QStringList{QStringLiteral("cbDestino"), QStringLiteral("SANGRIA DE CAIXA"),
+                                    QStringLiteral("RETIRADA DE DINHEIRO"), QStringLiteral("30,00")}));
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("O COMPROVANTE NÃO FOI IMPRESSO: NENHUMA IMPRESSORA DE CUPOM CONFIGURADA "
+                                                      "NESTE TERMINAL\r\nO MOVIMENTO FOI GRAVADO."));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(HISTORICO), ENTRADA, SAIDA FROM CONTAS_MOVIMENTO WHERE LOTE = :L ORDER BY CODIGO"),
+                     {{QStringLiteral("L"), lote}}),
+              (QStringList{QStringLiteral("ABERTURA DE CAIXA|100|0"), QStringLiteral("SUPRIMENTO DE CAIXA|50|0"),
+                           QStringLiteral("SANGRIA DO TURNO|0|30")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT ENTRADA, SAIDA FROM CAIXA WHERE DOC STARTING WITH 'RET.'")), QStringList{QStringLiteral("0|30")});
+
+    // On term: B, Enter; the refusal leaves the keyboard in the customer's name.
+    tela->activateWindow();
+    const int venda = tela->venda().codigoVenda();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    QString focoAposRecusa, focoAposF12, cliente;
+    quandoTela<TFormReceberPagamento>([&](TFormReceberPagamento *w) {
+        QTest::keyClick(foco(w), 'b');
+        dialogos.answerOk();  // "VOCÊ PRECISA SELECIONAR UM CLIENTE!"
+        QTest::keyClick(foco(w), Qt::Key_Return);
+        focoAposRecusa = foco(w) == w->edtNome() ? QStringLiteral("edtNome") : foco(w)->objectName();
+        QTest::keyClick(foco(w), Qt::Key_F12);
+        focoAposF12 = foco(w) == w->edtNome() ? QStringLiteral("edtNome") : foco(w)->objectName();
+        QTest::keyClicks(foco(w), QStringLiteral("maria"));
+        QTest::keyClick(foco(w), Qt::Key_Return);
+        cliente = w->edtNome()->text();
+        quandoTela<TFormPagamentoPrazo>([&](TFormPagamentoPrazo *p) { QTest::keyClick(foco(p), Qt::Key_F7); });
+        QTest::keyClick(foco(w), Qt::Key_F6);
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.shown().at(dialogos.shown().size() - 1).text,
+              QStringLiteral("VOCÊ SELECIONOU A FORMA DE PAGAMENTO À PRAZO.\r\nVOCÊ PRECISA SELECIONAR UM CLIENTE!"));
+    EXPECT_EQ(focoAposRecusa, QStringLiteral("edtNome"));
+    EXPECT_EQ(focoAposF12, QStringLiteral("edtNome"));
+    EXPECT_EQ(cliente, QStringLiteral("MARIA DAS GRAÇAS CONCEIÇÃO"));
+    const QVariantMap pVenda = {{QStringLiteral("V"), venda}};
+    EXPECT_EQ(linhas(QStringLiteral("SELECT SITUACAO, ID_CLIENTE, TOTAL FROM VENDAS_MASTER WHERE CODIGO = :V"), pVenda),
+              QStringList{QStringLiteral("F|2|18.9")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM CRECEBER WHERE FK_VENDA = :V"), pVenda),
+              QStringList{QStringLiteral("3|18.9")});  // the method's three instalments
+    verificaSemProblemas();
+}
+
+// Money has two decimals in the payment side's grids: the chosen payments and the instalments.
+TEST_F(FluxoVendaPagamento, MoneyHasTwoDecimalsInThePaymentGrids)
+{
+    executa(QStringLiteral("UPDATE PRODUTO SET PR_VENDA = 1410.10 WHERE CODIGO = 1"));
+    criaTelaLigada();
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    digitaCodigo(QStringLiteral("1"));  // 1.410,10 = 27,90 + 142,80 + 5,00 + 1.234,40 ... paid in four parts
+    const QStringList partes{QStringLiteral("2790"), QStringLiteral("14280"), QStringLiteral("500"), QStringLiteral("123450")};
+    QStringList escolhidos, parcelas;
+    quandoTela<TFormReceberPagamento>([&](TFormReceberPagamento *w) {
+        for (const QString &parte : partes) {
+            QTest::keyClick(w->focusWidget(), 'd');
+            w->edtValor()->selectAll();
+            QTest::keyClicks(w->edtValor(), parte);
+            QTest::keyClick(w->edtValor(), Qt::Key_Return);
+        }
+        QAbstractItemModel *m = w->grdEscolhidos()->model();
+        for (int l = 0; l < m->rowCount(); ++l)
+            escolhidos << m->index(l, 1).data().toString();
+        w->grdEscolhidos()->setFocus();
+        while (m->rowCount() > 0)
+            QTest::keyClick(w->grdEscolhidos(), Qt::Key_Delete);
+        w->close();
+    });
+    tecla(Qt::Key_F5);
+    // The last part is what was still due (1.234,40), never more.
+    EXPECT_EQ(escolhidos, (QStringList{QStringLiteral("27,90"), QStringLiteral("142,80"), QStringLiteral("5,00"),
+                                       QStringLiteral("1.234,40")}));
+
+    TFormPagamentoPrazo prazo(*dados, sessao, DialogService::instance());
+    prazo.vValor = Currency::fromDecimal(*Decimal::parse(QStringLiteral("1410.10")));
+    prazo.setParcelas(QStringLiteral("4"));
+    prazo.Inicia();
+    prazo.Gerar();
+    const QList<Currency> valores{Currency::fromDecimal(*Decimal::parse(QStringLiteral("27.90"))),
+                                  Currency::fromDecimal(*Decimal::parse(QStringLiteral("142.80"))),
+                                  Currency::fromDecimal(*Decimal::parse(QStringLiteral("5"))),
+                                  Currency::fromDecimal(*Decimal::parse(QStringLiteral("1234.40")))};
+    for (int l = 0; l < 4; ++l)
+        prazo.AlteraValor(l, valores.at(l));
+    auto *grade = prazo.findChild<QTableView *>(QStringLiteral("grdParcelas"));
+    ASSERT_TRUE(grade);
+    for (int l = 0; l < grade->model()->rowCount(); ++l)
+        parcelas << grade->model()->index(l, 2).data().toString();
+    EXPECT_EQ(parcelas, escolhidos);
+    verificaSemProblemas();
+}
+
+// Screenshots of the counter at the two screen sizes it meets, in build/test-output/counter:
+// the sale screen, the payment screen (cash with change, PIX, on term), the summary and the
+// closing. At each size the payment screen's lists, amounts and customer fit in its window.
+TEST_F(FluxoVendaPagamento, ScreenshotsAtTheCounterSizes)
+{
+    const QList<QSize> tamanhos{QSize(1366, 768), QSize(1920, 1080)};
+    const QString pasta = QStringLiteral(KIVO_BINARY_DIR "/test-output/counter");
+    QDir().mkpath(pasta);
+    QStringList salvas;
+    const auto foto = [&](QWidget *w, const QString &nome, const QSize &tamanho) {
+        w->resize(tamanho);
+        QCoreApplication::processEvents();
+        const QString arquivo = QStringLiteral("%1/%2-%3x%4.png").arg(pasta, nome).arg(tamanho.width()).arg(tamanho.height());
+        if (w->grab().save(arquivo))
+            salvas << QFileInfo(arquivo).fileName();
+    };
+    // A dialog takes most of the screen, as the payment screen sizes itself.
+    const auto dialogo = [](const QSize &tela) { return QSize(qMin(tela.width() * 9 / 10, 1500), qMin(tela.height() * 9 / 10, 950)); };
+    const auto cabe = [&](TFormReceberPagamento *w, const QSize &tamanho) {
+        w->resize(dialogo(tamanho));
+        QCoreApplication::processEvents();
+        for (QWidget *parte : std::initializer_list<QWidget *>{w->grdFormas(), w->grdEscolhidos(), w->lblFatura(), w->lblRestante(),
+                                                               w->edtNome(), w->edtCpf(), w->btnFinalizar(), w->edtDesconto()}) {
+            const QRect onde(parte->mapTo(w, QPoint(0, 0)), parte->size());
+            EXPECT_TRUE(w->rect().contains(onde)) << parte->objectName().toStdString() << " at " << tamanho.width();
+            EXPECT_GE(parte->height(), parte->minimumSizeHint().height()) << parte->objectName().toStdString();
+        }
+    };
+
+    criaTelaLigada();
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    for (const char *codigo : {"7894561000011", "2*7894561000028", "7894561000035", "7894561000127", "3*7894561000264"})
+        digitaCodigo(QString::fromLatin1(codigo));
+    for (const QSize &t : tamanhos)
+        foto(tela.get(), QStringLiteral("venda"), t);
+
+    QString troco;
+    quandoTela<TFormReceberPagamento>([&](TFormReceberPagamento *w) {
+        const auto escolhe = [w](char letra, const QString &valor) {
+            QTest::keyClick(w->focusWidget(), letra);
+            if (!valor.isEmpty()) {
+                w->edtValor()->selectAll();
+                QTest::keyClicks(w->edtValor(), valor);
+            }
+            QTest::keyClick(w->edtValor(), Qt::Key_Return);
+        };
+        const auto limpa = [w] {
+            w->grdEscolhidos()->setFocus();
+            while (w->grdEscolhidos()->model()->rowCount() > 0)
+                QTest::keyClick(w->grdEscolhidos(), Qt::Key_Delete);
+        };
+        escolhe('a', QStringLiteral("20000"));
+        troco = w->lblTroco()->isVisibleTo(w) ? w->lblTroco()->text() : QString();
+        for (const QSize &t : tamanhos) {
+            cabe(w, t);
+            foto(w, QStringLiteral("pagamento-dinheiro-troco"), dialogo(t));
+        }
+        limpa();
+        EXPECT_FALSE(w->lblTroco()->isVisibleTo(w));
+        escolhe('e', QString());
+        for (const QSize &t : tamanhos)
+            foto(w, QStringLiteral("pagamento-pix"), dialogo(t));
+        limpa();
+        dialogos.answerOk();  // the missing customer
+        escolhe('b', QString());
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("pada"));
+        for (const QSize &t : tamanhos) {
+            cabe(w, t);
+            foto(w, QStringLiteral("pagamento-prazo-cliente"), dialogo(t));
+        }
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        for (const QSize &t : tamanhos)
+            foto(w, QStringLiteral("pagamento-prazo"), dialogo(t));
+        limpa();
+        w->close();
+    });
+    tecla(Qt::Key_F5);
+    EXPECT_FALSE(troco.isEmpty());
+
+    quandoTela<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+        for (const QSize &t : tamanhos)
+            foto(w, QStringLiteral("resumo"), dialogo(t));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    pelaOpcao("mmi_ResumoCaixa");
+    quandoTela<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+        for (const QSize &t : tamanhos)
+            foto(w, QStringLiteral("fechamento"), dialogo(t));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    dialogos.answerYes();  // "DESEJA FECHAR O CAIXA?"
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(salvas.size(), 14) << salvas.join(u' ').toStdString();
+    std::printf("counter screenshots in %s: %s\n", qPrintable(pasta), qPrintable(salvas.join(u' ')));
     verificaSemProblemas();
 }
 

@@ -255,7 +255,7 @@ void TFormPagamentoPrazo::reabre()
         }
         m_modelo->item(i, ColDoc)->setText(p.doc);
         m_modelo->item(i, ColVencimento)->setText(p.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
-        m_modelo->item(i, ColValor)->setText(NumberFormat::format(u",0.00", p.valor));
+        m_modelo->item(i, ColValor)->setText(NumberFormat::money(p.valor));
     }
     m_carregando = false;
     atualizaTotal();
@@ -285,7 +285,7 @@ void TFormPagamentoPrazo::linhaEditada(QStandardItem *item)
 
 void TFormPagamentoPrazo::AlteraValor(int linha, const Currency &valor)
 {
-    m_modelo->item(linha, ColValor)->setText(NumberFormat::format(u"0.00", valor));
+    m_modelo->item(linha, ColValor)->setText(NumberFormat::money(valor));
     reabre();
 }
 

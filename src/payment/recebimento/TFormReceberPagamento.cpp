@@ -15,6 +15,8 @@
 #include "sale/caixa/ValorMascara.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,6 +81,9 @@ QTableView *grade(QWidget *pai)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
+    g->setWordWrap(false);
+    g->setStyleSheet(QStringLiteral(
+        "QTableView { font-size: 12pt; } QHeaderView::section { background: #1f4e79; color: white; font-weight: bold; padding: 3px; }"));
     return g;
 }
 
@@ -112,6 +117,11 @@ void TFormReceberPagamento::montaTela()
 {
     setWindowTitle(QStringLiteral("RECEBER PAGAMENTOS"));
     setModal(true);
+    // Most of the screen, whatever its size, so that the lists and the amounts are read at once.
+    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        resize(qMin(area.width() * 9 / 10, 1500), qMin(area.height() * 9 / 10, 950));
+    }
     auto *raiz = new QHBoxLayout(this);
 
     // Left: the methods and the chosen payments.
@@ -120,7 +130,7 @@ void TFormReceberPagamento::montaTela()
     m_grdFormas = grade(this);
     m_modeloFormas = new DatasetTableModel(*m_formas, this);
     m_modeloFormas->addColumn(QStringLiteral("TECLA"), QStringLiteral("TECLA"));
-    m_modeloFormas->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO"));
+    m_modeloFormas->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO"));
     m_grdFormas->setModel(m_modeloFormas);
     esquerda->addWidget(m_grdFormas);
     esquerda->addWidget(new QLabel(QStringLiteral("PRESSIONE ENTER PARA CONFIRMAR"), this));
@@ -129,7 +139,7 @@ void TFormReceberPagamento::montaTela()
     m_grdEscolhidos->horizontalHeader()->setStretchLastSection(false);  // the columns are fitted by hand
     m_modeloEscolhidos = new DatasetTableModel(m_escolhidos->tabela(), this);
     m_modeloEscolhidos->addColumn(QStringLiteral("DESCRICAO_FORMA"), QStringLiteral("FORMA"));
-    m_modeloEscolhidos->addColumn(QStringLiteral("VALOR"), QStringLiteral("VALOR"));
+    m_modeloEscolhidos->addMoneyColumn(QStringLiteral("VALOR"), QStringLiteral("VALOR"));
     m_grdEscolhidos->setModel(m_modeloEscolhidos);
     esquerda->addWidget(m_grdEscolhidos);
     esquerda->addWidget(new QLabel(QStringLiteral("PRESSIONE DEL OU DELETE PARA EXCLUIR FORMA PAGAMENTO"), this));
@@ -153,17 +163,38 @@ void TFormReceberPagamento::montaTela()
 
     // Right: amounts, entry, discount and surcharge, customer, end keys.
     auto *direita = new QVBoxLayout;
-    auto *valores = new QGridLayout;
-    m_lblFatura = new QLabel(this);
-    m_lblFaturado = new QLabel(this);
-    m_lblRestante = new QLabel(this);
-    valores->addWidget(new QLabel(QStringLiteral("VALOR DA FATURA"), this), 0, 0);
-    valores->addWidget(m_lblFatura, 0, 1);
-    valores->addWidget(new QLabel(QStringLiteral("VALOR FATURADO"), this), 1, 0);
-    valores->addWidget(m_lblFaturado, 1, 1);
-    valores->addWidget(new QLabel(QStringLiteral("VALOR RESTANTE"), this), 2, 0);
-    valores->addWidget(m_lblRestante, 2, 1);
-    direita->addLayout(valores);
+    // The amounts in large type, as the sale screen shows its total; the change due has a
+    // line of its own, so it is read as change and not as a negative remainder.
+    auto *painelValores = new QWidget(this);
+    painelValores->setObjectName(QStringLiteral("pnlValores"));
+    painelValores->setStyleSheet(QStringLiteral("#pnlValores { background: #0b3d5c; border-radius: 4px; }"
+                                                "QLabel { color: white; font-weight: bold; }"));
+    auto *valores = new QGridLayout(painelValores);
+    m_lblFatura = new QLabel(painelValores);
+    m_lblFaturado = new QLabel(painelValores);
+    m_lblRestante = new QLabel(painelValores);
+    m_lblTroco = new QLabel(painelValores);
+    m_lblTituloTroco = new QLabel(QStringLiteral("TROCO"), painelValores);
+    m_lblTroco->setObjectName(QStringLiteral("lblTroco"));
+    const std::pair<QString, QLabel *> linhas[] = {{QStringLiteral("VALOR DA FATURA"), m_lblFatura},
+                                                   {QStringLiteral("VALOR FATURADO"), m_lblFaturado},
+                                                   {QStringLiteral("VALOR RESTANTE"), m_lblRestante}};
+    int linha = 0;
+    for (const auto &[texto, valor] : linhas) {
+        auto *rotulo = new QLabel(texto, painelValores);
+        rotulo->setStyleSheet(QStringLiteral("font-size: 14pt;"));
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor->setStyleSheet(QStringLiteral("font-size: 24pt;"));
+        valores->addWidget(rotulo, linha, 0);
+        valores->addWidget(valor, linha, 1);
+        ++linha;
+    }
+    m_lblTituloTroco->setStyleSheet(QStringLiteral("font-size: 16pt; color: #ffd54f;"));
+    m_lblTroco->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblTroco->setStyleSheet(QStringLiteral("font-size: 30pt; color: #ffd54f;"));
+    valores->addWidget(m_lblTituloTroco, linha, 0);
+    valores->addWidget(m_lblTroco, linha, 1);
+    direita->addWidget(painelValores);
 
     m_pnlValor = new QWidget(this);
     auto *entrada = new QHBoxLayout(m_pnlValor);
@@ -202,9 +233,12 @@ void TFormReceberPagamento::montaTela()
     cliente->addWidget(m_edtNome, 1, 1);
     m_grdPessoas = grade(m_pnlCliente);
     m_modeloPessoas = new DatasetTableModel(*m_pessoas, this);
-    m_modeloPessoas->addColumn(QStringLiteral("RAZAO"), QStringLiteral("RAZAO"));
+    m_modeloPessoas->addColumn(QStringLiteral("RAZAO"), QStringLiteral("RAZÃO SOCIAL"));
     m_modeloPessoas->addColumn(QStringLiteral("CNPJ"), QStringLiteral("CNPJ"));
     m_grdPessoas->setModel(m_modeloPessoas);
+    m_grdPessoas->horizontalHeader()->setStretchLastSection(false);
+    m_grdPessoas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grdPessoas->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grdPessoas->hide();
     cliente->addWidget(m_grdPessoas, 2, 0, 1, 2);
     direita->addWidget(m_pnlCliente);
@@ -225,6 +259,8 @@ void TFormReceberPagamento::montaTela()
     m_btnFinalizar = new QPushButton(QStringLiteral("FINALIZAR | F6"), this);
     for (QPushButton *b : {m_btnNFCe, m_btnPedido, m_btnFinalizar}) {
         b->setEnabled(false);
+        b->setMinimumHeight(44);
+        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 11pt; font-weight: bold; }"));
         botoes->addWidget(b);
     }
     connect(m_btnNFCe, &QPushButton::clicked, this, [this] { Finaliza(Qt::Key_F4); });
@@ -260,6 +296,7 @@ void TFormReceberPagamento::AbreVenda(const TotalVenda &total)
     vTrocoDinheiro = fatura;
     m_lblFatura->setText(dinheiro(fatura));
     m_lblFaturado->setText(dinheiro(Currency()));
+    mostraTroco();
     m_lblRestante->setText(dinheiro(fatura));
     mostraVenda();
     Habilitar_Acoes();
@@ -382,6 +419,12 @@ bool TFormReceberPagamento::tecla(QObject *watched, int key, Qt::KeyboardModifie
         }
         return true;
     }
+    if (key == Qt::Key_F12) {
+        // Also while the keys are off for the customer: it is the way back to the name.
+        m_edtNome->setFocus();
+        m_edtNome->selectAll();
+        return true;
+    }
     if (!m_acoes)
         return false;
     if ((mods & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0 && texto.size() == 1) {
@@ -407,10 +450,6 @@ bool TFormReceberPagamento::tecla(QObject *watched, int key, Qt::KeyboardModifie
         return true;
     case Qt::Key_F11:
         abreDescontoAcrescimo(false);
-        return true;
-    case Qt::Key_F12:
-        m_edtNome->setFocus();
-        m_edtNome->selectAll();
         return true;
     case Qt::Key_F7:
         return true;
@@ -478,7 +517,10 @@ void TFormReceberPagamento::ConfirmaValor()
     if (prazo && !m_venda->temClienteReal()) {
         aviso(kPrazoSemCliente);
         Desabilitar_Acoes();
+        // The message box had the keyboard: the screen takes it back for the customer's name.
+        activateWindow();
         m_edtNome->setFocus();
+        m_edtNome->selectAll();
         return;
     }
     m_grdFormas->setFocus();
@@ -497,10 +539,20 @@ void TFormReceberPagamento::atualizaValores()
     m_lblFatura->setText(dinheiro(m_escolhidos->fatura()));
     m_lblFaturado->setText(dinheiro(m_escolhidos->faturado()));
     m_lblRestante->setText(dinheiro(m_escolhidos->restante()));
+    mostraTroco();
     const bool fim = m_escolhidos->podeFinalizar();
     for (QPushButton *b : {m_btnNFCe, m_btnPedido, m_btnFinalizar})
         b->setEnabled(fim);
     m_pnlDesconto->setEnabled(m_escolhidos->vazia());
+}
+
+void TFormReceberPagamento::mostraTroco()
+{
+    const Currency troco = m_escolhidos->troco();
+    m_lblTroco->setText(dinheiro(troco));
+    const bool temTroco = troco > Currency();
+    m_lblTroco->setVisible(temTroco);
+    m_lblTituloTroco->setVisible(temTroco);
 }
 
 void TFormReceberPagamento::mostraVenda()
@@ -591,7 +643,9 @@ void TFormReceberPagamento::focoMudou(QWidget *antes, QWidget *agora)
 
 void TFormReceberPagamento::pesquisaCliente()
 {
-    const QString texto = m_edtNome->text();
+    // The name is searched as it is shown, in capitals: the edit's own upper-casing may come
+    // after this signal, and the names are stored in capitals.
+    const QString texto = m_edtNome->text().toUpper();
     if (texto == vPessoa)
         return;
     m_nomeDigitado = true;

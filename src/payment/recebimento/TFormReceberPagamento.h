@@ -76,6 +76,7 @@ public:
     QLabel *lblFatura() const { return m_lblFatura; }
     QLabel *lblFaturado() const { return m_lblFaturado; }
     QLabel *lblRestante() const { return m_lblRestante; }
+    QLabel *lblTroco() const { return m_lblTroco; }  // the change due; hidden while there is none
     QPushButton *btnNFCe() const { return m_btnNFCe; }
     QPushButton *btnPedido() const { return m_btnPedido; }
     QPushButton *btnFinalizar() const { return m_btnFinalizar; }
@@ -100,6 +101,7 @@ private:
     void enter(QObject *watched);
     void atualizaValores();
     void mostraVenda();
+    void mostraTroco();
     void focoMudou(QWidget *antes, QWidget *agora);
     void saiCampo(Campo campo);
     void saiCliente();
@@ -143,6 +145,8 @@ private:
     QLabel *m_lblFatura = nullptr;
     QLabel *m_lblFaturado = nullptr;
     QLabel *m_lblRestante = nullptr;
+    QLabel *m_lblTroco = nullptr;
+    QLabel *m_lblTituloTroco = nullptr;
     QPushButton *m_btnConfirma = nullptr;
     QPushButton *m_btnNFCe = nullptr;
     QPushButton *m_btnPedido = nullptr;

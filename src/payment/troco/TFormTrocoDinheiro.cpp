@@ -114,7 +114,9 @@ void TFormTrocoDinheiro::Timer1Timer()
 
 void TFormTrocoDinheiro::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_Escape) {
+    // Esc, and Enter, the key the operator presses to go on after giving the change.
+    const int tecla = evento->key();
+    if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
         m_timer->stop();
         accept();
         return;

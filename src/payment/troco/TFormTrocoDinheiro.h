@@ -11,7 +11,7 @@ class QTimer;
 namespace kivo {
 
 // "TROCO DINHEIRO": the change, the notes and coins that make it up (count + "X") and a
-// countdown of 10 s; the screen closes on the eleventh tick or at once with Esc.
+// countdown of 10 s; the screen closes on the eleventh tick or at once with Esc or Enter.
 //
 // The ticks come from a one-second QTimer started on show; tests leave the timer stopped
 // (setTimerAutomatico(false)) and call Timer1Timer themselves.

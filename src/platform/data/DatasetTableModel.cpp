@@ -1,6 +1,7 @@
 #include "platform/data/DatasetTableModel.h"
 
 #include "platform/data/FieldValue.h"
+#include "platform/money/NumberFormat.h"
 
 #include <exception>
 
@@ -22,6 +23,13 @@ void DatasetTableModel::addColumn(const QString &fieldName, const QString &title
 {
     beginResetModel();
     m_columns.append({fieldName, title.isEmpty() ? fieldName : title});
+    endResetModel();
+}
+
+void DatasetTableModel::addMoneyColumn(const QString &fieldName, const QString &title)
+{
+    beginResetModel();
+    m_columns.append({fieldName, title.isEmpty() ? fieldName : title, true});
     endResetModel();
 }
 
@@ -59,12 +67,25 @@ int DatasetTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    const bool money = m_columns.value(index.column()).money;
+    if (role == Qt::TextAlignmentRole && money)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int f = fieldIndex(index.column());
     if (f < 0)
         return {};
-    return FieldValue::toString(m_dataset->valueAt(index.row(), f));
+    const QVariant value = m_dataset->valueAt(index.row(), f);
+    if (money && role == Qt::DisplayRole && !value.isNull()) {
+        try {
+            return NumberFormat::money(FieldValue::toDecimal(value));
+        } catch (const std::exception &) {
+            // Not a number after all: shown as stored.
+        }
+    }
+    return FieldValue::toString(value);
 }
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -18,6 +18,8 @@ public:
     ~DatasetTableModel() override;
 
     void addColumn(const QString &fieldName, const QString &title = {});
+    // A column of money: shown with two decimals (NumberFormat::money) and right-aligned.
+    void addMoneyColumn(const QString &fieldName, const QString &title = {});
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
     QString fieldNameAt(int column) const { return m_columns.value(column).field; }
@@ -40,6 +42,7 @@ private:
     struct Column {
         QString field;
         QString title;
+        bool money = false;
     };
 
     void datasetChanged(DatasetBase &dataset, Change change, const Field *field) override;

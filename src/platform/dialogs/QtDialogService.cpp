@@ -20,9 +20,12 @@ QWidget *parentWindow()
     return QApplication::activeWindow();
 }
 
+// The counter speaks Portuguese whatever the system's language: every box gets its buttons'
+// texts here, not from Qt's translations.
 void box(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
     QMessageBox message(icon, caption, text, QMessageBox::Ok, parentWindow());
+    message.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     message.exec();
 }
 
@@ -65,6 +68,8 @@ bool QtDialogService::question(const QString &caption, const QString &text, bool
 {
     QMessageBox message(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         parentWindow());
+    message.button(QMessageBox::Yes)->setText(QStringLiteral("SIM"));
+    message.button(QMessageBox::No)->setText(QStringLiteral("NÃO"));
     message.setDefaultButton(noIsDefault ? QMessageBox::No : QMessageBox::Yes);
     message.setEscapeButton(QMessageBox::No);
     return message.exec() == QMessageBox::Yes;
@@ -73,12 +78,15 @@ bool QtDialogService::question(const QString &caption, const QString &text, bool
 std::optional<QString> QtDialogService::inputText(const QString &caption, const QString &prompt,
                                                   const QString &defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("CANCELAR"));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 }  // namespace kivo

@@ -178,6 +178,10 @@ QString NumberFormat::format(QStringView pattern, const Currency &value)
     return format(pattern, value.toDecimal());
 }
 
+QString NumberFormat::money(const Decimal &value) { return format(u",0.00", value); }
+
+QString NumberFormat::money(const Currency &value) { return money(value.toDecimal()); }
+
 QString NumberFormat::general(const Decimal &value)
 {
     if (value.isZero())

@@ -27,6 +27,11 @@ public:
     static QString format(QStringView pattern, const Decimal &value);
     static QString format(QStringView pattern, const Currency &value);
 
+    // Money as every grid and label of the counter shows it: always two decimals, thousands
+    // grouped ("27,90", "5,00", "1.234,50", "-3,10").
+    static QString money(const Decimal &value);
+    static QString money(const Currency &value);
+
     // The shortest general form of a number: up to 15 significant digits, no thousands
     // separator ("1,5", "12", "0,125", "-3"); below 0.00001 or with more than 15 whole digits
     // in exponent form ("1E-6", "1,5E20").

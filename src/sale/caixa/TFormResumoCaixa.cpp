@@ -28,7 +28,7 @@ namespace kivo {
 
 namespace {
 
-QString dinheiro(const Decimal &valor) { return NumberFormat::format(u",0.00", valor); }
+QString dinheiro(const Decimal &valor) { return NumberFormat::money(valor); }
 
 QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
 {

@@ -6,7 +6,9 @@
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
 #include "sale/caixa/CaixaPDV.h"
+#include "sale/caixa/ValorMascara.h"
 #include "sale/impressao/TDMImpressao.h"
+#include "sale/venda/ErroVenda.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +43,7 @@ TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja 
     m_historico->setMaxLength(50);
     m_valor->setAlignment(Qt::AlignRight);
     m_valor->setText(QStringLiteral("0,00"));
+    ValorMascara::instala(m_valor);
     QFont grande = m_valor->font();
     grande.setPointSize(16);
     grande.setBold(true);
@@ -74,6 +77,12 @@ TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja 
         b->setAutoDefault(false);
         b->setMinimumHeight(40);
     }
+    // Tab and Enter walk the fields as they are shown, top to bottom, then the buttons.
+    setTabOrder(m_historico, m_plano);
+    setTabOrder(m_plano, m_destino);
+    setTabOrder(m_destino, m_valor);
+    setTabOrder(m_valor, m_gravar);
+    setTabOrder(m_gravar, m_cancelar);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(campos);
     layout->addLayout(botoes);
@@ -92,11 +101,21 @@ TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, ConfiguracoesLoja 
 
     connect(m_gravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    // F10 saves as it always did; F5 and F4 are the keys the buttons name.
     KeyPreview::install(this, [this](QWidget *, QKeyEvent *event) {
-        if (event->key() != Qt::Key_F10)
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        m_gravar->click();
-        return true;
+        switch (event->key()) {
+        case Qt::Key_F10:
+        case Qt::Key_F5:
+            m_gravar->click();
+            return true;
+        case Qt::Key_F4:
+            m_cancelar->click();
+            return true;
+        default:
+            return false;
+        }
     });
 }
 
@@ -127,18 +146,23 @@ void TFormSuprimentoSangria::btnGravarClick()
         return;
     }
     if (DialogService::instance().question(QStringLiteral("Confirmação"), QStringLiteral("Deseja imprimir comprovante?"))) {
+        // The movement is stored; a printer that fails does not undo it, but the operator is
+        // told, and where the voucher went when it printed.
+        QString aviso;
         try {
-            ImprimeComprovante();
-        } catch (...) {
-            // The movement is stored; a printer that fails does not undo it.
+            aviso = QStringLiteral("COMPROVANTE IMPRESSO EM: ") + ImprimeComprovante();
+        } catch (const std::exception &e) {
+            aviso = QStringLiteral("O COMPROVANTE NÃO FOI IMPRESSO: ") + CaixaPDV::MensagemDe(e)
+                    + QStringLiteral("\r\nO MOVIMENTO FOI GRAVADO.");
         }
+        DialogService::instance().showMessage(aviso);
     }
     accept();
 }
 
 void TFormSuprimentoSangria::btnCancelarClick() { reject(); }
 
-void TFormSuprimentoSangria::ImprimeComprovante()
+QString TFormSuprimentoSangria::ImprimeComprovante()
 {
     const QString texto = m_caixa->TextoComprovante(m_movimento);
     QFile arquivo(QDir(m_dados.pastaPrograma()).filePath(QStringLiteral("Suprimento.txt")));
@@ -151,9 +175,12 @@ void TFormSuprimentoSangria::ImprimeComprovante()
         proprio = std::make_unique<TDMImpressao>(m_dados);
         impressao = proprio.get();
     }
+    if (!impressao->configurada())
+        throw ErroVenda(QStringLiteral("NENHUMA IMPRESSORA DE CUPOM CONFIGURADA NESTE TERMINAL"));
     impressao->ConfiguraImpressora();
     impressao->ImprimeLogo();
     impressao->ImprimeTexto(texto);
+    return impressao->destino();
 }
 
 }  // namespace kivo

@@ -37,8 +37,9 @@ public:
 
     void btnGravarClick();
     void btnCancelarClick();
-    // Prints the voucher of the stored movement; failures are the caller's.
-    void ImprimeComprovante();
+    // Prints the voucher of the stored movement and says where it went; failures (also no
+    // receipt printer on this terminal) are the caller's.
+    QString ImprimeComprovante();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -5,6 +5,7 @@
 #include "platform/data/Query.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -68,7 +69,14 @@ void TDMImpressao::ConfiguraImpressora(const QString &porta)
     m_posPrinter.Desativar();
     m_posPrinter.setModelo(ModeloImpressora(t.Modelo));
     // The port keeps its case: Linux device and file names are case-sensitive.
-    m_posPrinter.setPorta(porta.isEmpty() ? t.Porta : porta);
+    QString nome = porta.isEmpty() ? t.Porta : porta;
+    // A file named without a folder goes to the program's folder, wherever it was started from.
+    if (nome.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString arquivo = nome.trimmed().mid(5);
+        if (!arquivo.isEmpty() && QDir::isRelativePath(arquivo))
+            nome = QStringLiteral("file:") + QDir(m_dados.pastaPrograma()).filePath(arquivo);
+    }
+    m_posPrinter.setPorta(nome);
     if (t.Velocidade > 0)
         m_posPrinter.setVelocidade(t.Velocidade);
     m_posPrinter.setColunasFonteNormal(t.Colunas);
@@ -112,6 +120,18 @@ void TDMImpressao::ImprimeTexto(const QString &texto)
     if (!m_posPrinter.CortaPapel())
         m_posPrinter.CortarPapel(true);
     m_posPrinter.Imprimir(QString(), false, true, true, 1);
+    if (aoImprimir)
+        aoImprimir(destino());
+}
+
+bool TDMImpressao::configurada() const { return terminal().impressoraRolo(); }
+
+QString TDMImpressao::destino() const
+{
+    const QString porta = m_posPrinter.Porta().trimmed();
+    if (porta.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QFileInfo(porta.mid(5)).absoluteFilePath();
+    return porta;
 }
 
 }  // namespace kivo

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace kivo {
 
 class TDados;
@@ -31,8 +33,17 @@ public:
     // Only for a terminal whose TIPOIMPRESSORA is "2": the logo file of the parameter row
     // (VENDAS_PARAMETROS.LOGOMARCA), centred, when the file exists.
     void ImprimeLogo();
-    // Prints a tag-language text once, tags decoded and the code page applied.
+    // Prints a tag-language text once, tags decoded and the code page applied; then tells
+    // aoImprimir where it went.
     void ImprimeTexto(const QString &texto);
+
+    // Whether this terminal has the roll printer (TIPOIMPRESSORA "2").
+    bool configurada() const;
+    // Where the printer writes, as the operator reads it: the file's full path for a "file:"
+    // port, else the port.
+    QString destino() const;
+    // Told after each text printed, with destino(); the sale screen shows it on its status line.
+    std::function<void(const QString &destino)> aoImprimir;
 
     TNexoPosPrinter &PosPrinter() { return m_posPrinter; }
     const TNexoPosPrinter &PosPrinter() const { return m_posPrinter; }

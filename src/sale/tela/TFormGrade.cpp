@@ -24,7 +24,7 @@ TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(pa
     layout->addWidget(grdGrade);
     m_modelo = new DatasetTableModel(m_grade.grade, this);
     m_modelo->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
-    m_modelo->addColumn(QStringLiteral("PRECO"), QStringLiteral("Preço"));
+    m_modelo->addMoneyColumn(QStringLiteral("PRECO"), QStringLiteral("Preço"));
     grdGrade->setModel(m_modelo);
     grdGrade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(m_modelo, &DatasetTableModel::currentRowChanged, this, [this](int linha) {

@@ -23,6 +23,7 @@ TFormPesquisaCliente::TFormPesquisaCliente(TDados &dados, QWidget *parent) : QDi
     grdClientes = new QTableView(this);
     grdClientes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdClientes->verticalHeader()->hide();
+    grdClientes->setWordWrap(false);  // a long name stays on its line
     layout->addWidget(grdClientes, 1);
     btnSelecionar = new QPushButton(QStringLiteral("SELECIONAR CLIENTE | F10"), this);
     btnSelecionar->setAutoDefault(false);

@@ -97,7 +97,7 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, ConfiguracoesLoja 
     m_modelo->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
     m_modelo->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     m_modelo->addColumn(QStringLiteral("MARCA"), QStringLiteral("Marca"));
-    m_modelo->addColumn(QStringLiteral("PR_VENDA"), QStringLiteral("Preço"));
+    m_modelo->addMoneyColumn(QStringLiteral("PR_VENDA"), QStringLiteral("Preço"));
     m_modelo->addColumn(QStringLiteral("QTD_ATUAL"), QStringLiteral("Estoque"));
     grdProdutos->setModel(m_modelo);
     grdProdutos->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

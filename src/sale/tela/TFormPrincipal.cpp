@@ -98,7 +98,7 @@ public:
         if (!f)
             return {};
         const Decimal valor = FieldValue::toDecimal(m_venda.qryItem.valueAt(indice.row(), f->index()));
-        return campo == u"QTD" ? NumberFormat::format(m_formatoQtd, valor) : NumberFormat::format(u",0.00", valor);
+        return campo == u"QTD" ? NumberFormat::format(m_formatoQtd, valor) : NumberFormat::money(valor);
     }
 
     void setFormatoQuantidade(const QString &formato) { m_formatoQtd = formato; }
@@ -133,7 +133,8 @@ struct DefinicaoAcao {
 };
 
 // ActionList_Menu, in its order: a key reaches the first action that has it (Alt+F2 is the
-// item price change, not the note). The three cash items are rights like the others.
+// item price change, not the note). The three cash items are rights like the others; F9 is the
+// withdrawal's key, the one its menu item shows.
 const DefinicaoAcao kAcoes[] = {
     {"Action_Ajuda", "Ajuda", "F1"},
     {"Action_Caixa", "Caixa", ""},
@@ -161,8 +162,8 @@ const DefinicaoAcao kAcoes[] = {
     {"Action_AlterarUsuario", "Alterar Usuario", "Ctrl+S"},
     {"Action_Logoff", "Logoff", "Ctrl+L"},
     {"Action_ResumoCaixa", "RESUMO DO CAIXA", ""},
-    {"Action_RetiradaCaixa", "RETIRADA CAIXA (F9)", ""},
-    {"Action_SuprimentoCaixa", "SUPRIMENTO CAIXA (F10)", ""},
+    {"Action_RetiradaCaixa", "RETIRADA CAIXA (F9)", "F9"},
+    {"Action_SuprimentoCaixa", "SUPRIMENTO CAIXA", ""},
 };
 
 QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai, const QString &cor = QStringLiteral("#1f4e79"))
@@ -210,6 +211,10 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
     m_operacoes = std::make_unique<OperacoesVenda>(*m_venda);
     criaTela();
     criaAcoes();
+    if (m_impressao)
+        m_impressao->aoImprimir = [this](const QString &destino) {
+            painelImpressao->setText(QStringLiteral("IMPRESSO EM: ") + destino);
+        };
     criaMenus();
     qApp->installEventFilter(this);
     FormCreate(opcoes);
@@ -218,6 +223,8 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
 TFormPrincipal::~TFormPrincipal()
 {
     qApp->removeEventFilter(this);
+    if (m_impressao)
+        m_impressao->aoImprimir = nullptr;
     // The access control logs the user out through its connector: it goes first.
     delete m_userControl;
     m_userControl = nullptr;
@@ -410,8 +417,13 @@ void TFormPrincipal::criaTela()
     painelUsuario = new QLabel(this);
     for (QLabel *p : {painelEmpresa, painelComputador, painelIp, painelUsuario}) {
         p->setStyleSheet(QStringLiteral("font-size: 8pt;"));
-        statusBar()->addWidget(p);
+        statusBar()->addWidget(p, p == painelEmpresa ? 1 : 0);
     }
+    // Where the last receipt went (a printer or a file), or why it did not print.
+    painelImpressao = new QLabel(this);
+    painelImpressao->setObjectName(QStringLiteral("painelImpressao"));
+    painelImpressao->setStyleSheet(QStringLiteral("font-size: 8pt;"));
+    statusBar()->addPermanentWidget(painelImpressao);
 
     edt_codigo_barras->installEventFilter(this);
     edt_Qtde->installEventFilter(this);
@@ -506,10 +518,12 @@ void TFormPrincipal::criaMenus()
         sobre.exec();
     });
     item("V1", QStringLiteral("VENDEDOR (F3)"), dispara("Action_Vendedor"));
-    item("MenuItemObservacao", QStringLiteral("OBSERVAÇÃO DA VENDA (Alt+F2)"), dispara("ActionObservacao"));
+    // Alt+F2 reaches the item price change first: the note is reached here only.
+    item("MenuItemObservacao", QStringLiteral("OBSERVAÇÃO DA VENDA"), dispara("ActionObservacao"));
     item("mmi_ResumoCaixa", QStringLiteral("RESUMO DO CAIXA"), dispara("Action_ResumoCaixa"));
     item("mmi_RetiradaCaixa", QStringLiteral("RETIRADA CAIXA (F9)"), dispara("Action_RetiradaCaixa"));
-    item("mmi_SuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA (F10)"), dispara("Action_SuprimentoCaixa"));
+    // F10 is the fiscal menu's key: the supply is reached from this menu.
+    item("mmi_SuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA"), dispara("Action_SuprimentoCaixa"));
     item("MenuItemAbrirGaveta", QStringLiteral("ABRIR GAVETA (Alt+F1)"), dispara("Action_AbrirGaveta"));
     item("mmi_admtef", QStringLiteral("ADMINISTRATIVO TEF (Alt+F4)"), dispara("Action_TEF"));
     item("mmi_ReimprimirNFCe", QStringLiteral("REIMPRIMIR NFCe (Alt+F6)"), dispara("Action_Reimprimir"));
@@ -567,8 +581,8 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
     for (const char *sobra : {"KivoPDV_old", "KivoPDV.zip"})
         QFile::remove(QDir(m_dados.pastaPrograma()).filePath(QString::fromLatin1(sobra)));
     if (QScreen *tela = QGuiApplication::primaryScreen()) {
-        const QRect area = tela->geometry();
-        setGeometry(area.left(), area.top(), area.width(), area.height() - 50);
+        // The screen less what the desktop keeps for its panels.
+        setGeometry(tela->availableGeometry());
     }
     m_sessao.FTIpoPDV = QStringLiteral("PDV");
     m_entrada->prepara();
@@ -658,9 +672,11 @@ void TFormPrincipal::FormShow()
 {
     if (!liberado())
         return;
+    // Each panel is at least a quarter of the bar less 325; the company's takes what is left, so
+    // a long name is not cut.
     const int largura = (statusBar()->width() - 325) / 4;
     for (QLabel *p : {painelEmpresa, painelComputador, painelIp, painelUsuario})
-        p->setFixedWidth(qMax(0, largura));
+        p->setMinimumWidth(qMax(0, largura));
     AberturaPDV();
     mostraEntrada();
     if (edt_codigo_barras->isEnabled())
@@ -965,6 +981,9 @@ void TFormPrincipal::Action_FinalizarExecute()
     });
     if (!pagar)
         return;
+    // A banner of the last code ("PRODUTO NÃO CADASTRADO") does not stay up through the payment.
+    m_venda->entrada.descricao = QStringLiteral("CAIXA OCUPADO");
+    lblDescricao->setText(m_venda->entrada.descricao);
     bool finalizou = false;
     executa([&] { finalizou = m_receberPagamento(this, venda); });
     executa([&] {
@@ -1315,6 +1334,13 @@ int TFormPrincipal::escolheGrade(int produto)
     return grade.idGrade;
 }
 
+std::optional<QString> TFormPrincipal::informaPeso()
+{
+    const std::optional<QString> peso = DialogService::instance().inputText(
+        QStringLiteral("PESO"), QStringLiteral("PRODUTO PESADO SEM BALANÇA NESTE TERMINAL.\r\nINFORME O PESO (KG):"), QString());
+    return peso.value_or(QString());
+}
+
 std::optional<QString> TFormPrincipal::informaSerial()
 {
     TFormSerial serial(this);
@@ -1392,6 +1418,14 @@ bool TFormPrincipal::FormKeyDown(QKeyEvent *tecla, QWidget *alvo)
             edt_codigo_barras->setFocus();
             edt_codigo_barras->selectAll();
             return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            // From the code field the arrows walk the item list, so that F6 deletes any line.
+            if (alvo != edt_codigo_barras)
+                return false;
+            return moveItem(k == Qt::Key_Up ? -1 : k == Qt::Key_Down ? 1 : k == Qt::Key_PageUp ? -alturaItens : alturaItens);
         case Qt::Key_Escape:
             close();
             return true;
@@ -1414,10 +1448,27 @@ bool TFormPrincipal::FormKeyDown(QKeyEvent *tecla, QWidget *alvo)
             break;
         }
     }
+    if (mods == Qt::AltModifier && k == Qt::Key_F12) {
+        // The key its button shows; Alt+F2 stays the action's own.
+        acao(QStringLiteral("Action_Desconto"))->trigger();
+        return true;
+    }
     QAction *a = acaoDaTecla(ActionList_Menu, tecla);
     if (!a)
         return false;
     a->trigger();
+    return true;
+}
+
+bool TFormPrincipal::moveItem(int passo)
+{
+    if (cards->currentWidget() != grdItens || !m_venda->qryItem.isActive() || m_venda->qryItem.isEmpty())
+        return false;
+    const int linhas = m_modeloItens->rowCount();
+    const QModelIndex atual = grdItens->currentIndex();
+    const int linha = qBound(0, (atual.isValid() ? atual.row() : linhas - 1) + passo, linhas - 1);
+    grdItens->selectRow(linha);
+    grdItens->scrollTo(grdItens->currentIndex());
     return true;
 }
 

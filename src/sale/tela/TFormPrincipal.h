@@ -114,6 +114,7 @@ public:
     void finalizaVenda() override;
     int escolheGrade(int produto) override;
     std::optional<QString> informaSerial() override;
+    std::optional<QString> informaPeso() override;
 
     // ---- the widgets
     QLabel *lblCaixa;             // "CX: " + FRENTE
@@ -147,6 +148,7 @@ public:
     QLabel *painelComputador;
     QLabel *painelIp;
     QLabel *painelUsuario;
+    QLabel *painelImpressao;
     QMenu *ppmMenu;
     QMenu *PopupMenuMenuFiscal;
 
@@ -179,6 +181,8 @@ private:
     void login(const Opcoes &opcoes);
     void FormShow();
     bool FormKeyDown(QKeyEvent *tecla, QWidget *alvo);
+    // Moves the item list's selection by `passo` lines; false when no list is shown.
+    bool moveItem(int passo);
     void leEntrada();
     void mostraCard();
     void aplicaLayout();

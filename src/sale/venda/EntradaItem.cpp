@@ -272,9 +272,26 @@ void EntradaItem::LerPesoBalanca()
         && EtiquetaBalanca::EhEtiqueta(m_venda.entrada.codigo, campoProduto(QStringLiteral("PREFIXO_BALANCA")),
                                        parametros.prefixoBalanca))
         return;
-    if (BalancaPDV *balanca = m_venda.balanca())
-        if (const std::optional<QString> quantidade = balanca->LerPesoBalanca(campoProduto(QStringLiteral("PRODUTO_PESADO"))))
+    const QString pesado = campoProduto(QStringLiteral("PRODUTO_PESADO"));
+    BalancaPDV *balanca = m_venda.balanca();
+    if (balanca && balanca->usaBalanca()) {
+        if (const std::optional<QString> quantidade = balanca->LerPesoBalanca(pesado))
             m_venda.entrada.quantidade = *quantidade;
+        return;
+    }
+    // No scale on this terminal: a weighed product is not rung up as 1 kg unasked. A quantity
+    // typed before the code (F8 or "qtd*code") is the weight already.
+    if (pesado != u"S" || m_venda.entrada.codigo.contains(u'*') || quantidadeDaEntrada() != Decimal(1))
+        return;
+    const std::optional<QString> digitado = m_venda.tela().informaPeso();
+    if (!digitado)
+        return;
+    const std::optional<Decimal> peso = NumberFormat::parse(*digitado);
+    if (digitado->trimmed().isEmpty())
+        throw ErroVenda(QStringLiteral("PESO NÃO INFORMADO!"));
+    if (!peso || peso->sign() <= 0)
+        throw ErroVenda(QStringLiteral("PESO INVÁLIDO!"));
+    m_venda.entrada.quantidade = NumberFormat::format(u"0.0000", *peso);
 }
 
 void EntradaItem::EscolheGrade()

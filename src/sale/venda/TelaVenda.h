@@ -21,6 +21,10 @@ public:
     virtual int escolheGrade(int produto);
     // The serial dialog `TFormSerial`: the serial number typed, nullopt when cancelled.
     virtual std::optional<QString> informaSerial();
+    // The weight of a weighed product that no scale reads, typed by the operator: the text
+    // typed (empty when the operator gave none); nullopt when this screen does not ask, and the
+    // quantity stays as it is.
+    virtual std::optional<QString> informaPeso() { return std::nullopt; }
 };
 
 }  // namespace kivo

@@ -86,12 +86,28 @@ TEST_F(TrocoTela, CountsDownFromTenAndClosesOnTheEleventhTick)
     EXPECT_FALSE(f->isVisible());
 }
 
-TEST_F(TrocoTela, EscClosesAtOnce)
+TEST_F(TrocoTela, EscOrEnterClosesAtOnce)
 {
-    auto f = abre("5");
-    f->Timer1Timer();
-    QTest::keyClick(f.get(), Qt::Key_Escape);
-    EXPECT_FALSE(f->isVisible());
+    for (const Qt::Key tecla : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        auto f = abre("5");
+        f->Timer1Timer();
+        QTest::keyClick(f.get(), tecla);
+        EXPECT_FALSE(f->isVisible()) << tecla;
+        EXPECT_EQ(f->result(), QDialog::Accepted) << tecla;
+    }
+}
+
+// Shown over the payment screen by the real path, and closed by Enter before the countdown.
+TEST_F(TrocoTela, EnterClosesTheModalScreenBeforeTheCountdownEnds)
+{
+    QString contagem;
+    whenModalShown([&](QWidget *w) {
+        contagem = static_cast<TFormTrocoDinheiro *>(w)->lblContagem()->text();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_TRUE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, c("-12.50")));
+    EXPECT_EQ(contagem, QStringLiteral("5s"));  // not a tick of the countdown had passed
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(TrocoTela, ShownOnlyForAChangeOfOneRealOrMore)

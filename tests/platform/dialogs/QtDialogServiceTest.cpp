@@ -145,3 +145,30 @@ TEST_F(QtDialogServiceTest, PlainBoxesShowTheirCaption)
     service.error("Erro", "e");
     EXPECT_EQ(captions, QStringList({"KIVO PDV", "Orvek Dazezere", "Atenção", "Erro"}));
 }
+
+// The counter's boxes speak Portuguese whatever the system's language: no "Yes", "No" or
+// "Cancel" reaches the operator.
+TEST_F(QtDialogServiceTest, EveryBoxHasPortugueseButtons)
+{
+    struct Caso {
+        const char *box;
+        std::function<void(QtDialogService &)> abre;
+        QStringList botoes;
+    };
+    const Caso casos[] = {
+        {"question", [](QtDialogService &s) { s.question("Confirmação", "DESEJA EXCLUIR ITEM?"); }, {"NÃO", "SIM"}},
+        {"question, No default", [](QtDialogService &s) { s.question("Confirmação", "Sair?", true); }, {"NÃO", "SIM"}},
+        {"showMessage", [](QtDialogService &s) { s.showMessage("x"); }, {"OK"}},
+        {"warning", [](QtDialogService &s) { s.warning("Atenção", "x"); }, {"OK"}},
+        {"inputText", [](QtDialogService &s) { s.inputText("Email", "Email:", ""); }, {"CANCELAR", "OK"}},
+    };
+    for (const Caso &caso : casos) {
+        QStringList botoes;
+        whenModalShown([&](QWidget *box) {
+            botoes = visibleButtons(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        caso.abre(service);
+        EXPECT_EQ(botoes, caso.botoes) << caso.box;
+    }
+}

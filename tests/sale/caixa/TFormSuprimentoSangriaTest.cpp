@@ -92,8 +92,10 @@ TEST_F(SuprimentoSangriaTest, ASupplyPrintsItsVoucherWhenAsked)
     form->edtValor()->setText(QStringLiteral("50,00"));
     plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
     dialogos.answerYes();
+    dialogos.answerOk();
     QTest::keyClick(form.get(), Qt::Key_F10);
     EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("COMPROVANTE IMPRESSO EM: ") + saida);
 
     QFile arquivo(QDir(pasta.path()).filePath(QStringLiteral("Suprimento.txt")));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
@@ -116,10 +118,43 @@ TEST_F(SuprimentoSangriaTest, APrinterThatFailsLeavesTheMovementStored)
     form->edtValor()->setText(QStringLiteral("10,00"));
     plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
     dialogos.answerYes();
+    dialogos.answerOk();
     QTest::keyClick(form.get(), Qt::Key_F10);
     EXPECT_EQ(form->result(), QDialog::Accepted);
+    // Said, not swallowed: why it did not print, and that the movement stays.
+    EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("O COMPROVANTE NÃO FOI IMPRESSO: ")));
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("sem/pasta/Impressora.bin")));
+    EXPECT_TRUE(dialogos.texts().last().endsWith(QStringLiteral("O MOVIMENTO FOI GRAVADO.")));
     EXPECT_EQ(movimentos(), 2);
     EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'SUP.'")), 1);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// A terminal with no receipt printer says so when a voucher is asked for; a file port without a
+// folder prints into the program's folder and says where.
+TEST_F(SuprimentoSangriaTest, TheVoucherSaysWhereItWentOrWhyNot)
+{
+    auto semImpressora = mostra("2");
+    semImpressora->edtValor()->setText(QStringLiteral("10,00"));
+    plano(*semImpressora, QStringLiteral("SUPRIMENTO DE CAIXA"));
+    dialogos.answerYes().answerOk();
+    QTest::keyClick(semImpressora.get(), Qt::Key_F5);
+    EXPECT_EQ(semImpressora->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("O COMPROVANTE NÃO FOI IMPRESSO: NENHUMA IMPRESSORA DE CUPOM CONFIGURADA "
+                                                      "NESTE TERMINAL\r\nO MOVIMENTO FOI GRAVADO."));
+
+    terminal(QStringLiteral("file:recibos.prn"));
+    auto form = mostra("2");
+    form->edtValor()->setText(QStringLiteral("20,00"));
+    plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
+    dialogos.answerYes().answerOk();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("recibos.prn"));
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("COMPROVANTE IMPRESSO EM: ") + arquivo);
+    QFile impresso(arquivo);
+    ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(impresso.readAll().contains("Valor R$:20,00"));
+    EXPECT_EQ(movimentos(), 3);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 

@@ -10,6 +10,9 @@
 #include "sale/tela/TFormPesquisaPrincipal.h"
 #include "sale/tela/TFormSerial.h"
 #include "sale/venda/VendaPDV.h"
+#include "platform/data/Query.h"
+#include "platform/money/NumberFormat.h"
+#include "sale/tela/TFormGrade.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -381,10 +385,14 @@ TEST_F(TelaPrincipalTest, KeysReachTheirActions)
     QTest::keyClick(tela->edt_Qtde, Qt::Key_F12);
     EXPECT_TRUE(tela->edt_codigo_barras->hasFocus() || QApplication::focusWidget() == tela->edt_codigo_barras);
 
-    // F9 has no action; F1 and F10 open their menus.
-    const int mensagens = dialogos.shown().size();
+    // F9, shown beside the withdrawal in the options menu, opens it; F1 and F10 open their menus.
+    QString retirada;
+    quandoModal<TFormSuprimentoSangria>([&](TFormSuprimentoSangria *w) {
+        retirada = w->windowTitle();
+        QTest::keyClick(w->edtHistorico(), Qt::Key_F4);  // CANCELAR | F4
+    });
     tecla(Qt::Key_F9);
-    EXPECT_EQ(dialogos.shown().size(), mensagens);
+    EXPECT_EQ(retirada, QStringLiteral("SANGRIA"));
     EXPECT_FALSE(QApplication::activeModalWidget());
     tecla(Qt::Key_F10);
     EXPECT_TRUE(tela->PopupMenuMenuFiscal->isVisible());
@@ -407,7 +415,7 @@ TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
         {"Action_Ajuda", "F1"}, {"Action_Vendedor", "F3"}, {"Action_Finalizar", "F5"}, {"Action_Excluir", "F6"},
         {"Action_Cancelar", "F7"}, {"Action_AbrirGaveta", "Alt+F1"}, {"Action_Desconto", "Alt+F2"},
         {"ActionObservacao", "Alt+F2"}, {"Action_MenuFiscal", "F10"}, {"Action_CadastrarUsuario", "Ctrl+U"},
-        {"Action_Logoff", "Ctrl+L"}, {"Action_RetiradaCaixa", ""}, {"Action_SuprimentoCaixa", ""}, {"Action_ResumoCaixa", ""}};
+        {"Action_Logoff", "Ctrl+L"}, {"Action_RetiradaCaixa", "F9"}, {"Action_SuprimentoCaixa", ""}, {"Action_ResumoCaixa", ""}};
     for (const auto &[nome, teclaTexto] : esperadas) {
         QAction *a = tela->acao(QString::fromLatin1(nome));
         ASSERT_TRUE(a) << nome;
@@ -641,6 +649,198 @@ TEST_F(TelaPrincipalTest, ScreenshotOfASaleInProgress)
     ASSERT_TRUE(tela->grab().save(arquivo));
     std::printf("sale screen screenshot: %s\n", qPrintable(arquivo));
     EXPECT_EQ(tela->grdItens->model()->rowCount(), 5);
+}
+
+// Every key a caption or a menu item names does what it says.
+TEST_F(TelaPrincipalTest, TheKeysCaptionsNameAreTheKeysThatWork)
+{
+    prontoParaVender();
+    static const QRegularExpression tecla(QStringLiteral("[\\(\\[]([^\\)\\]]*F\\d+[^\\)\\]]*)[\\)\\]]"));
+    QStringList nomeadas;
+    for (QAction *a : tela->ppmMenu->actions())
+        if (const auto m = tecla.match(a->text()); m.hasMatch())
+            nomeadas << a->objectName() + u'=' + m.captured(1);
+    // F1 opens this menu itself; the rest reach their actions.
+    EXPECT_EQ(nomeadas, (QStringList{QStringLiteral("A3=F1"), QStringLiteral("V1=F3"), QStringLiteral("mmi_RetiradaCaixa=F9"),
+                                     QStringLiteral("MenuItemAbrirGaveta=Alt+F1"), QStringLiteral("mmi_admtef=Alt+F4"),
+                                     QStringLiteral("mmi_ReimprimirNFCe=Alt+F6"), QStringLiteral("mmi_Cliente=Alt+F8"),
+                                     QStringLiteral("mmi_ReimprirVenda=Alt+F9")}));
+
+    // The item discount button says Alt+F12: that key opens the price change as Alt+F2 does.
+    digitaCodigo(QStringLiteral("7894561000011"));
+    QString titulo;
+    quandoModal<TFormAlterarPreco>([&](TFormAlterarPreco *w) {
+        titulo = w->windowTitle();
+        QTest::keyClick(w->edtPreco, Qt::Key_Escape);
+    });
+    QTest::keyClick(tela->edt_codigo_barras, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(titulo, QStringLiteral("Alterar Preço do Produto"));
+}
+
+// The arrows on the code field walk the item list: any line can be deleted without a mouse.
+TEST_F(TelaPrincipalTest, DeletingAMiddleLineWithTheArrowKeys)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    for (const char *codigo : {"7894561000011", "4", "7894561000059"})
+        digitaCodigo(QString::fromLatin1(codigo));
+    ASSERT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:4"), QStringLiteral("3:5")}));
+    EXPECT_EQ(tela->grdItens->currentIndex().row(), 2);
+
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);  // stays on the first line
+    EXPECT_EQ(tela->grdItens->currentIndex().row(), 0);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(tela->grdItens->currentIndex().row(), 1);
+    EXPECT_TRUE(tela->edt_codigo_barras->hasFocus() || QApplication::focusWidget() == tela->edt_codigo_barras);
+
+    dialogos.answerYes();
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("DESEJA EXCLUIR ITEM?\r\n"));
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:5")}));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("22,89"));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// A product with sizes opens the real variant dialog; the arrows and Enter pick the size that
+// goes to the sale line, with its own price.
+TEST_F(TelaPrincipalTest, AProductWithSizesIsPickedInTheVariantDialogByKeys)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    QStringList tamanhos;
+    quandoModal<TFormGrade>([&](TFormGrade *w) {
+        QAbstractItemModel *m = w->grdGrade->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            tamanhos << m->index(r, 0).data().toString() + u'=' + m->index(r, 1).data().toString();
+        w->grdGrade->setFocus();
+        QTest::keyClick(w->grdGrade, Qt::Key_Down);  // from G to GG
+        QTest::keyClick(w->grdGrade, Qt::Key_Return);
+    });
+    digitaCodigo(QStringLiteral("7894561000189"));
+    if (tela->edtPrecoConfirma->isVisible())
+        QTest::keyClick(tela->edtPrecoConfirma, Qt::Key_Return);
+    EXPECT_EQ(tamanhos, (QStringList{QStringLiteral("TAMANHO G=0,00"), QStringLiteral("TAMANHO GG=44,90"),
+                                     QStringLiteral("TAMANHO M=0,00"), QStringLiteral("TAMANHO P=0,00")}));
+    Query linha(db.connection(), QStringLiteral("SELECT ID_PRODUTO, FK_GRADE, PRECO FROM VENDAS_DETALHE WHERE FKVENDA = :V"));
+    linha.setParam(QStringLiteral("V"), venda);
+    linha.open();
+    ASSERT_EQ(linha.recordCount(), 1);
+    EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("ID_PRODUTO"))), 18);
+    EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("FK_GRADE"))), 4);
+    EXPECT_EQ(FieldValue::toDecimal(linha.value(QStringLiteral("PRECO"))), d("44.90"));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// A weighed product on a terminal without a scale: the weight is asked, not taken as 1 kg.
+TEST_F(TelaPrincipalTest, AWeighedProductWithoutAScaleAsksForItsWeight)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    const auto quantidades = [&] {
+        Query q(db.connection(), QStringLiteral("SELECT QTD FROM VENDAS_DETALHE WHERE FKVENDA = :V ORDER BY ITEM"));
+        q.setParam(QStringLiteral("V"), venda);
+        q.open();
+        QStringList r;
+        for (const auto &l : q.rows())
+            r << NumberFormat::format(u"0.000", FieldValue::toDecimal(l.at(0)));
+        return r;
+    };
+    dialogos.answerText(QStringLiteral("1,235"));
+    digitaCodigo(QStringLiteral("16"));
+    EXPECT_EQ(dialogos.shown().last().caption, QStringLiteral("PESO"));
+    EXPECT_EQ(quantidades(), QStringList{QStringLiteral("1,235")});
+
+    // Cancelled or nonsense: nothing is rung up, and the operator is told why.
+    dialogos.answerCancel().answerOk();
+    digitaCodigo(QStringLiteral("16"));
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("PESO NÃO INFORMADO!"));
+    dialogos.answerText(QStringLiteral("abc")).answerOk();
+    digitaCodigo(QStringLiteral("16"));
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("PESO INVÁLIDO!"));
+    EXPECT_EQ(quantidades(), QStringList{QStringLiteral("1,235")});
+
+    // A quantity typed before the code is the weight: no question.
+    const int perguntas = dialogos.shown().size();
+    digitaCodigo(QStringLiteral("2*16"));
+    EXPECT_EQ(dialogos.shown().size(), perguntas);
+    EXPECT_EQ(quantidades(), (QStringList{QStringLiteral("1,235"), QStringLiteral("2,000")}));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// Money is shown with two decimals in every grid of the sale side.
+TEST_F(TelaPrincipalTest, MoneyHasTwoDecimalsInEveryGrid)
+{
+    const char *const valores[] = {"27.90", "142.80", "5.00", "1234.50"};
+    const QStringList esperados{QStringLiteral("27,90"), QStringLiteral("142,80"), QStringLiteral("5,00"), QStringLiteral("1.234,50")};
+    const int produtos[] = {1, 4, 3, 9};  // none with a wholesale or promotional price
+    for (int i = 0; i < 4; ++i) {
+        executa(QStringLiteral("UPDATE PRODUTO SET PR_VENDA = :P WHERE CODIGO = :C"), {{QStringLiteral("P"), d(valores[i]).toString()}, {QStringLiteral("C"), produtos[i]}});
+        executa(QStringLiteral("UPDATE PRODUTO_GRADE SET PRECO = :P WHERE CODIGO = :C"), {{QStringLiteral("P"), d(valores[i]).toString()}, {QStringLiteral("C"), i + 1}});
+    }
+    prontoParaVender();
+    const auto coluna = [](QTableView *grade, int c, const QList<int> &linhas = {}) {
+        QStringList r;
+        QAbstractItemModel *m = grade->model();
+        for (int l = 0; l < m->rowCount(); ++l)
+            if (linhas.isEmpty() || linhas.contains(l))
+                r << m->index(l, c).data().toString();
+        return r;
+    };
+
+    // The sale's items: price and line total.
+    for (int p : produtos)
+        digitaCodigo(QString::number(p));
+    EXPECT_EQ(coluna(tela->grdItens, 3), esperados);
+    EXPECT_EQ(coluna(tela->grdItens, 4), esperados);
+
+    // The product search.
+    QStringList pesquisa;
+    quandoModal<TFormPesquisaPrincipal>([&](TFormPesquisaPrincipal *w) {
+        QAbstractItemModel *m = w->grdProdutos->model();
+        for (int l = 0; l < m->rowCount(); ++l)
+            for (int i = 0; i < 4; ++i)
+                if (m->index(l, 0).data().toString() == QString::number(produtos[i]))
+                    pesquisa << m->index(l, 3).data().toString();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    tecla(Qt::Key_F4);
+    pesquisa.sort();  // in the order of their descriptions
+    QStringList ordenados = esperados;
+    ordenados.sort();
+    EXPECT_EQ(pesquisa, ordenados);
+
+    // The variants of a product.
+    QStringList grade;
+    quandoModal<TFormGrade>([&](TFormGrade *w) {
+        for (int l = 0; l < 4; ++l)
+            grade << w->grdGrade->model()->index(l, 1).data().toString();
+        QTest::keyClick(w->grdGrade, Qt::Key_Escape);
+    });
+    digitaCodigo(QStringLiteral("18"));
+    grade.sort();
+    EXPECT_EQ(grade, ordenados);
+
+    // The cash summary: supplies of those amounts, in the cash line.
+    CaixaPDV caixa(*dados, *configuracoes, sessao);
+    for (int i = 0; i < 4; ++i)
+        caixa.LancaMovimento(CaixaPDV::Movimento::Suprimento, QStringLiteral("SUPRIMENTO %1").arg(i), d(valores[i]), 7);
+    QStringList resumo;
+    quandoModal<TFormResumoCaixa>([&](TFormResumoCaixa *w) {
+        QAbstractItemModel *m = w->grid()->model();
+        for (int l = 0; l < m->rowCount(); ++l)
+            for (int c = 1; c < m->columnCount(); ++c)
+                resumo << m->index(l, c).data().toString();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    tecla(Qt::Key_F1);
+    tela->ppmMenu->close();
+    tela->mmi_ResumoCaixaClick();
+    // The supplies are summed into the session's cash line: 1.410,20.
+    EXPECT_TRUE(resumo.contains(QStringLiteral("1.410,20"))) << resumo.join(u' ').toStdString();
+    for (const QString &v : std::as_const(resumo))
+        EXPECT_TRUE(v.isEmpty() || v.contains(QRegularExpression(QStringLiteral("^-?[\\d.]+,\\d\\d$")))) << v.toStdString();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ EncerramentoPorSinal::EncerramentoPorSinal(QObject *parent) : QObject(parent)
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("EncerramentoPorSinal: no pipe");
     m_notificador = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notificador, &QSocketNotifier::activated, this, &EncerramentoPorSinal::le);
+    connect(m_notificador, &QSocketNotifier::activated, this, [] { le(); });
     trata(SIGTERM, aoSinal);
     trata(SIGINT, aoSinal);
 }
@@ -68,7 +68,13 @@ EncerramentoPorSinal::~EncerramentoPorSinal()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-int EncerramentoPorSinal::sinalRecebido() { return g_sinal.load(); }
+int EncerramentoPorSinal::sinalRecebido()
+{
+    // A signal that came while no event loop ran (the start-up can fail without one) counts too.
+    if (g_sinal.load() == 0 && g_pipe[0] >= 0)
+        le();
+    return g_sinal.load();
+}
 
 int EncerramentoPorSinal::codigoSaida()
 {
@@ -82,12 +88,15 @@ void EncerramentoPorSinal::le()
     int sinal = 0;
     while (::read(g_pipe[0], &byte, 1) == 1)
         sinal = byte;
-    if (sinal == 0 || g_sinal.exchange(sinal) != 0)
+    if (sinal == 0)
+        return;
+    int nenhum = 0;
+    if (!g_sinal.compare_exchange_strong(nenhum, sinal))
         return;
     TLog::instance().Logar(QStringLiteral("Programa encerrado pelo sinal %1 (%2)")
                                .arg(sinal)
                                .arg(sinal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT")));
-    const int codigo = codigoSaida();
+    const int codigo = 128 + sinal;
     std::thread([codigo] {
         std::this_thread::sleep_for(std::chrono::milliseconds(prazoMs));
         std::_Exit(codigo);

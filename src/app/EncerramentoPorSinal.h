@@ -30,7 +30,9 @@ public:
     static constexpr int prazoMs = 3000;
 
 private:
-    void le();
+    // Takes the signal written into the pipe, once: logs it, leaves the event loops and sets
+    // the deadline.
+    static void le();
 
     QSocketNotifier *m_notificador = nullptr;
 };

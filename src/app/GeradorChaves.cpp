@@ -32,11 +32,6 @@ qint64 maior(Connection &conexao, const QString &tabela)
     return FieldValue::toInt64(query.openScalar());
 }
 
-void executa(Connection &conexao, const QString &sql)
-{
-    Query query(conexao, sql);
-    query.exec();
-}
 
 }  // namespace
 
@@ -62,8 +57,6 @@ bool GeradorChaves::ehChaveOcupada(const DatabaseError &erro)
            || Numerador::ehConflitoDeBloqueio(texto);
 }
 
-qint64 GeradorChaves::maiorCommitada(const QString &tabela) { return maior(consulta(), tabela); }
-
 bool GeradorChaves::temGerador(const QString &tabela)
 {
     Connection &banco = consulta();
@@ -79,7 +72,8 @@ bool GeradorChaves::temGerador(const QString &tabela)
     bool pode = Connection::isPlainIdentifier(nome) && nome.size() <= 31;
     if (pode && !existe()) {
         try {
-            executa(banco, QStringLiteral("CREATE SEQUENCE %1").arg(nome));
+            Query cria(banco, QStringLiteral("CREATE SEQUENCE %1").arg(nome));
+            cria.exec();
         } catch (const DatabaseError &) {
             // Another checkout may have created it a moment ago; without the right to create
             // it, keys are numbered without one.
@@ -100,8 +94,12 @@ int GeradorChaves::proxima(const QString &tabela, qint64 acimaDe)
     if (temGerador(nome)) {
         Connection &banco = consulta();
         const QString gerador = nomeGerador(nome);
-        chave = banco.nextGeneratorValue(gerador, 1);
-        const qint64 piso = std::max(maiorCommitada(nome), acimaDe);
+        // The draw and the largest key committed, in one look.
+        Query query(banco, QStringLiteral("SELECT GEN_ID(%1, 1) AS CHAVE, (SELECT MAX(CODIGO) FROM %2) AS MAIOR FROM RDB$DATABASE")
+                               .arg(gerador, nome));
+        query.open();
+        chave = FieldValue::toInt64(query.value(QStringLiteral("CHAVE")));
+        const qint64 piso = std::max(FieldValue::toInt64(query.value(QStringLiteral("MAIOR"))), acimaDe);
         // One step over everything below: the values between are this draw's, and nobody
         // else's, since the generator hands each out once.
         if (chave <= piso)
@@ -109,7 +107,7 @@ int GeradorChaves::proxima(const QString &tabela, qint64 acimaDe)
     } else {
         // The connection's own transaction sees its own rows; the second one what others
         // committed.
-        chave = std::max({maior(m_conexao, nome), maiorCommitada(nome), acimaDe, m_ultimas.value(nome)}) + 1;
+        chave = std::max({maior(m_conexao, nome), maior(consulta(), nome), acimaDe, m_ultimas.value(nome)}) + 1;
         m_ultimas.insert(nome, chave);
     }
     if (chave > maiorChave)
@@ -119,21 +117,15 @@ int GeradorChaves::proxima(const QString &tabela, qint64 acimaDe)
 
 int GeradorChaves::insere(const QString &tabela, const std::function<void(int)> &grava)
 {
-    const bool emTransacao = m_conexao.inTransaction();
     qint64 ocupada = 0;
     for (int tentativa = 1;; ++tentativa) {
         const int codigo = proxima(tabela, ocupada);
-        // Outside a transaction the failed insert undid itself.
-        if (emTransacao)
-            executa(m_conexao, QStringLiteral("SAVEPOINT KIVO_CHAVE"));
         try {
             grava(codigo);
-            if (emTransacao)
-                executa(m_conexao, QStringLiteral("RELEASE SAVEPOINT KIVO_CHAVE"));
             return codigo;
         } catch (const DatabaseError &erro) {
-            if (emTransacao)
-                executa(m_conexao, QStringLiteral("ROLLBACK TO SAVEPOINT KIVO_CHAVE"));
+            // The failed statement left nothing behind (the database undoes a statement whole,
+            // inside the transaction, which goes on).
             if (!ehChaveOcupada(erro) || tentativa >= tentativasMaximas)
                 throw;
             ocupada = codigo;

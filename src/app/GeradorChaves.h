@@ -21,8 +21,9 @@ class DatabaseError;
 // so two checkouts never draw the same key. Where the generator cannot be had (no right to
 // create it, a name too long) the key is the largest one seen here or committed, plus one.
 // Either way a program numbering by largest-plus-one may take the same key at the same
-// moment: insere() then undoes its insert, draws a key above the one that clashed and writes
-// again, inside a savepoint, so the caller's transaction goes on.
+// moment: insere() then draws a key above the one that clashed and writes again. The insert
+// that failed undid itself (a statement is undone whole, at its own savepoint), so the
+// caller's transaction goes on.
 //
 // Counters, documents and bank-slip numbers are numbers, not keys: see Numerador.
 class GeradorChaves {
@@ -39,9 +40,9 @@ public:
     // CODIGO column or when the keys ran out of the column's range.
     int proxima(const QString &tabela, qint64 acimaDe = 0);
 
-    // Writes one row of `tabela`: `grava(codigo)` runs its insert on the connection. When the
-    // key clashes with a row written meanwhile, the insert is undone and run again with a new
-    // key; any other failure is thrown as it came. Returns the key written.
+    // Writes one row of `tabela`: `grava(codigo)` runs its insert, one statement, on the
+    // connection. When the key clashes with a row written meanwhile, the insert is run again
+    // with a new key; any other failure is thrown as it came. Returns the key written.
     int insere(const QString &tabela, const std::function<void(int codigo)> &grava);
 
     // True for the database's answer to a key that is already taken, or held by a transaction
@@ -51,7 +52,6 @@ public:
 private:
     Connection &consulta();
     bool temGerador(const QString &tabela);
-    qint64 maiorCommitada(const QString &tabela);
 
     Connection &m_conexao;
     std::unique_ptr<Connection> m_consulta;

@@ -241,7 +241,8 @@ void regrasPessoas(TDados &dados)
         campo(ds, "MUNICIPIO").setValue(daEmpresa(dados, "CIDADE"));
     };
     pessoas.beforePost = [&dados](DatasetBase &ds) {
-        if (ds.state() == DatasetState::Insert)
+        // The key drawn for the new record is nobody else's: it is kept.
+        if (ds.state() == DatasetState::Insert && campo(ds, "CODIGO").asInteger() <= 0)
             campo(ds, "CODIGO").setValue(dados.chaves().proxima(QStringLiteral("PESSOA")));
         if (campo(ds, "REFERENCIA").asString().isEmpty())
             campo(ds, "REFERENCIA").setValue(campo(ds, "CODIGO").asString());

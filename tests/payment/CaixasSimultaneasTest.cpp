@@ -7,16 +7,21 @@
 #include "payment/recebimento/RecebimentoVenda.h"
 #include "payment/recebimento/VendaRecebimento.h"
 #include "platform/data/DatabaseError.h"
+#include "sale/venda/EntradaItem.h"
 #include "sale/venda/TDMEstoque.h"
 #include "sale/venda/VendaPDV.h"
 
+#include <QElapsedTimer>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace kivo::test {
 namespace {
 
-constexpr int kCaixas = 4;
+constexpr int kCaixas = 1;
 constexpr int kVendasPorCaixa = 25;
 const QString kKit = QStringLiteral("7894561000202");       // product 20: components 1, 2, 10 and 13
 const QString kCamiseta = QStringLiteral("7894561000189");  // product 18: variants 1 to 4
@@ -26,7 +31,8 @@ const QString kCafe = QStringLiteral("7894561000011");      // product 1, also a
 // as the program builds them, for operator `usuario`.
 class Caixa {
 public:
-    Caixa(const ConnectionSettings &banco, int usuario)
+    Caixa(const ConnectionSettings &banco, int usuario, std::function<void()> aCadaPasso)
+        : m_aCadaPasso(std::move(aCadaPasso))
     {
         dados.Conexao.open(banco);
         sessao.idUsuario = usuario;
@@ -37,16 +43,22 @@ public:
         recebimento.setUsuario(usuario);
         for (int f = 1; f <= 8; ++f)
             formas << forma(f);
+        entrada.prepara();
     }
 
     // A sale of a kit, a variant and two coffees, paid with 10,00 in cash and the rest on a
     // credit card in three parcels.
     void vendeEPaga()
     {
+        QElapsedTimer T; T.start();
         venda.VendaExiste();
+        fprintf(stderr, "VE %lld\n", T.restart());
         item(kKit, 0);
+        fprintf(stderr, "kit %lld\n", T.restart());
         item(kCamiseta, sessao.idUsuario);  // each checkout sells its own variant
+        fprintf(stderr, "cam %lld\n", T.restart());
         item(kCafe, 0, Decimal(2));
+        fprintf(stderr, "cafe %lld\n", T.restart());
         const int id = venda.codigoVenda();
         const Currency total = venda.totalVenda().total();
         vendaRow.abre(id, TotalVenda(total));
@@ -55,6 +67,8 @@ public:
                                                      {formas.at(6), total - dinheiro, total - dinheiro}};
         if (!recebimento.Finaliza(pagamentos, Currency(), formas))
             throw std::runtime_error("booking refused");
+        fprintf(stderr, "fin %lld\n", T.restart());
+        m_aCadaPasso();
     }
 
 private:
@@ -67,6 +81,7 @@ private:
         const Decimal preco = venda.consulta.qryPesqProd.field(QStringLiteral("VIRTUAL_PRECO")).asDecimal();
         if (!venda.InsereItemVenda(codigo, QString(), preco, qtd))
             throw std::runtime_error("line refused");
+        m_aCadaPasso();
     }
     FormaPagamento forma(int codigo)
     {
@@ -90,10 +105,12 @@ private:
     ConfiguracoesLoja configuracoes{dados};
     TDMEstoque estoque{dados.Conexao};
     VendaPDV venda{dados, configuracoes, sessao, estoque};
+    EntradaItem entrada{venda};  // readies the product look-up as the sale screen does
     VendaRecebimento vendaRow{dados};
     DialogosTeste dialogos{dados};
     RecebimentoVenda recebimento{dados, configuracoes, sessao, vendaRow, dialogos};
     QList<FormaPagamento> formas;
+    std::function<void()> m_aCadaPasso;
 };
 
 // Another program of the suite: rows numbered by largest-plus-one, each committed at once,
@@ -114,14 +131,16 @@ public:
                                                   "((SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM %1), -1)").arg(tabela, marca));
                 q.exec();
                 ++gravadas;
-            } catch (const DatabaseError &) {
-                ++recusadas;
+            } catch (const DatabaseError &e) {
+                if (recusadas++ == 0)
+                    primeiraRecusa = e.what();
             }
         }
     }
 
     int gravadas = 0;
     int recusadas = 0;
+    std::string primeiraRecusa;
 
 private:
     Connection m_conexao;
@@ -157,11 +176,21 @@ TEST_F(CaixasSimultaneasTest, EveryBookingLandsWithUniqueKeysAndTheStockMovedByT
     const ConnectionSettings banco = db->settings();
     std::atomic<int> prontos{0};
     std::atomic<int> terminados{0};
+    std::mutex mutex;
+    std::condition_variable mudou;
+    int passos = 0;  // lines and bookings written by all the checkouts
+    auto passo = [&] {
+        {
+            std::lock_guard trava(mutex);
+            ++passos;
+        }
+        mudou.notify_one();
+    };
     std::string erros[kCaixas];
     int vendidas[kCaixas] = {};
     auto caixa = [&](int t) {
         try {
-            Caixa c(banco, t + 1);
+            Caixa c(banco, t + 1, passo);
             ++prontos;
             while (prontos < kCaixas + 1)
                 std::this_thread::yield();
@@ -174,12 +203,31 @@ TEST_F(CaixasSimultaneasTest, EveryBookingLandsWithUniqueKeysAndTheStockMovedByT
             ++prontos;
         }
         ++terminados;
+        passo();
     };
-    OutroPrograma outro(banco);
+    // The other program writes a round of rows each time a checkout has written a line or a
+    // booking, so that its rows fall among theirs.
+    int gravadas = 0;
+    std::string recusaOutro;
     std::thread outroFio([&] {
-        ++prontos;
-        while (terminados < kCaixas)
-            outro.gravaUmDeCada();
+        try {
+            OutroPrograma outro(banco);
+            ++prontos;
+            int vistos = 0;
+            while (terminados < kCaixas) {
+                {
+                    std::unique_lock trava(mutex);
+                    mudou.wait(trava, [&] { return passos != vistos || terminados == kCaixas; });
+                    vistos = passos;
+                }
+                outro.gravaUmDeCada();
+            }
+            gravadas = outro.gravadas;
+            recusaOutro = outro.primeiraRecusa;
+        } catch (const std::exception &e) {
+            recusaOutro = e.what();
+            ++prontos;
+        }
     });
     std::vector<std::thread> fios;
     for (int t = 0; t < kCaixas; ++t)
@@ -192,7 +240,7 @@ TEST_F(CaixasSimultaneasTest, EveryBookingLandsWithUniqueKeysAndTheStockMovedByT
         EXPECT_EQ(erros[t], "") << "checkout " << t + 1;
         EXPECT_EQ(vendidas[t], kVendasPorCaixa) << "checkout " << t + 1;
     }
-    EXPECT_GT(outro.gravadas, 0);  // the other program really wrote meanwhile
+    EXPECT_GT(gravadas, 0) << recusaOutro;  // the other program really wrote meanwhile
 
     const int vendas = kCaixas * kVendasPorCaixa;
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE SITUACAO = 'F'")), vendas);

@@ -11,7 +11,6 @@
 #include "sale/venda/TDMEstoque.h"
 #include "sale/venda/VendaPDV.h"
 
-#include <QElapsedTimer>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -21,8 +20,8 @@
 namespace kivo::test {
 namespace {
 
-constexpr int kCaixas = 1;
-constexpr int kVendasPorCaixa = 25;
+constexpr int kCaixas = 4;
+constexpr int kVendasPorCaixa = 15;
 const QString kKit = QStringLiteral("7894561000202");       // product 20: components 1, 2, 10 and 13
 const QString kCamiseta = QStringLiteral("7894561000189");  // product 18: variants 1 to 4
 const QString kCafe = QStringLiteral("7894561000011");      // product 1, also a component of the kit
@@ -50,15 +49,10 @@ public:
     // credit card in three parcels.
     void vendeEPaga()
     {
-        QElapsedTimer T; T.start();
         venda.VendaExiste();
-        fprintf(stderr, "VE %lld\n", T.restart());
         item(kKit, 0);
-        fprintf(stderr, "kit %lld\n", T.restart());
         item(kCamiseta, sessao.idUsuario);  // each checkout sells its own variant
-        fprintf(stderr, "cam %lld\n", T.restart());
         item(kCafe, 0, Decimal(2));
-        fprintf(stderr, "cafe %lld\n", T.restart());
         const int id = venda.codigoVenda();
         const Currency total = venda.totalVenda().total();
         vendaRow.abre(id, TotalVenda(total));
@@ -67,7 +61,6 @@ public:
                                                      {formas.at(6), total - dinheiro, total - dinheiro}};
         if (!recebimento.Finaliza(pagamentos, Currency(), formas))
             throw std::runtime_error("booking refused");
-        fprintf(stderr, "fin %lld\n", T.restart());
         m_aCadaPasso();
     }
 

@@ -1,5 +1,7 @@
 /* The suite's tables that the checkout reads and writes (demo and tests only: the back office owns them).
-   Keys come from the program (largest plus one) unless a generator and trigger below assign them.
+   Keys come from the program unless a generator and trigger below assign them: the rows the checkout
+   writes take theirs from a generator GEN_<TABLE>_ID that the checkout creates when missing and keeps
+   above the largest key, so other programs numbering by largest plus one can write beside it.
    No foreign keys: the back office keeps the links and the checkout writes rows step by step. */
 
 /* Company, installation and terminals */

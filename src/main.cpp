@@ -1,4 +1,5 @@
 #include "access/TfrmLoginWindow.h"
+#include "app/EncerramentoPorSinal.h"
 #include "app/FormMensagemDialogService.h"
 #include "app/Inicializacao.h"
 #include "payment/MontagemPrograma.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     kivo::Inicializacao &inicio = programa.inicio();
     inicio.inicializaUnidades();
     QApplication app(argc, argv);
+    kivo::EncerramentoPorSinal sinais;
     MedeInicio medidor;
     if (medeInicio)
         app.installEventFilter(&medidor);
@@ -55,7 +57,9 @@ int main(int argc, char *argv[])
 
     const auto status = inicio.executa();
     int codigo = kivo::Inicializacao::codigoSaida(status);
-    if (status == kivo::Inicializacao::Status::Pronto) {
+    if (kivo::EncerramentoPorSinal::sinalRecebido() != 0) {
+        // Asked to end while starting: no window opens after that.
+    } else if (status == kivo::Inicializacao::Status::Pronto) {
         kivo::TFormPrincipal *principal = programa.principal();
         // A cancelled login ends the program here: nothing is let in without one.
         if (principal && principal->liberado() && !principal->encerrado()) {
@@ -67,5 +71,5 @@ int main(int argc, char *argv[])
     }
     // Modules and forms go while the application object still exists.
     programa.encerra();
-    return codigo;
+    return kivo::EncerramentoPorSinal::sinalRecebido() != 0 ? kivo::EncerramentoPorSinal::codigoSaida() : codigo;
 }

@@ -28,9 +28,12 @@ QString LivroCaixa::corta(const QString &tabela, const QString &coluna, const QS
     return *it > 0 ? texto.left(*it) : texto;
 }
 
-int LivroCaixa::proximoCodigo(const QString &tabela)
+int LivroCaixa::insere(const QString &tabela, Query &q)
 {
-    return m_dados.NumeradorNaTransacao(tabela, QStringLiteral("CODIGO"));
+    return m_dados.chaves().insere(tabela, [&q](int codigo) {
+        q.setParam(QStringLiteral("CODIGO"), codigo);
+        q.exec();
+    });
 }
 
 int LivroCaixa::lanca(const Lancamento &l)
@@ -48,8 +51,6 @@ int LivroCaixa::lanca(const Lancamento &l)
             q.setParamNull(nome);
     };
     const QDateTime agora = Clock::now();
-    const int codigo = proximoCodigo(QStringLiteral("CAIXA"));
-    q.setParam(QStringLiteral("CODIGO"), codigo);
     q.setParam(QStringLiteral("DT_CADASTRO"),
                l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0), agora.timeZone()));
     q.setParam(QStringLiteral("EMISSAO"), l.emissao.isValid() ? l.emissao : agora.date());
@@ -76,8 +77,7 @@ int LivroCaixa::lanca(const Lancamento &l)
         q.setParam(QStringLiteral("RESUMO"), QStringLiteral("S"));
     else
         q.setParamNull(QStringLiteral("RESUMO"));
-    q.exec();
-    return codigo;
+    return insere(QStringLiteral("CAIXA"), q);
 }
 
 namespace {
@@ -107,11 +107,8 @@ int LivroCaixa::movimenta(const Movimento &m)
         "INSERT INTO CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, SAIDA, "
         "TROCA, FKVENDA, LOTE) VALUES (:CODIGO, :CONTA, :USUARIO, :HISTORICO, :DATA, :HORA, :ENTRADA, :SAIDA, "
         ":TROCA, :FKVENDA, :LOTE)"));
-    const int codigo = proximoCodigo(QStringLiteral("CONTAS_MOVIMENTO"));
-    q.setParam(QStringLiteral("CODIGO"), codigo);
     parametrosMovimento(q, *this, m);
-    q.exec();
-    return codigo;
+    return insere(QStringLiteral("CONTAS_MOVIMENTO"), q);
 }
 
 int LivroCaixa::movimentaVenda(const Movimento &m)
@@ -167,7 +164,6 @@ void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
             "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
             "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
             "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
-        q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("CRECEBER")));
         q.setParam(QStringLiteral("DATA"), hoje);
         q.setParam(QStringLiteral("CLIENTE"), plano.idCliente);
         q.setParam(QStringLiteral("DOC"), corta(QStringLiteral("CRECEBER"), QStringLiteral("DOC"), p.doc));
@@ -180,7 +176,7 @@ void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
         q.setParam(QStringLiteral("CARTAO"), plano.opcao);
         q.setParam(QStringLiteral("EMPRESA"), empresa);
         q.setParam(QStringLiteral("VENDA"), plano.idVenda);
-        q.exec();
+        insere(QStringLiteral("CRECEBER"), q);
     }
 }
 

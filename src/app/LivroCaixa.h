@@ -11,13 +11,14 @@
 namespace kivo {
 
 class PlanoParcelas;
+class Query;
 class TDados;
 
 // The company's cash book as the checkout writes it: the rows of CAIXA, the movements of the
 // cash sessions (CONTAS_MOVIMENTO) and the receivables of a sale (CRECEBER). Every row is
 // written here, on the data module's connection as it stands: inside the caller's transaction
-// it lands or goes with it. Keys are drawn so that a long transaction never takes one another
-// checkout committed meanwhile, and texts are cut to the sizes of their columns.
+// it lands or goes with it. Keys come from GeradorChaves, and texts are cut to the sizes of
+// their columns.
 class LivroCaixa {
 public:
     explicit LivroCaixa(TDados &dados);
@@ -73,7 +74,8 @@ public:
     QString corta(const QString &tabela, const QString &coluna, const QString &texto);
 
 private:
-    int proximoCodigo(const QString &tabela);
+    // Runs the insert `q` with a fresh key (see GeradorChaves); returns the key.
+    int insere(const QString &tabela, Query &q);
 
     TDados &m_dados;
     QHash<QString, int> m_tamanhos;

@@ -33,12 +33,12 @@ QVariant daEmpresa(TDados &dados, const char *nome)
     return campo(dados.qryEmpresa, nome).value();
 }
 
-// "key from Numerador(T)": only a row being inserted takes a new key.
+// Only a row being inserted takes a new key (see GeradorChaves).
 void chaveAoGravar(TDados &dados, Dataset &dataset, const QString &tabela)
 {
     dataset.beforePost = [&dados, tabela](DatasetBase &ds) {
         if (ds.state() == DatasetState::Insert)
-            ds.field(QStringLiteral("CODIGO")).setValue(dados.Numerador(tabela, QStringLiteral("CODIGO")));
+            ds.field(QStringLiteral("CODIGO")).setValue(dados.chaves().proxima(tabela));
     };
 }
 
@@ -56,7 +56,7 @@ void regrasCaixa(TDados &dados)
     dados.qryCaixa.beforePost = [&dados, inserindo](DatasetBase &ds) {
         *inserindo = ds.state() == DatasetState::Insert;
         if (*inserindo)
-            campo(ds, "CODIGO").setValue(dados.Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
+            campo(ds, "CODIGO").setValue(dados.chaves().proxima(QStringLiteral("CAIXA")));
     };
     dados.qryCaixa.afterPost = [&dados, inserindo](DatasetBase &ds) {
         dados.Conexao.commitRetaining();
@@ -69,7 +69,7 @@ void regrasCaixa(TDados &dados)
         // The other side of a transfer between accounts: in and out swapped. It goes through
         // qryTransf, which has no rules, so it has no mirror of its own.
         transf.insert();
-        campo(transf, "CODIGO").setValue(dados.Numerador(QStringLiteral("CAIXA"), QStringLiteral("CODIGO")));
+        campo(transf, "CODIGO").setValue(dados.chaves().proxima(QStringLiteral("CAIXA")));
         campo(transf, "EMISSAO").setValue(Clock::today());
         campo(transf, "DOC").setValue(QStringLiteral("TRF.") + campo(ds, "CODIGO").asString());
         campo(transf, "FKCONTA").setValue(campo(ds, "FK_CONTA1").value());
@@ -227,7 +227,7 @@ void regrasPessoas(TDados &dados)
 {
     Dataset &pessoas = dados.qryPessoas;
     pessoas.onNewRecord = [&dados](DatasetBase &ds) {
-        campo(ds, "CODIGO").setValue(dados.Numerador(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")));
+        campo(ds, "CODIGO").setValue(dados.chaves().proxima(QStringLiteral("PESSOA")));
         marca(ds, {"ATIVO", "CLI"}, "S");
         campo(ds, "EMPRESA").setValue(daEmpresa(dados, "CODIGO"));
         marca(ds, {"FORN", "FAB", "FUN", "ADM", "CCF", "SPC", "TRAN", "FATURA", "CHEQUE"}, "N");
@@ -241,8 +241,9 @@ void regrasPessoas(TDados &dados)
         campo(ds, "MUNICIPIO").setValue(daEmpresa(dados, "CIDADE"));
     };
     pessoas.beforePost = [&dados](DatasetBase &ds) {
-        if (ds.state() == DatasetState::Insert)
-            campo(ds, "CODIGO").setValue(dados.Numerador(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")));
+        // The key drawn for the new record is nobody else's: it is kept.
+        if (ds.state() == DatasetState::Insert && campo(ds, "CODIGO").asInteger() <= 0)
+            campo(ds, "CODIGO").setValue(dados.chaves().proxima(QStringLiteral("PESSOA")));
         if (campo(ds, "REFERENCIA").asString().isEmpty())
             campo(ds, "REFERENCIA").setValue(campo(ds, "CODIGO").asString());
     };
@@ -306,7 +307,7 @@ void regrasDiversas(TDados &dados)
     confirmaAposGravar(dados, dados.qryIdiomas, false);
     confirmaAposGravar(dados, dados.qryPlano, false);
     dados.qryIdiomas.onNewRecord = [&dados](DatasetBase &ds) {
-        campo(ds, "CODIGO").setValue(dados.Numerador(QStringLiteral("IDIOMAS"), QStringLiteral("CODIGO")));
+        campo(ds, "CODIGO").setValue(dados.chaves().proxima(QStringLiteral("IDIOMAS")));
     };
 }
 

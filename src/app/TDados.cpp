@@ -272,18 +272,6 @@ int TDados::NumeradorExclusivo(const QString &Tabela, const QString &Campo, cons
     return kivo::Numerador::sorteia(Conexao, codigoEmpresa(), Tabela, Campo, Valor, where, filtra, grava);
 }
 
-int TDados::NumeradorNaTransacao(const QString &Tabela, const QString &Campo)
-{
-    const int codigo = Numerador(Tabela, Campo);
-    if (!Conexao.inTransaction())
-        return codigo;
-    if (!m_conexaoNumeracao) {
-        m_conexaoNumeracao = std::make_unique<Connection>();
-        m_conexaoNumeracao->open(Conexao.settings());
-    }
-    return std::max(codigo, kivo::Numerador::proximo(*m_conexaoNumeracao, Tabela, Campo));
-}
-
 int TDados::codigoEmpresa()
 {
     if (!qryEmpresa.isActive())

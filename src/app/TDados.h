@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GeradorChaves.h"
 #include "app/TEmail.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Dataset.h"
@@ -62,10 +63,8 @@ public:
     // `grava` stores the row that takes the number before another terminal may draw.
     int NumeradorExclusivo(const QString &Tabela, const QString &Campo, const QString &Valor,
                            const QString &where, const QString &filtra, const std::function<void(int)> &grava);
-    // Numerador for a row written inside a long transaction: the transaction sees the table as
-    // it was when it began, so the key is the largest one seen here or committed by another
-    // checkout meanwhile (read through a second connection of this module), plus one.
-    int NumeradorNaTransacao(const QString &Tabela, const QString &Campo);
+    // The keys of the rows the checkout writes (see GeradorChaves), on Conexao.
+    GeradorChaves &chaves() { return *m_chaves; }
     void CriaTerminal();
     void AbreTerminal();
     void AtualizaTerminal();
@@ -179,7 +178,7 @@ private:
     void apagaArquivoRemessa(const QString &Caminho);
 
     QString m_pastaPrograma;
-    std::unique_ptr<Connection> m_conexaoNumeracao;  // sees what other checkouts committed
+    std::unique_ptr<GeradorChaves> m_chaves = std::make_unique<GeradorChaves>(Conexao);
 };
 
 }  // namespace kivo

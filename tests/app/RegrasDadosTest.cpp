@@ -61,23 +61,25 @@ TEST_F(RegrasDadosTest, ATransferBetweenAccountsGetsOneMirrorEntryWithInAndOutSw
         lancaCaixa(1, caso.entrada, caso.saida);
 
         ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CAIXA")), 2);
+        // Keys come from the table's generator, which does not go back when rows are deleted.
         const int codigo = dados->qryCaixa.field(QStringLiteral("CODIGO")).asInteger();
-        EXPECT_EQ(codigo, 1);
+        EXPECT_GE(codigo, 1);
         const QVariantMap espelho = linha(QStringLiteral("SELECT * FROM CAIXA WHERE CODIGO <> :C"), {{QStringLiteral("C"), codigo}});
-        EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("CODIGO"))), 2);
+        EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("CODIGO"))), codigo + 1);
         EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("FKCONTA"))), 5);
         EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("FK_PAI"))), 2);
         EXPECT_EQ(FieldValue::toDecimal(espelho.value(QStringLiteral("ENTRADA"))), Decimal(caso.saida));
         EXPECT_EQ(FieldValue::toDecimal(espelho.value(QStringLiteral("SAIDA"))), Decimal(caso.entrada));
         EXPECT_EQ(FieldValue::toDecimal(espelho.value(QStringLiteral("SALDO"))), Decimal(0));
-        EXPECT_EQ(espelho.value(QStringLiteral("DOC")).toString(), QStringLiteral("TRF.1"));
+        EXPECT_EQ(espelho.value(QStringLiteral("DOC")).toString(), QStringLiteral("TRF.%1").arg(codigo));
         EXPECT_EQ(espelho.value(QStringLiteral("HISTORICO")).toString(), QStringLiteral("TRANSFERENCIA P/ CAIXA Nº2"));
         EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("FKPLANO"))), caso.planoEsperado);
         EXPECT_EQ(espelho.value(QStringLiteral("BLOQUEADO")).toString(), QStringLiteral("S"));
         EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("FKVENDA"))), 7);
         EXPECT_EQ(FieldValue::toInt64(espelho.value(QStringLiteral("TRANSFERENCIA"))), 1);
         EXPECT_EQ(FieldValue::toDate(espelho.value(QStringLiteral("EMISSAO"))), Clock::today());
-        EXPECT_EQ(FieldValue::toDateTime(valor(QStringLiteral("SELECT DT_CADASTRO FROM CAIXA WHERE CODIGO = 1"))).date(),
+        EXPECT_EQ(FieldValue::toDateTime(valor(QStringLiteral("SELECT DT_CADASTRO FROM CAIXA WHERE CODIGO = :C"),
+                                               {{QStringLiteral("C"), codigo}})).date(),
                   Clock::today());
     }
 }

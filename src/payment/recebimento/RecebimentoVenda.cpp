@@ -24,6 +24,9 @@ namespace {
 const QString kClienteInvalido = QStringLiteral("SELECIONE UM CLIENTE VALIDO!");
 const QString kClienteBloqueado =
     QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA.");
+const QString kFaltaPagamento = QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
+const QString kPagamentoInvalido = QStringLiteral("VALOR DE PAGAMENTO INVÁLIDO!");
+const QString kTrocoInvalido = QStringLiteral("VALOR DO TROCO INVÁLIDO!");
 constexpr int kFormaPrazo = 3;  // the term method whose count and interval the instalments take
 constexpr int kTamanhoFormas = 250;
 constexpr int kTamanhoQrCode = 300;
@@ -42,6 +45,13 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
                                 const QList<FormaPagamento> &formasAtivas)
 {
     var_Finalizou = false;
+    // The booking refuses what the payment screen would never hand it.
+    if (const std::optional<QString> recusa = recusaPagamentos(pagamentos, troco, m_venda.fatura())) {
+        DialogService::instance().criarMensagem(QStringLiteral("AVISO"), *recusa,
+                                                FuncoesForm::CaminhoIcone(QStringLiteral("erro.png")),
+                                                QStringLiteral("AVISO"));
+        return false;
+    }
     bool gravou = false;
     try {
         // Every screen is answered before the transaction opens: nothing is held while the
@@ -67,6 +77,27 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     // After a commit the row shows what was booked; after a rollback what is really there.
     m_venda.reabre();
     return gravou;
+}
+
+std::optional<QString> RecebimentoVenda::recusaPagamentos(const QList<PagamentoSelecionado> &pagamentos, Currency troco,
+                                                          Currency fatura)
+{
+    Currency registrado;
+    Currency digitado;
+    for (const PagamentoSelecionado &p : pagamentos) {
+        // What was handed over is never below what is recorded for it.
+        if (p.valor <= Currency() || p.digitado < p.valor)
+            return kPagamentoInvalido;
+        registrado += p.valor;
+        digitado += p.digitado;
+    }
+    // Each payment records at most what was still due, so together they make the total.
+    if (pagamentos.isEmpty() || fatura <= Currency() || registrado != fatura)
+        return kFaltaPagamento;
+    // The change is what was handed over beyond the total, and nothing else.
+    if (troco != digitado - fatura)
+        return kTrocoInvalido;
+    return std::nullopt;
 }
 
 bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, const QList<FormaPagamento> &formasAtivas,
@@ -128,14 +159,16 @@ void RecebimentoVenda::gravaVendasFpg(const PagamentoSelecionado &p)
     Query q(m_dados.Conexao, QStringLiteral(
         "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, FK_USUARIO, ID_FORMA, VALOR, SITUACAO, TIPO, TROCO, FEZ_TEF, FORMA) "
         "VALUES (:CODIGO, :VENDA, :USUARIO, :FORMA_ID, :VALOR, 'F', :TIPO, 0, 'N', :FORMA)"));
-    q.setParam(QStringLiteral("CODIGO"), m_dados.NumeradorNaTransacao(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO")));
     q.setParam(QStringLiteral("VENDA"), m_venda.idVenda());
     q.setParam(QStringLiteral("USUARIO"), m_idUsuario);
     q.setParam(QStringLiteral("FORMA_ID"), p.forma.codigo);
     q.setParam(QStringLiteral("VALOR"), p.valor);
     q.setParam(QStringLiteral("TIPO"), p.forma.tipo.left(1));
     q.setParam(QStringLiteral("FORMA"), p.forma.descricao.left(30));
-    q.exec();
+    m_dados.chaves().insere(QStringLiteral("VENDAS_FPG"), [&q](int codigo) {
+        q.setParam(QStringLiteral("CODIGO"), codigo);
+        q.exec();
+    });
 }
 
 // A cash-book row of payment `p` of this sale: on the method's own account, due after the

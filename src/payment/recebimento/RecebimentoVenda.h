@@ -45,7 +45,8 @@ public:
 
     // The whole booking of an end key. True when it was booked and committed; false on a
     // refusal (after its message, if any), with nothing written. Database errors are thrown
-    // after the rollback.
+    // after the rollback. Payments and change the screen could not have handed over (see
+    // recusaPagamentos) are refused before anything is asked.
     bool Finaliza(const QList<PagamentoSelecionado> &pagamentos, Currency troco, const QList<FormaPagamento> &formasAtivas);
 
     // The writing steps, for the caller's open transaction.
@@ -54,6 +55,12 @@ public:
     void Cadastra_Formas_Pagamento_Venda(const QList<PagamentoSelecionado> &pagamentos);
 
     bool var_Finalizou = false;
+
+    // Why the payments cannot close a sale of `fatura`, or nullopt: none, one of 0 or below
+    // or typed below its amount, amounts that do not make the total, or a change other than
+    // what was typed beyond it.
+    static std::optional<QString> recusaPagamentos(const QList<PagamentoSelecionado> &pagamentos, Currency troco,
+                                                   Currency fatura);
 
     // The credit-card parcels of an amount: the amount over n, rounded to cents, the last one
     // taking what rounding left over so that they add up.

@@ -95,7 +95,7 @@ void TResumo::LimpaResumo(int lote, int usuario)
 
 void TResumo::GetResumo(const Linha &linha, int lote, int usuario)
 {
-    Codigo = m_dados.Numerador(QStringLiteral("RESUMO_CAIXA"), QStringLiteral("CODIGO"));
+    Codigo = 0;  // drawn when the row is written
     Lote = lote;
     Usuario = usuario;
     Fpg = 0;
@@ -116,7 +116,6 @@ void TResumo::InsereResumo()
     Query insere(m_dados.Conexao, QStringLiteral(
         "INSERT INTO RESUMO_CAIXA (CODIGO, LOTE, USUARIO, FPG, CAIXA, FKEMPRESA, DATA_HORA, HISTORICO, TIPO, FLAG, ENTRADA, SAIDA) "
         "VALUES (:CODIGO, :LOTE, :USUARIO, :FPG, :CAIXA, :FKEMPRESA, :DATA_HORA, :HISTORICO, :TIPO, :FLAG, :ENTRADA, :SAIDA)"));
-    insere.setParam(QStringLiteral("CODIGO"), Codigo);
     sessao(insere, Lote, Usuario);
     insere.setParam(QStringLiteral("FPG"), Fpg);
     insere.setParam(QStringLiteral("CAIXA"), Caixa);
@@ -128,7 +127,10 @@ void TResumo::InsereResumo()
     insere.setParam(QStringLiteral("FLAG"), Flag);
     insere.setParam(QStringLiteral("ENTRADA"), Entrada);
     insere.setParam(QStringLiteral("SAIDA"), Saida);
-    insere.exec();
+    Codigo = m_dados.chaves().insere(QStringLiteral("RESUMO_CAIXA"), [&insere](int codigo) {
+        insere.setParam(QStringLiteral("CODIGO"), codigo);
+        insere.exec();
+    });
     transacao.commit();
 }
 
@@ -141,7 +143,7 @@ void TResumo::LimpaFechamento(int lote, int usuario)
 
 void TResumo::FechaCaixa(int lote, int usuario)
 {
-    Codigo = m_dados.Numerador(QStringLiteral("RESUMO_CAIXA"), QStringLiteral("CODIGO"));
+    Codigo = 0;  // drawn when the row is written
     Lote = lote;
     Usuario = usuario;
     Fpg = m_dados.buscafpg(QStringLiteral("D"));

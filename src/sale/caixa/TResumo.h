@@ -20,7 +20,7 @@ public:
     TResumo(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao);
 
     // The row being written.
-    int Codigo = 0;
+    int Codigo = 0;  // its key once written
     int Lote = 0;
     int Usuario = 0;
     int Fpg = 0;

@@ -109,11 +109,11 @@ void EstoqueItemVenda::movimentaComposicao(const std::optional<LinhaEstoque> &an
 {
     const Decimal zero;
     if (antes && depois && antes->produto == depois->produto) {
-        const Decimal diferenca = depois->qtd - antes->qtd;
-        if (diferenca.sign() > 0)
-            m_estoque.AtualizaComposicao(depois->produto, diferenca, zero, Saida, Real);
-        else if (diferenca.sign() < 0)
-            m_estoque.AtualizaComposicao(depois->produto, -diferenca, zero, Entrada, Real);
+        // Each component moves by what its row held and holds, both rounded alike.
+        if (depois->qtd > antes->qtd)
+            m_estoque.AtualizaComposicao(depois->produto, depois->qtd, antes->qtd, Saida, Real);
+        else if (depois->qtd < antes->qtd)
+            m_estoque.AtualizaComposicao(depois->produto, antes->qtd, depois->qtd, Entrada, Real);
         return;
     }
     if (antes && !antes->qtd.isZero())
@@ -128,7 +128,7 @@ void EstoqueItemVenda::GravaComposicao(int linha, bool existia, const Decimal &q
     // the line's quantity.
     Componentes desejadas;
     for (const auto &[componente, porKit] : kit)
-        desejadas.append({componente, porKit * qtd});
+        desejadas.append({componente, TDMEstoque::quantidadeComponente(porKit, qtd)});
 
     if (existia) {
         Query atuais(m_dados.Conexao, QStringLiteral(
@@ -161,12 +161,14 @@ void EstoqueItemVenda::GravaComposicao(int linha, bool existia, const Decimal &q
         Query insere(m_dados.Conexao, QStringLiteral(
             "INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, QTD_DEVOLVIDA) "
             "VALUES (:CODIGO, :FK_VENDA_DETALHE, :ID_PRODUTO, :QTD, :QTD_DEVOLVIDA)"));
-        insere.setParam(QStringLiteral("CODIGO"), m_dados.Numerador(QStringLiteral("VENDAS_COMPOSICAO"), QStringLiteral("CODIGO")));
         insere.setParam(QStringLiteral("FK_VENDA_DETALHE"), linha);
         insere.setParam(QStringLiteral("ID_PRODUTO"), componente);
         insere.setParam(QStringLiteral("QTD"), qtd);
         insere.setParamNull(QStringLiteral("QTD_DEVOLVIDA"));
-        insere.exec();
+        m_dados.chaves().insere(QStringLiteral("VENDAS_COMPOSICAO"), [&insere](int codigo) {
+            insere.setParam(QStringLiteral("CODIGO"), codigo);
+            insere.exec();
+        });
     }
 }
 

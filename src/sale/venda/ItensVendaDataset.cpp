@@ -55,7 +55,8 @@ void ItensVendaDataset::applyUpdate(const QList<QVariant> &record, const QList<Q
     // What the line has booked is what is stored, whatever this buffer last read.
     const std::optional<LinhaEstoque> antes = m_estoque.lida(codigo(original));
     Dataset::applyUpdate(record, original, modified);
-    m_estoque.movimenta(antes, linha(record));
+    // And what it holds now is what was stored (at the scale of the columns).
+    m_estoque.movimenta(antes, m_estoque.lida(codigo(record)));
     transacao.commit();
 }
 

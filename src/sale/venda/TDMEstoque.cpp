@@ -34,6 +34,11 @@ TDMEstoque::~TDMEstoque()
 
 TDMEstoque *TDMEstoque::instancia() { return g_instancia; }
 
+Decimal TDMEstoque::quantidadeComponente(const Decimal &porKit, const Decimal &quantidade)
+{
+    return (porKit * quantidade).roundAbnt(3);
+}
+
 void TDMEstoque::AtualizaEstoque(int aProduto, const Decimal &aQuantidade, const Decimal &aQuantidade_Anterior,
                                  const QString &aMovimento, const QString &aTipo)
 {
@@ -112,8 +117,9 @@ void TDMEstoque::AtualizaComposicao(int aProduto, const Decimal &aQuantidade, co
     TransacaoUnica transacao(m_conexao);
     for (componentes.first(); !componentes.eof(); componentes.next()) {
         const Decimal porKit = decimal(componentes.value(QStringLiteral("QUANTIDADE")));
-        AtualizaEstoque(FieldValue::toInt(componentes.value(QStringLiteral("ID_PRODUTO"))), porKit * aQuantidade,
-                        porKit * aQuantidade_Anterior, aMovimento, aTipo);
+        AtualizaEstoque(FieldValue::toInt(componentes.value(QStringLiteral("ID_PRODUTO"))),
+                        quantidadeComponente(porKit, aQuantidade), quantidadeComponente(porKit, aQuantidade_Anterior),
+                        aMovimento, aTipo);
     }
     transacao.commit();
 }

@@ -29,10 +29,13 @@ public:
     // becomes aPreco when aPreco is above 0. A variant code of 0 matches nothing.
     void AtualizaGrade(int aProduto, int aGrade, const Decimal &aQuantidade, const QString &aMovimento,
                        const Decimal &aPreco);
-    // For a kit (COMPOSICAO 'S'): each component moves by its QUANTIDADE times the quantities;
-    // the kit's own stock does not move here.
+    // For a kit (COMPOSICAO 'S'): each component moves by quantidadeComponente() of the
+    // quantities; the kit's own stock does not move here.
     void AtualizaComposicao(int aProduto, const Decimal &aQuantidade, const Decimal &aQuantidade_Anterior,
                             const QString &aMovimento, const QString &aTipo);
+    // What a component of a kit moves for `quantidade` kits: its QUANTIDADE per kit times it,
+    // at the scale of the stock columns.
+    static Decimal quantidadeComponente(const Decimal &porKit, const Decimal &quantidade);
     // Only when aFiscal is "S": the fiscal stock of every item of the document ("NFCE": the
     // NFCE_DETALHE rows of the NFC-e record aCodigo; "NFE": the NFE_DETALHE rows of the NF-e),
     // all items or none. Another table name is refused.

@@ -18,6 +18,8 @@ public:
 
     // Commits when this group started the transaction; nothing when it joined one.
     void commit();
+    // True when this group started the transaction (and so may run it again).
+    bool propria() const { return m_guarda != nullptr; }
 
 private:
     std::unique_ptr<TransactionGuard> m_guarda;

@@ -1,6 +1,7 @@
 #include "sale/venda/VendaPDV.h"
 
 #include "app/ConfiguracoesLoja.h"
+#include "app/Numerador.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
@@ -21,6 +22,8 @@ namespace kivo {
 namespace {
 
 const QString zeroReais = QStringLiteral("0,00");
+// How often one insertion is run again after another checkout moved the same stock at once.
+constexpr int tentativasConflito = 20;
 const QString formatoValor = QStringLiteral(",0.00");
 
 Decimal decimalDe(const Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
@@ -63,6 +66,10 @@ VendaPDV::~VendaPDV() = default;
 TelaVenda &VendaPDV::tela() const { return m_tela ? *m_tela : semTela(); }
 
 const ParametrosVenda &VendaPDV::parametros() { return m_configuracoes.parametros(); }
+
+Decimal VendaPDV::quantidadeMaxima() { return Decimal(9999); }
+
+Decimal VendaPDV::valorMaximo() { return Decimal(999999); }
 
 // ---- queries and their events
 
@@ -125,14 +132,14 @@ void VendaPDV::preparaItens()
         const Decimal valor = decimalDe(qtd);
         if (valor.sign() < 0)
             throw ErroVenda(QStringLiteral("QUANTIDADE INVÁLIDA!"));
-        if (valor > Decimal(9999))
+        if (valor > quantidadeMaxima())
             throw ErroVenda(QStringLiteral("QUANTIDADE MAIOR QUE O PERMITIDO!!"));
     };
     qryItem.addField(QStringLiteral("VALOR_ITEM"), FieldType::Numeric, 2).onValidate = [](Field &valorItem) {
         const Decimal valor = decimalDe(valorItem);
         if (valor.sign() < 0)
             throw ErroVenda(QStringLiteral("VALOR INVÁLIDO!"));
-        if (valor > Decimal(999999))
+        if (valor > valorMaximo())
             throw ErroVenda(QStringLiteral("VALOR MAIOR QUE O PERMITIDO!!"));
     };
     qryItem.addCalculatedField(QStringLiteral("DESCRICAO_OBS"), FieldType::String);
@@ -370,7 +377,8 @@ int VendaPDV::ProximoItem(int venda)
     return FieldValue::toInt(query.openScalar());
 }
 
-bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const Decimal &preco, const Decimal &qtd)
+bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const Decimal &precoInformado,
+                               const Decimal &qtdInformada)
 {
     if (qryVenda.isEditing())
         qryVenda.post();
@@ -386,55 +394,74 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
     const Dataset &produto = consulta.qryPesqProd;
     const int idProduto = produto.field(QStringLiteral("CODIGO")).asInteger();
 
+    // What is checked is what the line stores: quantity and price at the scale of their
+    // columns, rounded as the line's value is.
+    const Decimal preco = precoInformado.roundAbnt(2);
+    const Decimal qtd = qtdInformada.roundAbnt(3);
+
     // The checks read in the transaction that writes the line: what was checked is what the
-    // line is written against, and the whole insertion is committed once.
-    auto transacao = std::make_unique<TransacaoUnica>(m_dados.Conexao);
+    // line is written against, and the whole insertion is committed once. When another
+    // checkout moved the same stock meanwhile, the insertion is run again from the checks, in
+    // a transaction that sees that move.
+    std::unique_ptr<TransacaoUnica> transacao;
     // A refusal shown to the operator: nothing was written, and no transaction waits on the box.
     auto recusa = [&transacao](const QString &mensagem) {
         transacao.reset();
         DialogService::instance().showMessage(mensagem);
         return false;
     };
-    if (m_dados.checanfce(venda)) {
-        const QString mensagem = mensagemNFCe(venda);
-        transacao.reset();
-        LimpaEntrada();
-        tela().focaCodigo();
-        throw ErroVenda(mensagem);
-    }
-    if (preco.sign() <= 0)
-        return recusa(QStringLiteral("PRODUTO ESTÁ COM O PREÇO INVÁLIDO"));
-    if (qtd.sign() <= 0 || qtd > Decimal(9999)) {
-        if (qtd.sign() > 0) {
-            entrada.codigo.clear();
-            tela().focaCodigo();
-            entrada.quantidade = textoQuantidade(Decimal(1));
-        }
-        return recusa(QStringLiteral("PRODUTO ESTÁ COM A QUANTIDADE INVÁLIDA"));
-    }
-    if (const std::optional<QString> mensagem = recusaEstoqueDesconto(preco, qtd))
-        return recusa(*mensagem);
-    VerificaEstoqueKit(idProduto, qtd);
-
     int linha = 0;
-    try {
-        linha = gravaLinha(venda, obs, preco, qtd);
-        if (decimalDe(produto.field(QStringLiteral("QTD_ATACADO"))).sign() > 0
-            && decimalDe(produto.field(QStringLiteral("PRECO_ATACADO"))).sign() > 0)
-            AplicaPrecoAtacado(idProduto, venda);
-        gravaTotais(venda);
-        // Read back before the commit, in the same transaction: the screen shows what lands.
-        qryVenda.refresh();
-        transacao->commit();
-    } catch (const std::exception &e) {
-        transacao.reset();
-        const QString mensagem = textoDoErro(e) + QStringLiteral("\r\nENTRE EM CONTATO COM O SUPORTE!");
-        try {
-            qryVenda.refresh();
-        } catch (const std::exception &) {
-            // The refusal below is what the operator needs to see.
+    for (int tentativa = 1;; ++tentativa) {
+        transacao = std::make_unique<TransacaoUnica>(m_dados.Conexao);
+        if (m_dados.checanfce(venda)) {
+            const QString mensagem = mensagemNFCe(venda);
+            transacao.reset();
+            LimpaEntrada();
+            tela().focaCodigo();
+            throw ErroVenda(mensagem);
         }
-        throw ErroVenda(mensagem);
+        if (preco.sign() <= 0)
+            return recusa(QStringLiteral("PRODUTO ESTÁ COM O PREÇO INVÁLIDO"));
+        if (qtd.sign() <= 0 || qtd > quantidadeMaxima()) {
+            if (qtd.sign() > 0) {
+                entrada.codigo.clear();
+                tela().focaCodigo();
+                entrada.quantidade = textoQuantidade(Decimal(1));
+            }
+            return recusa(QStringLiteral("PRODUTO ESTÁ COM A QUANTIDADE INVÁLIDA"));
+        }
+        // The same limit as a line changed on the screen.
+        if ((qtd * preco).roundAbnt(2) > valorMaximo())
+            return recusa(QStringLiteral("VALOR MAIOR QUE O PERMITIDO!!"));
+        if (const std::optional<QString> mensagem = recusaEstoqueDesconto(preco, qtd))
+            return recusa(*mensagem);
+        VerificaEstoqueKit(idProduto, qtd);
+
+        try {
+            linha = gravaLinha(venda, obs, preco, qtd);
+            if (decimalDe(produto.field(QStringLiteral("QTD_ATACADO"))).sign() > 0
+                && decimalDe(produto.field(QStringLiteral("PRECO_ATACADO"))).sign() > 0)
+                AplicaPrecoAtacado(idProduto, venda);
+            gravaTotais(venda);
+            // Read back before the commit, in the same transaction: the screen shows what lands.
+            qryVenda.refresh();
+            transacao->commit();
+            break;
+        } catch (const std::exception &e) {
+            const auto *banco = dynamic_cast<const DatabaseError *>(&e);
+            const bool repete = banco && transacao->propria() && tentativa < tentativasConflito
+                                && Numerador::ehConflitoDeBloqueio(banco->driverText() + u' ' + banco->message());
+            transacao.reset();
+            if (repete)
+                continue;
+            const QString mensagem = textoDoErro(e) + QStringLiteral("\r\nENTRE EM CONTATO COM O SUPORTE!");
+            try {
+                qryVenda.refresh();
+            } catch (const std::exception &) {
+                // The refusal below is what the operator needs to see.
+            }
+            throw ErroVenda(mensagem);
+        }
     }
     transacao.reset();
 

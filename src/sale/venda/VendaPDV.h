@@ -89,7 +89,11 @@ public:
     // Checks and writes one line of the current product; true when the line was written.
     // Refusals are a message (price, quantity, discount) or an ErroVenda (NFC-e, stock, kit),
     // and write nothing. The line, its stock, the wholesale switch and the totals land together.
+    // Quantity and price are first rounded to the scale of their columns (3 and 2 places).
     bool InsereItemVenda(const QString &codigo, const QString &obs, const Decimal &preco, const Decimal &qtd);
+    // The largest quantity and line value a line may have, entered or changed on the screen.
+    static Decimal quantidadeMaxima();
+    static Decimal valorMaximo();
     int ProximoItem(int venda);
     bool VerificaEstoqueDesconto(const Decimal &preco, const Decimal &qtd);
     bool VerificaEstoqueKit(int produto, const Decimal &qtd);

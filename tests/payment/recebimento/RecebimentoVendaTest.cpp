@@ -259,6 +259,58 @@ TEST_F(BookingTest, RefusalsLeaveNothingBehind)
     EXPECT_EQ(focosCliente, 2);
 }
 
+// The booking guards itself: payments and change the payment screen never hands over are
+// refused by the service too, before any screen opens and with nothing written.
+TEST_F(BookingTest, PaymentsTheScreenWouldRefuseAreRefusedByTheBooking)
+{
+    const QString falta = QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
+    const QString invalido = QStringLiteral("VALOR DE PAGAMENTO INVÁLIDO!");
+    const QString troco = QStringLiteral("VALOR DO TROCO INVÁLIDO!");
+    struct Pagamento {
+        int forma;
+        const char *valor;
+        const char *digitado;
+    };
+    struct Caso {
+        const char *nome;
+        QList<Pagamento> pagamentos;
+        const char *troco;
+        QString mensagem;
+    } casos[] = {
+        {"no payment", {}, "0", falta},
+        {"negative payment", {{1, "-10", "-10"}, {1, "110", "110"}}, "0", invalido},
+        {"zero payment", {{1, "0", "0"}, {1, "100", "100"}}, "0", invalido},
+        {"typed below what it records", {{1, "100", "90"}}, "0", invalido},
+        {"short of the total", {{1, "60", "60"}, {4, "39.99", "39.99"}}, "0", falta},
+        {"above the total", {{1, "60", "60"}, {2, "60", "60"}}, "0", falta},
+        {"short PIX screens nothing", {{5, "99", "99"}}, "0", falta},
+        {"absurd change", {{1, "100", "100"}}, "899000000000", troco},
+        {"change not typed", {{1, "100", "150"}}, "0", troco},
+        {"change above what was typed", {{1, "100", "150"}}, "50.01", troco},
+        {"negative change", {{1, "100", "100"}}, "-5", troco},
+    };
+    abre();
+    QList<FormaPagamento> ativas;
+    for (int f = 1; f <= 8; ++f)
+        ativas << forma(f);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QList<PagamentoSelecionado> pagamentos;
+        for (const Pagamento &p : caso.pagamentos)
+            pagamentos.append({forma(p.forma), c(p.valor), c(p.digitado)});
+        ScriptedDialogService mensagens;
+        mensagens.answerOk();
+        EXPECT_FALSE(recebimento.Finaliza(pagamentos, c(caso.troco), ativas));
+        EXPECT_EQ(mensagens.texts(), QStringList{caso.mensagem});
+        EXPECT_TRUE(respostas.pixes.isEmpty());
+        nadaGravado();
+    }
+    // What the screen hands over still books.
+    paga(1, "150");
+    ASSERT_TRUE(finaliza());
+    EXPECT_EQ(vendaFechada(), QStringLiteral("F|V|N|7|null|50|DINHEIRO"));
+}
+
 TEST_F(BookingTest, TermPaymentChecksTheSalesOwnCustomerAndOpensTheInstalments)
 {
     executa(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = 2 WHERE CODIGO = 42"));

@@ -139,4 +139,30 @@ inline constexpr std::array<Campo<TretTrib>, 7> RetTrib{{
     {u"vRetPrev", {}, &TretTrib::vRetPrev},
 }};
 
+// PIS and COFINS with their ST groups: the same keys but for the rate and the tax.
+struct Contribuicao {
+    QStringView secao;        // "PIS"
+    QStringView chaveTaxa;    // "pPIS"
+    QStringView chaveValor;   // "vPIS"
+    QStringView secaoST;      // "PISST"
+    QStringView chaveBaseST;  // "vBc"
+    QStringView chaveTaxaST;  // "pPis"
+    QStringView chaveValorSTDescritiva;  // "ValorPISST"
+    QStringView chaveIndicadorST;        // "indSomaPISST"
+};
+
+inline constexpr Contribuicao Pis{u"PIS", u"pPIS", u"vPIS", u"PISST", u"vBc", u"pPis", u"ValorPISST", u"indSomaPISST"};
+inline constexpr Contribuicao Cofins{u"COFINS", u"pCOFINS", u"vCOFINS", u"COFINSST", u"vBC", u"pCOFINS", u"ValorCOFINSST",
+                                     u"indSomaCOFINSST"};
+
+// The amounts of one contribution group of an item (Currency, or const Currency to write).
+template <typename M>
+struct ValoresContribuicao {
+    M *vBC;
+    M *taxa;
+    M *qBCProd;
+    M *vAliqProd;
+    M *valor;
+};
+
 }  // namespace kivo::camposini

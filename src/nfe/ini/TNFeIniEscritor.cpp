@@ -24,6 +24,39 @@ void Limite(qsizetype quantidade, int maximo, const QString &grupo)
                                 + u'.');
 }
 
+// PIS or COFINS: the CST always, then the amounts its kind of CST uses.
+void EscreverContribuicao(SecoesIniEscritas &ini, const QString &i, const camposini::Contribuicao &c,
+                          const QString &cst, bool aliquota, bool quantidade,
+                          const camposini::ValoresContribuicao<const Currency> &v)
+{
+    const QString s = c.secao.toString() + i;
+    ini.Texto(s, u"CST"_s, cst);
+    if (aliquota) {
+        ini.Numero(s, u"vBC"_s, *v.vBC);
+        ini.Numero(s, c.chaveTaxa.toString(), *v.taxa);
+    }
+    if (quantidade) {
+        ini.Numero(s, u"qBCProd"_s, *v.qBCProd);
+        ini.Numero(s, u"vAliqProd"_s, *v.vAliqProd);
+    }
+    if (aliquota || quantidade)
+        ini.Numero(s, c.chaveValor.toString(), *v.valor);
+}
+
+void EscreverContribuicaoST(SecoesIniEscritas &ini, const QString &i, const camposini::Contribuicao &c,
+                            const QString &indicador, const camposini::ValoresContribuicao<const Currency> &v)
+{
+    if (*v.vBC <= Currency())
+        return;
+    const QString s = c.secaoST.toString() + i;
+    ini.Numero(s, c.chaveBaseST.toString(), *v.vBC);
+    ini.Numero(s, c.chaveTaxaST.toString(), *v.taxa);
+    ini.Numero(s, u"qBCProd"_s, *v.qBCProd);
+    ini.Numero(s, u"vAliqProd"_s, *v.vAliqProd);
+    ini.Numero(s, c.chaveValor.toString(), *v.valor);
+    ini.Texto(s, c.chaveIndicadorST.toString(), indicador);
+}
+
 }  // namespace
 
 bool TNFeIniEscritor::ChaveValida(const TNFe &NFe) { return ChaveAcessoValida(CaracteresDaChave(NFe.infNFe.ID)); }
@@ -493,58 +526,23 @@ void TNFeIniEscritor::Impostos(const TDetCollectionItem &det, const QString &i, 
     }
     {
         const TPIS &pis = imposto.PIS;
-        const QString s = u"PIS"_s + i;
-        ini.Texto(s, u"CST"_s, CstPisParaTexto(pis.CST));
-        const bool aliquota = pis.CST == TCstPis::pis01 || pis.CST == TCstPis::pis02 || pis.CST == TCstPis::pis99;
-        const bool quantidade = pis.CST == TCstPis::pis03 || pis.CST == TCstPis::pis99;
-        if (aliquota) {
-            ini.Numero(s, u"vBC"_s, pis.vBC);
-            ini.Numero(s, u"pPIS"_s, pis.pPIS);
-        }
-        if (quantidade) {
-            ini.Numero(s, u"qBCProd"_s, pis.qBCProd);
-            ini.Numero(s, u"vAliqProd"_s, pis.vAliqProd);
-        }
-        if (aliquota || quantidade)
-            ini.Numero(s, u"vPIS"_s, pis.vPIS);
-    }
-    if (imposto.PISST.vBc > Currency()) {
-        const TPISST &st = imposto.PISST;
-        const QString s = u"PISST"_s + i;
-        ini.Numero(s, u"vBc"_s, st.vBc);
-        ini.Numero(s, u"pPis"_s, st.pPis);
-        ini.Numero(s, u"qBCProd"_s, st.qBCProd);
-        ini.Numero(s, u"vAliqProd"_s, st.vAliqProd);
-        ini.Numero(s, u"vPIS"_s, st.vPIS);
-        ini.Texto(s, u"indSomaPISST"_s, IndSomaPISSTParaTexto(st.indSomaPISST));
-    }
-    {
         const TCOFINS &cofins = imposto.COFINS;
-        const QString s = u"COFINS"_s + i;
-        ini.Texto(s, u"CST"_s, CstCofinsParaTexto(cofins.CST));
-        const bool aliquota =
-            cofins.CST == TCstCofins::cof01 || cofins.CST == TCstCofins::cof02 || cofins.CST == TCstCofins::cof99;
-        const bool quantidade = cofins.CST == TCstCofins::cof03 || cofins.CST == TCstCofins::cof99;
-        if (aliquota) {
-            ini.Numero(s, u"vBC"_s, cofins.vBC);
-            ini.Numero(s, u"pCOFINS"_s, cofins.pCOFINS);
-        }
-        if (quantidade) {
-            ini.Numero(s, u"qBCProd"_s, cofins.qBCProd);
-            ini.Numero(s, u"vAliqProd"_s, cofins.vAliqProd);
-        }
-        if (aliquota || quantidade)
-            ini.Numero(s, u"vCOFINS"_s, cofins.vCOFINS);
-    }
-    if (imposto.COFINSST.vBC > Currency()) {
-        const TCOFINSST &st = imposto.COFINSST;
-        const QString s = u"COFINSST"_s + i;
-        ini.Numero(s, u"vBC"_s, st.vBC);
-        ini.Numero(s, u"pCOFINS"_s, st.pCOFINS);
-        ini.Numero(s, u"qBCProd"_s, st.qBCProd);
-        ini.Numero(s, u"vAliqProd"_s, st.vAliqProd);
-        ini.Numero(s, u"vCOFINS"_s, st.vCOFINS);
-        ini.Texto(s, u"indSomaCOFINSST"_s, IndSomaCOFINSSTParaTexto(st.indSomaCOFINSST));
+        const TPISST &pisST = imposto.PISST;
+        const TCOFINSST &cofinsST = imposto.COFINSST;
+        EscreverContribuicao(ini, i, camposini::Pis, CstPisParaTexto(pis.CST),
+                             pis.CST == TCstPis::pis01 || pis.CST == TCstPis::pis02 || pis.CST == TCstPis::pis99,
+                             pis.CST == TCstPis::pis03 || pis.CST == TCstPis::pis99,
+                             {&pis.vBC, &pis.pPIS, &pis.qBCProd, &pis.vAliqProd, &pis.vPIS});
+        EscreverContribuicaoST(ini, i, camposini::Pis, IndSomaPISSTParaTexto(pisST.indSomaPISST),
+                               {&pisST.vBc, &pisST.pPis, &pisST.qBCProd, &pisST.vAliqProd, &pisST.vPIS});
+        EscreverContribuicao(
+            ini, i, camposini::Cofins, CstCofinsParaTexto(cofins.CST),
+            cofins.CST == TCstCofins::cof01 || cofins.CST == TCstCofins::cof02 || cofins.CST == TCstCofins::cof99,
+            cofins.CST == TCstCofins::cof03 || cofins.CST == TCstCofins::cof99,
+            {&cofins.vBC, &cofins.pCOFINS, &cofins.qBCProd, &cofins.vAliqProd, &cofins.vCOFINS});
+        EscreverContribuicaoST(
+            ini, i, camposini::Cofins, IndSomaCOFINSSTParaTexto(cofinsST.indSomaCOFINSST),
+            {&cofinsST.vBC, &cofinsST.pCOFINS, &cofinsST.qBCProd, &cofinsST.vAliqProd, &cofinsST.vCOFINS});
     }
     if (imposto.ISSQN.vBC > Currency()) {
         const TISSQN &iss = imposto.ISSQN;

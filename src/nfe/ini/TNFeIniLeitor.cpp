@@ -45,6 +45,40 @@ QString DecodificarEscapes(const QString &texto)
     return resultado;
 }
 
+// The amounts of PIS or COFINS, once their CST is known.
+void LerContribuicao(const SecoesIniLidas &ini, const QString &i, const camposini::Contribuicao &c,
+                     const camposini::ValoresContribuicao<Currency> &v)
+{
+    const QString s = c.secao.toString() + i;
+    *v.vBC = ini.Moeda(s, {u"ValorBase", u"vBC"});
+    *v.taxa = ini.Moeda(s, {u"Aliquota", c.chaveTaxa});
+    *v.qBCProd = ini.Moeda(s, {u"Quantidade", u"qBCProd"});
+    *v.vAliqProd = ini.Moeda(s, {u"ValorAliquota", u"vAliqProd"});
+    *v.valor = ini.Moeda(s, {u"Valor", c.chaveValor});
+}
+
+// The ST group is read when its base or quantity says anything; a text with neither descriptive key
+// tries the tag keys. True when it was read.
+bool LerContribuicaoST(const SecoesIniLidas &ini, const QString &i, const camposini::Contribuicao &c,
+                       const camposini::ValoresContribuicao<Currency> &v)
+{
+    const QString s = c.secaoST.toString() + i;
+    const auto parte = [&ini, &s](QStringView chave, const QString &ausente) {
+        return ini.Presente(s, chave) ? ini.Texto(s, {chave}) : ausente;
+    };
+    QString junto = parte(u"ValorBase", u"F"_s) + parte(u"Quantidade", u"IM"_s);
+    if (junto == u"FIM"_s)
+        junto = parte(u"vBC", u"F"_s) + parte(u"qBCProd", u"IM"_s);
+    if (junto.isEmpty() || junto == u"FIM"_s)
+        return false;
+    *v.vBC = ini.Moeda(s, {u"ValorBase", u"vBC"});
+    *v.taxa = ini.Moeda(s, {u"AliquotaPerc", c.chaveTaxaST});
+    *v.qBCProd = ini.Moeda(s, {u"Quantidade", u"qBCProd"});
+    *v.vAliqProd = ini.Moeda(s, {u"AliquotaValor", u"vAliqProd"});
+    *v.valor = ini.Moeda(s, {c.chaveValorSTDescritiva, c.chaveValor});
+    return true;
+}
+
 }  // namespace
 
 TNFeIniLeitor::TNFeIniLeitor(const TPadroesIniNFe &padroes) : m_padroes(padroes) {}
@@ -605,64 +639,29 @@ void TNFeIniLeitor::LerContribuicoes(TDetCollectionItem &det, const SecoesIniLid
         if (!ini.Valor(s, {u"CST"}).isEmpty()) {
             bool ok = false;
             imposto.PIS.CST = TextoParaCstPis(ok, ini.Texto(s, {u"CST"}));
-            if (ok) {
-                imposto.PIS.vBC = ini.Moeda(s, {u"ValorBase", u"vBC"});
-                imposto.PIS.pPIS = ini.Moeda(s, {u"Aliquota", u"pPIS"});
-                imposto.PIS.qBCProd = ini.Moeda(s, {u"Quantidade", u"qBCProd"});
-                imposto.PIS.vAliqProd = ini.Moeda(s, {u"ValorAliquota", u"vAliqProd"});
-                imposto.PIS.vPIS = ini.Moeda(s, {u"Valor", u"vPIS"});
-            }
+            if (ok)
+                LerContribuicao(ini, i, camposini::Pis, {&imposto.PIS.vBC, &imposto.PIS.pPIS, &imposto.PIS.qBCProd,
+                                                         &imposto.PIS.vAliqProd, &imposto.PIS.vPIS});
         }
     }
-    // The ST groups are read when their base or quantity says anything; a text with neither the
-    // descriptive keys tries the tag keys.
-    const auto stInformado = [&ini](const QString &s) {
-        const auto parte = [&ini, &s](QStringView chave, const QString &ausente) {
-            return ini.Presente(s, chave) ? ini.Texto(s, {chave}) : ausente;
-        };
-        QString junto = parte(u"ValorBase", u"F"_s) + parte(u"Quantidade", u"IM"_s);
-        if (junto == u"FIM"_s)
-            junto = parte(u"vBC", u"F"_s) + parte(u"qBCProd", u"IM"_s);
-        return !junto.isEmpty() && junto != u"FIM"_s;
-    };
-    {
-        const QString s = u"PISST"_s + i;
-        if (stInformado(s)) {
-            TPISST &st = imposto.PISST;
-            st.vBc = ini.Moeda(s, {u"ValorBase", u"vBC"});
-            st.pPis = ini.Moeda(s, {u"AliquotaPerc", u"pPis"});
-            st.qBCProd = ini.Moeda(s, {u"Quantidade", u"qBCProd"});
-            st.vAliqProd = ini.Moeda(s, {u"AliquotaValor", u"vAliqProd"});
-            st.vPIS = ini.Moeda(s, {u"ValorPISST", u"vPIS"});
-            st.indSomaPISST = ini.Codigo(TextoParaIndSomaPISST, s, {u"indSomaPISST"});
-        }
-    }
+    TPISST &pisST = imposto.PISST;
+    if (LerContribuicaoST(ini, i, camposini::Pis, {&pisST.vBc, &pisST.pPis, &pisST.qBCProd, &pisST.vAliqProd, &pisST.vPIS}))
+        pisST.indSomaPISST = ini.Codigo(TextoParaIndSomaPISST, u"PISST"_s + i, {u"indSomaPISST"});
     {
         const QString s = u"COFINS"_s + i;
         if (!ini.Valor(s, {u"CST"}).isEmpty()) {
             bool ok = false;
             imposto.COFINS.CST = TextoParaCstCofins(ok, ini.Texto(s, {u"CST"}));
-            if (ok) {
-                imposto.COFINS.vBC = ini.Moeda(s, {u"ValorBase", u"vBC"});
-                imposto.COFINS.pCOFINS = ini.Moeda(s, {u"Aliquota", u"pCOFINS"});
-                imposto.COFINS.qBCProd = ini.Moeda(s, {u"Quantidade", u"qBCProd"});
-                imposto.COFINS.vAliqProd = ini.Moeda(s, {u"ValorAliquota", u"vAliqProd"});
-                imposto.COFINS.vCOFINS = ini.Moeda(s, {u"Valor", u"vCOFINS"});
-            }
+            if (ok)
+                LerContribuicao(ini, i, camposini::Cofins,
+                                {&imposto.COFINS.vBC, &imposto.COFINS.pCOFINS, &imposto.COFINS.qBCProd,
+                                 &imposto.COFINS.vAliqProd, &imposto.COFINS.vCOFINS});
         }
     }
-    {
-        const QString s = u"COFINSST"_s + i;
-        if (stInformado(s)) {
-            TCOFINSST &st = imposto.COFINSST;
-            st.vBC = ini.Moeda(s, {u"ValorBase", u"vBC"});
-            st.pCOFINS = ini.Moeda(s, {u"AliquotaPerc", u"pCOFINS"});
-            st.qBCProd = ini.Moeda(s, {u"Quantidade", u"qBCProd"});
-            st.vAliqProd = ini.Moeda(s, {u"AliquotaValor", u"vAliqProd"});
-            st.vCOFINS = ini.Moeda(s, {u"ValorCOFINSST", u"vCOFINS"});
-            st.indSomaCOFINSST = ini.Codigo(TextoParaIndSomaCOFINSST, s, {u"indSomaCOFINSST"});
-        }
-    }
+    TCOFINSST &cofinsST = imposto.COFINSST;
+    if (LerContribuicaoST(ini, i, camposini::Cofins,
+                          {&cofinsST.vBC, &cofinsST.pCOFINS, &cofinsST.qBCProd, &cofinsST.vAliqProd, &cofinsST.vCOFINS}))
+        cofinsST.indSomaCOFINSST = ini.Codigo(TextoParaIndSomaCOFINSST, u"COFINSST"_s + i, {u"indSomaCOFINSST"});
 }
 
 void TNFeIniLeitor::LerIssqn(TDetCollectionItem &det, const SecoesIniLidas &ini, const QString &i) const

@@ -1,6 +1,8 @@
 // Reading the NF-e INI form: the lenient rules, case by case, under the C and the Brazilian locale of
 // the process (the form must read alike under both), and the failures.
 #include "dfe/ENexoDFeException.h"
+#include "dfe/conf/TConfiguracoesNFe.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "nfe/ini/TNFeIniLeitor.h"
 #include "nfe/model/TNFe.h"
 #include "platform/money/ConversionError.h"
@@ -324,5 +326,27 @@ const CasoFalha falhas[] = {
 
 INSTANTIATE_TEST_SUITE_P(Casos, LeituraIniConversao, ::testing::ValuesIn(falhas),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+}  // namespace
+
+namespace {
+
+// The defaults a form without them gets come from the component's settings.
+TEST(LeituraIniPadroes, DasConfiguracoesDoComponente)
+{
+    TConfiguracoesNFe configuracoes;
+    configuracoes.Geral().VersaoDF = TVersaoDF::ve310;
+    configuracoes.Geral().setModeloDF(TModeloDF::moNFCe);
+    configuracoes.Geral().FormaEmissao = TTipoEmissao::teOffLine;
+    configuracoes.WebServices().Ambiente = TTipoAmbiente::taProducao;
+    const TPadroesIniNFe padroes = TPadroesIniNFe::DasConfiguracoes(configuracoes);
+    EXPECT_EQ(padroes.DescricaoModelo(), u"NFCe"_s);
+
+    TNFe nfe;
+    TNFeIniLeitor(padroes).LerTexto(nfe, u"[Identificacao]\nnatOp=x"_s);
+    EXPECT_DOUBLE_EQ(nfe.infNFe.Versao, 3.10);
+    EXPECT_EQ(nfe.Ide.tpEmis, TTipoEmissao::teOffLine);
+    EXPECT_EQ(nfe.Ide.tpAmb, TTipoAmbiente::taProducao);
+}
 
 }  // namespace

@@ -19,6 +19,7 @@ const QString msgMenor = u"Tamanho menor que o mínimo permitido"_s;
 const QString msgMaior = u"Tamanho maior que o máximo permitido"_s;
 const QString msgInvalido = u"Conteúdo inválido"_s;
 const QString msgCaracteres = u"Caracteres não suportados substituídos por espaço"_s;
+const QString msgBarraTXT = u"Caractere \"|\" substituído por espaço no arquivo TXT"_s;
 
 // Lines of a text as a text list splits them: at CR LF, CR or LF; a final line break adds no line.
 QStringList linhas(const QString &texto)
@@ -72,7 +73,15 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
     const bool fechamento = TAG.startsWith(u'/');
     const QString textoTag = fechamento ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
 
-    gtNivel(ID);
+    if (fechamento) {
+        if (!m_niveisTXT.isEmpty())
+            m_niveisTXT.removeLast();
+        IDNivel = m_niveisTXT.isEmpty() ? QString() : m_niveisTXT.last().id;
+    } else {
+        const qsizetype inicio = linhas(ArquivoFormatoTXT).size();
+        gtNivel(ID);
+        m_niveisTXT.append({IDNivel, inicio});
+    }
     static const QRegularExpression atributo(u"= ?\""_s);
     if (textoTag.contains(atributo)) {
         const qsizetype aspa1 = textoTag.indexOf(u'"');
@@ -153,7 +162,11 @@ void TGerador::wCampo(TTipoCampo Tipo, const QString &ID, const QString &TAG, in
 
     if (Opcoes.SomenteValidar)
         return;
-    gtCampo(tag, vazio ? QString() : conteudo);
+    QString conteudoTXT = vazio ? QString() : conteudo;
+    const bool barra = conteudoTXT.contains(u'|');
+    conteudoTXT.replace(u'|', u' ');
+    if (gtCampo(tag, conteudoTXT) && barra)
+        wAlerta(id, tag, Descricao, msgBarraTXT + u" ["_s + conteudo + u']');
 
     const QString comAtributo = atributo.isEmpty() ? nome : nome + u' ' + atributo;
     if (ocorrencias == 1 && vazio) {
@@ -250,26 +263,33 @@ void TGerador::gtNivel(const QString &ID)
     }
 }
 
-void TGerador::gtCampo(const QString &Tag, const QString &ConteudoProcessado)
+bool TGerador::gtCampo(const QString &Tag, const QString &ConteudoProcessado)
 {
     if (LayoutArquivoTXT.isEmpty())
-        return;
+        return false;
     const QString nivel = u'<' + IDNivel + u'>';
     const QString procura = u'|' + Tag.toUpper() + u"¨"_s;
     const QString marca = u'|' + Tag.trimmed().toUpper() + u"¨"_s;
     QStringList lista = linhas(ArquivoFormatoTXT);
-    for (QString &linha : lista) {
+    const qsizetype inicio = m_niveisTXT.isEmpty() ? 0 : m_niveisTXT.last().inicio;
+    bool preencheu = false;
+    for (qsizetype i = inicio; i < lista.size(); ++i) {
+        QString &linha = lista[i];
         if (linha.contains(nivel) && linha.toUpper().contains(procura)) {
             const qsizetype posicao = linha.indexOf(marca);
-            if (posicao >= 0)
+            if (posicao >= 0) {
                 linha.replace(posicao, marca.size(), u'|' + ConteudoProcessado);
+                preencheu = true;
+            }
         }
     }
     ArquivoFormatoTXT = juntar(lista);
+    return preencheu;
 }
 
 void TGerador::gtAjustarRegistros(const QString &ID)
 {
+    m_niveisTXT.clear();
     if (LayoutArquivoTXT.isEmpty())
         return;
 

@@ -14,7 +14,10 @@ enum class TFormatoGravacao : quint8 { fgXML, fgTXT };
 // The text XML writer every fiscal document writer stands on: it appends groups and typed fields in
 // call order, formats each value as the national layouts require, and collects readable alerts instead
 // of refusing content. The same calls can fill a pipe-separated TXT layout (gtNivel, gtCampo,
-// gtAjustarRegistros), idle while LayoutArquivoTXT is empty.
+// gtAjustarRegistros), idle while LayoutArquivoTXT is empty: a field fills the records of the group it is
+// written in (the enclosing group again once a sub-group has closed), and only those its group's own
+// opening brought in, never a record an earlier element of a repeated group left unfilled. A "|"
+// inside a value, which would split the record, is written to the TXT as a blank, with an alert.
 //
 // Values of wCampo: text as QString; integers as int/qint64; decimals as kivo::Decimal or
 // kivo::Currency (formatted from the exact value; a double is accepted and read as its shortest
@@ -55,10 +58,17 @@ public:
     bool SalvarArquivo(const QString &CaminhoArquivo, TFormatoGravacao FormatoGravacao = TFormatoGravacao::fgXML);
 
     void gtNivel(const QString &ID);
-    void gtCampo(const QString &Tag, const QString &ConteudoProcessado);
+    // True when the value filled a record.
+    bool gtCampo(const QString &Tag, const QString &ConteudoProcessado);
     void gtAjustarRegistros(const QString &ID);
 
 private:
+    struct NivelTXT {
+        QString id;
+        qsizetype inicio = 0;  // the first line of ArquivoFormatoTXT this opening brought in
+    };
+    QList<NivelTXT> m_niveisTXT;
+
     bool ignorada(const QString &listaIgnorar, const QString &textoTag) const;
     QString identacao() const;
     void escrever(const QString &linha);

@@ -7,6 +7,7 @@
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
 #include "nfe/model/FusoHorario.h"
+#include "nfe/model/LayoutTXTNFe.h"
 #include "nfe/model/TBuscaMunicipio.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeWComum.h"
@@ -102,8 +103,17 @@ bool TNFeW::GerarXml()
 
     MontarChave();
 
-    // The TXT form needs its layout, which this writer does not carry: it stays empty.
     Gerador.LayoutArquivoTXT.clear();
+    if (Opcoes.GerarTXTSimultaneamente) {
+        // Split as a text list splits: the layout's LF CR line ends leave empty entries, which match nothing.
+        QString layout = ObterLayoutTXT(FVersaoStr);
+        layout.replace(u"\r\n"_s, u"\n"_s);
+        layout.replace(u'\r', u'\n');
+        if (!layout.isEmpty()) {
+            Gerador.LayoutArquivoTXT = layout.split(u'\n');
+            Gerador.LayoutArquivoTXT.removeLast();
+        }
+    }
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ArquivoFormatoTXT.clear();
 

@@ -350,7 +350,7 @@ TEST(TGerador, TxtLayoutMode)
     g.wGrupo(u"refNF"_s, u"B20A"_s);  // opened, nothing written
     g.wGrupo(u"/refNF"_s);
     g.wGrupo(u"/ide"_s);
-    EXPECT_EQ(g.IDNivel, QString());
+    EXPECT_EQ(g.IDNivel, u"A01"_s);  // the enclosing group is current again
     g.gtAjustarRegistros(u"NFe123"_s);
     EXPECT_EQ(g.ArquivoFormatoTXT, u"NOTA FISCAL|1|\r\nA|4.00|NFe123|\r\nB|35||VENDA|\r\nB12a|4310|\r\n"_s);
 
@@ -362,4 +362,36 @@ TEST(TGerador, TxtLayoutMode)
     semLayout.gtAjustarRegistros(u"NFe1"_s);
     EXPECT_EQ(semLayout.ArquivoFormatoTXT, u"x"_s);
     EXPECT_EQ(semLayout.IDNivel, u"B01"_s);
+}
+
+// Fields written in a group after one of its sub-groups has closed fill the group's records; a field
+// fills only what its own group's opening brought in, never what an earlier element of a repeated
+// group left unfilled; and a "|" in a value cannot split its record.
+TEST(TGerador, TxtRegistrosDoGrupoCertoSemBarraNosValores)
+{
+    TGerador g;
+    g.LayoutArquivoTXT = QStringList{
+        u"<C01>C|XNOME¨|IE¨|"_s,
+        u"<C05>C05|XLGR¨|"_s,
+        u"<I18>I18|NDI¨|VAFRMM¨|"_s,
+    };
+    g.wGrupo(u"emit"_s, u"C01"_s);
+    g.wCampo(tcStr, u"C03"_s, u"xNome"_s, 1, 60, 1, u"Loja A|B"_s);
+    g.wGrupo(u"enderEmit"_s, u"C05"_s);
+    g.wCampo(tcStr, u"C06"_s, u"xLgr"_s, 1, 60, 1, u"Rua"_s);
+    g.wGrupo(u"/enderEmit"_s);
+    g.wCampo(tcStr, u"C17"_s, u"IE"_s, 1, 14, 1, u"123"_s);
+    g.wGrupo(u"/emit"_s);
+    g.wGrupo(u"DI"_s, u"I18"_s);
+    g.wCampo(tcStr, u"I19"_s, u"nDI"_s, 1, 12, 1, u"1"_s);  // no vAFRMM for this one
+    g.wGrupo(u"/DI"_s);
+    g.wGrupo(u"DI"_s, u"I18"_s);
+    g.wCampo(tcStr, u"I19"_s, u"nDI"_s, 1, 12, 1, u"2"_s);
+    g.wCampo(tcDe2, u"I23a"_s, u"vAFRMM"_s, 1, 15, 1, 9.5);
+    g.wGrupo(u"/DI"_s);
+    g.gtAjustarRegistros(u"NFe1"_s);
+    EXPECT_EQ(g.ArquivoFormatoTXT, u"C|Loja A B|123|\r\nC05|Rua|\r\nI18|1||\r\nI18|2|9.50|\r\n"_s);
+    ASSERT_EQ(g.ListaDeAlertas.size(), 1);
+    EXPECT_TRUE(g.ListaDeAlertas.first().contains(u"TXT"_s));
+    EXPECT_TRUE(g.ListaDeAlertas.first().contains(u"Loja A|B"_s));
 }

@@ -29,7 +29,11 @@ QString LeituraCFe::Elemento(const QString &xml, const QString &tag)
                                 + QRegularExpression::escape(tag) + u">"_s,
                                 QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(xml);
-    return m.hasMatch() ? desescapar(m.captured(1)).trimmed() : QString();
+    if (!m.hasMatch())
+        return {};
+    // A group keeps its inner elements; a value is read as text.
+    const QString conteudo = m.captured(1);
+    return (conteudo.contains(u'<') && !conteudo.trimmed().startsWith(u"<![CDATA["_s) ? conteudo : desescapar(conteudo)).trimmed();
 }
 
 QString LeituraCFe::Atributo(const QString &xml, const QString &tag, const QString &atributo)

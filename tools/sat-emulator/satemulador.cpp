@@ -2,14 +2,20 @@
 // by the library and valid until the next call on the same thread.
 #include "EmuladorSAT.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
-thread_local QByteArray t_resposta;
+// A plain pointer: a thread_local with a destructor would keep the library from ever being
+// unloaded, and the tests see the unload.
+thread_local char *t_resposta = nullptr;
 
 const char *devolver(const QByteArray &resposta)
 {
-    t_resposta = resposta;
-    return t_resposta.constData();
+    t_resposta = static_cast<char *>(std::realloc(t_resposta, size_t(resposta.size()) + 1));
+    std::memcpy(t_resposta, resposta.constData(), size_t(resposta.size()) + 1);
+    return t_resposta;
 }
 
 QByteArray txt(const char *s) { return s ? QByteArray(s) : QByteArray(); }

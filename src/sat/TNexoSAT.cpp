@@ -777,8 +777,8 @@ bool TNexoSAT::ValidarDadosVenda(const QString &dadosVenda, QString &msgErro)
     return m_ssl->Validar(dados, m_config->ArqSchema, msgErro);
 }
 
-void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, const QStringList &anexos, const QStringList &copias,
-                           const QStringList &mensagem)
+void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, QIODevice *stream, const QStringList &anexos,
+                           const QStringList &copias, const QStringList &mensagem, const QString &nomeArquivo)
 {
     if (!MAIL)
         throw ENexoSATErro(u"Componente VUViZora não associado"_s);
@@ -790,12 +790,27 @@ void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, const QS
         MAIL->body = mensagem.join(u"\r\n"_s);
         MAIL->altBody = QString(MAIL->body).remove(QRegularExpression(u"<[^>]*>"_s));
     }
-    MAIL->addAttachment(CFe.XMLOriginal.toUtf8(), u"AD"_s + CFe.infCFe.ID + u".xml"_s);
+    if (stream) {
+        if (!stream->isSequential())
+            stream->seek(0);
+        MAIL->addAttachment(stream->readAll(), nomeArquivo);
+    }
     for (const QString &anexo : anexos)
         MAIL->addAttachmentFile(anexo);
     for (const QString &copia : copias)
         MAIL->addCC(copia);
     MAIL->send();
+}
+
+void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, const QStringList &anexos, const QStringList &copias,
+                           const QStringList &mensagem)
+{
+    if (!MAIL)
+        throw ENexoSATErro(u"Componente VUViZora não associado"_s);
+    QByteArray xml = CFe.XMLOriginal.toUtf8();
+    QBuffer stream(&xml);
+    stream.open(QIODevice::ReadOnly);
+    EnviarEmail(para, assunto, &stream, anexos, copias, mensagem, u"AD"_s + CFe.infCFe.ID + u".xml"_s);
 }
 
 }  // namespace kivo

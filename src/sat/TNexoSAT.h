@@ -120,6 +120,10 @@ public:
     // Utilities.
     bool LerLoteCFe(const QString &arquivo, bool gravarXml);
     bool ValidarDadosVenda(const QString &dadosVenda, QString &msgErro);
+    // Sends through MAIL, with the stream (when given) attached as nomeArquivo.
+    void EnviarEmail(const QString &para, const QString &assunto, QIODevice *stream, const QStringList &anexos,
+                     const QStringList &copias, const QStringList &mensagem, const QString &nomeArquivo);
+    // The same with the CF-e's XML attached as "AD" + its ID + ".xml".
     void EnviarEmail(const QString &para, const QString &assunto, const QStringList &anexos = {},
                      const QStringList &copias = {}, const QStringList &mensagem = {});
 

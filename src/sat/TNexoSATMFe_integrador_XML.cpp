@@ -1,6 +1,10 @@
 #include "sat/TNexoSATMFe_integrador_XML.h"
 
 #include "dfe/ws/TNexoIntegrador.h"
+#include "dfe/ws/vfpe/TRespostaPagamento.h"
+#include "dfe/ws/vfpe/TRespostaStatusPagamento.h"
+#include "dfe/ws/vfpe/TRespostaVerificarStatusValidador.h"
+#include "dfe/ws/vfpe/TRetornoRespostaFiscal.h"
 #include "sat/ENexoSATErro.h"
 #include "sat/TNexoSAT.h"
 
@@ -138,6 +142,50 @@ QByteArray TNexoSATMFe_integrador_XML::TrocarCodigoDeAtivacao(const QByteArray &
     return enviar(u"TrocarCodigoDeAtivacao"_s, {u"codigoDeAtivacao="_s + atual, u"opcao="_s + QString::number(opcao),
                                                 u"novoCodigo="_s + QString::fromUtf8(novoCodigo),
                                                 u"confNovoCodigo="_s + QString::fromUtf8(novoCodigo)});
+}
+
+template <class TResposta>
+std::unique_ptr<TResposta> TNexoSATMFe_integrador_XML::pagamento(const QString &metodo,
+                                                                 const std::function<std::unique_ptr<TResposta>()> &chamada)
+{
+    m_dono->DoLog(metodo);
+    m_dono->IniciaComando();
+    std::unique_ptr<TResposta> resposta;
+    try {
+        resposta = chamada();
+    } catch (...) {
+        try {
+            m_dono->FinalizaComando(QByteArray());
+        } catch (...) {
+            // The integrator's failure is the one the caller needs.
+        }
+        throw;
+    }
+    m_dono->FinalizaComando(resposta ? m_dono->codificar(resposta->XML()) : QByteArray());
+    return resposta;
+}
+
+std::unique_ptr<TRespostaPagamento> TNexoSATMFe_integrador_XML::EnviarPagamento(TEnviarPagamento &pagamento)
+{
+    return this->pagamento<TRespostaPagamento>(u"EnviarPagamento"_s, [&] { return m_integrador->EnviarPagamento(pagamento); });
+}
+
+std::unique_ptr<TRespostaStatusPagamento> TNexoSATMFe_integrador_XML::EnviarStatusPagamento(TStatusPagamento &status)
+{
+    return pagamento<TRespostaStatusPagamento>(u"EnviarStatusPagamento"_s,
+                                               [&] { return m_integrador->EnviarStatusPagamento(status); });
+}
+
+std::unique_ptr<TRespostaVerificarStatusValidador> TNexoSATMFe_integrador_XML::VerificarStatusValidador(
+    TVerificarStatusValidador &consulta)
+{
+    return pagamento<TRespostaVerificarStatusValidador>(u"VerificarStatusValidador"_s,
+                                                        [&] { return m_integrador->VerificarStatusValidador(consulta); });
+}
+
+std::unique_ptr<TRetornoRespostaFiscal> TNexoSATMFe_integrador_XML::RespostaFiscal(TRespostaFiscal &resposta)
+{
+    return pagamento<TRetornoRespostaFiscal>(u"RespostaFiscal"_s, [&] { return m_integrador->RespostaFiscal(resposta); });
 }
 
 }  // namespace kivo

@@ -1,7 +1,16 @@
 #include "SatTeste.h"
 
 #include "dfe/ws/TNexoIntegrador.h"
+#include "dfe/ws/vfpe/TEnviarPagamento.h"
+#include "dfe/ws/vfpe/TRespostaFiscal.h"
+#include "dfe/ws/vfpe/TRespostaPagamento.h"
+#include "dfe/ws/vfpe/TRespostaStatusPagamento.h"
+#include "dfe/ws/vfpe/TRespostaVerificarStatusValidador.h"
+#include "dfe/ws/vfpe/TRetornoRespostaFiscal.h"
+#include "dfe/ws/vfpe/TStatusPagamento.h"
+#include "dfe/ws/vfpe/TVerificarStatusValidador.h"
 #include "sat/ENexoSATErro.h"
+#include "sat/TNexoSATMFe_integrador_XML.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +145,101 @@ TEST_F(SatIntegrador, CenariosDoIntegrador)
         if (c.cenario == u"outra-sessao")
             EXPECT_EQ(QDir(integrador.PastaOutput()).entryList(QDir::Files).size(), 1);  // the other session's answer stays
     }
+}
+
+const QByteArray chaveValidador = "7C1F4E2A-0B3D-4C5E-8F90-A1B2C3D4E5F6";
+
+TEST_F(SatIntegrador, PagamentosDoValidadorPeloMFe)
+{
+    iniciar(u"normal"_s);
+    auto &mfe = dynamic_cast<TNexoSATMFe_integrador_XML &>(sat.SAT());
+
+    TEnviarPagamento pagamento;
+    pagamento.ChaveAcessoValidador = QString::fromLatin1(chaveValidador);
+    pagamento.ChaveRequisicao = u"REQ-1"_s;
+    pagamento.Estabelecimento = u"10"_s;
+    pagamento.SerialPOS = u"POS-1"_s;
+    pagamento.CNPJ = u"16716114000172"_s;
+    pagamento.ValorTotalVenda = 20.51;
+    pagamento.CodigoMoeda = u"BRL"_s;
+    pagamento.OrigemPagamento = u"Caixa 1"_s;
+    const auto enviado = mfe.EnviarPagamento(pagamento);
+    ASSERT_TRUE(enviado);
+    // The request went under the driver's session and its answer is the command's answer.
+    EXPECT_EQ(pagamento.Identificador, sat.numeroSessao());
+    EXPECT_EQ(enviado->IntegradorResposta.Identificador, sat.numeroSessao());
+    EXPECT_EQ(enviado->IntegradorResposta.Codigo, u"AP"_s);
+    EXPECT_EQ(enviado->IDPagamento, 100000 + sat.numeroSessao() % 100000);
+    EXPECT_EQ(enviado->StatusPagamento, u"EmAnalise"_s);
+    EXPECT_EQ(sat.RespostaComando(), enviado->XML());
+    EXPECT_FALSE(sat.AguardandoResposta());
+
+    TStatusPagamento status;
+    status.ChaveAcessoValidador = pagamento.ChaveAcessoValidador;
+    status.IDFila = 555;
+    status.ValorPagamento = 20.51;
+    EXPECT_EQ(mfe.EnviarStatusPagamento(status)->Retorno, u"Status do pagamento recebido"_s);
+
+    TVerificarStatusValidador consulta;
+    consulta.ChaveAcessoValidador = pagamento.ChaveAcessoValidador;
+    consulta.IDFila = 555;
+    consulta.CNPJ = u"16716114000172"_s;
+    const auto validador = mfe.VerificarStatusValidador(consulta);
+    EXPECT_EQ(validador->IDFila, 555);
+    EXPECT_EQ(validador->UltimosQuatroDigitos, 4321);
+    EXPECT_DOUBLE_EQ(validador->ValorPagamento, 10.5);
+
+    TRespostaFiscal fiscal;
+    fiscal.ChaveAcessoValidador = pagamento.ChaveAcessoValidador;
+    fiscal.IDFila = 555;
+    fiscal.ChaveAcesso = u"35240116716114000172590009000040190000010001"_s;
+    const auto retornoFiscal = mfe.RespostaFiscal(fiscal);
+    EXPECT_EQ(retornoFiscal->IdRespostaFiscal, QString::number(700000 + sat.numeroSessao() % 100000));
+
+    const QString linhas = log();
+    for (const char *metodo : {"EnviarPagamento( ", "EnviarStatusPagamento( ", "VerificarStatusValidador( ", "RespostaFiscal( "})
+        EXPECT_TRUE(linhas.contains(QLatin1String(metodo))) << metodo;
+    EXPECT_TRUE(linhas.contains(u"<Nome>chaveAcessoValidador</Nome><Valor>********</Valor>"_s));
+    // Neither the log nor the kept copies show the validator key.
+    EXPECT_EQ(ambiente.arquivosCom(chaveValidador), QStringList());
+    EXPECT_FALSE(QDir(ambiente.pasta() + u"/backup/20240115"_s).isEmpty());
+}
+
+TEST_F(SatIntegrador, PagamentoSemRespostaNaoEhEscritoDuasVezes)
+{
+    iniciar(QString(), false);
+    auto &mfe = dynamic_cast<TNexoSATMFe_integrador_XML &>(sat.SAT());
+    TEnviarPagamento pagamento;
+    pagamento.ChaveAcessoValidador = QString::fromLatin1(chaveValidador);
+    pagamento.ValorTotalVenda = 5;
+    try {
+        mfe.EnviarPagamento(pagamento);
+        FAIL();
+    } catch (const ENexoDFeException &e) {
+        EXPECT_EQ(e.mensagem(), u"Sem Resposta do Integrador"_s);
+    }
+    EXPECT_TRUE(integrador.ErroTimeout());
+    EXPECT_FALSE(sat.AguardandoResposta());
+    // Written once: a copy taken later by the validator would charge the card twice.
+    EXPECT_EQ(log().count(u"Criando arquivo: "_s), 1);
+    EXPECT_TRUE(QDir(integrador.PastaInput()).isEmpty());
+}
+
+TEST_F(SatIntegrador, GrupoErroDoIntegrador)
+{
+    iniciar(u"erro"_s);
+    integrador.Clear();
+    integrador.NomeComponente = u"MF-e"_s;
+    integrador.NomeMetodo = u"ConsultarMFe"_s;
+    const QString resposta = integrador.Enviar(true);
+    EXPECT_EQ(resposta, u"Componente indisponivel"_s);
+    EXPECT_EQ(integrador.ErroResposta(), u"Componente indisponivel"_s);
+    EXPECT_EQ(integrador.Respostas, QStringList{u"Componente indisponivel"_s});
+    EXPECT_TRUE(integrador.UltimaResposta().contains(u"<Erro>"_s));
+    // Through the driver the text is no device answer: no code, and the driver is free again.
+    sat.ConsultarSAT();
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 0);
+    EXPECT_FALSE(sat.AguardandoResposta());
 }
 
 TEST(SatIntegradorCliente, PedidoEMetodo)

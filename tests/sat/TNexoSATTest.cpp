@@ -168,6 +168,34 @@ TEST_F(SatCiclo, SessaoErradaAlemDasTentativasLevantaErro)
     EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 8000);
 }
 
+TEST_F(SatCiclo, SessaoPerdidaQueOSATNaoConhece)
+{
+    sat.ValidarNumeroSessaoResposta = true;
+    sat.NumeroTentativasValidarSessao = 3;
+    int proxima = 300;
+    sat.OnGetNumeroSessao = [&](int &n) { n = (proxima += 10); };
+    ambiente.configurar({u"[Falhas]"_s, u"sessaoErrada=1"_s, u"consultaSessao=inexistente"_s});
+    // The answer comes as another session's and the device has no record of the one sent.
+    EXPECT_EQ(mensagem([&] { sat.EnviarDadosVenda(teste::vendaFixture()); }), u"ERRO: SAT nao respondeu a sessao [310]"_s);
+    EXPECT_TRUE(lerLog(ambiente).contains(u"Consultando Sessao [310], tentativa: 1"_s));
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 11003);
+    EXPECT_TRUE(sat.CFe.infCFe.ID.isEmpty());
+    EXPECT_FALSE(sat.AguardandoResposta());
+    sat.ConsultarSAT();
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 8000);
+}
+
+TEST_F(SatCiclo, EquipamentoLentoTemOTempoNoLog)
+{
+    ambiente.configurar({u"relogio=20240115103000"_s, u"[Falhas]"_s, u"atrasoMs=150"_s});
+    sat.EnviarDadosVenda(teste::vendaFixture());
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 6000);
+    static const QRegularExpression tempo(u"Tempo de Processamento: (\\d+\\.\\d{3}) segundos"_s);
+    const QRegularExpressionMatch m = tempo.match(lerLog(ambiente));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_GE(m.captured(1).toDouble(), 0.15);
+}
+
 TEST_F(SatCiclo, SemValidacaoUmaLinhaDeErroESemExcecao)
 {
     ambiente.configurar({u"[Falhas]"_s, u"sessaoErrada=1"_s});

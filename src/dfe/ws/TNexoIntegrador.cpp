@@ -3,6 +3,14 @@
 #include "dfe/texto/TextoXML.h"
 #include "dfe/ws/EIntegradorException.h"
 #include "dfe/ws/MascaraSegredos.h"
+#include "dfe/ws/vfpe/TEnviarPagamento.h"
+#include "dfe/ws/vfpe/TRespostaFiscal.h"
+#include "dfe/ws/vfpe/TRespostaPagamento.h"
+#include "dfe/ws/vfpe/TRespostaStatusPagamento.h"
+#include "dfe/ws/vfpe/TRespostaVerificarStatusValidador.h"
+#include "dfe/ws/vfpe/TRetornoRespostaFiscal.h"
+#include "dfe/ws/vfpe/TStatusPagamento.h"
+#include "dfe/ws/vfpe/TVerificarStatusValidador.h"
 #include "platform/Clock.h"
 #include "platform/text/Windows1252.h"
 
@@ -135,6 +143,44 @@ QString TNexoIntegrador::ConsultarNumeroSessaoIntegrador(int numeroSessao)
     NomeMetodo = u"numeroSessao"_s;
     setParametro(u"numeroSessao"_s, QString::number(numeroSessao));
     return Enviar(false);
+}
+
+template <class TResposta, class TPedido>
+std::unique_ptr<TResposta> TNexoIntegrador::enviarPagamento(const QString &metodo, TPedido &pedido)
+{
+    auto resposta = std::make_unique<TResposta>();
+    NumeroSessao = GerarNumeroSessao();
+    pedido.Identificador = NumeroSessao;
+    const QString xml = pedido.AsXMLString();
+    DoLog(metodo + u"( "_s + MascaraSegredos::Parametros(xml, ParametrosSecretos()) + u" )"_s);
+    try {
+        m_comando.EnviaComando(NumeroSessao, metodo, xml);
+    } catch (const ENexoDFeException &e) {
+        DoLog(u"EComandoIntegradorException: "_s + e.mensagem());
+        throw;
+    }
+    resposta->setXML(m_comando.Resposta);
+    return resposta;
+}
+
+std::unique_ptr<TRespostaPagamento> TNexoIntegrador::EnviarPagamento(TEnviarPagamento &pagamento)
+{
+    return enviarPagamento<TRespostaPagamento>(u"EnviarPagamento"_s, pagamento);
+}
+
+std::unique_ptr<TRespostaStatusPagamento> TNexoIntegrador::EnviarStatusPagamento(TStatusPagamento &status)
+{
+    return enviarPagamento<TRespostaStatusPagamento>(u"EnviarStatusPagamento"_s, status);
+}
+
+std::unique_ptr<TRespostaVerificarStatusValidador> TNexoIntegrador::VerificarStatusValidador(TVerificarStatusValidador &consulta)
+{
+    return enviarPagamento<TRespostaVerificarStatusValidador>(u"VerificarStatusValidador"_s, consulta);
+}
+
+std::unique_ptr<TRetornoRespostaFiscal> TNexoIntegrador::RespostaFiscal(TRespostaFiscal &resposta)
+{
+    return enviarPagamento<TRetornoRespostaFiscal>(u"RespostaFiscal"_s, resposta);
 }
 
 }  // namespace kivo

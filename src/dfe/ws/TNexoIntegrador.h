@@ -6,8 +6,18 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace kivo {
+
+class TEnviarPagamento;
+class TRespostaPagamento;
+class TStatusPagamento;
+class TRespostaStatusPagamento;
+class TVerificarStatusValidador;
+class TRespostaVerificarStatusValidador;
+class TRespostaFiscal;
+class TRetornoRespostaFiscal;
 
 // The client of the state's fiscal integrator: a command (component, method, "name=value"
 // parameters) goes out as a request file in the integrator's input folder and its answer comes back
@@ -55,6 +65,13 @@ public:
     // leaving its fields in Respostas.
     virtual QString Enviar(bool AdicionarNumeroSessao);
     QString ConsultarNumeroSessaoIntegrador(int numeroSessao);
+
+    // The payment validator's commands: the request gets a new session as its Identificador and
+    // the whole answer file goes to the answer (not split into Respostas).
+    std::unique_ptr<TRespostaPagamento> EnviarPagamento(TEnviarPagamento &pagamento);
+    std::unique_ptr<TRespostaStatusPagamento> EnviarStatusPagamento(TStatusPagamento &status);
+    std::unique_ptr<TRespostaVerificarStatusValidador> VerificarStatusValidador(TVerificarStatusValidador &consulta);
+    std::unique_ptr<TRetornoRespostaFiscal> RespostaFiscal(TRespostaFiscal &resposta);
     int GerarNumeroSessao();
     // The request for the prepared command, on one line.
     QString GerarXML() const;
@@ -64,6 +81,9 @@ public:
     static const QStringList &ParametrosSecretos();
 
 private:
+    template <class TResposta, class TPedido>
+    std::unique_ptr<TResposta> enviarPagamento(const QString &metodo, TPedido &pedido);
+
     TComandoIntegrador m_comando;
 };
 

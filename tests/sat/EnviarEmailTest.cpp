@@ -13,17 +13,6 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 namespace {
 
-// The decoded content of the MIME part whose headers contain `marca`.
-QByteArray parte(const QByteArray &dados, const QByteArray &marca)
-{
-    const qsizetype inicio = dados.indexOf(marca);
-    if (inicio < 0)
-        return {};
-    const qsizetype corpo = dados.indexOf("\r\n\r\n", inicio) + 4;
-    const qsizetype fim = dados.indexOf("\r\n--", corpo);
-    return QByteArray::fromBase64(dados.mid(corpo, fim - corpo).replace("\r\n", ""));
-}
-
 // A signed CF-e from the emulator in the driver, and an SMTP account on a loopback server.
 class SatEmail : public ::testing::Test {
 protected:
@@ -70,10 +59,10 @@ TEST_F(SatEmail, CFeAnexadoComONomeDoSeuID)
     ASSERT_EQ(mensagens.size(), 1);
     const QByteArray &dados = mensagens.first().data;
     EXPECT_EQ(mensagens.first().rcptTo, (QList<QByteArray>{"<cliente@example.com>", "<copia@example.com>"}));
-    const QByteArray anexo = parte(dados, "filename=\"AD" + sat.CFe.infCFe.ID.toLatin1() + ".xml\"");
+    const QByteArray anexo = test::parteMime(dados, "filename=\"AD" + sat.CFe.infCFe.ID.toLatin1() + ".xml\"");
     EXPECT_EQ(anexo, sat.CFe.XMLOriginal.toUtf8());
     EXPECT_TRUE(anexo.contains("Id=\"CFe" + sat.CFe.infCFe.ID.toLatin1() + '"'));
-    EXPECT_EQ(parte(dados, "text/plain"), "Segue o cupom.");
+    EXPECT_EQ(test::parteMime(dados, "text/plain"), "Segue o cupom.");
 }
 
 TEST_F(SatEmail, StreamAnexadoInteiroComONomeDado)
@@ -86,7 +75,7 @@ TEST_F(SatEmail, StreamAnexadoInteiroComONomeDado)
     sat.EnviarEmail(u"cliente@example.com"_s, u"Extrato"_s, &stream, {}, {}, {}, u"extrato.xml"_s);
     const auto mensagens = servidor.messages();
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_EQ(parte(mensagens.first().data, "filename=\"extrato.xml\""), conteudo);
+    EXPECT_EQ(test::parteMime(mensagens.first().data, "filename=\"extrato.xml\""), conteudo);
     EXPECT_FALSE(mensagens.first().data.contains("filename=\"AD"));
 }
 

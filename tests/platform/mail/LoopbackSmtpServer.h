@@ -151,4 +151,15 @@ private:
     QList<Message> m_messages;
 };
 
+// The decoded content of the MIME part of a message whose headers contain `marca`.
+inline QByteArray parteMime(const QByteArray &dados, const QByteArray &marca)
+{
+    const qsizetype inicio = dados.indexOf(marca);
+    if (inicio < 0)
+        return {};
+    const qsizetype corpo = dados.indexOf("\r\n\r\n", inicio) + 4;
+    const qsizetype fim = dados.indexOf("\r\n--", corpo);
+    return QByteArray::fromBase64(dados.mid(corpo, fim - corpo).replace("\r\n", ""));
+}
+
 }  // namespace kivo::test

@@ -22,17 +22,6 @@ void conta(SmtpMail &mail, int porta)
     mail.timeoutMs = 5000;
 }
 
-// The decoded content of the MIME part whose headers contain `marca`.
-QByteArray parte(const QByteArray &dados, const QByteArray &marca)
-{
-    const qsizetype inicio = dados.indexOf(marca);
-    if (inicio < 0)
-        return {};
-    const qsizetype corpo = dados.indexOf("\r\n\r\n", inicio) + 4;
-    const qsizetype fim = dados.indexOf("\r\n--", corpo);
-    return QByteArray::fromBase64(dados.mid(corpo, fim - corpo).replace("\r\n", ""));
-}
-
 }  // namespace
 
 TEST(SmtpMail, SendsTheEnvelopeHeadersBodiesAndAttachments)
@@ -68,10 +57,10 @@ TEST(SmtpMail, SendsTheEnvelopeHeadersBodiesAndAttachments)
     EXPECT_TRUE(m.data.contains("Reply-To: resposta@example.com\r\n"));
     EXPECT_TRUE(m.data.contains("Subject: =?UTF-8?B?" + u"NFC-e nº 12"_s.toUtf8().toBase64() + "?=\r\n"));
     EXPECT_FALSE(m.data.contains("oculto@example.com"));
-    EXPECT_EQ(parte(m.data, "text/plain"), "Segue a nota.");
-    EXPECT_EQ(parte(m.data, "text/html"), "<p>Segue a <b>nota</b>.</p>");
-    EXPECT_EQ(parte(m.data, "filename=\"nota-12.xml\""), QByteArray("<NFe>ação</NFe>"));
-    EXPECT_EQ(parte(m.data, "filename=\"danfe.pdf\""), "%PDF-1.4 teste");
+    EXPECT_EQ(test::parteMime(m.data, "text/plain"), "Segue a nota.");
+    EXPECT_EQ(test::parteMime(m.data, "text/html"), "<p>Segue a <b>nota</b>.</p>");
+    EXPECT_EQ(test::parteMime(m.data, "filename=\"nota-12.xml\""), QByteArray("<NFe>ação</NFe>"));
+    EXPECT_EQ(test::parteMime(m.data, "filename=\"danfe.pdf\""), "%PDF-1.4 teste");
 }
 
 TEST(SmtpMail, RefusalsAndBadInputAreClearErrors)

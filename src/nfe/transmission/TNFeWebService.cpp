@@ -1,0 +1,131 @@
+#include "nfe/transmission/TNFeWebService.h"
+
+#include "dfe/ENexoDFeException.h"
+#include "dfe/ssl/TDFeSSL.h"
+#include "dfe/ws/TNexoIntegrador.h"
+#include "nfe/transmission/TNexoNFe.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+TNFeWebService::TNFeWebService(TNexoNFe *AOwner)
+    : TDFeWebService(AOwner), FPNexoNFe(AOwner), FPConfiguracoesNFe(&AOwner->Configuracoes())
+{
+    TNFeWebService::Clear();
+}
+
+void TNFeWebService::Clear()
+{
+    TDFeWebService::Clear();
+    FPStatus = TStatusNexoNFe::stIdle;
+    if (TDFeSSL *ssl = SSL())
+        ssl->setUseCertificateHTTP(true);
+}
+
+TModeloDF TNFeWebService::ModeloPorChave(const QString &chave) const
+{
+    const QString modelo = chave.trimmed().mid(20, 2);
+    if (modelo == u"55")
+        return TModeloDF::moNFe;
+    if (modelo == u"65")
+        return TModeloDF::moNFCe;
+    return FPConfiguracoesNFe->Geral().ModeloDF();
+}
+
+void TNFeWebService::PrepararServico()
+{
+    m_preparado = false;
+    TDFeWebService::PrepararServico();
+    // A log handler may have taken the missing address as handled: nothing can be sent all the same.
+    if (FPURL.isEmpty())
+        throw ENexoDFeException(u"URL não definida para: "_s + NomeClasse());
+    TDFeSSL *ssl = SSL();
+    FOldSSLType = ssl ? ssl->SSLType() : TSSLType::LT_TLSv1_2;
+    FOldHeaderElement = FPHeaderElement;
+    if (FPConfiguracoesNFe->Geral().VersaoDF == TVersaoDF::ve400)
+        FPHeaderElement.clear();
+    m_preparado = true;
+    FPNexoNFe->SetStatus(FPStatus);
+}
+
+void TNFeWebService::DefinirURL()
+{
+    FPVersaoServico.clear();
+    FPURL.clear();
+    FPServico.clear();
+    FPSoapAction.clear();
+    double versao = 0;
+    FPNexoNFe->LerServicoDeParams(FPLayout, versao, FPURL, FPServico, FPSoapAction);
+    FPVersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TNFeWebService::PrepararIntegrador()
+{
+    TDFeWebService::PrepararIntegrador();
+    if (TNexoIntegrador *integrador = FPNexoNFe->Integrador())
+        integrador->NomeComponente = FPNexoNFe->GetNomeModeloDFe().toUpper();
+}
+
+void TNFeWebService::TransmitirEnvelope()
+{
+    TNexoIntegrador *integrador = FPNexoNFe->Integrador();
+    // An NF-e always goes over HTTPS; only an NFC-e goes through the integrator.
+    if (integrador == nullptr || FPConfiguracoesNFe->Geral().ModeloDF() != TModeloDF::moNFe) {
+        TDFeWebService::TransmitirEnvelope();
+        return;
+    }
+    FPNexoNFe->setIntegrador(nullptr);
+    try {
+        TDFeWebService::TransmitirEnvelope();
+    } catch (...) {
+        FPNexoNFe->setIntegrador(integrador);
+        throw;
+    }
+    FPNexoNFe->setIntegrador(integrador);
+}
+
+void TNFeWebService::FinalizarServico()
+{
+    if (m_preparado) {
+        if (TDFeSSL *ssl = SSL())
+            ssl->setSSLType(FOldSSLType);
+        FPHeaderElement = FOldHeaderElement;
+        m_preparado = false;
+    }
+    FPNexoNFe->SetStatus(TStatusNexoNFe::stIdle);
+}
+
+QString TNFeWebService::GerarVersaoDadosSoap()
+{
+    if (FPVersaoServico.isEmpty())
+        FPVersaoServico = FPNexoNFe->LerVersaoDeParams(FPLayout);
+    return u"<versaoDados>"_s + FPVersaoServico + u"</versaoDados>"_s;
+}
+
+QString TNFeWebService::ConteudoDoResultado(const QString &nomes, const QString &texto)
+{
+    for (const QString &nome : nomes.split(u'|', Qt::SkipEmptyParts)) {
+        const QRegularExpression inicio(u"<([A-Za-z_][\\w.-]*:)?"_s + QRegularExpression::escape(nome)
+                                            + u"(\\s[^>]*)?>"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch achado = inicio.match(texto);
+        if (!achado.hasMatch() || achado.captured().endsWith(u"/>"_s))
+            continue;
+        const QRegularExpression fim(u"</"_s + QRegularExpression::escape(achado.captured(1))
+                                         + QRegularExpression::escape(nome) + u"\\s*>"_s,
+                                     QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch fecho = fim.match(texto, achado.capturedEnd());
+        if (!fecho.hasMatch())
+            continue;
+        const QString conteudo =
+            texto.mid(achado.capturedEnd(), fecho.capturedStart() - achado.capturedEnd()).trimmed();
+        if (!conteudo.isEmpty())
+            return conteudo;
+    }
+    return {};
+}
+
+}  // namespace kivo

@@ -20,6 +20,7 @@ Control (same port, same TLS, paths starting with "/_"):
                   cliente, assinatura, schema}
 A STEP is used once, in order, by the next request to the service:
   {"cStat": 105, "xMotivo": "..."}      the service's normal answer with that status
+  {"cStat": 108, "xObs": "..."}          (status service) with an observation
   {"falha": "xml-malformado"}            200 with a body that is not well-formed XML
   {"falha": "sem-resultado"}             200 with a SOAP envelope without the result element
   {"falha": "http500"}                   500 with a SOAP fault
@@ -42,6 +43,7 @@ import tempfile
 import threading
 import time
 import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
 
 NS_NFE = "http://www.portalfiscal.inf.br/nfe"
 NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
@@ -71,9 +73,10 @@ def status_servico(pedido, passo):
     cstat = str(passo.get("cStat", 107))
     motivo = passo.get("xMotivo", "Servico em Operacao")
     cuf = texto(cons, "n:cUF") or "35"
+    obs = "<xObs>%s</xObs>" % escape(passo["xObs"]) if passo.get("xObs") else ""
     return ('<retConsStatServ versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
-            '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><tMed>1</tMed></retConsStatServ>'
-            % (NS_NFE, texto(cons, "n:tpAmb") or "2", VER_APLIC, cstat, motivo, cuf, agora()))
+            '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><tMed>1</tMed>%s</retConsStatServ>'
+            % (NS_NFE, texto(cons, "n:tpAmb") or "2", VER_APLIC, cstat, escape(motivo), cuf, agora(), obs))
 
 
 def autorizacao(pedido, passo):

@@ -25,7 +25,7 @@ bool estadoComHorarioDeVerao(const QString &sigla)
     return estados.contains(sigla);
 }
 
-QDateTime relogio(const QDateTime &momento) { return QDateTime(momento.date(), momento.time(), QTimeZone::UTC); }
+QDateTime relogio(const QDateTime &momento) { return QDateTime(momento.date(), momento.time(), Qt::UTC); }
 
 QString dataHora(const QDateTime &momento)
 {

@@ -6,6 +6,8 @@
 #include "nfe/transmission/TNexoNFe.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QIODevice>
 
 using namespace Qt::StringLiterals;
@@ -36,10 +38,8 @@ QString aparado(const QString &texto)
 
 }  // namespace
 
-TNotasFiscais::TNotasFiscais(QObject *AOwner) : m_nexoNFe(qobject_cast<TNexoNFe *>(AOwner))
+TNotasFiscais::TNotasFiscais(QObject *AOwner) : m_nexoNFe(dynamic_cast<TNexoNFe *>(AOwner))
 {
-    if (m_nexoNFe == nullptr)
-        m_nexoNFe = dynamic_cast<TNexoNFe *>(AOwner);
     if (m_nexoNFe == nullptr)
         throw ENexoNFeException(u"AOwner deve ser do tipo TNexoNFe"_s);
 }
@@ -54,7 +54,7 @@ NotaFiscal &TNotasFiscais::Add()
 
 NotaFiscal &TNotasFiscais::Insert(int Index)
 {
-    const auto posicao = m_notas.begin() + qBound<qsizetype>(0, Index, qsizetype(m_notas.size()));
+    const auto posicao = m_notas.begin() + std::clamp<qsizetype>(Index, 0, qsizetype(m_notas.size()));
     return **m_notas.insert(posicao, std::make_unique<NotaFiscal>(*this));
 }
 

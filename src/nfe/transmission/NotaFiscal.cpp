@@ -13,8 +13,10 @@
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
+#include "nfe/transmission/TProtDFeCollectionItem.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +105,11 @@ QString NotaFiscal::Msg() const { return m_nfe->procNFe.xMotivo; }
 bool NotaFiscal::Confirmada() const { return TNexoNFe::CstatConfirmada(cStat()); }
 bool NotaFiscal::Processada() const { return TNexoNFe::CstatProcessado(cStat()); }
 bool NotaFiscal::Cancelada() const { return TNexoNFe::CstatCancelada(cStat()); }
+bool NotaFiscal::Denegada() const
+{
+    const int codigo = cStat();
+    return codigo == 110 || codigo == 301 || codigo == 302 || codigo == 303;
+}
 QString NotaFiscal::NumID() const { return SomenteNumeros(m_nfe->infNFe.ID); }
 
 QString NotaFiscal::GerarXML()
@@ -260,6 +267,57 @@ bool NotaFiscal::LerXML(const QString &AXML)
     m_leitor->Leitor.Arquivo = texto;
     m_leitor->LerXml();
     return true;
+}
+
+void NotaFiscal::AplicarProtocolo(const TProtDFeCollectionItem &Protocolo, const QString &Versao, bool GerarProcessado)
+{
+    const QString chave = SomenteNumeros(Protocolo.chDFe);
+    if (chave != NumID())
+        throw ENexoNFeException(u"O protocolo recebido é da chave "_s + chave + u", não da NF-e "_s + NumID() + u'.');
+    if (configuracoes().Geral().ValidarDigest && !Protocolo.digVal.isEmpty()
+        && Protocolo.digVal != m_nfe->signature.DigestValue)
+        throw ENexoNFeException(u"DigestValue do documento "_s + NumID() + u" não confere."_s);
+
+    QString processado;
+    if (GerarProcessado) {
+        TProcNFe proc;
+        QString documento = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
+        if (documento.startsWith(u"<?xml"_s))
+            documento = documento.mid(documento.indexOf(u"?>"_s) + 2);
+        proc.XML_NFe = documento;
+        proc.XML_prot = Protocolo.XMLprotDFe;
+        proc.Versao = Versao;
+        if (Protocolo.XMLprotDFe.isEmpty() || !proc.GerarXML())
+            throw ENexoNFeException(u"Não foi possível montar o documento processado da NF-e "_s + NumID() + u": "_s
+                                    + proc.Gerador.ListaDeAlertas.join(u"; "_s));
+        processado = proc.Gerador.ArquivoFormatoXML;
+    }
+
+    TProcNFe &proc = m_nfe->procNFe;
+    proc.tpAmb = Protocolo.tpAmb;
+    proc.verAplic = Protocolo.verAplic;
+    proc.chNFe = chave;
+    proc.dhRecbto = Protocolo.dhRecbto;
+    proc.nProt = Protocolo.nProt;
+    proc.digVal = Protocolo.digVal;
+    proc.cStat = Protocolo.cStat;
+    proc.xMotivo = Protocolo.xMotivo;
+    proc.cMsg = Protocolo.cMsg;
+    proc.xMsg = Protocolo.xMsg;
+    proc.Versao = Versao;
+    if (GerarProcessado)
+        setXMLOriginal(processado);
+}
+
+void NotaFiscal::GravarProcessado()
+{
+    const TArquivosConfNFe &arquivos = configuracoes().Arquivos();
+    if (!arquivos.Salvar || (arquivos.SalvarApenasNFeProcessadas && !Processada()))
+        return;
+    if (!NomeArq.isEmpty() && QFileInfo::exists(NomeArq))
+        componente().Gravar(NomeArq, m_xmlOriginal);
+    if (CalcularNomeArquivoCompleto() != NomeArq)
+        GravarXML();
 }
 
 QString NotaFiscal::nomeArquivoXML() const

@@ -15,6 +15,7 @@ class TNFeR;
 class TNFeW;
 class TNexoNFe;
 class TNotasFiscais;
+class TProtDFeCollectionItem;
 
 // One NF-e or NFC-e of the component's batch with what the program derives from it: the generated
 // and the signed XML (always UTF-8 text with its declaration), the writer's alerts, the texts of the
@@ -49,6 +50,10 @@ public:
     bool Confirmada() const;
     bool Processada() const;
     bool Cancelada() const;
+    // Use denied (110, 301, 302, 303): processed, with its legal record, but no sale to print.
+    bool Denegada() const;
+    // Processed and not denied.
+    bool Autorizada() const { return Confirmada() && !Denegada(); }
     // The digits of infNFe's Id: the access key of a generated note.
     QString NumID() const;
 
@@ -64,6 +69,15 @@ public:
     // Whether the access key agrees with the fields it is made of.
     bool ChaveConfereComCampos();
     bool LerXML(const QString &AXML);
+
+    // Takes the authority's protocol for this note. The digest must equal the signature's (Base64 is
+    // compared exactly); with GerarProcessado the note's text becomes its nfeProc, built from the
+    // protocol element as the authority wrote it. Raises ENexoNFeException and leaves the note as it
+    // was when the protocol is for another key, its digest differs or no nfeProc can be built.
+    void AplicarProtocolo(const TProtDFeCollectionItem &Protocolo, const QString &Versao, bool GerarProcessado);
+    // Writes the processed note when the file settings ask: over its own file when it has one, and
+    // under its standard name.
+    void GravarProcessado();
 
     bool GravarXML(const QString &NomeArquivo = QString(), const QString &PathArquivo = QString());
     bool GravarStream(QIODevice &AStream);

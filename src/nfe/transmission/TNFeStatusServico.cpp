@@ -43,6 +43,7 @@ void TNFeStatusServico::Clear()
     FPLayout = TLayOut::LayNfeStatusServico;
     FPArqEnv = u"ped-sta"_s;
     FPArqResp = u"sta"_s;
+    FPPrefixoUnico = true;
     versao.clear();
     verAplic.clear();
     cStat = 0;

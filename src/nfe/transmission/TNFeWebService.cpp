@@ -1,15 +1,23 @@
 #include "nfe/transmission/TNFeWebService.h"
 
 #include "dfe/ENexoDFeException.h"
+#include "dfe/conf/TArquivosConf.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/transmission/TNexoNFe.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
+
+// An error the log handler took: it ends the exchange quietly.
+class TNFeWebService::FalhaTratada : public ENexoDFeException {
+public:
+    using ENexoDFeException::ENexoDFeException;
+};
 
 TNFeWebService::TNFeWebService(TNexoNFe *AOwner)
     : TDFeWebService(AOwner), FPNexoNFe(AOwner), FPConfiguracoesNFe(&AOwner->Configuracoes())
@@ -17,9 +25,47 @@ TNFeWebService::TNFeWebService(TNexoNFe *AOwner)
     TNFeWebService::Clear();
 }
 
+bool TNFeWebService::Executar()
+{
+    try {
+        return TDFeWebService::Executar();
+    } catch (const FalhaTratada &) {
+        FinalizarServico();
+        return false;
+    }
+}
+
+void TNFeWebService::Falhar(const QString &Msg)
+{
+    LevantarErro(Msg);
+    throw FalhaTratada(Msg);
+}
+
+QString TNFeWebService::PrefixoArquivo()
+{
+    const QString base = PrefixoBase();
+    if (!FPPrefixoUnico)
+        return base;
+    if (base == m_prefixoBase && !m_prefixo.isEmpty())
+        return m_prefixo;
+    const QString pasta = FPConfiguracoes->Arquivos().PathSalvar();
+    const auto usado = [&](const QString &prefixo) {
+        return QFileInfo::exists(pasta + prefixo + u'-' + FPArqEnv + u".xml"_s)
+               || QFileInfo::exists(pasta + prefixo + u'-' + FPArqEnv + u"-soap.xml"_s);
+    };
+    QString prefixo = base;
+    for (int n = 2; usado(prefixo); ++n)
+        prefixo = base + u'-' + QString::number(n);
+    m_prefixoBase = base;
+    m_prefixo = prefixo;
+    return prefixo;
+}
+
 void TNFeWebService::Clear()
 {
     TDFeWebService::Clear();
+    m_prefixoBase.clear();
+    m_prefixo.clear();
     FPStatus = TStatusNexoNFe::stIdle;
     if (TDFeSSL *ssl = SSL())
         ssl->setUseCertificateHTTP(true);
@@ -41,7 +87,7 @@ void TNFeWebService::PrepararServico()
     TDFeWebService::PrepararServico();
     // A log handler may have taken the missing address as handled: nothing can be sent all the same.
     if (FPURL.isEmpty())
-        throw ENexoDFeException(u"URL não definida para: "_s + NomeClasse());
+        throw FalhaTratada(u"URL não definida para: "_s + NomeClasse());
     TDFeSSL *ssl = SSL();
     FOldSSLType = ssl ? ssl->SSLType() : TSSLType::LT_TLSv1_2;
     FOldHeaderElement = FPHeaderElement;
@@ -95,7 +141,8 @@ void TNFeWebService::FinalizarServico()
         FPHeaderElement = FOldHeaderElement;
         m_preparado = false;
     }
-    FPNexoNFe->SetStatus(TStatusNexoNFe::stIdle);
+    if (FPEncerrarStatus)
+        FPNexoNFe->SetStatus(TStatusNexoNFe::stIdle);
 }
 
 QString TNFeWebService::GerarVersaoDadosSoap()

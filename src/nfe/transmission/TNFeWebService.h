@@ -20,6 +20,8 @@ class TNFeWebService : public TDFeWebService {
 public:
     explicit TNFeWebService(TNexoNFe *AOwner);
 
+    // The template's exchange; False also when the log handler took an error that stopped it.
+    bool Executar() override;
     QString NomeClasse() const override { return QStringLiteral("TNFeWebService"); }
     void Clear() override;
 
@@ -35,6 +37,13 @@ protected:
     void TransmitirEnvelope() override;
     void FinalizarServico() override;
     QString GerarVersaoDadosSoap() override;
+    // The prefix of the request and answer files: PrefixoBase, with "-2", "-3"... when a request
+    // file of that prefix is already saved, for services whose prefix repeats (FPPrefixoUnico).
+    QString PrefixoArquivo() override;
+    virtual QString PrefixoBase() { return TDFeWebService::PrefixoArquivo(); }
+    // Logs and raises the text; when the log handler takes it, the exchange stops all the same and
+    // Executar answers False.
+    [[noreturn]] void Falhar(const QString &Msg);
 
     // The trimmed content of the first element of the '|'-separated names found non-empty in the
     // text, names compared in any letter case and with any prefix.
@@ -44,8 +53,15 @@ protected:
     TConfiguracoesNFe *FPConfiguracoesNFe;
     TStatusNexoNFe FPStatus = TStatusNexoNFe::stIdle;
     TLayOut FPLayout = TLayOut::LayNfeStatusServico;
+    bool FPPrefixoUnico = false;
+    // The component's status goes back to idle at the end of the exchange (a service that repeats
+    // exchanges keeps its own status over all of them).
+    bool FPEncerrarStatus = true;
 
 private:
+    class FalhaTratada;
+    QString m_prefixoBase;
+    QString m_prefixo;
     TSSLType FOldSSLType = TSSLType::LT_TLSv1_2;
     QString FOldHeaderElement;
     bool m_preparado = false;

@@ -7,12 +7,17 @@
 #include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNFeConsulta.h"
+#include "nfe/transmission/TNFeRecepcao.h"
+#include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
 #include "platform/money/Currency.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +88,66 @@ void TNexoNFe::setDANFE(TNexoDFeDANFeReport *valor)
         antigo->m_nexoNFe = nullptr;
     if (valor != nullptr && valor->NexoNFe() != this)
         valor->setNexoNFe(this);
+}
+
+void TNexoNFe::Pausar(unsigned milissegundos)
+{
+    if (OnPausar)
+        OnPausar(milissegundos);
+    else if (milissegundos > 0)
+        QThread::msleep(milissegundos);
+}
+
+bool TNexoNFe::Enviar(qint64 ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    return Enviar(QString::number(ALote), Imprimir, Sincrono, Zipado);
+}
+
+bool TNexoNFe::Enviar(const QString &ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    WebServices().Enviar().Clear();
+    WebServices().Retorno().Clear();
+    // A log handler may take these errors, but nothing is sent then.
+    if (NotasFiscais().isEmpty()) {
+        GerarException(u"ERRO: Nenhuma NF-e adicionada ao Lote"_s);
+        return false;
+    }
+    if (NotasFiscais().Count() > 50) {
+        GerarException(u"ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: "_s
+                       + QString::number(NotasFiscais().Count()));
+        return false;
+    }
+    NotasFiscais().Assinar();
+    NotasFiscais().Validar();
+    const bool resultado = WebServices().Envia(ALote, Sincrono, Zipado);
+    if (resultado && Imprimir && DANFE() != nullptr) {
+        for (int i = 0; i < NotasFiscais().Count(); ++i) {
+            if (NotasFiscais()[i].Autorizada())
+                NotasFiscais()[i].Imprimir();
+        }
+    }
+    return resultado;
+}
+
+bool TNexoNFe::Consultar(const QString &AChave, bool AExtrairEventos)
+{
+    if (NotasFiscais().isEmpty() && AChave.trimmed().isEmpty()) {
+        GerarException(u"ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"_s);
+        return false;
+    }
+    TNFeConsulta &consulta = WebServices().Consulta();
+    consulta.ExtrairEventos = AExtrairEventos;
+    if (!AChave.trimmed().isEmpty()) {
+        NotasFiscais().Clear();
+        consulta.setNFeChave(AChave);
+        consulta.Executar();
+    } else {
+        for (int i = 0; i < NotasFiscais().Count(); ++i) {
+            consulta.setNFeChave(NotasFiscais()[i].NumID());
+            consulta.Executar();
+        }
+    }
+    return true;
 }
 
 void TNexoNFe::SetStatus(TStatusNexoNFe stNewStatus)

@@ -36,6 +36,18 @@ public:
     TNexoDFeDANFeReport *DANFE() const;
     void setDANFE(TNexoDFeDANFeReport *valor);
 
+    // Signs (with the QR code for an NFC-e), validates and sends the batch, and merges the answer.
+    // True when every note was authorised; a failure raises (False when the log handler took it).
+    // With Imprimir, the authorised notes are printed through the linked printout.
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // The situation of the key (the batch is emptied first), or of every note of the batch.
+    bool Consultar(const QString &AChave = QString(), bool AExtrairEventos = false);
+
+    // The pause between attempts; the program's thread sleeps unless a test puts its own here.
+    std::function<void(unsigned milissegundos)> OnPausar;
+    void Pausar(unsigned milissegundos);
+
     TStatusNexoNFe Status() const { return m_status; }
     // Stores the status and calls OnStatusChange when it changed.
     void SetStatus(TStatusNexoNFe stNewStatus);

@@ -29,6 +29,8 @@ A STEP is used once, in order, by the next request to the service:
   {"schema": false}                      (with any of the above) the message is not checked against its XSD
   {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no protocol
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
+  {"itens": {"2": 573}, "inverter": true} (events) the status of the n-th event; the items in reverse order
+  {"cStatLote": 489, "xMotivoLote": "..."} (events) the batch refused
 Notes it authorises are kept: the same key again is answered 204 (same digest) or 539, the protocol
 query finds them (100) or answers 217, and an asynchronous batch's protocols wait for its receipt.
 
@@ -182,28 +184,60 @@ def consulta_protocolo(pedido, passo):
                prot if prot and cstat in ("100", "101", "110", "150", "151", "155", "301", "302", "303") else ""))
 
 
+def recepcao_evento(pedido, passo):
+    env = pedido["mensagem"]
+    ns = {"n": NS_NFE}
+    lote = texto(env, "n:idLote")
+    cstat_lote = str(passo.get("cStatLote", 128))
+    itens = []
+    eventos = env.findall("n:evento", ns) if env is not None else []
+    for posicao, evento in enumerate(eventos):
+        inf = evento.find("n:infEvento", ns)
+        cstat = str((passo.get("itens") or {}).get(str(posicao + 1), 135)) if isinstance(passo.get("itens"), dict) \
+            else "135"
+        motivo = passo.get("xMotivo", "Evento registrado e vinculado a NF-e") if cstat in ("135", "136", "155") \
+            else "Rejeicao: Duplicidade de evento"
+        nprot = novo_nprot() if cstat in ("135", "136", "155") else ""
+        itens.append('<retEvento versao="1.00"><infEvento Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
+                     '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>'
+                     '<tpEvento>%s</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>%s</nSeqEvento>'
+                     '<dhRegEvento>%s</dhRegEvento>%s</infEvento></retEvento>'
+                     % (nprot or novo_nprot(), texto(inf, "n:tpAmb") or "2", VER_APLIC, texto(inf, "n:cOrgao"), cstat,
+                        escape(motivo), texto(inf, "n:chNFe"), texto(inf, "n:tpEvento"), texto(inf, "n:nSeqEvento"),
+                        agora(), "<nProt>%s</nProt>" % nprot if nprot else ""))
+    if passo.get("inverter"):
+        itens.reverse()
+    return ('<retEnvEvento versao="1.00" xmlns="%s"><idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>%s</verAplic>'
+            '<cOrgao>35</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo>%s</retEnvEvento>'
+            % (NS_NFE, lote, VER_APLIC, cstat_lote,
+               escape(passo.get("xMotivoLote", "Lote de evento processado" if cstat_lote == "128" else "Rejeicao")),
+               "".join(itens) if cstat_lote == "128" else ""))
+
+
 # service name -> (answer builder, schema file of the request message)
 SERVICOS = {
     "NFeStatusServico4": (status_servico, "consStatServ_v4.00.xsd"),
     "NFeAutorizacao4": (autorizacao, "enviNFe_v4.00.xsd"),
     "NFeRetAutorizacao4": (retorno_autorizacao, "consReciNFe_v4.00.xsd"),
     "NFeConsultaProtocolo4": (consulta_protocolo, "consSitNFe_v4.00.xsd"),
+    "NFeRecepcaoEvento4": (recepcao_evento, "envEvento_v1.00.xsd"),
 }
 
 
 # ---- checks ---------------------------------------------------------------------------------
 
 def verificar_assinaturas(mensagem_xml):
-    """'ausente', 'ok' or 'falhou': every signed NFe checked by xmlsec1 against the CA."""
-    documentos = re.findall(r"<NFe[\s>].*?</NFe>", mensagem_xml, re.S)
-    documentos = [d for d in documentos if "<Signature" in d]
+    """'ausente', 'ok' or 'falhou': every signed NFe and evento checked by xmlsec1 against the CA."""
+    documentos = [(d, "infNFe") for d in re.findall(r"<NFe[\s>].*?</NFe>", mensagem_xml, re.S)]
+    documentos += [(d, "infEvento") for d in re.findall(r"<evento[\s>].*?</evento>", mensagem_xml, re.S)]
+    documentos = [(d, i) for d, i in documentos if "<Signature" in d]
     if not documentos:
         return "ausente"
-    for documento in documentos:
+    for documento, assinado in documentos:
         with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
             f.write(documento)
         try:
-            r = subprocess.run(["xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", CONFIG["ca"],
+            r = subprocess.run(["xmlsec1", "--verify", "--id-attr:Id", assinado, "--trusted-pem", CONFIG["ca"],
                                 f.name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.unlink(f.name)

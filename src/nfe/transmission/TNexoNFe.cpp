@@ -8,12 +8,15 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
+#include "nfe/transmission/TNFeEnvEvento.h"
 #include "nfe/transmission/TNFeConsulta.h"
 #include "nfe/transmission/TNFeRecepcao.h"
 #include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
+#include "platform/Clock.h"
 #include "platform/money/Currency.h"
 
 #include <QCryptographicHash>
@@ -62,6 +65,8 @@ qint64 centavosPar(const Currency &valor)
 TNexoNFe::TNexoNFe(QObject *AOwner) : TNexoDFe(AOwner)
 {
     m_notasFiscais = std::make_unique<TNotasFiscais>(this);
+    m_cartaCorrecao = std::make_unique<TEventoNFe>();
+    m_eventoNFe = std::make_unique<TEventoNFe>();
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
@@ -69,6 +74,8 @@ TNexoNFe::~TNexoNFe()
 {
     setDANFE(nullptr);
     m_webServices.reset();
+    m_eventoNFe.reset();
+    m_cartaCorrecao.reset();
     m_notasFiscais.reset();
 }
 
@@ -148,6 +155,121 @@ bool TNexoNFe::Consultar(const QString &AChave, bool AExtrairEventos)
         }
     }
     return true;
+}
+
+bool TNexoNFe::EnviarEvento(qint64 idLote)
+{
+    TInfEventoCollection &eventos = EventoNFe().Evento;
+    if (eventos.Count() == 0) {
+        GerarException(u"ERRO: Nenhum Evento adicionado ao Lote"_s);
+        return false;
+    }
+    if (eventos.Count() > 20) {
+        GerarException(u"ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: "_s
+                       + QString::number(eventos.Count()));
+        return false;
+    }
+    TNFeEnvEvento &envio = WebServices().EnvEvento();
+    envio.idLote = idLote;
+    for (qsizetype i = 0; i < eventos.Count(); ++i) {
+        TInfEvento &evento = eventos.Items(i).InfEvento;
+        if (evento.nSeqEvento == 0)
+            evento.nSeqEvento = 1;
+        evento.tpAmb = Configuracoes().WebServices().Ambiente;
+        if (NotasFiscais().isEmpty())
+            continue;
+        const QString chave = SomenteNumeros(evento.chNFe);
+        NotaFiscal *nota = nullptr;
+        if (chave.isEmpty()) {
+            nota = &NotasFiscais()[0];
+        } else {
+            for (int n = 0; n < NotasFiscais().Count() && nota == nullptr; ++n) {
+                if (NotasFiscais()[n].NumID() == chave)
+                    nota = &NotasFiscais()[n];
+            }
+            if (nota == nullptr) {
+                GerarException(u"Não existe NFe com a chave ["_s + chave + u"] carregada"_s);
+                return false;
+            }
+        }
+        if (evento.CNPJ.trimmed().isEmpty())
+            evento.CNPJ = nota->NFe().Emit.CNPJCPF;
+        if (chave.isEmpty())
+            evento.chNFe = nota->NumID();
+        if (evento.tpEvento == TTpEvento::teCancelamento && evento.detEvento.nProt.trimmed().isEmpty()) {
+            evento.detEvento.nProt = nota->NFe().procNFe.nProt;
+            if (evento.detEvento.nProt.trimmed().isEmpty()) {
+                TNFeConsulta &consulta = WebServices().Consulta();
+                consulta.setNFeChave(evento.chNFe);
+                if (!consulta.Executar()) {
+                    GerarException(consulta.Msg());
+                    return false;
+                }
+                evento.detEvento.nProt = consulta.Protocolo;
+            }
+        }
+    }
+    const bool resultado = envio.Executar();
+    if (!resultado) {
+        GerarException(envio.Msg());
+        return false;
+    }
+    return resultado;
+}
+
+bool TNexoNFe::Cancelamento(const QString &AJustificativa, qint64 ALote)
+{
+    if (NotasFiscais().isEmpty()) {
+        GerarException(u"ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"_s);
+        return false;
+    }
+    bool resultado = true;
+    for (int i = 0; i < NotasFiscais().Count(); ++i) {
+        NotaFiscal &nota = NotasFiscais()[i];
+        TNFeConsulta &consulta = WebServices().Consulta();
+        consulta.setNFeChave(nota.NumID());
+        if (!consulta.Executar()) {
+            GerarException(consulta.Msg());
+            return false;
+        }
+        EventoNFe().Evento.Clear();
+        TInfEvento &evento = EventoNFe().Evento.New().InfEvento;
+        evento.CNPJ = nota.NFe().Emit.CNPJCPF;
+        bool ok = false;
+        const int orgao = consulta.NFeChave().left(2).toInt(&ok);
+        evento.setcOrgao(ok ? orgao : 0);
+        evento.dhEvento = Clock::now();
+        evento.tpEvento = TTpEvento::teCancelamento;
+        evento.chNFe = consulta.NFeChave();
+        evento.detEvento.nProt = consulta.Protocolo;
+        evento.detEvento.xJust = AJustificativa;
+        // The event's own failure reaches the caller as it is: its text tells what went wrong.
+        resultado = EnviarEvento(ALote) && resultado;
+    }
+    return resultado;
+}
+
+bool TNexoNFe::EnviarCartaCorrecao(qint64 idLote)
+{
+    EventoNFe().Evento.Clear();
+    for (qsizetype i = 0; i < CartaCorrecao().Evento.Count(); ++i) {
+        const TInfEvento &carta = CartaCorrecao().Evento.Items(i).InfEvento;
+        TInfEvento &evento = EventoNFe().Evento.New().InfEvento;
+        evento.id = carta.id;
+        evento.setcOrgao(carta.cOrgao());
+        evento.tpAmb = carta.tpAmb;
+        evento.CNPJ = carta.CNPJ;
+        evento.chNFe = carta.chNFe;
+        evento.dhEvento = carta.dhEvento;
+        evento.nSeqEvento = carta.nSeqEvento;
+        evento.versaoEvento = carta.versaoEvento;
+        evento.detEvento.versao = carta.detEvento.versao;
+        evento.detEvento.descEvento = carta.detEvento.descEvento;
+        evento.detEvento.setxCondUso(carta.detEvento.xCondUso());
+        evento.detEvento.xCorrecao = carta.detEvento.xCorrecao;
+        evento.tpEvento = TTpEvento::teCCe;
+    }
+    return EnviarEvento(idLote);
 }
 
 void TNexoNFe::SetStatus(TStatusNexoNFe stNewStatus)

@@ -15,6 +15,7 @@ namespace kivo {
 
 class Currency;
 class TNFe;
+class TEventoNFe;
 class TNexoDFeDANFeReport;
 class TNotasFiscais;
 class TWebServices;
@@ -31,6 +32,9 @@ public:
     TConfiguracoesNFe &Configuracoes();
     TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
     TWebServices &WebServices() { return *m_webServices; }
+    TEventoNFe &EventoNFe() { return *m_eventoNFe; }
+    // Correction letters prepared apart from the main event batch.
+    TEventoNFe &CartaCorrecao() { return *m_cartaCorrecao; }
 
     // The linked printout (not owned); the link is kept both ways and dropped when the printout goes.
     TNexoDFeDANFeReport *DANFE() const;
@@ -43,6 +47,14 @@ public:
     bool Enviar(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     // The situation of the key (the batch is emptied first), or of every note of the batch.
     bool Consultar(const QString &AChave = QString(), bool AExtrairEventos = false);
+
+    // Completes the events (sequence, environment, and from the loaded note its key, author and
+    // protocol) and sends them; True when the authority took the batch (128).
+    bool EnviarEvento(qint64 idLote);
+    // One cancellation event per note of the batch, after a protocol query of the note.
+    bool Cancelamento(const QString &AJustificativa, qint64 ALote = 0);
+    // The correction letters of CartaCorrecao, sent as the event batch.
+    bool EnviarCartaCorrecao(qint64 idLote);
 
     // The pause between attempts; the program's thread sleeps unless a test puts its own here.
     std::function<void(unsigned milissegundos)> OnPausar;
@@ -104,6 +116,8 @@ private:
     QString siglaDoServico() const;
 
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    std::unique_ptr<TEventoNFe> m_cartaCorrecao;
+    std::unique_ptr<TEventoNFe> m_eventoNFe;
     std::unique_ptr<TWebServices> m_webServices;
     QPointer<QObject> m_danfe;
     TStatusNexoNFe m_status = TStatusNexoNFe::stIdle;

@@ -8,6 +8,7 @@ namespace kivo {
 
 class TNexoNFe;
 class TNFeConsulta;
+class TNFeEnvEvento;
 class TNFeEnvioWebService;
 class TNFeRecepcao;
 class TNFeRetRecepcao;
@@ -27,6 +28,7 @@ public:
     TNFeRecepcao &Enviar() const { return *m_enviar; }
     TNFeRetRecepcao &Retorno() const { return *m_retorno; }
     TNFeConsulta &Consulta() const { return *m_consulta; }
+    TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
     TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
 
     // Sends the batch and, for an asynchronous send, fetches its receipt. True when every step
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<TNFeRecepcao> m_enviar;
     std::unique_ptr<TNFeRetRecepcao> m_retorno;
     std::unique_ptr<TNFeConsulta> m_consulta;
+    std::unique_ptr<TNFeEnvEvento> m_envEvento;
     std::unique_ptr<TNFeEnvioWebService> m_envioWebService;
 };
 

@@ -50,22 +50,11 @@ void TNFeConsulta::setNFeChave(const QString &valor)
 
 void TNFeConsulta::DefinirURL()
 {
-    const TModeloDF modelo = ModeloPorChave(m_chave);
     cUF = m_chave.left(2).toInt();
     TpAmb = !m_notas.isEmpty() ? m_notas[0].NFe().Ide.tpAmb : FPConfiguracoesNFe->WebServices().Ambiente;
-    const TTipoEmissao forma = FPConfiguracoesNFe->Geral().FormaEmissao;
-    const QString secao = forma == TTipoEmissao::teSVCAN   ? u"SVC-AN"_s
-                          : forma == TTipoEmissao::teSVCRS ? u"SVC-RS"_s
-                                                           : CodigoUFParaSigla(cUF);
-    double versaoNumero = VersaoDFParaNumero(FPConfiguracoesNFe->Geral().VersaoDF);
-    FPVersaoServico.clear();
-    FPURL.clear();
-    FPServico.clear();
-    FPSoapAction.clear();
-    FPNexoNFe->TNexoDFe::LerServicoDeParams(ModeloDFParaDescricao(modelo), secao, TpAmb,
-                                            LayOutParaTexto(TLayOut::LayNfeConsulta), versaoNumero, FPURL, FPServico,
-                                            FPSoapAction);
-    FPVersaoServico = QString::number(versaoNumero, 'f', 2);
+    FPLayout = TLayOut::LayNfeConsulta;
+    LerEndereco(ModeloPorChave(m_chave), SecaoDoAutorizador(cUF), TpAmb,
+                VersaoDFParaNumero(FPConfiguracoesNFe->Geral().VersaoDF));
 }
 
 void TNFeConsulta::DefinirServicoEAction()

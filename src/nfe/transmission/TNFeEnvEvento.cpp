@@ -83,11 +83,7 @@ void TNFeEnvEvento::DefinirURL()
     FPLayout = TLayOut::LayNFeEvento;
     double versao = VersaoDFParaNumero(FPConfiguracoesNFe->Geral().VersaoDF);
     TpAmb = primeiro.tpAmb;
-    const QString modelo = ModeloDFParaDescricao(ModeloPorChave(primeiro.chNFe));
-    const TTipoEmissao forma = FPConfiguracoesNFe->Geral().FormaEmissao;
-    QString autoridade = forma == TTipoEmissao::teSVCAN   ? u"SVC-AN"_s
-                         : forma == TTipoEmissao::teSVCRS ? u"SVC-RS"_s
-                                                          : CodigoUFParaSigla(CodigoUFDaChave(primeiro.chNFe));
+    QString autoridade = SecaoDoAutorizador(CodigoUFDaChave(primeiro.chNFe));
     using enum TTpEvento;
     const TTpEvento tipo = primeiro.tpEvento;
     if (tipo == teEPECNFe && FPConfiguracoesNFe->WebServices().UFCodigo() == 35
@@ -105,12 +101,7 @@ void TNFeEnvEvento::DefinirURL()
             autoridade = u"SVRS"_s;
         }
     }
-    FPURL.clear();
-    FPServico.clear();
-    FPSoapAction.clear();
-    FPNexoNFe->TNexoDFe::LerServicoDeParams(modelo, autoridade, TpAmb, LayOutParaTexto(FPLayout), versao, FPURL,
-                                            FPServico, FPSoapAction);
-    FPVersaoServico = QString::number(versao, 'f', 2);
+    LerEndereco(ModeloPorChave(primeiro.chNFe), autoridade, TpAmb, versao);
 }
 
 void TNFeEnvEvento::DefinirServicoEAction()

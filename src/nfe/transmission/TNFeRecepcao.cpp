@@ -65,29 +65,12 @@ void TNFeRecepcao::PrepararServico()
 
 void TNFeRecepcao::DefinirURL()
 {
-    TModeloDF modelo = FPConfiguracoesNFe->Geral().ModeloDF();
-    int uf = FPConfiguracoesNFe->WebServices().UFCodigo();
-    if (!m_notas.isEmpty()) {
-        const TNFe &nfe = m_notas[0].NFe();
-        bool ok = false;
-        modelo = TextoParaModeloDF(ok, QString::number(nfe.Ide.modelo));
-        uf = nfe.Ide.cUF;
-        if (nfe.Ide.tpAmb != FPConfiguracoesNFe->WebServices().Ambiente)
-            throw ENexoNFeException(u"Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                                    "(Configuracoes.WebServices.Ambiente)"_s);
-    }
+    TModeloDF modelo;
+    int uf = 0;
+    DadosDoLote(m_notas, modelo, uf);
     TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
-    FPVersaoServico.clear();
-    FPURL.clear();
     FPLayout = TNexoNFe::EhAutorizacao(m_versaoDF, modelo, uf) ? TLayOut::LayNfeAutorizacao : TLayOut::LayNfeRecepcao;
-    const TTipoEmissao forma = FPConfiguracoesNFe->Geral().FormaEmissao;
-    const QString secao = forma == TTipoEmissao::teSVCAN   ? u"SVC-AN"_s
-                          : forma == TTipoEmissao::teSVCRS ? u"SVC-RS"_s
-                                                           : CodigoUFParaSigla(uf);
-    double versaoNumero = VersaoDFParaNumero(m_versaoDF);
-    FPNexoNFe->TNexoDFe::LerServicoDeParams(ModeloDFParaDescricao(modelo), secao, TpAmb, LayOutParaTexto(FPLayout),
-                                            versaoNumero, FPURL, FPServico, FPSoapAction);
-    FPVersaoServico = QString::number(versaoNumero, 'f', 2);
+    LerEndereco(modelo, SecaoDoAutorizador(uf), TpAmb, VersaoDFParaNumero(m_versaoDF));
 }
 
 void TNFeRecepcao::DefinirServicoEAction()

@@ -17,9 +17,6 @@ public:
     QString NomeClasse() const override { return QStringLiteral("TNFeStatusServico"); }
     void Clear() override;
 
-    // The longest first wait a status answer may set for the receipt query, whatever its tMed.
-    static constexpr unsigned MaximoAguardarConsultaRet = 30000;
-
     QString versao;
     TTipoAmbiente tpAmb = TTipoAmbiente::taHomologacao;
     QString verAplic;

@@ -2,8 +2,14 @@
 
 #include "dfe/ENexoDFeException.h"
 #include "dfe/conf/TArquivosConf.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
+#include "dfe/tabelas/Conversao.h"
 #include "dfe/ws/TNexoIntegrador.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TNexoNFe.h"
 
 #include <QFileInfo>
@@ -150,6 +156,44 @@ QString TNFeWebService::GerarVersaoDadosSoap()
     if (FPVersaoServico.isEmpty())
         FPVersaoServico = FPNexoNFe->LerVersaoDeParams(FPLayout);
     return u"<versaoDados>"_s + FPVersaoServico + u"</versaoDados>"_s;
+}
+
+QString TNFeWebService::SecaoDoAutorizador(int cUF) const
+{
+    switch (FPConfiguracoesNFe->Geral().FormaEmissao) {
+    case TTipoEmissao::teSVCAN:
+        return u"SVC-AN"_s;
+    case TTipoEmissao::teSVCRS:
+        return u"SVC-RS"_s;
+    default:
+        return CodigoUFParaSigla(cUF);
+    }
+}
+
+void TNFeWebService::DadosDoLote(const TNotasFiscais &notas, TModeloDF &modelo, int &cUF) const
+{
+    modelo = FPConfiguracoesNFe->Geral().ModeloDF();
+    cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
+    if (notas.isEmpty())
+        return;
+    const TNFe &nfe = notas[0].NFe();
+    bool ok = false;
+    modelo = TextoParaModeloDF(ok, QString::number(nfe.Ide.modelo));
+    cUF = nfe.Ide.cUF;
+    if (nfe.Ide.tpAmb != FPConfiguracoesNFe->WebServices().Ambiente)
+        throw ENexoNFeException(u"Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                "(Configuracoes.WebServices.Ambiente)"_s);
+}
+
+void TNFeWebService::LerEndereco(TModeloDF modelo, const QString &secao, TTipoAmbiente ambiente, double versao)
+{
+    FPVersaoServico.clear();
+    FPURL.clear();
+    FPServico.clear();
+    FPSoapAction.clear();
+    FPNexoNFe->TNexoDFe::LerServicoDeParams(ModeloDFParaDescricao(modelo), secao, ambiente, LayOutParaTexto(FPLayout),
+                                            versao, FPURL, FPServico, FPSoapAction);
+    FPVersaoServico = QString::number(versao, 'f', 2);
 }
 
 QString TNFeWebService::ConteudoDoResultado(const QString &nomes, const QString &texto)

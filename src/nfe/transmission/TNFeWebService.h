@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/ssl/DFeSSLTipos.h"
+#include "dfe/tabelas/CodigosDocumento.h"
 #include "dfe/ws/TDFeWebService.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/IdentificadoresNFe.h"
@@ -11,6 +12,7 @@ namespace kivo {
 
 class TConfiguracoesNFe;
 class TNexoNFe;
+class TNotasFiscais;
 
 // What every NF-e web-service client shares over the SOAP template: the address, service and action
 // from the endpoint table (the contingency authoriser's section when the emission form names one),
@@ -41,6 +43,15 @@ protected:
     // file of that prefix is already saved, for services whose prefix repeats (FPPrefixoUnico).
     QString PrefixoArquivo() override;
     virtual QString PrefixoBase() { return TDFeWebService::PrefixoArquivo(); }
+    // The state part of the endpoint section: "SVC-AN" or "SVC-RS" when the emission form names a
+    // contingency authoriser, else the abbreviation of the state.
+    QString SecaoDoAutorizador(int cUF) const;
+    // Model and state of a batch's first note (the configured ones for an empty batch). Raises
+    // ENexoNFeException when that note's environment is not the configured one.
+    void DadosDoLote(const TNotasFiscais &notas, TModeloDF &modelo, int &cUF) const;
+    // URL, Servico and SoapAction of FPLayout from the endpoint table, and VersaoServico.
+    void LerEndereco(TModeloDF modelo, const QString &secao, TTipoAmbiente ambiente, double versao);
+
     // Logs and raises the text; when the log handler takes it, the exchange stops all the same and
     // Executar answers False.
     [[noreturn]] void Falhar(const QString &Msg);

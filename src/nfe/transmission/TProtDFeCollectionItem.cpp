@@ -4,6 +4,7 @@
 #include "dfe/xml/TNexoXMLAttributeList.h"
 #include "dfe/xml/TNexoXMLNodeList.h"
 #include "dfe/xml/TNexoXmlNode.h"
+#include "nfe/transmission/LeituraRetorno.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,17 +17,13 @@ TProtDFeCollectionItem TProtDFeCollectionItem::Ler(const TNexoXmlNode &protNFe)
     const TNexoXmlNode *inf = protNFe.Childrens().FindAnyNs(u"infProt"_s);
     if (inf == nullptr)
         return item;
-    const auto texto = [inf](const QString &nome) {
-        return ConteudoNoTipado(inf->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcStr).toString();
-    };
-    const auto inteiro = [inf](const QString &nome) {
-        return ConteudoNoTipado(inf->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcInt).toInt();
-    };
+    const auto texto = [inf](const QString &nome) { return TextoDoFilho(inf, nome); };
+    const auto inteiro = [inf](const QString &nome) { return InteiroDoFilho(inf, nome); };
     item.Id = ConteudoAtributo(inf->Attributes().Items(u"Id"_s));
-    item.tpAmb = texto(u"tpAmb"_s) == u"1" ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
+    item.tpAmb = AmbienteDoTexto(texto(u"tpAmb"_s));
     item.verAplic = texto(u"verAplic"_s);
     item.chDFe = texto(u"chNFe"_s);
-    item.dhRecbto = ConteudoNoTipado(inf->Childrens().FindAnyNs(u"dhRecbto"_s), TTipoConteudoNo::tcDatHor).toDateTime();
+    item.dhRecbto = DataHoraDoFilho(inf, u"dhRecbto"_s);
     item.nProt = texto(u"nProt"_s);
     item.digVal = texto(u"digVal"_s);
     item.cStat = inteiro(u"cStat"_s);

@@ -5,6 +5,7 @@
 #include "dfe/xml/TNexoXMLNodeList.h"
 #include "dfe/xml/TNexoXmlDocument.h"
 #include "dfe/xml/TNexoXmlNode.h"
+#include "nfe/transmission/LeituraRetorno.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,14 +20,10 @@ bool TRetConsReciDFe::LerXML()
         const TNexoXmlNode *raiz = documento.Root();
         if (raiz == nullptr || raiz->LocalName() != u"retConsReciNFe")
             return false;
-        const auto texto = [raiz](const QString &nome) {
-            return ConteudoNoTipado(raiz->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcStr).toString();
-        };
-        const auto inteiro = [raiz](const QString &nome) {
-            return ConteudoNoTipado(raiz->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcInt).toInt();
-        };
+        const auto texto = [raiz](const QString &nome) { return TextoDoFilho(raiz, nome); };
+        const auto inteiro = [raiz](const QString &nome) { return InteiroDoFilho(raiz, nome); };
         versao = ConteudoAtributo(raiz->Attributes().Items(u"versao"_s));
-        tpAmb = texto(u"tpAmb"_s) == u"1" ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
+        tpAmb = AmbienteDoTexto(texto(u"tpAmb"_s));
         verAplic = texto(u"verAplic"_s);
         nRec = texto(u"nRec"_s);
         cStat = inteiro(u"cStat"_s);

@@ -5,34 +5,12 @@
 #include "dfe/xml/TNexoXMLNodeList.h"
 #include "dfe/xml/TNexoXmlDocument.h"
 #include "dfe/xml/TNexoXmlNode.h"
+#include "nfe/transmission/LeituraRetorno.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-namespace {
-
-QString texto(const TNexoXmlNode *no, const QString &nome)
-{
-    return ConteudoNoTipado(no->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcStr).toString();
-}
-
-int inteiro(const TNexoXmlNode *no, const QString &nome)
-{
-    return ConteudoNoTipado(no->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcInt).toInt();
-}
-
-QDateTime dataHora(const TNexoXmlNode *no, const QString &nome)
-{
-    return ConteudoNoTipado(no->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcDatHor).toDateTime();
-}
-
-TTipoAmbiente ambiente(const QString &codigo)
-{
-    return codigo == u"1" ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
-}
-
-}  // namespace
 
 bool TRetConsSitNFe::LerXml()
 {
@@ -45,14 +23,14 @@ bool TRetConsSitNFe::LerXml()
         if (raiz == nullptr)
             return false;
         versao = ConteudoAtributo(raiz->Attributes().Items(u"versao"_s));
-        verAplic = texto(raiz, u"verAplic"_s);
-        tpAmb = ambiente(texto(raiz, u"tpAmb"_s));
-        cUF = inteiro(raiz, u"cUF"_s);
-        nRec = texto(raiz, u"nRec"_s);
-        cStat = inteiro(raiz, u"cStat"_s);
-        xMotivo = texto(raiz, u"xMotivo"_s);
-        dhRecbto = dataHora(raiz, u"dhRecbto"_s);
-        chNfe = texto(raiz, u"chNFe"_s);
+        verAplic = TextoDoFilho(raiz, u"verAplic"_s);
+        tpAmb = AmbienteDoTexto(TextoDoFilho(raiz, u"tpAmb"_s));
+        cUF = InteiroDoFilho(raiz, u"cUF"_s);
+        nRec = TextoDoFilho(raiz, u"nRec"_s);
+        cStat = InteiroDoFilho(raiz, u"cStat"_s);
+        xMotivo = TextoDoFilho(raiz, u"xMotivo"_s);
+        dhRecbto = DataHoraDoFilho(raiz, u"dhRecbto"_s);
+        chNfe = TextoDoFilho(raiz, u"chNFe"_s);
 
         protNFe = TProtDFeCollectionItem();
         XMLprotNFe.clear();
@@ -66,14 +44,14 @@ bool TRetConsSitNFe::LerXml()
         retCancNFe = TRetCancNFe();
         if (cStat == 101 || cStat == 151 || cStat == 155) {
             if (const TNexoXmlNode *canc = raiz->Childrens().FindAnyNs(u"infCanc"_s)) {
-                retCancNFe.tpAmb = ambiente(texto(canc, u"tpAmb"_s));
-                retCancNFe.verAplic = texto(canc, u"verAplic"_s);
-                retCancNFe.cStat = inteiro(canc, u"cStat"_s);
-                retCancNFe.xMotivo = texto(canc, u"xMotivo"_s);
-                retCancNFe.cUF = inteiro(canc, u"cUF"_s);
-                retCancNFe.chNFE = texto(canc, u"chNFe"_s);
-                retCancNFe.dhRecbto = dataHora(canc, u"dhRecbto"_s);
-                retCancNFe.nProt = texto(canc, u"nProt"_s);
+                retCancNFe.tpAmb = AmbienteDoTexto(TextoDoFilho(canc, u"tpAmb"_s));
+                retCancNFe.verAplic = TextoDoFilho(canc, u"verAplic"_s);
+                retCancNFe.cStat = InteiroDoFilho(canc, u"cStat"_s);
+                retCancNFe.xMotivo = TextoDoFilho(canc, u"xMotivo"_s);
+                retCancNFe.cUF = InteiroDoFilho(canc, u"cUF"_s);
+                retCancNFe.chNFE = TextoDoFilho(canc, u"chNFe"_s);
+                retCancNFe.dhRecbto = DataHoraDoFilho(canc, u"dhRecbto"_s);
+                retCancNFe.nProt = TextoDoFilho(canc, u"nProt"_s);
             }
         }
         procEventoNFe.clear();

@@ -5,6 +5,7 @@
 #include "dfe/xml/TNexoXmlAttribute.h"
 #include "dfe/xml/TNexoXmlDocument.h"
 #include "dfe/xml/TNexoXmlNode.h"
+#include "nfe/transmission/LeituraRetorno.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,18 +23,17 @@ bool TRetConsStatServ::LerXml()
         const TNexoXmlNode *raiz = documento.Root();
         if (raiz == nullptr)
             return false;
-        const auto filho = [raiz](const QString &nome) { return raiz->Childrens().FindAnyNs(nome); };
         versao = ConteudoAtributo(raiz->Attributes().Items(u"versao"_s));
         bool ok = false;
-        tpAmb = TextoParaNexoTipoAmbiente(ok, ConteudoNoTipado(filho(u"tpAmb"_s), TTipoConteudoNo::tcStr).toString());
-        verAplic = ConteudoNoTipado(filho(u"verAplic"_s), TTipoConteudoNo::tcStr).toString();
-        cStat = ConteudoNoTipado(filho(u"cStat"_s), TTipoConteudoNo::tcInt).toInt();
-        xMotivo = ConteudoNoTipado(filho(u"xMotivo"_s), TTipoConteudoNo::tcStr).toString();
-        cUF = ConteudoNoTipado(filho(u"cUF"_s), TTipoConteudoNo::tcInt).toInt();
-        dhRecbto = ConteudoNoTipado(filho(u"dhRecbto"_s), TTipoConteudoNo::tcDatHor).toDateTime();
-        tMed = ConteudoNoTipado(filho(u"tMed"_s), TTipoConteudoNo::tcInt).toInt();
-        dhRetorno = ConteudoNoTipado(filho(u"dhRetorno"_s), TTipoConteudoNo::tcDatHor).toDateTime();
-        xObs = ConteudoNoTipado(filho(u"xObs"_s), TTipoConteudoNo::tcStr).toString();
+        tpAmb = TextoParaNexoTipoAmbiente(ok, TextoDoFilho(raiz, u"tpAmb"_s));
+        verAplic = TextoDoFilho(raiz, u"verAplic"_s);
+        cStat = InteiroDoFilho(raiz, u"cStat"_s);
+        xMotivo = TextoDoFilho(raiz, u"xMotivo"_s);
+        cUF = InteiroDoFilho(raiz, u"cUF"_s);
+        dhRecbto = DataHoraDoFilho(raiz, u"dhRecbto"_s);
+        tMed = InteiroDoFilho(raiz, u"tMed"_s);
+        dhRetorno = DataHoraDoFilho(raiz, u"dhRetorno"_s);
+        xObs = TextoDoFilho(raiz, u"xObs"_s);
         return true;
     } catch (...) {
         return false;

@@ -6,29 +6,12 @@
 #include "dfe/xml/TNexoXmlDocument.h"
 #include "dfe/xml/TNexoXmlNode.h"
 #include "nfe/model/IdentificadoresNFe.h"
+#include "nfe/transmission/LeituraRetorno.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-namespace {
-
-QString texto(const TNexoXmlNode *no, const QString &nome)
-{
-    return ConteudoNoTipado(no->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcStr).toString();
-}
-
-int inteiro(const TNexoXmlNode *no, const QString &nome)
-{
-    return ConteudoNoTipado(no->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcInt).toInt();
-}
-
-TTipoAmbiente ambiente(const QString &codigo)
-{
-    return codigo == u"1" ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
-}
-
-}  // namespace
 
 bool TRetEventoNFe::LerXml()
 {
@@ -43,11 +26,11 @@ bool TRetEventoNFe::LerXml()
             return true;
         versao = ConteudoAtributo(raiz->Attributes().Items(u"versao"_s));
         idLote = ConteudoNoTipado(raiz->Childrens().FindAnyNs(u"idLote"_s), TTipoConteudoNo::tcInt64).toLongLong();
-        tpAmb = ambiente(texto(raiz, u"tpAmb"_s));
-        verAplic = texto(raiz, u"verAplic"_s);
-        cOrgao = inteiro(raiz, u"cOrgao"_s);
-        cStat = inteiro(raiz, u"cStat"_s);
-        xMotivo = texto(raiz, u"xMotivo"_s);
+        tpAmb = AmbienteDoTexto(TextoDoFilho(raiz, u"tpAmb"_s));
+        verAplic = TextoDoFilho(raiz, u"verAplic"_s);
+        cOrgao = InteiroDoFilho(raiz, u"cOrgao"_s);
+        cStat = InteiroDoFilho(raiz, u"cStat"_s);
+        xMotivo = TextoDoFilho(raiz, u"xMotivo"_s);
         for (const TNexoXmlNode *ret : raiz->Childrens().FindAllAnyNs(u"retEvento"_s)) {
             const TNexoXmlNode *inf = ret->Childrens().FindAnyNs(u"infEvento"_s);
             if (inf == nullptr)
@@ -56,23 +39,22 @@ bool TRetEventoNFe::LerXml()
             item.infEventoXML = inf->OuterXml();
             TRetInfEvento &r = item.RetInfEvento;
             r.Id = ConteudoAtributo(inf->Attributes().Items(u"Id"_s));
-            r.tpAmb = ambiente(texto(inf, u"tpAmb"_s));
-            r.verAplic = texto(inf, u"verAplic"_s);
-            r.cOrgao = inteiro(inf, u"cOrgao"_s);
-            r.cStat = inteiro(inf, u"cStat"_s);
-            r.xMotivo = texto(inf, u"xMotivo"_s);
-            r.chNFe = texto(inf, u"chNFe"_s);
+            r.tpAmb = AmbienteDoTexto(TextoDoFilho(inf, u"tpAmb"_s));
+            r.verAplic = TextoDoFilho(inf, u"verAplic"_s);
+            r.cOrgao = InteiroDoFilho(inf, u"cOrgao"_s);
+            r.cStat = InteiroDoFilho(inf, u"cStat"_s);
+            r.xMotivo = TextoDoFilho(inf, u"xMotivo"_s);
+            r.chNFe = TextoDoFilho(inf, u"chNFe"_s);
             bool ok = false;
-            r.tpEvento = TextoParaTpEventoNFe(ok, texto(inf, u"tpEvento"_s));
-            r.xEvento = texto(inf, u"xEvento"_s);
-            r.nSeqEvento = inteiro(inf, u"nSeqEvento"_s);
-            r.CNPJDest = texto(inf, u"CNPJDest"_s);
+            r.tpEvento = TextoParaTpEventoNFe(ok, TextoDoFilho(inf, u"tpEvento"_s));
+            r.xEvento = TextoDoFilho(inf, u"xEvento"_s);
+            r.nSeqEvento = InteiroDoFilho(inf, u"nSeqEvento"_s);
+            r.CNPJDest = TextoDoFilho(inf, u"CNPJDest"_s);
             if (r.CNPJDest.isEmpty())
-                r.CNPJDest = texto(inf, u"CPFDest"_s);
-            r.emailDest = texto(inf, u"emailDest"_s);
-            r.dhRegEvento =
-                ConteudoNoTipado(inf->Childrens().FindAnyNs(u"dhRegEvento"_s), TTipoConteudoNo::tcDatHor).toDateTime();
-            r.nProt = texto(inf, u"nProt"_s);
+                r.CNPJDest = TextoDoFilho(inf, u"CPFDest"_s);
+            r.emailDest = TextoDoFilho(inf, u"emailDest"_s);
+            r.dhRegEvento = DataHoraDoFilho(inf, u"dhRegEvento"_s);
+            r.nProt = TextoDoFilho(inf, u"nProt"_s);
             retEvento << item;
         }
         return true;

@@ -4,6 +4,7 @@
 #include "CertificadosTeste.h"
 #include "FixturesNFe.h"
 #include "ServidorSefazTeste.h"
+#include "SuiteComServidor.h"
 #include "ValidacaoSchema.h"
 
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
@@ -109,21 +110,13 @@ TEST_F(EscritaEventoTest, AlertsNeverStopTheWriting)
 
 // ---- against the local tax-authority server ----------------------------------------------------
 
-class EventoSefazTest : public ::testing::Test {
+class EventoSefazTest : public SuiteComServidor {
 protected:
-    static void SetUpTestSuite() { servidor = new ServidorSefazTeste; }
-    static void TearDownTestSuite()
-    {
-        delete servidor;
-        servidor = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!servidor->Pronto())
-            GTEST_SKIP() << servidor->Falha().toStdString();
-        servidor->Limpar();
-        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 30, 0), QTimeZone(-3 * 3600)));
+        SuiteComServidor::SetUp();
+        if (IsSkipped())
+            return;
         nexo = std::make_unique<ComponenteNFe>(pasta.path(), TModeloDF::moNFe);
         QString tabela = u"[NFe_SP_H]\n"_s;
         tabela += u"NfeAutorizacao_4.00="_s + servidor->Url(u"ws/NFeAutorizacao4.asmx"_s) + u'\n';
@@ -136,7 +129,6 @@ protected:
         nexo->usarCertificado(servidor->Arquivo(u"cliente.pfx"_s), ServidorSefazTeste::Senha());
         nexo->SSL()->setArquivoCA(servidor->Arquivo(u"ca.pem"_s));
     }
-    void TearDown() override { Clock::reset(); }
 
     // Authorises NF-e of the test store at the server, leaving them in the batch.
     QStringList autorizar(int quantas)
@@ -168,7 +160,6 @@ protected:
         return e;
     }
 
-    static inline ServidorSefazTeste *servidor = nullptr;
     QTemporaryDir pasta;
     std::unique_ptr<ComponenteNFe> nexo;
 };

@@ -4,6 +4,7 @@
 #include "AmbienteNFe.h"
 #include "CertificadosTeste.h"
 #include "ServidorSefazTeste.h"
+#include "SuiteComServidor.h"
 #include "ValidacaoSchema.h"
 #include "XmlsecTeste.h"
 
@@ -55,24 +56,8 @@ public:
     void ImprimirDANFE(TNFe *) override { ++impressos; }
 };
 
-class AutorizacaoTest : public ::testing::Test {
+class AutorizacaoTest : public SuiteComServidor {
 protected:
-    static void SetUpTestSuite() { servidor = new ServidorSefazTeste; }
-    static void TearDownTestSuite()
-    {
-        delete servidor;
-        servidor = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!servidor->Pronto())
-            GTEST_SKIP() << servidor->Falha().toStdString();
-        servidor->Limpar();
-        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 30, 0), QTimeZone(-3 * 3600)));
-    }
-    void TearDown() override { Clock::reset(); }
-
     // A component of the test store (the client certificate's company) pointed at the server.
     std::unique_ptr<ComponenteNFe> componente(TModeloDF modelo, const QString &pasta)
     {
@@ -106,7 +91,6 @@ protected:
         return nota;
     }
 
-    static inline ServidorSefazTeste *servidor = nullptr;
     QTemporaryDir pasta;
     QList<unsigned> pausas;
 };

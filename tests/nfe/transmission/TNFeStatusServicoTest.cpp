@@ -3,6 +3,7 @@
 #include "AmbienteNFe.h"
 #include "CertificadosTeste.h"
 #include "ServidorSefazTeste.h"
+#include "SuiteComServidor.h"
 
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
@@ -123,12 +124,13 @@ TEST_F(StatusServicoTest, AnswerFieldsMessageAndFirstWait)
     EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, 777u);  // not asked to adjust
 
     nexo.Configuracoes().WebServices().AjustaAguardaConsultaRet = true;
+    nexo.Configuracoes().WebServices().setIntervaloTentativas(5000);
     status().Executar();
     EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
-    // An answer's average time cannot make the receipt query wait without end.
+    // The authority's average time is capped by the configured interval between attempts.
     proxima = resposta(retorno(107, u"2025-01-15T10:30:05-03:00"_s, 86400));
     EXPECT_TRUE(status().Executar());
-    EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, TNFeStatusServico::MaximoAguardarConsultaRet);
+    EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, 5000u);
 }
 
 TEST_F(StatusServicoTest, ClockRuleOfTheSharedAuthoriser)
@@ -184,31 +186,20 @@ TEST_F(StatusServicoTest, FailuresLeaveTheComponentAsItWas)
 
 // ---- against the local tax-authority server ----------------------------------------------------
 
-class StatusServicoSefazTest : public ::testing::Test {
+class StatusServicoSefazTest : public SuiteComServidor {
 protected:
-    static void SetUpTestSuite() { servidor = new ServidorSefazTeste; }
-    static void TearDownTestSuite()
-    {
-        delete servidor;
-        servidor = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!servidor->Pronto())
-            GTEST_SKIP() << servidor->Falha().toStdString();
-        servidor->Limpar();
-        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 30, 0), QTimeZone(-3 * 3600)));
+        SuiteComServidor::SetUp();
+        if (IsSkipped())
+            return;
         usarTabela(servidor->Url(u"ws/NFeStatusServico4.asmx"_s));
         nexo.usarCertificado(servidor->Arquivo(u"cliente.pfx"_s), ServidorSefazTeste::Senha());
         nexo.SSL()->setArquivoCA(servidor->Arquivo(u"ca.pem"_s));
     }
-    void TearDown() override { Clock::reset(); }
-
     void usarTabela(const QString &url) { nexo.usarTabela(u"[NFCe_SP_H]\nNfeStatusServico_4.00="_s + url + u'\n'); }
     TNFeStatusServico &status() { return nexo.WebServices().StatusServico(); }
 
-    static inline ServidorSefazTeste *servidor = nullptr;
     QTemporaryDir pasta;
     ComponenteNFe nexo{pasta.path()};
 };

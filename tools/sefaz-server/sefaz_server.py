@@ -17,21 +17,30 @@ Control (same port, same TLS, paths starting with "/_"):
   POST /_roteiro  {"servico": "NFeAutorizacao4", "passos": [STEP, ...]}  queues answers for a service
   POST /_limpar   forgets the script and the record
   GET  /_pedidos  the record: a JSON list of {caminho, servico, acao, contentType, cabecalhos, corpo,
-                  cliente, assinatura, schema}
+                  cliente, assinatura, schema, zip}
 A STEP is used once, in order, by the next request to the service:
   {"cStat": 105, "xMotivo": "..."}      the service's normal answer with that status
+  {"cStat": 108, "xObs": "..."}          (status service) with an observation
   {"falha": "xml-malformado"}            200 with a body that is not well-formed XML
   {"falha": "sem-resultado"}             200 with a SOAP envelope without the result element
   {"falha": "http500"}                   500 with a SOAP fault
   {"falha": "fechar"}                    the connection is closed without an answer
   {"falha": "atraso", "segundos": 2}     the normal answer, after the delay
   {"schema": false}                      (with any of the above) the message is not checked against its XSD
+  {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no protocol
+  {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
+  {"itens": {"2": 573}, "inverter": true} (events) the status of the n-th event; the items in reverse order
+  {"cStatLote": 489, "xMotivoLote": "..."} (events) the batch refused
+Notes it authorises are kept: the same key again is answered 204 (same digest) or 539, the protocol
+query finds them (100) or answers 217, and an asynchronous batch's protocols wait for its receipt.
 
 Services are functions in SERVICOS (name -> function(request) -> (result element XML, namespace));
 later services add theirs there.
 """
 import argparse
+import base64
 import datetime
+import gzip
 import http.server
 import json
 import os
@@ -42,6 +51,7 @@ import tempfile
 import threading
 import time
 import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
 
 NS_NFE = "http://www.portalfiscal.inf.br/nfe"
 NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
@@ -71,9 +81,27 @@ def status_servico(pedido, passo):
     cstat = str(passo.get("cStat", 107))
     motivo = passo.get("xMotivo", "Servico em Operacao")
     cuf = texto(cons, "n:cUF") or "35"
+    obs = "<xObs>%s</xObs>" % escape(passo["xObs"]) if passo.get("xObs") else ""
     return ('<retConsStatServ versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
-            '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><tMed>1</tMed></retConsStatServ>'
-            % (NS_NFE, texto(cons, "n:tpAmb") or "2", VER_APLIC, cstat, motivo, cuf, agora()))
+            '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><tMed>1</tMed>%s</retConsStatServ>'
+            % (NS_NFE, texto(cons, "n:tpAmb") or "2", VER_APLIC, cstat, escape(motivo), cuf, agora(), obs))
+
+
+AUTORIZADAS = {}  # key -> protNFe text of the authorised note (the query and duplicates find it)
+LOTES = {}        # receipt number -> protNFe texts of an asynchronous batch
+
+
+def protocolo(chave, tpamb, digval, cstat, motivo, nprot=""):
+    return ('<protNFe versao="4.00"><infProt><tpAmb>%s</tpAmb><verAplic>%s</verAplic><chNFe>%s</chNFe>'
+            '<dhRecbto>%s</dhRecbto>%s<digVal>%s</digVal><cStat>%s</cStat><xMotivo>%s</xMotivo></infProt></protNFe>'
+            % (tpamb, VER_APLIC, chave, agora(), "<nProt>%s</nProt>" % nprot if nprot else "", digval, cstat,
+               escape(motivo)))
+
+
+def novo_nprot():
+    with TRAVA:
+        NPROT[0] += 1
+        return str(NPROT[0])
 
 
 def autorizacao(pedido, passo):
@@ -90,48 +118,126 @@ def autorizacao(pedido, passo):
         cuf = texto(inf, "n:ide/n:cUF") or cuf
         digval = texto(nfe, "ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue")
         cstat, motivo = "100", "Autorizado o uso da NF-e"
+        anterior = AUTORIZADAS.get(chave)
+        if anterior is not None:
+            # The authority keeps each key once: the same note again is a duplicate, another one with
+            # the key of an authorised note a duplicate with a different digest.
+            if "<digVal>%s</digVal>" % digval in anterior:
+                cstat, motivo = "204", "Rejeicao: Duplicidade de NF-e"
+            else:
+                cstat, motivo = "539", "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"
         if pedido["assinatura"] == "falhou":
             cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
         if "cStat" in passo:
             cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", "Rejeicao")
-        with TRAVA:
-            NPROT[0] += 1
-            nprot = str(NPROT[0])
-        protocolos.append(
-            '<protNFe versao="4.00"><infProt><tpAmb>%s</tpAmb><verAplic>%s</verAplic><chNFe>%s</chNFe>'
-            '<dhRecbto>%s</dhRecbto>%s<digVal>%s</digVal><cStat>%s</cStat><xMotivo>%s</xMotivo></infProt></protNFe>'
-            % (tpamb, VER_APLIC, chave, agora(), "<nProt>%s</nProt>" % nprot if cstat in ("100", "150") else "",
-               digval, cstat, motivo))
+        nprot = novo_nprot() if cstat in ("100", "110", "150", "301", "302", "303") else ""
+        prot = protocolo(passo.get("chNFe", chave), tpamb, passo.get("digVal", digval), cstat, motivo, nprot)
+        if nprot:
+            with TRAVA:
+                AUTORIZADAS[chave] = prot
+        protocolos.append(prot)
+    if "cStatLote" in passo:
+        return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
+                '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto></retEnviNFe>'
+                % (NS_NFE, tpamb, VER_APLIC, passo["cStatLote"], escape(passo.get("xMotivo", "Rejeicao")), cuf,
+                   agora()))
     if not sincrono:
+        nrec = (cuf + "1" + lote.zfill(12)[-12:])[:15]  # 15 digits, as the layout wants
+        with TRAVA:
+            LOTES[nrec] = protocolos
         return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>103</cStat>'
                 '<xMotivo>Lote recebido com sucesso</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><infRec>'
-                '<nRec>%s</nRec><tMed>1</tMed></infRec></retEnviNFe>' % (NS_NFE, tpamb, VER_APLIC, cuf, agora(),
-                                                                        cuf + "1000000" + lote.zfill(8)[-8:]))
+                '<nRec>%s</nRec><tMed>1</tMed></infRec></retEnviNFe>' % (NS_NFE, tpamb, VER_APLIC, cuf, agora(), nrec))
     return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>104</cStat>'
             '<xMotivo>Lote processado</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto>%s</retEnviNFe>'
             % (NS_NFE, tpamb, VER_APLIC, cuf, agora(), "".join(protocolos)))
+
+
+def retorno_autorizacao(pedido, passo):
+    cons = pedido["mensagem"]
+    nrec = texto(cons, "n:nRec")
+    tpamb = texto(cons, "n:tpAmb") or "2"
+    cstat = str(passo.get("cStat", 104))
+    protocolos = LOTES.get(nrec)
+    if protocolos is None and "cStat" not in passo:
+        cstat = "106"
+    motivo = passo.get("xMotivo", {"104": "Lote processado", "105": "Lote em processamento",
+                                   "106": "Lote nao localizado"}.get(cstat, "Rejeicao"))
+    return ('<retConsReciNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><nRec>%s</nRec>'
+            '<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>35</cUF><dhRecbto>%s</dhRecbto>%s</retConsReciNFe>'
+            % (NS_NFE, tpamb, VER_APLIC, nrec, cstat, escape(motivo), agora(),
+               "".join(protocolos or []) if cstat == "104" else ""))
+
+
+def consulta_protocolo(pedido, passo):
+    cons = pedido["mensagem"]
+    chave = texto(cons, "n:chNFe")
+    tpamb = texto(cons, "n:tpAmb") or "2"
+    prot = AUTORIZADAS.get(chave)
+    cstat, motivo = ("100", "Autorizado o uso da NF-e") if prot else (
+        "217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ")
+    if "cStat" in passo:
+        cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", motivo)
+    return ('<retConsSitNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
+            '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s</retConsSitNFe>'
+            % (NS_NFE, tpamb, VER_APLIC, cstat, escape(motivo), chave[:2], agora(), chave,
+               prot if prot and cstat in ("100", "101", "110", "150", "151", "155", "301", "302", "303") else ""))
+
+
+def recepcao_evento(pedido, passo):
+    env = pedido["mensagem"]
+    ns = {"n": NS_NFE}
+    lote = texto(env, "n:idLote")
+    cstat_lote = str(passo.get("cStatLote", 128))
+    itens = []
+    eventos = env.findall("n:evento", ns) if env is not None else []
+    for posicao, evento in enumerate(eventos):
+        inf = evento.find("n:infEvento", ns)
+        cstat = str((passo.get("itens") or {}).get(str(posicao + 1), 135)) if isinstance(passo.get("itens"), dict) \
+            else "135"
+        motivo = passo.get("xMotivo", "Evento registrado e vinculado a NF-e") if cstat in ("135", "136", "155") \
+            else "Rejeicao: Duplicidade de evento"
+        nprot = novo_nprot() if cstat in ("135", "136", "155") else ""
+        itens.append('<retEvento versao="1.00"><infEvento Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
+                     '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>'
+                     '<tpEvento>%s</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>%s</nSeqEvento>'
+                     '<dhRegEvento>%s</dhRegEvento>%s</infEvento></retEvento>'
+                     % (nprot or novo_nprot(), texto(inf, "n:tpAmb") or "2", VER_APLIC, texto(inf, "n:cOrgao"), cstat,
+                        escape(motivo), texto(inf, "n:chNFe"), texto(inf, "n:tpEvento"), texto(inf, "n:nSeqEvento"),
+                        agora(), "<nProt>%s</nProt>" % nprot if nprot else ""))
+    if passo.get("inverter"):
+        itens.reverse()
+    return ('<retEnvEvento versao="1.00" xmlns="%s"><idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>%s</verAplic>'
+            '<cOrgao>35</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo>%s</retEnvEvento>'
+            % (NS_NFE, lote, VER_APLIC, cstat_lote,
+               escape(passo.get("xMotivoLote", "Lote de evento processado" if cstat_lote == "128" else "Rejeicao")),
+               "".join(itens) if cstat_lote == "128" else ""))
 
 
 # service name -> (answer builder, schema file of the request message)
 SERVICOS = {
     "NFeStatusServico4": (status_servico, "consStatServ_v4.00.xsd"),
     "NFeAutorizacao4": (autorizacao, "enviNFe_v4.00.xsd"),
+    "NFeRetAutorizacao4": (retorno_autorizacao, "consReciNFe_v4.00.xsd"),
+    "NFeConsultaProtocolo4": (consulta_protocolo, "consSitNFe_v4.00.xsd"),
+    "NFeRecepcaoEvento4": (recepcao_evento, "envEvento_v1.00.xsd"),
 }
 
 
 # ---- checks ---------------------------------------------------------------------------------
 
 def verificar_assinaturas(mensagem_xml):
-    """'ausente', 'ok' or 'falhou': every signed NFe checked by xmlsec1 against the CA."""
-    documentos = re.findall(r"<NFe[\s>].*?</NFe>", mensagem_xml, re.S)
-    documentos = [d for d in documentos if "<Signature" in d]
+    """'ausente', 'ok' or 'falhou': every signed NFe and evento checked by xmlsec1 against the CA."""
+    documentos = [(d, "infNFe") for d in re.findall(r"<NFe[\s>].*?</NFe>", mensagem_xml, re.S)]
+    documentos += [(d, "infEvento") for d in re.findall(r"<evento[\s>].*?</evento>", mensagem_xml, re.S)]
+    documentos = [(d, i) for d, i in documentos if "<Signature" in d]
     if not documentos:
         return "ausente"
-    for documento in documentos:
+    for documento, assinado in documentos:
         with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as f:
             f.write(documento)
         try:
-            r = subprocess.run(["xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", CONFIG["ca"],
+            r = subprocess.run(["xmlsec1", "--verify", "--id-attr:Id", assinado, "--trusted-pem", CONFIG["ca"],
                                 f.name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         finally:
             os.unlink(f.name)
@@ -154,10 +260,12 @@ def validar_schema(mensagem_xml, arquivo):
 
 
 def servico_do_pedido(acao, caminho):
-    for nome in SERVICOS:
+    # Longest names first: "NFeAutorizacao4" is part of "NFeRetAutorizacao4".
+    nomes = sorted(SERVICOS, key=len, reverse=True)
+    for nome in nomes:
         if nome.lower() in acao.lower():
             return nome
-    for nome in SERVICOS:
+    for nome in nomes:
         if nome.lower() in caminho.lower():
             return nome
     return ""
@@ -215,7 +323,7 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         cliente = ",".join("%s=%s" % x[0] for x in cert.get("subject", ()))
         registro = {"caminho": self.path, "servico": servico, "acao": acao, "contentType": tipo,
                     "cabecalhos": dict(self.headers.items()), "corpo": corpo.decode("utf-8", "replace"),
-                    "cliente": cliente, "assinatura": "ausente", "schema": "nao-verificado"}
+                    "cliente": cliente, "assinatura": "ausente", "schema": "nao-verificado", "zip": False}
         with TRAVA:
             PEDIDOS.append(registro)
             passos = ROTEIRO.get(servico) or []
@@ -237,19 +345,27 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         if falha == "atraso":
             time.sleep(float(passo.get("segundos", 2)))
 
+        texto_corpo = corpo.decode("utf-8")
+        zipado = re.search(r"<nfeDadosMsgZip[^>]*>(.*?)</nfeDadosMsgZip>", texto_corpo, re.S)
+        registro["zip"] = zipado is not None
         try:
-            raiz = ET.fromstring(corpo)
-            dados = raiz.find(".//{%s}Body" % NS_SOAP12)
-            dados = dados[0] if dados is not None and len(dados) else None
-            mensagem = dados[0] if dados is not None and len(dados) else None
-        except ET.ParseError:
+            if zipado:
+                # A zipped batch: Base64 of the gzip of the message (with its declaration).
+                mensagem_xml = gzip.decompress(base64.b64decode(zipado.group(1).strip())).decode("utf-8")
+                mensagem_xml = re.sub(r"^<\?xml[^>]*\?>", "", mensagem_xml)
+                mensagem = ET.fromstring(mensagem_xml)
+            else:
+                raiz = ET.fromstring(corpo)
+                dados = raiz.find(".//{%s}Body" % NS_SOAP12)
+                dados = dados[0] if dados is not None and len(dados) else None
+                mensagem = dados[0] if dados is not None and len(dados) else None
+                inicio = re.search(r"<nfeDadosMsg[^>]*>", texto_corpo)
+                fim = texto_corpo.rfind("</nfeDadosMsg>")
+                mensagem_xml = texto_corpo[inicio.end():fim] if inicio and fim > 0 else ""
+        except (ET.ParseError, ValueError, OSError):
             return self.responder(500, falha_soap("XML mal formado"))
         if mensagem is None:
             return self.responder(500, falha_soap("Mensagem ausente"))
-        texto_corpo = corpo.decode("utf-8")
-        inicio = re.search(r"<nfeDadosMsg[^>]*>", texto_corpo)
-        fim = texto_corpo.rfind("</nfeDadosMsg>")
-        mensagem_xml = texto_corpo[inicio.end():fim] if inicio and fim > 0 else ""
         construtor, schema = SERVICOS[servico]
         registro["assinatura"] = verificar_assinaturas(mensagem_xml)
         registro["schema"] = validar_schema(mensagem_xml, schema) if passo.get("schema", True) else "nao-verificado"
@@ -266,6 +382,8 @@ class Pedido(http.server.BaseHTTPRequestHandler):
             elif self.path == "/_limpar":
                 ROTEIRO.clear()
                 PEDIDOS.clear()
+                AUTORIZADAS.clear()
+                LOTES.clear()
             else:
                 return self.responder(404, "{}", "application/json")
         self.responder(200, "{}", "application/json")

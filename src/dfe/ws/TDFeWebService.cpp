@@ -64,6 +64,7 @@ void TDFeWebService::Clear()
     FPRetornoWS.clear();
     FPRetWS.clear();
     FPMsg.clear();
+    FPFalhaDeConexao = false;
     if (TNexoIntegrador *integrador = FPDFeOwner->Integrador())
         integrador->Clear();
 }
@@ -212,6 +213,7 @@ void TDFeWebService::TransmitirEnvelope()
 {
     FPRetWS.clear();
     FPRetornoWS.clear();
+    FPFalhaDeConexao = false;
     verificarValidadeCertificado();
 
     if ((FPMimeType.isEmpty() || FPMimeType.contains(u"xml"_s, Qt::CaseInsensitive)) && !FPEnvelopeSoap.isEmpty()
@@ -224,6 +226,7 @@ void TDFeWebService::TransmitirEnvelope()
         retentar = false;
         FPRetWS.clear();
         FPRetornoWS.clear();
+        FPFalhaDeConexao = false;
         int httpResultCode = 0;
         int internalErrorCode = 0;
         try {
@@ -246,8 +249,10 @@ void TDFeWebService::transmitirUmaVez(int &httpResultCode, int &internalErrorCod
     if (FPDFeOwner->OnTransmit) {
         FPDFeOwner->OnTransmit(FPEnvelopeSoap, FPURL, FPSoapAction, FPMimeType, FPRetornoWS, httpResultCode,
                                internalErrorCode);
-        if (internalErrorCode != 0)
+        if (internalErrorCode != 0) {
+            FPFalhaDeConexao = true;
             throw ENexoDFeException(u"Erro ao Transmitir"_s);
+        }
         return;
     }
     if (TNexoIntegrador *integrador = FPDFeOwner->Integrador()) {
@@ -274,6 +279,7 @@ void TDFeWebService::transmitirUmaVez(int &httpResultCode, int &internalErrorCod
     } catch (...) {
         httpResultCode = ssl->HTTPResultCode();
         internalErrorCode = ssl->InternalErrorCode();
+        FPFalhaDeConexao = true;
         throw;
     }
     httpResultCode = ssl->HTTPResultCode();

@@ -53,6 +53,9 @@ public:
     const QString &MimeType() const { return FPMimeType; }
     const QString &AuthorizationHeader() const { return FPAuthorizationHeader; }
     bool ValidateReturnCode() const { return FPValidateReturnCode; }
+    // The last exchange got no usable HTTP answer: refused or closed connection, time-out, failed
+    // handshake or an HTTP error status. An answer that came but could not be read is not one.
+    bool FalhaDeConexao() const { return FPFalhaDeConexao; }
 
 protected:
     // Logs through the owner; with Exibir, a line the log handler did not take is also shown through
@@ -109,6 +112,7 @@ protected:
     QString FPMimeType;
     QString FPAuthorizationHeader;
     bool FPValidateReturnCode = true;
+    bool FPFalhaDeConexao = false;
 
 private:
     void transmitirUmaVez(int &httpResultCode, int &internalErrorCode);

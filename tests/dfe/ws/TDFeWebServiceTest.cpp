@@ -564,6 +564,8 @@ TEST_F(WebServiceSefazTest, FailuresEndWithTheTransportErrorAndAreSentOnce)
         EXPECT_EQ(interno, caso.interno);
         EXPECT_EQ(servidor->Pedidos().size(), caso.pedidos);
         EXPECT_EQ(componente->ssl().InternalErrorCode(), caso.interno < 0 ? 0 : caso.interno);
+        // No usable HTTP answer is a connection failure; an answer that cannot be read is not.
+        EXPECT_EQ(servico->FalhaDeConexao(), caso.interno > 0 || caso.http >= 400);
     }
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dfe/xml/TNexoXmlWriter.h"
+#include "nfe/model/TNFeLista.h"
+#include "nfe/transmission/TInfEvento.h"
+
+#include <QString>
+
+namespace kivo {
+
+class TNexoXmlNode;
+
+using TInfEventoCollection = TNFeLista<TInfEventoCollectionItem>;
+
+// A batch of NF-e events and its request (envEvento). Writing never refuses content: layout problems
+// become alerts in ListaDeAlertas and the element is written all the same.
+class TEventoNFe : public TNexoXmlWriter {
+public:
+    TEventoNFe();
+    ~TEventoNFe() override;
+
+    qint64 idLote = 0;
+    TInfEventoCollection Evento;
+    // The layout version written in every versao attribute and in verEvento.
+    QString Versao = QStringLiteral("1.00");
+    QString XmlEnvio;
+
+    // Writes the batch into the document and XmlEnvio; always true.
+    bool GerarXml() override;
+    // The file name of the batch for an event type; raises ENexoNFeException for types without one.
+    QString ObterNomeArquivo(TTpEvento tipoEvento) const;
+
+protected:
+    std::unique_ptr<TNexoXmlWriterOptions> CriarOpcoes() override;
+
+private:
+    std::unique_ptr<TNexoXmlNode> gerarInfEvento(TInfEvento &evento);
+    void gerarDetEvento(TNexoXmlNode &infEvento, const TInfEvento &evento);
+    void campo(TNexoXmlNode &pai, TTipoConteudoNo tipo, const QString &ID, const QString &tag, int min, int max,
+               int ocorrencia, const QVariant &valor, const QString &descricao = QString());
+};
+
+}  // namespace kivo

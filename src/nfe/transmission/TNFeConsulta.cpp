@@ -1,0 +1,152 @@
+#include "nfe/transmission/TNFeConsulta.h"
+
+#include "dfe/conf/TWebServicesConf.h"
+#include "dfe/tabelas/Conversao.h"
+#include "dfe/validacao/ChaveAcesso.h"
+#include "dfe/validacao/Validacoes.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TConsSitNFe.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+TNFeConsulta::TNFeConsulta(TNexoNFe *AOwner, TNotasFiscais &ANotasFiscais) : TNFeWebService(AOwner), m_notas(ANotasFiscais)
+{
+    TNFeConsulta::Clear();
+}
+
+void TNFeConsulta::Clear()
+{
+    TNFeWebService::Clear();
+    FPStatus = TStatusNexoNFe::stNFeConsulta;
+    FPLayout = TLayOut::LayNfeConsulta;
+    FPArqEnv = u"ped-sit"_s;
+    FPArqResp = u"sit"_s;
+    verAplic.clear();
+    cStat = 0;
+    XMotivo.clear();
+    Protocolo.clear();
+    DhRecbto = QDateTime();
+    versao.clear();
+    TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
+    cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
+    m_retorno = TRetConsSitNFe();
+}
+
+void TNFeConsulta::setNFeChave(const QString &valor)
+{
+    if (valor == m_chave)
+        return;
+    const QString digitos = SomenteNumeros(valor);
+    if (!ChaveAcessoValida(digitos))
+        throw ENexoNFeException(u"Chave \""_s + valor + u"\" inválida."_s);
+    m_chave = digitos;
+}
+
+void TNFeConsulta::DefinirURL()
+{
+    cUF = m_chave.left(2).toInt();
+    TpAmb = !m_notas.isEmpty() ? m_notas[0].NFe().Ide.tpAmb : FPConfiguracoesNFe->WebServices().Ambiente;
+    FPLayout = TLayOut::LayNfeConsulta;
+    LerEndereco(ModeloPorChave(m_chave), SecaoDoAutorizador(cUF), TpAmb,
+                VersaoDFParaNumero(FPConfiguracoesNFe->Geral().VersaoDF));
+}
+
+void TNFeConsulta::DefinirServicoEAction()
+{
+    const TGeralConfNFe &geral = FPConfiguracoesNFe->Geral();
+    if (geral.VersaoDF == TVersaoDF::ve400) {
+        if (FPServico.isEmpty())
+            FPServico = PrefixoWsdl() + u"NFeConsultaProtocolo4"_s;
+        if (FPSoapAction.isEmpty())
+            FPSoapAction = FPServico + u"/nfeConsultaNF"_s;
+        return;
+    }
+    if (FPConfiguracoesNFe->WebServices().UFCodigo() == 29 && geral.ModeloDF() == TModeloDF::moNFe
+        && geral.VersaoDF == TVersaoDF::ve310 && geral.FormaEmissao == TTipoEmissao::teNormal)
+        FPServico = PrefixoWsdl() + u"NfeConsulta"_s;
+    else
+        FPServico = PrefixoWsdl() + u"NfeConsulta2"_s;
+    FPSoapAction = FPServico;
+}
+
+void TNFeConsulta::DefinirDadosMsg()
+{
+    TConsSitNFe consulta;
+    consulta.tpAmb = TpAmb;
+    consulta.chNFe = m_chave;
+    consulta.Versao = FPVersaoServico;
+    FPDadosMsg = consulta.GerarXML();
+}
+
+QString TNFeConsulta::TagCUF() { return u"<cUF>"_s + QString::number(cUF) + u"</cUF>"_s; }
+
+bool TNFeConsulta::TratarResposta()
+{
+    FPRetWS = ConteudoDoResultado(u"NfeConsultaNF2Result|NfeConsultaNFResult|nfeResultMsg"_s, FPRetornoWS);
+    VerificarRespostaVazia();
+    m_retorno = TRetConsSitNFe();
+    m_retorno.XmlRetorno = FPRetWS;
+    if (!m_retorno.LerXml())
+        throw ENexoNFeException(u"Resposta da consulta não reconhecida:\r\n"_s + FPRetWS);
+    versao = m_retorno.versao;
+    TpAmb = m_retorno.tpAmb;
+    verAplic = m_retorno.verAplic;
+    cStat = m_retorno.cStat;
+    XMotivo = m_retorno.xMotivo;
+    cUF = m_retorno.cUF;
+    FPMsg = XMotivo;
+
+    const TProtDFeCollectionItem &protocolo = m_retorno.protNFe;
+    if (m_retorno.retCancNFe.cStat > 0) {
+        Protocolo = m_retorno.retCancNFe.nProt;
+        DhRecbto = m_retorno.retCancNFe.dhRecbto;
+    } else if (!protocolo.nProt.isEmpty()) {
+        Protocolo = protocolo.nProt;
+        DhRecbto = protocolo.dhRecbto;
+        FPMsg = protocolo.xMotivo;
+    }
+
+    const bool processada = TNexoNFe::CstatProcessado(cStat);
+    const bool cancelada = TNexoNFe::CstatCancelada(cStat);
+    if (!processada && !cancelada)
+        return false;
+
+    NotaFiscal *nota = nullptr;
+    for (int i = 0; i < m_notas.Count() && nota == nullptr; ++i) {
+        if (m_notas[i].NumID() == m_chave)
+            nota = &m_notas[i];
+    }
+    if (nota == nullptr)
+        return true;
+
+    const bool atualizarCancelada = FPConfiguracoesNFe->Geral().AtualizarXMLCancelado;
+    const bool atualizar = (!m_retorno.XMLprotNFe.isEmpty() && (!cancelada || atualizarCancelada))
+                           || TNexoNFe::CstatProcessado(protocolo.cStat);
+    if (atualizar && !m_retorno.XMLprotNFe.isEmpty()) {
+        // The digest is checked before anything of the note changes.
+        nota->AplicarProtocolo(protocolo, versao.isEmpty() ? FPVersaoServico : versao,
+                               !cancelada || TNexoNFe::CstatProcessado(protocolo.cStat));
+    }
+    nota->NFe().procNFe.cStat = cStat;
+    if (atualizar && !m_retorno.XMLprotNFe.isEmpty())
+        nota->GravarProcessado();
+    return true;
+}
+
+QString TNFeConsulta::TextoDoRetorno()
+{
+    return u"Versão Layout: %1 \r\n"_s.arg(versao) + u"Identificador: %1 \r\n"_s.arg(m_chave)
+           + u"Ambiente: %1 \r\n"_s.arg(TipoAmbienteParaTexto(TpAmb)) + u"Versão Aplicativo: %1 \r\n"_s.arg(verAplic)
+           + u"Status Código: %1 \r\n"_s.arg(cStat) + u"Status Descrição: %1 \r\n"_s.arg(XMotivo)
+           + u"UF: %1 \r\n"_s.arg(CodigoUFParaSigla(cUF)) + u"Chave Acesso: %1 \r\n"_s.arg(m_chave)
+           + u"Recebimento: %1 \r\n"_s.arg(DhRecbto.toString(u"dd/MM/yyyy HH:mm:ss"_s))
+           + u"Protocolo: %1 \r\n"_s.arg(Protocolo) + u"Digest Value: %1 \r\n"_s.arg(m_retorno.protNFe.digVal);
+}
+
+}  // namespace kivo

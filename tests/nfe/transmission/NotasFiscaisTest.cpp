@@ -1,0 +1,305 @@
+// The batch of notes: generation, signing with the QR code, schema validation against the national
+// schema pack, signature checks, saving and loading back.
+#include "AmbienteNFe.h"
+#include "CertificadosTeste.h"
+#include "FixturesNFe.h"
+#include "XmlsecTeste.h"
+
+#include "dfe/ssl/TDFeSSL.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNotasFiscais.h"
+
+#include <QBuffer>
+#include <functional>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::teste;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lerArquivo(const QString &caminho)
+{
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+}
+
+class NotasFiscaisTest : public ::testing::Test {
+protected:
+    void SetUp() override { nexo.usarA1(); }
+
+    NotaFiscal &nfceDemo()
+    {
+        NotaFiscal &nota = nexo.NotasFiscais().Add();
+        NFCeDemo(nota.NFe());
+        return nota;
+    }
+
+    QTemporaryDir pasta;
+    ComponenteNFe nexo{pasta.path()};
+};
+
+// Each signer signs the demo company's NFC-e and NF-e; the signature holds after the QR group is
+// added, for the program and for xmlsec1, the schema pack accepts the note, and the file saved loads
+// back to the same texts.
+TEST_F(NotasFiscaisTest, DemoNotesSignedByEachSignerPassSchemaVerifyAndReloadAlike)
+{
+    struct Caso {
+        const char *nome;
+        TSSLXmlSignLib assinador;
+        TModeloDF modelo;
+    };
+    const Caso casos[] = {
+        {"NFC-e, libxml2", TSSLXmlSignLib::xsLibXml2, TModeloDF::moNFCe},
+        {"NFC-e, xmlsec", TSSLXmlSignLib::xsMsXml, TModeloDF::moNFCe},
+        {"NF-e, libxml2", TSSLXmlSignLib::xsLibXml2, TModeloDF::moNFe},
+        {"NF-e, xmlsec", TSSLXmlSignLib::xsMsXml, TModeloDF::moNFe},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QTemporaryDir destino;
+        ComponenteNFe componente{destino.path(), caso.modelo};
+        componente.usarA1(caso.assinador);
+        NotaFiscal &nota = componente.NotasFiscais().Add();
+        if (caso.modelo == TModeloDF::moNFCe)
+            NFCeDemo(nota.NFe());
+        else
+            NFeDemo(nota.NFe());
+
+        componente.NotasFiscais().Assinar();
+        ASSERT_NO_THROW(componente.NotasFiscais().Validar()) << nota.ErroValidacaoCompleto.toStdString();
+        const QString assinado = nota.XMLAssinado();
+        EXPECT_EQ(assinado, nota.XMLOriginal());
+        EXPECT_TRUE(assinado.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe"_s)) << assinado.left(80).toStdString();
+        const bool nfce = caso.modelo == TModeloDF::moNFCe;
+        // The QR group lies after infNFe, before the signature.
+        const qsizetype fimInf = assinado.indexOf(u"</infNFe>"_s);
+        const qsizetype supl = assinado.indexOf(u"<infNFeSupl><qrCode>"_s);
+        EXPECT_EQ(supl >= 0, nfce);
+        if (nfce) {
+            EXPECT_GT(supl, fimInf);
+            EXPECT_LT(supl, assinado.indexOf(u"<Signature"_s));
+            EXPECT_TRUE(assinado.contains(u"<urlChave>"_s));
+            EXPECT_TRUE(nota.NFe().infNFeSupl.qrCode.contains(u"?p="_s + nota.NumID() + u"|2|2|1|"_s));
+        }
+        EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao.toStdString();
+        QString saida;
+        EXPECT_TRUE(xmlsecVerifica(assinado, destino.path(), saida)) << saida.toStdString();
+
+        ASSERT_TRUE(nota.GravarXML());
+        EXPECT_EQ(nota.NomeArq, nota.CalcularNomeArquivoCompleto());
+        EXPECT_TRUE(nota.NomeArq.endsWith(u'/' + nota.NumID() + u"-nfe.xml"_s));
+        EXPECT_EQ(lerArquivo(nota.NomeArq).toUtf8(), assinado.toUtf8());
+
+        TNotasFiscais &lidas = componente.NotasFiscais();
+        const QString original = nota.XMLOriginal();
+        const QString nome = nota.NomeArq;
+        lidas.Clear();
+        ASSERT_TRUE(lidas.LoadFromFile(nome));
+        ASSERT_EQ(lidas.Count(), 1);
+        EXPECT_EQ(lidas[0].XMLOriginal(), original);
+        EXPECT_EQ(lidas[0].XMLAssinado(), original);  // read signed: nothing is signed again
+        EXPECT_EQ(lidas[0].NomeArq, nome);
+        EXPECT_EQ(lidas[0].NFe().signature.DigestValue.isEmpty(), false);
+        // An NFC-e's stored text is the writer's own (written again with its QR group): read back and
+        // written again, it is the same text.
+        if (nfce)
+            EXPECT_EQ(lidas[0].GerarXML(), original);
+    }
+}
+
+TEST_F(NotasFiscaisTest, SchemaFailureListsTheErrors)
+{
+    NotaFiscal &nota = nfceDemo();
+    nota.NFe().Det.Items(0).Prod.NCM = u"123"_s;  // the layout wants 8 digits (or 2 for services)
+    nota.Assinar();
+    const QString mensagem = mensagemDe([&] { nexo.NotasFiscais().Validar(); });
+    EXPECT_TRUE(mensagem.startsWith(u"Falha na validação dos dados da nota: 123\r\n"_s)) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(u"NCM"_s)) << mensagem.toStdString();
+    EXPECT_EQ(nota.ErroValidacaoCompleto, mensagem);
+
+    nexo.Configuracoes().Geral().ExibirErroSchema = false;
+    EXPECT_EQ(mensagemDe([&] { nota.Validar(); }), nota.ErroValidacao);
+}
+
+TEST(NotasFiscaisRecusa, NothingIsSignedForAnotherCompanyOrWithoutTheSecurityCode)
+{
+    const auto outraEmpresa = [](ComponenteNFe &c) {
+        const ArquivoCertificado outro = certificado(Certificado::Cnpj);
+        c.usarCertificado(outro.arquivo, outro.senha);
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(ComponenteNFe &)> preparar;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"certificate of another company", outraEmpresa,
+         u"O CNPJ do Documento é diferente do CNPJ do Certificado Digital"_s},
+        {"another company, with a handler that signs instead",
+         [&](ComponenteNFe &c) {
+             outraEmpresa(c);
+             dynamic_cast<TDFeSSL &>(*c.SSL()).AntesDeAssinar = [](QString &, const QString &, const QString &,
+                                                                     const QString &, const QString &,
+                                                                     const QString &) {};
+         },
+         u"O CNPJ do Documento é diferente do CNPJ do Certificado Digital"_s},
+        {"no CSC", [](ComponenteNFe &c) { c.Configuracoes().Geral().setCSC(QString()); },
+         u"CSC não informado (Configuracoes.Geral.CSC): a NFC-e não pode ser assinada sem o QR Code."_s},
+        {"no CSC id", [](ComponenteNFe &c) { c.Configuracoes().Geral().setIdCSC(u"0"_s); },
+         u"Identificador do CSC não informado (Configuracoes.Geral.IdCSC): a NFC-e não pode ser assinada sem o QR "
+         "Code."_s},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QTemporaryDir destino;
+        ComponenteNFe componente{destino.path()};
+        componente.usarA1();
+        caso.preparar(componente);
+        NotaFiscal &nota = componente.NotasFiscais().Add();
+        NFCeDemo(nota.NFe());
+        EXPECT_EQ(mensagemDe([&] { componente.NotasFiscais().Assinar(); }), caso.mensagem);
+        EXPECT_TRUE(nota.NFe().signature.DigestValue.isEmpty());
+        EXPECT_FALSE(nota.XMLOriginal().contains(u"<Signature"_s));
+        EXPECT_TRUE(QDir(destino.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+TEST_F(NotasFiscaisTest, SignedTextFollowsTheOriginalText)
+{
+    NotaFiscal &nota = nfceDemo();
+    nota.GerarXML();
+    EXPECT_TRUE(nota.XMLOriginal().startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe"_s));
+    nota.setXMLAssinado(QString());
+    // Reading the signed text of an unsigned note signs it.
+    const QString assinado = nota.XMLAssinado();
+    EXPECT_TRUE(assinado.contains(u"<Signature"_s));
+    // Generated again from a document that keeps its signature values, the text stays signed.
+    EXPECT_EQ(nota.GerarXML(), assinado);
+    EXPECT_EQ(nota.XMLAssinado(), assinado);
+
+    nota.NFe().signature = TSignature();
+    nota.GerarXML();
+    EXPECT_FALSE(nota.XMLOriginal().contains(u"<Signature"_s));
+    nota.setXMLOriginal(u"<?xml version=\"1.0\"?><NFe/>"_s);  // another declaration is replaced, not doubled
+    EXPECT_EQ(nota.XMLOriginal(), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe/>"_s);
+}
+
+TEST_F(NotasFiscaisTest, LoadingSplitsBareAndProcessedNotes)
+{
+    NotaFiscal &nota = nfceDemo();
+    nota.GerarXML();
+    const QString nfe = nota.XMLOriginal().mid(nota.XMLOriginal().indexOf(u"<NFe"_s));
+    const QString proc = u"<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"_s + nfe
+                         + u"<protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>"_s;
+    struct Caso {
+        const char *nome;
+        QString texto;
+        int notas;
+    };
+    const Caso casos[] = {
+        {"two bare", u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + nfe + u"\r\n"_s + nfe, 2},
+        {"two processed", proc + u"\n"_s + proc, 2},
+        {"bare then processed: the first piece runs to the protocol's end", nfe + proc, 1},
+        {"no note", u"<retConsStatServ/>"_s, 0},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        nexo.NotasFiscais().Clear();
+        EXPECT_EQ(nexo.NotasFiscais().LoadFromString(caso.texto), caso.notas > 0);
+        ASSERT_EQ(nexo.NotasFiscais().Count(), caso.notas);
+        for (int i = 0; i < caso.notas; ++i)
+            EXPECT_EQ(nexo.NotasFiscais()[i].NumID(), nota.NumID());
+    }
+    // Notes already there count.
+    EXPECT_TRUE(nexo.NotasFiscais().LoadFromString(u"nada"_s) == false);
+    nexo.NotasFiscais().Add();
+    EXPECT_TRUE(nexo.NotasFiscais().LoadFromString(u"nada"_s));
+}
+
+// Names with "&" and "<" come back as they were: the reader decodes each field once.
+TEST_F(NotasFiscaisTest, EscapedTextsSurviveTheRoundTrip)
+{
+    NotaFiscal &nota = nfceDemo();
+    nexo.Configuracoes().Geral().RetirarAcentos = false;
+    nota.NFe().Det.Items(1).Prod.xProd = u"Arroz & Feijão <tipo 1> &amp;"_s;
+    nota.NFe().InfAdic.infCpl = u"R&D <teste>"_s;
+    const QString xml = nota.GerarXML();
+    ASSERT_TRUE(xml.contains(u"Arroz &amp; Feijão &lt;tipo 1&gt; &amp;amp;"_s)) << xml.toStdString();
+
+    NotaFiscal &lida = nexo.NotasFiscais().Add();
+    lida.LerXML(xml);
+    EXPECT_EQ(lida.NFe().Det.Items(1).Prod.xProd, u"Arroz & Feijão <tipo 1> &amp;"_s);
+    EXPECT_EQ(lida.NFe().InfAdic.infCpl, u"R&D <teste>"_s);
+    EXPECT_EQ(lida.NFe().Det.Count(), nota.NFe().Det.Count());
+}
+
+TEST_F(NotasFiscaisTest, FileNamesAndSavingSeveralNotes)
+{
+    NotaFiscal &semId = nfceDemo();
+    EXPECT_EQ(mensagemDe([&] { semId.CalcularNomeArquivoCompleto(); }), u"ID Inválido. Impossível Salvar XML"_s);
+    semId.GerarXML();
+    const QString chave = semId.NumID();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(semId.CalcularNomeArquivoCompleto(u"/tmp/x/nota.xml"_s, u"/ignorada"_s), u"/tmp/x/nota.xml"_s);
+    EXPECT_EQ(semId.CalcularNomeArquivoCompleto(u"nota.xml"_s, u" /pasta "_s), u"/pasta/nota.xml"_s);
+    const QString padrao = semId.CalcularNomeArquivoCompleto();
+    EXPECT_TRUE(padrao.startsWith(QDir(pasta.path()).absolutePath()) || padrao.startsWith(pasta.path()));
+    EXPECT_TRUE(padrao.endsWith(u'/' + chave + u"-nfe.xml"_s));
+
+    // Two notes saved under one file name: neither overwrites the other.
+    NotaFiscal &segunda = nfceDemo();
+    segunda.NFe().Ide.nNF = 124;
+    segunda.GerarXML();
+    const QString destino = pasta.filePath(u"lote/"_s);
+    ASSERT_TRUE(nexo.NotasFiscais().GravarXML(destino + u"lote.xml"_s));
+    EXPECT_EQ(lerArquivo(destino + chave + u"-nfe.xml"_s), semId.XMLOriginal());
+    EXPECT_EQ(lerArquivo(destino + segunda.NumID() + u"-nfe.xml"_s), segunda.XMLOriginal());
+    EXPECT_FALSE(QFile::exists(destino + u"lote.xml"_s));
+
+    // One note takes the name given.
+    nexo.NotasFiscais().Clear();
+    NotaFiscal &unica = nfceDemo();
+    ASSERT_TRUE(nexo.NotasFiscais().GravarXML(destino + u"unica.xml"_s));
+    EXPECT_EQ(lerArquivo(destino + u"unica.xml"_s), unica.XMLOriginal());
+
+    QBuffer fluxo;
+    fluxo.open(QIODevice::ReadWrite);
+    fluxo.write("lixo anterior");
+    unica.GravarStream(fluxo);
+    EXPECT_EQ(fluxo.data(), unica.XMLOriginal().toUtf8());
+}
+
+TEST_F(NotasFiscaisTest, SignatureCheckOfTheBatch)
+{
+    QString erros;
+    EXPECT_FALSE(nexo.NotasFiscais().VerificarAssinatura(erros));
+    EXPECT_EQ(erros, u"Nenhuma NFCe carregada"_s);
+
+    NotaFiscal &boa = nfceDemo();
+    boa.Assinar();
+    NotaFiscal &alterada = nfceDemo();
+    alterada.NFe().Ide.nNF = 200;
+    alterada.Assinar();
+    alterada.setXMLOriginal(QString(alterada.XMLOriginal()).replace(u"<nNF>200</nNF>"_s, u"<nNF>201</nNF>"_s));
+    EXPECT_FALSE(nexo.NotasFiscais().VerificarAssinatura(erros));
+    EXPECT_TRUE(erros.startsWith(u"Falha na validação da assinatura da nota: 200\r\n"_s)) << erros.toStdString();
+    EXPECT_TRUE(erros.endsWith(u"\r\n"_s));
+    EXPECT_TRUE(boa.VerificarAssinatura());
+}
+
+TEST_F(NotasFiscaisTest, PrintingNeedsALinkedPrintout)
+{
+    NotaFiscal &nota = nfceDemo();
+    EXPECT_EQ(mensagemDe([&] { nota.Imprimir(); }), u"Componente DANFCe não associado."_s);
+    EXPECT_EQ(mensagemDe([&] { nexo.NotasFiscais().ImprimirPDF(); }), u"Componente DANFE não associado."_s);
+    EXPECT_EQ(mensagemDe([&] { nota.EnviarEmail(u"a@b.c"_s, u"NFC-e"_s); }), u"Componente VUViZora não associado"_s);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeR.h"
 #include "nfe/model/TNFeW.h"
+#include "nfe/regras/RegrasNegocioNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNexoNFe.h"
@@ -236,11 +237,15 @@ bool NotaFiscal::VerificarAssinatura()
 
 bool NotaFiscal::regrasDeNegocio(bool somenteChave, QString &erro)
 {
-    // Checks wired when the rule library lands: it answers for this note given the configured
-    // environment, state code and emission form, and the clock.
-    Q_UNUSED(somenteChave)
+    const TConfiguracoesNFe &conf = configuracoes();
+    RegrasNegocioNFe regras(*m_nfe, conf.WebServices().Ambiente, conf.WebServices().UFCodigo(),
+                            conf.Geral().FormaEmissao, conf.WebServices().TimeZoneConf);
     erro.clear();
-    return true;
+    if (somenteChave)
+        return regras.ChaveConfereComCampos();
+    const bool ok = regras.ValidarRegrasdeNegocios();
+    erro = regras.ErroRegrasdeNegocios();
+    return ok;
 }
 
 bool NotaFiscal::ValidarRegrasdeNegocios()

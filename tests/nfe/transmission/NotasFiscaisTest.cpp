@@ -9,6 +9,7 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNotasFiscais.h"
+#include "platform/Clock.h"
 
 #include <QBuffer>
 #include <functional>
@@ -300,6 +301,36 @@ TEST_F(NotasFiscaisTest, PrintingNeedsALinkedPrintout)
     EXPECT_EQ(mensagemDe([&] { nota.Imprimir(); }), u"Componente DANFCe não associado."_s);
     EXPECT_EQ(mensagemDe([&] { nexo.NotasFiscais().ImprimirPDF(); }), u"Componente DANFE não associado."_s);
     EXPECT_EQ(mensagemDe([&] { nota.EnviarEmail(u"a@b.c"_s, u"NFC-e"_s); }), u"Componente VUViZora não associado"_s);
+}
+
+// The batch runs the business rules of every note against the component's settings and the clock:
+// a note whose item value disagrees with quantity x price is stopped with its rejection, numbered
+// by the note, and the key check follows the note's fields.
+TEST_F(NotasFiscaisTest, BusinessRulesOfEachNoteAreCollectedByTheBatch)
+{
+    NotaFiscal &boa = nfceDemo();
+    Clock::setFixed(boa.NFe().Ide.dEmi);
+    boa.Assinar();
+    NotaFiscal &errada = nfceDemo();
+    errada.NFe().Ide.nNF = 321;
+    errada.NFe().Det.Items(0).Prod.vProd = errada.NFe().Det.Items(0).Prod.vProd + Currency::fromInt(1);
+    errada.Assinar();
+
+    QString erros;
+    const bool ok = nexo.NotasFiscais().ValidarRegrasdeNegocios(erros);
+    Clock::reset();
+
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(boa.ErroRegrasdeNegocios.isEmpty() || !boa.ErroRegrasdeNegocios.contains(u"629"_s))
+        << boa.ErroRegrasdeNegocios.toStdString();
+    EXPECT_TRUE(errada.ErroRegrasdeNegocios.startsWith(u"Erro(s) nas Regras de negócios da nota: 321\r\n"_s))
+        << errada.ErroRegrasdeNegocios.toStdString();
+    EXPECT_TRUE(errada.ErroRegrasdeNegocios.contains(u"629"_s)) << errada.ErroRegrasdeNegocios.toStdString();
+    EXPECT_TRUE(erros.contains(errada.ErroRegrasdeNegocios)) << erros.toStdString();
+
+    EXPECT_TRUE(boa.ChaveConfereComCampos());
+    boa.NFe().Ide.nNF = boa.NFe().Ide.nNF + 1;
+    EXPECT_FALSE(boa.ChaveConfereComCampos());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/validacao/Validacoes.h"
+#include "nfe/ini/TNFeIniEscritor.h"
+#include "nfe/ini/TNFeIniLeitor.h"
 #include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeR.h"
@@ -17,6 +19,8 @@
 #include "nfe/transmission/TProtDFeCollectionItem.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -115,6 +119,18 @@ QString NotaFiscal::NumID() const { return SomenteNumeros(m_nfe->infNFe.ID); }
 
 QString NotaFiscal::GerarXML()
 {
+    return gerar(false);
+}
+
+QString NotaFiscal::GerarTXT()
+{
+    gerar(true);
+    return m_escritor->Gerador.ArquivoFormatoTXT;
+}
+
+// The TXT pass leaves the process-wide time zone and the technical contact's CSRT as they are.
+QString NotaFiscal::gerar(bool comTXT)
+{
     const QString idAnterior = m_nfe->infNFe.ID;
     TConfiguracoesNFe &conf = configuracoes();
     TGeradorOpcoes &opcoes = m_escritor->Gerador.Opcoes;
@@ -127,10 +143,12 @@ QString NotaFiscal::GerarXML()
     m_escritor->Opcoes.CamposFatObrigatorios = conf.Geral().CamposFatObrigatorios;
     m_escritor->Opcoes.ForcarGerarTagRejeicao938 = conf.Geral().ForcarGerarTagRejeicao938;
     m_escritor->Opcoes.ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906;
-    FusoHorarioDocumentos().Assign(conf.WebServices().TimeZoneConf);
-    m_escritor->IdCSRT = conf.RespTec().IdCSRT;
-    m_escritor->CSRT = conf.RespTec().CSRT;
-    m_escritor->Opcoes.GerarTXTSimultaneamente = false;
+    if (!comTXT) {
+        FusoHorarioDocumentos().Assign(conf.WebServices().TimeZoneConf);
+        m_escritor->IdCSRT = conf.RespTec().IdCSRT;
+        m_escritor->CSRT = conf.RespTec().CSRT;
+    }
+    m_escritor->Opcoes.GerarTXTSimultaneamente = comTXT;
     m_escritor->GerarXml();
     setXMLOriginal(m_escritor->Gerador.ArquivoFormatoXML);
     if (!NomeArq.isEmpty() && m_nfe->infNFe.ID != idAnterior) {
@@ -365,6 +383,42 @@ bool NotaFiscal::GravarXML(const QString &NomeArquivo, const QString &PathArquiv
         GerarXML();
     NomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
     return componente().Gravar(NomeArq, m_xmlOriginal);
+}
+
+bool NotaFiscal::GravarTXT(const QString &NomeArquivo, const QString &PathArquivo)
+{
+    NomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    const QString texto = GerarTXT();
+    QFileInfo info(NomeArq);
+    const QString nome = info.dir().filePath(info.completeBaseName() + u".txt"_s);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QSaveFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return false;
+    arquivo.write(texto.toUtf8());
+    return arquivo.commit();
+}
+
+bool NotaFiscal::LerArqIni(const QString &AIniString)
+{
+    TNFeIniLeitor(TPadroesIniNFe::DasConfiguracoes(configuracoes())).LerTexto(*m_nfe, AIniString);
+    GerarXML();
+    return true;
+}
+
+bool NotaFiscal::LerArqIniArquivo(const QString &CaminhoArquivo)
+{
+    TNFeIniLeitor(TPadroesIniNFe::DasConfiguracoes(configuracoes())).LerArquivo(*m_nfe, CaminhoArquivo);
+    GerarXML();
+    return true;
+}
+
+QString NotaFiscal::GerarNFeIni()
+{
+    if (!TNFeIniEscritor::ChaveValida(*m_nfe))
+        throw ENexoNFeException(TNFeIniEscritor::MensagemChaveInvalida(configuracoes().Geral().ModeloDF()));
+    return TNFeIniEscritor().Gerar(*m_nfe);
 }
 
 bool NotaFiscal::GravarStream(QIODevice &AStream)

@@ -58,6 +58,8 @@ public:
     QString NumID() const;
 
     QString GerarXML();
+    // The pipe-separated text form, generated in the same pass as the XML (which is generated again).
+    QString GerarTXT();
     // Certificate check, signature, and for an NFC-e its QR code and consultation address.
     void Assinar();
     // Schema validation; raises ENexoNFeException with the failure.
@@ -69,6 +71,12 @@ public:
     // Whether the access key agrees with the fields it is made of.
     bool ChaveConfereComCampos();
     bool LerXML(const QString &AXML);
+    // Fills the document from the INI form and generates its XML. The argument is INI text only;
+    // LerArqIniArquivo reads a file the caller names.
+    bool LerArqIni(const QString &AIniString);
+    bool LerArqIniArquivo(const QString &CaminhoArquivo);
+    // The INI form of a generated note; raises ENexoNFeException when the note has no valid key.
+    QString GerarNFeIni();
 
     // Takes the authority's protocol for this note. The digest must equal the signature's (Base64 is
     // compared exactly); with GerarProcessado the note's text becomes its nfeProc, built from the
@@ -80,6 +88,8 @@ public:
     void GravarProcessado();
 
     bool GravarXML(const QString &NomeArquivo = QString(), const QString &PathArquivo = QString());
+    // The TXT form under the note's file name with the extension ".txt".
+    bool GravarTXT(const QString &NomeArquivo = QString(), const QString &PathArquivo = QString());
     bool GravarStream(QIODevice &AStream);
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = QString(), QString PathArquivo = QString());
 
@@ -93,6 +103,7 @@ public:
 private:
     TNexoNFe &componente() const;
     TConfiguracoesNFe &configuracoes() const;
+    QString gerar(bool comTXT);
     QString nomeArquivoXML() const;
     QString pastaArquivo() const;
     void exigirDANFE() const;

@@ -5,7 +5,10 @@
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNexoNFe.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <QIODevice>
@@ -192,6 +195,48 @@ bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
             return false;
     }
     return true;
+}
+
+bool TNotasFiscais::GravarTXT(const QString &APathNomeArquivo)
+{
+    QStringList textos;
+    for (auto &nota : m_notas) {
+        const QString texto = nota->GerarTXT();
+        if (!texto.isEmpty())
+            textos << texto;
+    }
+    if (m_notas.empty())
+        return false;
+    textos.prepend(u"NOTA FISCAL|"_s + QString::number(m_notas.size()));
+    QString nome = APathNomeArquivo;
+    if (nome.isEmpty()) {
+        QString pasta = m_nexoNFe->Configuracoes().Arquivos().PathSalvar();
+        if (!pasta.isEmpty() && !pasta.endsWith(u'/'))
+            pasta += u'/';
+        nome = pasta + u"NFe.TXT"_s;
+    }
+    QDir().mkpath(QFileInfo(nome).absolutePath());
+    QSaveFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &texto : std::as_const(textos)) {
+        QString linha = texto;
+        if (!linha.endsWith(u'\n'))
+            linha += u"\r\n"_s;
+        arquivo.write(linha.toUtf8());
+    }
+    return arquivo.commit();
+}
+
+bool TNotasFiscais::LoadFromIni(const QString &AIniString)
+{
+    Add().LerArqIni(AIniString);
+    return !m_notas.empty();
+}
+
+QString TNotasFiscais::GerarIni()
+{
+    return m_notas.empty() ? QString() : m_notas.front()->GerarNFeIni();
 }
 
 }  // namespace kivo

@@ -55,6 +55,13 @@ public:
     // Saves each note. With a file name and a single note, the note goes under that name; with several
     // notes each goes under its own key in the folder of the name, so none overwrites another.
     bool GravarXML(const QString &APathNomeArquivo = QString());
+    // One TXT file for the whole batch, headed "NOTA FISCAL|<count>"; by default NFe.TXT in the
+    // settings' save folder. An empty batch writes nothing.
+    bool GravarTXT(const QString &APathNomeArquivo = QString());
+    // Adds a note read from INI text; true when the batch holds a note afterwards.
+    bool LoadFromIni(const QString &AIniString);
+    // The INI form of the first note; empty for an empty batch.
+    QString GerarIni();
 
 private:
     TNexoNFe *m_nexoNFe;

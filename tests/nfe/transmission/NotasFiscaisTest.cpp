@@ -333,4 +333,45 @@ TEST_F(NotasFiscaisTest, BusinessRulesOfEachNoteAreCollectedByTheBatch)
     EXPECT_FALSE(boa.ChaveConfereComCampos());
 }
 
+
+// The INI form goes through the batch both ways: a note written as INI and read into another
+// component's batch generates the same XML; a note without a key has no INI form.
+TEST_F(NotasFiscaisTest, IniFormThroughTheBatch)
+{
+    EXPECT_TRUE(nexo.NotasFiscais().GerarIni().isEmpty());
+    NotaFiscal &nota = nfceDemo();
+    EXPECT_EQ(mensagemDe([&] { nota.GerarNFeIni(); }), u"NFCe Inconsistente para gerar INI. Chave Inválida."_s);
+
+    const QString xml = nota.GerarXML();
+    const QString ini = nexo.NotasFiscais().GerarIni();
+    ASSERT_TRUE(ini.contains(u"[Identificacao]"_s)) << ini.left(200).toStdString();
+
+    QTemporaryDir outraPasta;
+    ComponenteNFe outro{outraPasta.path()};
+    ASSERT_TRUE(outro.NotasFiscais().LoadFromIni(ini));
+    EXPECT_EQ(outro.NotasFiscais().Items(0).XMLOriginal(), xml);
+}
+
+// The batch's TXT file is headed by the number of notes, followed by each note's records; each
+// note's own TXT file takes its XML name with the extension ".txt".
+TEST_F(NotasFiscaisTest, TxtFormOfNotesAndBatch)
+{
+    NotaFiscal &primeira = nfceDemo();
+    NotaFiscal &segunda = nfceDemo();
+    segunda.NFe().Ide.nNF = 77;
+
+    const QString arquivo = pasta.filePath(u"lote/NFe.TXT"_s);
+    ASSERT_TRUE(nexo.NotasFiscais().GravarTXT(arquivo));
+    const QStringList linhas = lerArquivo(arquivo).split(u"\r\n"_s);
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas.at(0), u"NOTA FISCAL|2"_s);
+    EXPECT_TRUE(linhas.at(1).startsWith(u"A|"_s)) << linhas.at(1).toStdString();
+    EXPECT_FALSE(primeira.GerarTXT().isEmpty());
+
+    ASSERT_TRUE(segunda.GravarTXT(u"nota77.xml"_s, pasta.filePath(u"txt"_s)));
+    const QString txt = lerArquivo(pasta.filePath(u"txt/nota77.txt"_s));
+    EXPECT_EQ(txt, segunda.GerarTXT());
+    EXPECT_TRUE(txt.contains(u"|77|"_s)) << txt.left(300).toStdString();
+}
+
 }  // namespace

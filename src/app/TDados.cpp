@@ -2,6 +2,7 @@
 
 #include "app/ConfiguracaoBD.h"
 #include "app/Crypt.h"
+#include "app/EncerramentoPorSinal.h"
 #include "app/MensagemZap.h"
 #include "app/Numerador.h"
 #include "app/RegrasDados.h"
@@ -197,7 +198,9 @@ bool TDados::DataModuleCreate()
     V5 = 3;
     try {
         Conexao.open(ConfiguracaoBD::ler(configIni()));
+        EncerramentoPorSinal::retoma();
     } catch (const std::exception &) {
+        EncerramentoPorSinal::retoma();
         // Nothing is written anywhere: the message, and the program ends without a login.
         DialogService::instance().showMessage(mensagemFalhaConexao());
         vFechaPrograma = true;

@@ -68,6 +68,14 @@ EncerramentoPorSinal::~EncerramentoPorSinal()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+void EncerramentoPorSinal::retoma()
+{
+    if (g_pipe[0] < 0)
+        return;
+    trata(SIGTERM, aoSinal);
+    trata(SIGINT, aoSinal);
+}
+
 int EncerramentoPorSinal::sinalRecebido()
 {
     // A signal that came while no event loop ran (the start-up can fail without one) counts too.

@@ -21,6 +21,11 @@ public:
     EncerramentoPorSinal(const EncerramentoPorSinal &) = delete;
     EncerramentoPorSinal &operator=(const EncerramentoPorSinal &) = delete;
 
+    // Takes the signals back after the database client, on its first connection, put its own
+    // handlers in (they would shut every connection down under the running program). Nothing
+    // when none is installed.
+    static void retoma();
+
     // The signal that asked the program to end, 0 while none did.
     static int sinalRecebido();
     // The exit status for it: 128 plus the signal, as a shell reports a signal's end.

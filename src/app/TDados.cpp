@@ -2,6 +2,7 @@
 
 #include "app/ConfiguracaoBD.h"
 #include "app/Crypt.h"
+#include "app/EncerramentoPorSinal.h"
 #include "app/MensagemZap.h"
 #include "app/Numerador.h"
 #include "app/RegrasDados.h"
@@ -202,7 +203,9 @@ bool TDados::DataModuleCreate()
         settings = ConfiguracaoBD::ler(configIni());
         lidas = true;
         Conexao.open(settings);
+        EncerramentoPorSinal::retoma();
     } catch (const std::exception &e) {
+        EncerramentoPorSinal::retoma();
         // The operator sees the one message and the program ends without a login; the cause
         // goes to the log and to standard error, for whoever installs the terminal.
         const QString causa = QStringLiteral("Conexão com o banco de dados: ")

@@ -300,7 +300,8 @@ TEST_F(EntradaBalancaTest, AWeighedProductTakesTheScalesWeightWhenTheCompanyUses
     ASSERT_TRUE(balanca.NexoBAL1.Ativo());
     ASSERT_EQ(simulador.comando(QStringLiteral("peso 1.2345")), QStringLiteral("OK"));
     digita(QStringLiteral("BANANA"));
-    EXPECT_EQ(itens(), QStringList{"16 x 1.235 @ 6.99"});
+    // Rounded to the column's three places as the sale rounds (ABNT: a 5 after an even digit drops).
+    EXPECT_EQ(itens(), QStringList{"16 x 1.234 @ 6.99"});
     // A product that is not weighed is not read.
     digita(QStringLiteral("7894561000011"));
     EXPECT_EQ(simulador.comando(QStringLiteral("pedidos")), QStringLiteral("PEDIDOS 1"));

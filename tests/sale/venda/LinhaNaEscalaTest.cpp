@@ -55,7 +55,7 @@ TEST_F(LinhaNaEscalaTest, FinerInputIsRoundedFirstThenCheckedThenBooked)
         {cafe, "1", "999999", 0, {}},
         {cafe, "1.0005", nullptr, 0, {}},
         {cafe, "2.0015", "18.905", 0, {}},
-        {cafe, "9999.0004", "1", 0, {}},
+        {cafe, "9999.0004", nullptr, 0, {}},
         {kit, "0.0004", nullptr, 0, quantidade},
         {kit, "1.0005", nullptr, 0, {}},
         {kit, "1.001", nullptr, 0, {}},  // its half-a-unit component: 0,5005

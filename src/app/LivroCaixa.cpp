@@ -172,8 +172,8 @@ void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
         Query q(m_dados.Conexao, QStringLiteral(
             "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, VALOR, DTVENCIMENTO, HISTORICO, DESCONTO, JUROS, "
             "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
-            "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
-            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
+            "FKEMPRESA, FK_VENDA, NBOLETO) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
+            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA, :NBOLETO)"));
         q.setParam(QStringLiteral("CODIGO"), proximoCodigo(QStringLiteral("CRECEBER")));
         q.setParam(QStringLiteral("DATA"), hoje);
         q.setParam(QStringLiteral("CLIENTE"), plano.idCliente);
@@ -183,7 +183,11 @@ void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
         q.setParam(QStringLiteral("HISTORICO"), historico);
         q.setParam(QStringLiteral("FPG"), plano.idForma);
         q.setParam(QStringLiteral("VENDEDOR"), plano.idVendedor);
-        q.setParam(QStringLiteral("TIPO"), plano.tipo());
+        q.setParam(QStringLiteral("TIPO"), p.boleto ? QStringLiteral("B") : plano.tipo());
+        if (p.boleto)
+            q.setParam(QStringLiteral("NBOLETO"), *p.boleto);
+        else
+            q.setParamNull(QStringLiteral("NBOLETO"));
         q.setParam(QStringLiteral("CARTAO"), plano.opcao);
         q.setParam(QStringLiteral("EMPRESA"), empresa);
         q.setParam(QStringLiteral("VENDA"), plano.idVenda);

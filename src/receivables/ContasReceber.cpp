@@ -149,6 +149,17 @@ QList<ContasReceber::Devedor> ContasReceber::devedores(int cliente)
     return lista;
 }
 
+ContasReceber::Devedor ContasReceber::pessoa(int codigo)
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, FANTASIA, WHATSAPP FROM PESSOA WHERE CODIGO = :CODIGO"_s);
+    q.setParam(u"CODIGO"_s, codigo);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    q.first();
+    return {codigo, FieldValue::toString(q.value(u"FANTASIA"_s)), FieldValue::toString(q.value(u"WHATSAPP"_s))};
+}
+
 QString ContasReceber::listaAtrasadas(int cliente)
 {
     Query q(m_dados.Conexao, u"SELECT DTVENCIMENTO, VL_RESTANTE FROM CRECEBER WHERE FKCLIENTE = :CLIENTE AND FLAG = 'S' "
@@ -178,6 +189,89 @@ QString ContasReceber::limpaNumero(const QString &numero)
 {
     static const QRegularExpression sinais(u"[ (),\\-./]"_s);
     return QString(numero).remove(sinais).trimmed();
+}
+
+namespace {
+
+ContasReceber::Linhas linhasDe(Query &q)
+{
+    ContasReceber::Linhas l;
+    for (const QueryColumn &c : q.columns())
+        l.colunas << c.name.toUpper();
+    l.linhas = q.takeRows();
+    return l;
+}
+
+QList<ContasReceber::Item> itensDe(Query &q)
+{
+    QList<ContasReceber::Item> itens;
+    for (q.first(); !q.eof(); q.next())
+        itens.append({FieldValue::toInt(q.value(u"CODIGO"_s)), FieldValue::toString(q.value(u"TEXTO"_s))});
+    return itens;
+}
+
+}  // namespace
+
+QList<ContasReceber::Item> ContasReceber::clientes()
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, RAZAO || ' | ' || COALESCE(CNPJ, '') AS TEXTO FROM PESSOA WHERE CODIGO >= 0 "
+                             "AND (CLI = 'S' OR PARC = 'S' OR ADM = 'S') ORDER BY 2"_s);
+    q.open();
+    QList<Item> itens{{0, u" <todos os clientes>"_s}};
+    itens += itensDe(q);
+    return itens;
+}
+
+QList<ContasReceber::Item> ContasReceber::planos()
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, DESCRICAO AS TEXTO FROM PLANO WHERE DC = 'C' AND EMPRESA = :EMPRESA "
+                             "ORDER BY DESCRICAO"_s);
+    q.setParam(u"EMPRESA"_s, m_dados.codigoEmpresa());
+    q.open();
+    return itensDe(q);
+}
+
+QList<ContasReceber::Item> ContasReceber::formas()
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, DESCRICAO AS TEXTO FROM FORMA_PAGAMENTO WHERE TIPO NOT IN ('F', 'N') "
+                             "ORDER BY DESCRICAO"_s);
+    q.open();
+    return itensDe(q);
+}
+
+QList<ContasReceber::Item> ContasReceber::contas()
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, DESCRICAO AS TEXTO FROM CONTAS WHERE TIPO <> 'S' AND EMPRESA = :EMPRESA "
+                             "ORDER BY DESCRICAO"_s);
+    q.setParam(u"EMPRESA"_s, m_dados.codigoEmpresa());
+    q.open();
+    return itensDe(q);
+}
+
+ContasReceber::Linhas ContasReceber::lista(const QString &sql, const QVariantMap &parametros)
+{
+    Query q(m_dados.Conexao, sql);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return linhasDe(q);
+}
+
+ContasReceber::Linhas ContasReceber::recebimentos(int receber)
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, DATA, VALOR_PARCELA, JUROS, DESCONTO, VALOR_RECEBIDO, NUMERO_CHEQUE, "
+                             "ID_SUBCAIXA FROM CRRECEBIMENTO WHERE FKRECEBER = :CODIGO ORDER BY CODIGO"_s);
+    q.setParam(u"CODIGO"_s, receber);
+    q.open();
+    return linhasDe(q);
+}
+
+ContasReceber::Linhas ContasReceber::empresa()
+{
+    Query q(m_dados.Conexao, u"SELECT * FROM EMPRESA WHERE CODIGO = :CODIGO"_s);
+    q.setParam(u"CODIGO"_s, m_dados.codigoEmpresa());
+    q.open();
+    return linhasDe(q);
 }
 
 }  // namespace kivo

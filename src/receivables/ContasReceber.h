@@ -41,12 +41,34 @@ public:
     QList<ColunaGrid> colunas(const QString &tela);
     void alternaColuna(int codigo);
 
+    // ---- what the screens show
+    struct Item {
+        int codigo = 0;
+        QString texto;
+    };
+    // The customer combo: " <todos os clientes>" (code 0) first, then RAZAO | CNPJ.
+    QList<Item> clientes();
+    // Chart entries of credit, payment forms a receipt can take, accounts other than cash drawers.
+    QList<Item> planos();
+    QList<Item> formas();
+    QList<Item> contas();
+    struct Linhas {
+        QStringList colunas;  // upper case
+        QList<QList<QVariant>> linhas;
+    };
+    Linhas lista(const QString &sql, const QVariantMap &parametros);
+    Linhas recebimentos(int receber);
+    // The company row, for the printouts.
+    Linhas empresa();
+
     // ---- overdue notice over WhatsApp
     struct Devedor {
         int codigo = 0;
         QString fantasia;
         QString whatsapp;
     };
+    // CODIGO, FANTASIA and WHATSAPP of one customer (QueryCliente).
+    Devedor pessoa(int codigo);
     // Customers with overdue receivables this operator flagged; 0: every customer.
     QList<Devedor> devedores(int cliente);
     // "*_DD/MM/YYYY  R$ 1.234,56_*" per overdue receivable in due-date order, joined by "\n".

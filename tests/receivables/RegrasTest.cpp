@@ -219,7 +219,7 @@ TEST(FiltroContasReceber, CondicoesEParametros)
          {u"LOCALIZAR"_s}, {{u"INICIO"_s, QDate(2026, 3, 1)}, {u"FIM"_s, QDate(2026, 3, 14)}}},
         {"VencimentoSemPeriodo", [](auto &f) { f.idx = 5; f.periodo = false; f.descendente = true; },
          {u" order by cr.DTVENCIMENTO DESC ,CR.CODIGO"_s}, {u"INICIO"_s}, {}},
-        {"TodosOsClientes", [](auto &f) { f.cliente = 0; }, {u" and cr.fkempresa=:EMPRESA"_s}, {u"fkcliente"_s, u"order by"_s},
+        {"TodosOsClientes", [](auto &f) { f.cliente = 0; }, {u" and cr.fkempresa=:EMPRESA"_s}, {u"CR.fkcliente="_s, u"order by"_s},
          {{u"EMPRESA"_s, 1}}},
         {"UmCliente", [](auto &f) { f.cliente = 7; }, {u" AND CR.fkcliente=:CLIENTE"_s}, {}, {{u"CLIENTE"_s, 7}}},
         {"ValorMinimo", [](auto &f) { f.idx = 7; f.localizar = u"12,5"_s; }, {u" and cr.VALOR>=:VALOR"_s}, {},

@@ -51,6 +51,8 @@ public:
         ReceberPagamento receberPagamento;
         std::function<bool(QWidget *)> supervisor;
         TDMImpressao *impressao = nullptr;  // the receipt printer's module (drawer, vouchers)
+        // The receivables browser (Alt+F7), from the receivables library; empty: not available.
+        std::function<void(QWidget *)> contasReceber;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -184,6 +186,7 @@ private:
     void aplicaLayout();
     void escolheFundo();
     void encerraPrograma();
+    void Action_ReceberExecute();
     void naoDisponivel(const QString &funcao);
     void identificacaoPaf();
     void aviso(const QString &texto);
@@ -203,6 +206,7 @@ private:
     TUserControl *m_userControl = nullptr;
     ReceberPagamento m_receberPagamento;
     std::function<bool(QWidget *)> m_supervisor;
+    std::function<void(QWidget *)> m_contasReceber;
     TDMImpressao *m_impressao = nullptr;
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -3,6 +3,7 @@
 #include "app/LivroCaixa.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/data/TransactionGuard.h"
@@ -132,12 +133,13 @@ void ContasReceber::alternaColuna(int codigo)
 QList<ContasReceber::Devedor> ContasReceber::devedores(int cliente)
 {
     QString sql = u"SELECT DISTINCT P.CODIGO, P.FANTASIA, P.WHATSAPP FROM CRECEBER CR JOIN PESSOA P ON P.CODIGO = CR.FKCLIENTE "
-                  "WHERE CR.FLAG = 'S' AND CR.FK_USUARIO = :USUARIO AND CR.DTVENCIMENTO < CURRENT_DATE "
+                  "WHERE CR.FLAG = 'S' AND CR.FK_USUARIO = :USUARIO AND CR.DTVENCIMENTO < :HOJE "
                   "AND CR.SITUACAO <> 'T' AND CR.VL_RESTANTE > 0 AND CR.FKEMPRESA = :EMPRESA"_s;
     if (cliente != 0)
         sql += u" AND CR.FKCLIENTE = :CLIENTE"_s;
     Query q(m_dados.Conexao, sql + u" ORDER BY P.CODIGO"_s);
     q.setParam(u"USUARIO"_s, m_sessao.idUsuario);
+    q.setParam(u"HOJE"_s, Clock::today());
     q.setParam(u"EMPRESA"_s, m_dados.codigoEmpresa());
     if (cliente != 0)
         q.setParam(u"CLIENTE"_s, cliente);
@@ -163,9 +165,10 @@ ContasReceber::Devedor ContasReceber::pessoa(int codigo)
 QString ContasReceber::listaAtrasadas(int cliente)
 {
     Query q(m_dados.Conexao, u"SELECT DTVENCIMENTO, VL_RESTANTE FROM CRECEBER WHERE FKCLIENTE = :CLIENTE AND FLAG = 'S' "
-                             "AND FK_USUARIO = :USUARIO AND DTVENCIMENTO < CURRENT_DATE AND SITUACAO <> 'T' "
+                             "AND FK_USUARIO = :USUARIO AND DTVENCIMENTO < :HOJE AND SITUACAO <> 'T' "
                              "AND VL_RESTANTE > 0 ORDER BY DTVENCIMENTO, CODIGO"_s);
     q.setParam(u"CLIENTE"_s, cliente);
+    q.setParam(u"HOJE"_s, Clock::today());
     q.setParam(u"USUARIO"_s, m_sessao.idUsuario);
     q.open();
     QStringList itens;

@@ -78,7 +78,10 @@ FiltroContasReceber::Consulta FiltroContasReceber::monta(const Filtro &f)
 
     switch (f.situacao) {
     case AReceber: filtro += u" and cr.situacao<>'T'"_s; break;
-    case Atrasadas: filtro += u" and cr.dtvencimento<current_date and not(cr.situacao='T')"_s; break;
+    case Atrasadas:
+        filtro += u" and cr.dtvencimento<:HOJE and not(cr.situacao='T')"_s;
+        c.parametros.insert(u"HOJE"_s, f.hoje);
+        break;
     case Recebidas: filtro += u" and cr.situacao='T'"_s; break;
     default: break;
     }

@@ -30,6 +30,7 @@ public:
         QDate fim;
         int situacao = AReceber;
         int tipo = TodosTipos;
+        QDate hoje;  // what "overdue" is measured against (the program's clock)
     };
     struct Consulta {
         QString sql;

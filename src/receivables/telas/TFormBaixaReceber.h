@@ -19,6 +19,7 @@ struct SessaoCaixa;
 
 // "Baixar - Contas à Receber": one receipt against one receivable.
 class TFormBaixaReceber : public QDialog {
+    Q_OBJECT
 public:
     TFormBaixaReceber(TDados &dados, SessaoCaixa &sessao, DialogService &dialogos, int receber, QWidget *parent = nullptr);
 

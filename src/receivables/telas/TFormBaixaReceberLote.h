@@ -19,6 +19,7 @@ struct SessaoCaixa;
 // "Baixar - Contas à Receber em Lote": one amount over the receivables an operator flagged for
 // a customer. Built from a batch the service prepared (and checked).
 class TFormBaixaReceberLote : public QDialog {
+    Q_OBJECT
 public:
     TFormBaixaReceberLote(TDados &dados, SessaoCaixa &sessao, DialogService &dialogos,
                           BaixaReceberLote::Lote lote, QWidget *parent = nullptr);

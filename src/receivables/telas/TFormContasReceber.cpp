@@ -311,6 +311,7 @@ FiltroContasReceber::Filtro TFormContasReceber::snapshot() const
     f.fim = maskFim->date();
     f.situacao = TabSet1->currentIndex();
     f.tipo = TabSet2->currentIndex();
+    f.hoje = Clock::today();
     return f;
 }
 

@@ -35,6 +35,7 @@ struct SessaoCaixa;
 // The list reloads after every change of a filter: the filter is built on a worker thread from
 // a snapshot of the controls and only the latest reload is applied.
 class TFormContasReceber : public QDialog {
+    Q_OBJECT
 public:
     TFormContasReceber(TDados &dados, SessaoCaixa &sessao, DialogService &dialogos, QWidget *parent = nullptr);
     ~TFormContasReceber() override;

@@ -467,7 +467,7 @@ void TFormPrincipal::criaAcoes()
     };
     for (const auto &[nome, funcao] : futuras) {
         const QString texto = QString::fromUtf8(funcao);
-        if (m_contasReceber && qstrcmp(nome, "Action_Receber") == 0) {
+        if (qstrcmp(nome, "Action_Receber") == 0) {
             connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this] { Action_ReceberExecute(); });
             continue;
         }
@@ -1175,6 +1175,10 @@ bool TFormPrincipal::pergunta(const QString &texto)
 
 void TFormPrincipal::Action_ReceberExecute()
 {
+    if (!m_contasReceber) {
+        naoDisponivel(QStringLiteral("RECEBER CONTA"));
+        return;
+    }
     // Receipts taken in the browser belong to this cash session, also when the browser fails.
     struct Lancamento {
         TDados &dados;

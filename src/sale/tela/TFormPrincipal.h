@@ -64,6 +64,7 @@ public:
     // Replace the payment screen and the supervisor's approval given in the options.
     void setReceberPagamento(ReceberPagamento receber) { m_receberPagamento = std::move(receber); }
     void setSupervisor(std::function<bool(QWidget *)> supervisor) { m_supervisor = std::move(supervisor); }
+    void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
 
     // True once a login succeeded; false when it was cancelled (the program must end).
     bool liberado() const;

@@ -1,5 +1,6 @@
 #include "app/LivroCaixa.h"
 #include "app/PlanoParcelas.h"
+#include "platform/reports/ReportTemplatePaths.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/ModeloContasReceber.h"
 #include "receivables/telas/CampoValor.h"
@@ -24,6 +25,7 @@ class ContasReceberTela : public TelaFixture {
 protected:
     void SetUp() override
     {
+        ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports"));
         criaTela();
         executa(u"UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = :U, LOTE = 7, DATA_ABERTURA = :D WHERE CODIGO = 2"_s,
                 {{u"U"_s, sessao.idUsuario}, {u"D"_s, Clock::today()}});
@@ -48,7 +50,17 @@ protected:
             LivroCaixa(*dados).gravaParcelas(plano);
         }
     }
+    void TearDown() override { ReportTemplatePaths::setRoot({}); }
     static void espera(TFormContasReceber *c) { c->esperaFiltro(); }
+    // Closes a modal window the test left open after a failed check, so the test ends.
+    struct Fecha {
+        QDialog *janela;
+        ~Fecha()
+        {
+            if (janela->isVisible())
+                janela->reject();
+        }
+    };
     static int linhaDoc(TFormContasReceber *c, const QString &doc)
     {
         for (int i = 0; i < c->modelo()->rowCount(); ++i)
@@ -67,6 +79,7 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
     bool aberto = false;
     quandoModal<TFormContasReceber>([&](TFormContasReceber *c) {
         aberto = true;
+        Fecha fecha{c};
         espera(c);
         EXPECT_EQ(c->windowTitle(), u"Contas à Receber"_s);
         // The tab "À Receber", this month's due dates by default: both first instalments.
@@ -77,16 +90,19 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
         // F8 on the first instalment of sale 501: overdue, so interest; received whole.
         c->dbGrid1->setCurrentIndex(c->modelo()->index(linhaDoc(c, u"501/1"_s), 1));
         quandoModal<TFormBaixaReceber>([](TFormBaixaReceber *b) {
+            Fecha fecha{b};
             EXPECT_EQ(b->lblAtraso->text(), u"5 dias de atraso"_s);
             b->cbPlano->setCodigo(5);
+            EXPECT_EQ(b->edtJuros->text(), u"0,99"_s);  // 5 days × 0.33 % of 60
             b->edtRecebido->setFocus();
-            QTest::keyClicks(b->edtRecebido, u"61,65"_s);  // 60 + 5 days × 0.33 % (1.65)
+            b->edtRecebido->clear();
+            QTest::keyClicks(b->edtRecebido, u"60,99"_s);
             QTest::keyClick(b->edtRecebido, Qt::Key_F5);
         });
         QTest::keyClick(c->edtLoc, Qt::Key_F8);
         espera(c);
         EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '501/1'"_s)), u"T"_s);
-        EXPECT_EQ(decimal(u"SELECT SUM(ENTRADA) FROM CAIXA WHERE ID_SUBCAIXA = 7"_s), d("61.65"));
+        EXPECT_EQ(decimal(u"SELECT SUM(ENTRADA) FROM CAIXA WHERE ID_SUBCAIXA = 7"_s), d("60.99"));
 
         // F9: the padaria chosen (its flags cleared), the two instalments of sale 502 flagged.
         c->cbCliente->setCodigo(3);
@@ -96,17 +112,20 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
             espera(c);
         }
         quandoModal<TFormBaixaReceberLote>([](TFormBaixaReceberLote *l) {
+            Fecha fecha{l};
             EXPECT_TRUE(l->edtJurosValor->isReadOnly());  // the company charges interest by days late
             l->cbPlano->setCodigo(5);
             l->cbForma->setCodigo(1);
+            EXPECT_EQ(l->edtTotalFinal->text(), u"120,99"_s);
             l->edtTotalRecebido->setFocus();
-            QTest::keyClicks(l->edtTotalRecebido, u"121,65"_s);
+            l->edtTotalRecebido->clear();
+            QTest::keyClicks(l->edtTotalRecebido, u"120,99"_s);
             QTest::keyClick(l->edtTotalRecebido, Qt::Key_F5);
         });
         QTest::keyClick(c->edtLoc, Qt::Key_F9);
         espera(c);
         EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE DOC LIKE '502/%' AND SITUACAO = 'T'"_s), 2);
-        EXPECT_EQ(decimal(u"SELECT TOTAL_RECEBIDO FROM CRRECEBIMENTO_LOTE"_s), d("121.65"));
+        EXPECT_EQ(decimal(u"SELECT TOTAL_RECEBIDO FROM CRRECEBIMENTO_LOTE"_s), d("120.99"));
         EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE FLAG = 'S'"_s), 0);
 
         // F11 on the receipt of 501/1 (tab "Todos" shows settled ones).
@@ -118,7 +137,7 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
         espera(c);
         EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '501/1'"_s)), u"A"_s);
         EXPECT_EQ(decimal(u"SELECT COALESCE(SUM(ENTRADA), 0) FROM CAIXA WHERE DOC LIKE 'REC.%' AND HISTORICO NOT LIKE 'TX%'"_s),
-                  d("121.65"));  // the batch's rows only
+                  d("120.99"));  // the batch's rows only
         QTest::keyClick(c->edtLoc, Qt::Key_Escape);
     });
     QTest::keyClick(tela.get(), Qt::Key_F7, Qt::AltModifier);
@@ -149,6 +168,7 @@ TEST_F(ContasReceberTela, MensagensDoNavegadorEDaBaixa)
     QTest::keyClick(c.edtLoc, Qt::Key_F8);
     c.dbGrid1->setCurrentIndex(c.modelo()->index(linhaDoc(&c, u"501/1"_s), 1));
     quandoModal<TFormBaixaReceber>([](TFormBaixaReceber *b) {
+        Fecha fecha{b};
         QTest::keyClick(b->edtRecebido, Qt::Key_F5);
         EXPECT_TRUE(b->isVisible());
         QTest::keyClick(b->edtRecebido, Qt::Key_Escape);

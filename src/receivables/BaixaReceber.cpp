@@ -100,29 +100,20 @@ int BaixaReceber::grava(const Conta &conta, const RegrasBaixa::Recebimento &r)
     if (carrega(conta.codigo).situacao == u"T")
         throw ErroContasReceber(u"Conta já baixada!"_s);
 
-    const int codigo = livro.novoCodigo(u"CRRECEBIMENTO"_s);
-    Query q(m_dados.Conexao, u"INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER, DATA, FKPLANO, FK_FORMA_PGTO, FKCONTA, "
-                             "FKKEMPRESA, FKUSUARIO, ID_SUBCAIXA, NUMERO_CHEQUE, VALOR_PARCELA, PERC_JUROS, JUROS, "
-                             "PERC_DESCONTO, DESCONTO, VALOR_RECEBIDO) VALUES (:CODIGO, :RECEBER, :DATA, :PLANO, :FPG, "
-                             ":CONTA, :EMPRESA, :USUARIO, :LOTE, :CHEQUE, :PARCELA, :PJUROS, :JUROS, :PDESCONTO, "
-                             ":DESCONTO, :RECEBIDO)"_s);
-    q.setParam(u"CODIGO"_s, codigo);
-    q.setParam(u"RECEBER"_s, conta.codigo);
-    q.setParam(u"DATA"_s, r.data);
-    q.setParam(u"PLANO"_s, r.plano);
-    q.setParam(u"FPG"_s, r.formaPagamento);
-    q.setParam(u"CONTA"_s, r.conta);
-    q.setParam(u"EMPRESA"_s, empresa);
-    q.setParam(u"USUARIO"_s, usuario);
-    lote ? q.setParam(u"LOTE"_s, *lote) : q.setParamNull(u"LOTE"_s);
-    r.numeroCheque ? q.setParam(u"CHEQUE"_s, *r.numeroCheque) : q.setParamNull(u"CHEQUE"_s);
-    q.setParam(u"PARCELA"_s, RegrasBaixa::R2(r.valorParcela));
-    q.setParam(u"PJUROS"_s, RegrasBaixa::R2(r.percJuros));
-    q.setParam(u"JUROS"_s, RegrasBaixa::R2(r.juros));
-    q.setParam(u"PDESCONTO"_s, RegrasBaixa::R2(r.percDesconto));
-    q.setParam(u"DESCONTO"_s, RegrasBaixa::R2(r.desconto));
-    q.setParam(u"RECEBIDO"_s, RegrasBaixa::R2(r.valorRecebido));
-    q.exec();
+    Recibo recibo;
+    recibo.receber = conta.codigo;
+    recibo.data = r.data;
+    recibo.plano = r.plano;
+    recibo.forma = r.formaPagamento;
+    recibo.conta = r.conta;
+    recibo.cheque = r.numeroCheque;
+    recibo.parcela = r.valorParcela;
+    recibo.percJuros = r.percJuros;
+    recibo.juros = r.juros;
+    recibo.percDesconto = r.percDesconto;
+    recibo.desconto = r.desconto;
+    recibo.recebido = r.valorRecebido;
+    const int codigo = gravaRecibo(livro, recibo);
 
     if (r.valorRecebido.sign() > 0) {
         livro.apagaLancamentosRecebimento(codigo);
@@ -152,17 +143,56 @@ int BaixaReceber::grava(const Conta &conta, const RegrasBaixa::Recebimento &r)
         }
     }
 
-    const Somas s = somas(conta.codigo);
+    atualizaConta(livro, conta.codigo, conta.valor, r.data);
+    transacao.commit();
+    return codigo;
+}
+
+int BaixaReceber::gravaRecibo(LivroCaixa &livro, const Recibo &r)
+{
+    const int codigo = livro.novoCodigo(u"CRRECEBIMENTO"_s);
+    Query q(m_dados.Conexao, u"INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER, FKCLIENTE, FKLOTE, DATA, FKPLANO, FK_FORMA_PGTO, "
+                             "FKCONTA, FKKEMPRESA, FKUSUARIO, ID_SUBCAIXA, NUMERO_CHEQUE, VALOR_PARCELA, PERC_JUROS, JUROS, "
+                             "PERC_DESCONTO, DESCONTO, VALOR_RECEBIDO) VALUES (:CODIGO, :RECEBER, :CLIENTE, :LOTE, :DATA, "
+                             ":PLANO, :FPG, :CONTA, :EMPRESA, :USUARIO, :SUBCAIXA, :CHEQUE, :PARCELA, :PJUROS, :JUROS, "
+                             ":PDESCONTO, :DESCONTO, :RECEBIDO)"_s);
+    auto opcional = [&q](const QString &nome, const std::optional<int> &valor) {
+        valor ? q.setParam(nome, *valor) : q.setParamNull(nome);
+    };
+    q.setParam(u"CODIGO"_s, codigo);
+    q.setParam(u"RECEBER"_s, r.receber);
+    opcional(u"CLIENTE"_s, r.cliente);
+    opcional(u"LOTE"_s, r.lote);
+    q.setParam(u"DATA"_s, r.data);
+    q.setParam(u"PLANO"_s, r.plano);
+    q.setParam(u"FPG"_s, r.forma);
+    q.setParam(u"CONTA"_s, r.conta);
+    q.setParam(u"EMPRESA"_s, m_dados.codigoEmpresa());
+    q.setParam(u"USUARIO"_s, m_sessao.idUsuario);
+    // Receipts taken from the sale screen belong to its cash session.
+    opcional(u"SUBCAIXA"_s, m_dados.vLancamentoCaixa ? std::optional<int>(m_dados.vidLote) : std::nullopt);
+    opcional(u"CHEQUE"_s, r.cheque);
+    q.setParam(u"PARCELA"_s, RegrasBaixa::R2(r.parcela));
+    q.setParam(u"PJUROS"_s, RegrasBaixa::R2(r.percJuros));
+    q.setParam(u"JUROS"_s, RegrasBaixa::R2(r.juros));
+    q.setParam(u"PDESCONTO"_s, RegrasBaixa::R2(r.percDesconto));
+    q.setParam(u"DESCONTO"_s, RegrasBaixa::R2(r.desconto));
+    q.setParam(u"RECEBIDO"_s, RegrasBaixa::R2(r.recebido));
+    q.exec();
+    return codigo;
+}
+
+void BaixaReceber::atualizaConta(LivroCaixa &livro, int receber, const Decimal &valor, const QDate &data)
+{
+    const Somas s = somas(receber);
     LivroCaixa::TotaisReceber t;
-    t.dataRecebimento = r.data;
+    t.dataRecebimento = data;
     t.desconto = s.desconto;
     t.juros = s.juros;
     t.recebido = s.recebido;
-    t.restante = RegrasBaixa::restante(conta.valor, s.recebido, s.juros, s.desconto);
+    t.restante = RegrasBaixa::restante(valor, s.recebido, s.juros, s.desconto);
     t.situacao = RegrasBaixa::situacao(t.restante);
-    livro.gravaTotaisReceber(conta.codigo, t);
-    transacao.commit();
-    return codigo;
+    livro.gravaTotaisReceber(receber, t);
 }
 
 }  // namespace kivo

@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
+class LivroCaixa;
 class TDados;
 struct SessaoCaixa;
 
@@ -51,6 +54,27 @@ public:
         Decimal recebido;
     };
     Somas somas(int receber);
+
+    // One row of CRRECEBIMENTO, in the caller's transaction; returns its code.
+    struct Recibo {
+        int receber = 0;
+        std::optional<int> cliente;
+        std::optional<int> lote;  // FKLOTE
+        QDate data;
+        int plano = 0;
+        int forma = 0;
+        int conta = 0;
+        std::optional<int> cheque;
+        Decimal parcela;
+        Decimal percJuros;
+        Decimal juros;
+        Decimal percDesconto;
+        Decimal desconto;
+        Decimal recebido;
+    };
+    int gravaRecibo(LivroCaixa &livro, const Recibo &recibo);
+    // The receivable's totals and state from all its receipts, settled on `data`.
+    void atualizaConta(LivroCaixa &livro, int receber, const Decimal &valor, const QDate &data);
 
 private:
     TDados &m_dados;

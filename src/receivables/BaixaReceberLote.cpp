@@ -167,40 +167,22 @@ int BaixaReceberLote::grava(Lote &lote, const std::function<void()> &antesDeConf
         RateioLote::distribui(contas, lote.jurosValor, lote.descontoValor, lote.totalRecebido);
     for (const RateioLote::Parcela &p : parcelas) {
         const Conta &c = lote.contas.at(p.indice);
-        const int codigo = livro.novoCodigo(u"CRRECEBIMENTO"_s);
-        Query q(m_dados.Conexao, u"INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER, FKCLIENTE, FKLOTE, DATA, FKPLANO, FKUSUARIO, "
-                                 "FKKEMPRESA, FKCONTA, FK_FORMA_PGTO, ID_SUBCAIXA, VALOR_PARCELA, PERC_JUROS, JUROS, "
-                                 "PERC_DESCONTO, DESCONTO, VALOR_RECEBIDO) VALUES (:CODIGO, :RECEBER, :CLIENTE, :LOTE, :DATA, "
-                                 ":PLANO, :USUARIO, :EMPRESA, :CONTA, :FPG, :SUBCAIXA, :PARCELA, :PJUROS, :JUROS, :PDESCONTO, "
-                                 ":DESCONTO, :RECEBIDO)"_s);
-        q.setParam(u"CODIGO"_s, codigo);
-        q.setParam(u"RECEBER"_s, c.codigo);
-        q.setParam(u"CLIENTE"_s, c.cliente);
-        q.setParam(u"LOTE"_s, codigoLote);
-        q.setParam(u"DATA"_s, lote.data);
-        q.setParam(u"PLANO"_s, lote.plano);
-        q.setParam(u"USUARIO"_s, usuario);
-        q.setParam(u"EMPRESA"_s, empresa);
-        q.setParam(u"CONTA"_s, lote.conta);
-        q.setParam(u"FPG"_s, lote.formaPagamento);
-        subcaixa ? q.setParam(u"SUBCAIXA"_s, *subcaixa) : q.setParamNull(u"SUBCAIXA"_s);
-        q.setParam(u"PARCELA"_s, p.valorParcela);
-        q.setParam(u"PJUROS"_s, RegrasBaixa::R2(RegrasBaixa::percentualDoValor(p.juros, p.valorParcela)));
-        q.setParam(u"JUROS"_s, p.juros);
-        q.setParam(u"PDESCONTO"_s, RegrasBaixa::R2(lote.descontoPerc));
-        q.setParam(u"DESCONTO"_s, p.desconto);
-        q.setParam(u"RECEBIDO"_s, p.recebido);
-        q.exec();
-
-        const BaixaReceber::Somas s = baixa.somas(c.codigo);
-        LivroCaixa::TotaisReceber t;
-        t.dataRecebimento = lote.data;
-        t.desconto = s.desconto;
-        t.juros = s.juros;
-        t.recebido = s.recebido;
-        t.restante = RegrasBaixa::restante(c.valor, s.recebido, s.juros, s.desconto);
-        t.situacao = RegrasBaixa::situacao(t.restante);
-        livro.gravaTotaisReceber(c.codigo, t);
+        BaixaReceber::Recibo recibo;
+        recibo.receber = c.codigo;
+        recibo.cliente = c.cliente;
+        recibo.lote = codigoLote;
+        recibo.data = lote.data;
+        recibo.plano = lote.plano;
+        recibo.forma = lote.formaPagamento;
+        recibo.conta = lote.conta;
+        recibo.parcela = p.valorParcela;
+        recibo.percJuros = RegrasBaixa::percentualDoValor(p.juros, p.valorParcela);
+        recibo.juros = p.juros;
+        recibo.percDesconto = lote.descontoPerc;
+        recibo.desconto = p.desconto;
+        recibo.recebido = p.recebido;
+        const int codigo = baixa.gravaRecibo(livro, recibo);
+        baixa.atualizaConta(livro, c.codigo, c.valor, lote.data);
 
         if (p.recebido.sign() <= 0)
             continue;

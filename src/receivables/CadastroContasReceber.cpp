@@ -53,6 +53,40 @@ std::optional<QString> CadastroContasReceber::valida(const LivroCaixa::Receber &
     return std::nullopt;
 }
 
+QList<ContasReceber::Item> CadastroContasReceber::clientes()
+{
+    Query q(m_dados.Conexao, u"SELECT CODIGO, RAZAO || ' | ' || COALESCE(CNPJ, '') AS TEXTO FROM PESSOA WHERE CLI = 'S' "
+                             "ORDER BY 2"_s);
+    q.open();
+    QList<ContasReceber::Item> itens;
+    for (q.first(); !q.eof(); q.next())
+        itens.append({FieldValue::toInt(q.value(u"CODIGO"_s)), FieldValue::toString(q.value(u"TEXTO"_s))});
+    return itens;
+}
+
+LivroCaixa::Receber CadastroContasReceber::carrega(int codigo)
+{
+    Query q(m_dados.Conexao, u"SELECT * FROM CRECEBER WHERE CODIGO = :CODIGO"_s);
+    q.setParam(u"CODIGO"_s, codigo);
+    q.open();
+    LivroCaixa::Receber r;
+    if (q.isEmpty())
+        return r;
+    q.first();
+    r.data = FieldValue::toDate(q.value(u"DATA"_s));
+    r.cliente = FieldValue::toInt(q.value(u"FKCLIENTE"_s));
+    r.doc = FieldValue::toString(q.value(u"DOC"_s));
+    r.vencimento = FieldValue::toDate(q.value(u"DTVENCIMENTO"_s));
+    r.historico = FieldValue::toString(q.value(u"HISTORICO"_s));
+    r.tipo = FieldValue::toString(q.value(u"TIPO"_s)).trimmed();
+    r.valor = FieldValue::toDecimal(q.value(u"VALOR"_s));
+    r.recebido = FieldValue::toDecimal(q.value(u"VRECEBIDO"_s));
+    r.empresa = FieldValue::toInt(q.value(u"FKEMPRESA"_s));
+    if (!q.value(u"NBOLETO"_s).isNull())
+        r.boleto = FieldValue::toInt(q.value(u"NBOLETO"_s));
+    return r;
+}
+
 CadastroContasReceber::Origem CadastroContasReceber::origem(int codigo)
 {
     Query q(m_dados.Conexao, u"SELECT SITUACAO, FK_VENDA, FK_NFE FROM CRECEBER WHERE CODIGO = :CODIGO"_s);
@@ -84,11 +118,10 @@ QList<int> CadastroContasReceber::grava(int codigo, LivroCaixa::Receber r, int p
     TransactionGuard transacao(m_dados.Conexao);
     if (r.empresa == 0)
         r.empresa = m_dados.codigoEmpresa();
-    if (r.tipo == u"B" && !r.boleto)
-        r.boleto = m_dados.RetornoNumeroBoleto();
     if (codigo > 0) {
         confereAlteracao(codigo);
-        Query atual(m_dados.Conexao, u"SELECT FKCLIENTE, VALOR, VRECEBIDO, FK_VENDA, FK_NFE FROM CRECEBER WHERE CODIGO = :C"_s);
+        Query atual(m_dados.Conexao, u"SELECT FKCLIENTE, VALOR, VRECEBIDO, FK_VENDA, FK_NFE, NBOLETO FROM CRECEBER "
+                                     "WHERE CODIGO = :C"_s);
         atual.setParam(u"C"_s, codigo);
         atual.open();
         if (atual.isEmpty())
@@ -99,11 +132,17 @@ QList<int> CadastroContasReceber::grava(int codigo, LivroCaixa::Receber r, int p
             r.valor = FieldValue::toDecimal(atual.value(u"VALOR"_s));
         }
         r.recebido = FieldValue::toDecimal(atual.value(u"VRECEBIDO"_s));
+        if (!r.boleto && !atual.value(u"NBOLETO"_s).isNull())
+            r.boleto = FieldValue::toInt(atual.value(u"NBOLETO"_s));  // a slip keeps its number
+        if (r.tipo == u"B" && !r.boleto)
+            r.boleto = m_dados.RetornoNumeroBoleto();
         r.reenviarRemessa = r.tipo == u"B";
         livro.alteraReceber(codigo, r);
         codigos.append(codigo);
         parcelas = 1;
     } else {
+        if (r.tipo == u"B" && !r.boleto)
+            r.boleto = m_dados.RetornoNumeroBoleto();
         codigos.append(livro.insereReceber(r));
     }
     LivroCaixa::Receber copia = r;

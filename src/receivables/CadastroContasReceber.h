@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LivroCaixa.h"
+#include "receivables/ContasReceber.h"
 
 #include <QDate>
 #include <QList>
@@ -27,6 +28,11 @@ public:
     static int parcelasDoTexto(const QString &texto);
     // The save checks in order; nothing when it may go.
     static std::optional<QString> valida(const LivroCaixa::Receber &receber);
+
+    // Customers (CLI 'S') for the combo: RAZAO | CNPJ.
+    QList<ContasReceber::Item> clientes();
+    // The stored receivable, as the form edits it.
+    LivroCaixa::Receber carrega(int codigo);
 
     // The state and origin of a stored receivable, for ALTERAR.
     struct Origem {

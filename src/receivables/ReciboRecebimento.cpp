@@ -40,6 +40,17 @@ const QString kClientes = u"SELECT P.CODIGO, P.RAZAO, P.FANTASIA, P.CNPJ, P.ENDE
 
 ReciboRecebimento::ReciboRecebimento(TDados &dados, SessaoCaixa &sessao) : m_dados(dados), m_sessao(sessao) {}
 
+QString ReciboRecebimento::conclui(Report &r, const QString &nome, QWidget *preview)
+{
+    r.setVariable(u"CAIXA"_s, u"CAIXA GERAL"_s);
+    r.setVariable(u"USUARIO"_s, m_sessao.vUsuario);
+    const QString pdf = arquivoPdf(nome);
+    r.exportPdf(pdf);
+    if (preview)
+        r.preview(preview, u"Recibo"_s);
+    return pdf;
+}
+
 QString ReciboRecebimento::imprime(int recebimento, QWidget *preview)
 {
     Report r;
@@ -51,13 +62,7 @@ QString ReciboRecebimento::imprime(int recebimento, QWidget *preview)
     r.setDataset(u"dbd_empresa"_s, consulta(m_dados, u"SELECT * FROM EMPRESA WHERE CODIGO = :CODIGO"_s, m_dados.codigoEmpresa()));
     r.setDataset(u"dbd_clientes"_s, consulta(m_dados, kClientes, cliente));
     r.setMasterDataset(u"dbd_recibo"_s);
-    r.setVariable(u"CAIXA"_s, u"CAIXA GERAL"_s);
-    r.setVariable(u"USUARIO"_s, m_sessao.vUsuario);
-    const QString pdf = arquivoPdf(u"Recibo-%1.pdf"_s.arg(recebimento));
-    r.exportPdf(pdf);
-    if (preview)
-        r.preview(preview, u"Recibo"_s);
-    return pdf;
+    return conclui(r, u"Recibo-%1.pdf"_s.arg(recebimento), preview);
 }
 
 QString ReciboRecebimento::imprimeLote(int lote, QWidget *preview)
@@ -73,13 +78,7 @@ QString ReciboRecebimento::imprimeLote(int lote, QWidget *preview)
     r.setDataset(u"Parcelas"_s, consulta(m_dados, u"SELECT R.*, CR.DOC, CR.DTVENCIMENTO FROM CRRECEBIMENTO R JOIN CRECEBER CR "
                                                   "ON CR.CODIGO = R.FKRECEBER WHERE R.FKLOTE = :CODIGO ORDER BY R.CODIGO"_s, lote));
     r.setMasterDataset(u"Recibo"_s);
-    r.setVariable(u"CAIXA"_s, u"CAIXA GERAL"_s);
-    r.setVariable(u"USUARIO"_s, m_sessao.vUsuario);
-    const QString pdf = arquivoPdf(u"ReciboLote-%1.pdf"_s.arg(lote));
-    r.exportPdf(pdf);
-    if (preview)
-        r.preview(preview, u"Recibo"_s);
-    return pdf;
+    return conclui(r, u"ReciboLote-%1.pdf"_s.arg(lote), preview);
 }
 
 }  // namespace kivo

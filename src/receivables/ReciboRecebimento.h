@@ -6,6 +6,7 @@ class QWidget;
 
 namespace kivo {
 
+class Report;
 class TDados;
 struct SessaoCaixa;
 
@@ -19,6 +20,8 @@ public:
     QString imprimeLote(int lote, QWidget *preview = nullptr);
 
 private:
+    QString conclui(Report &relatorio, const QString &nome, QWidget *preview);
+
     TDados &m_dados;
     SessaoCaixa &m_sessao;
 };

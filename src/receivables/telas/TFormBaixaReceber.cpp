@@ -9,6 +9,7 @@
 #include "receivables/ReciboRecebimento.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
+#include "receivables/telas/TeclasFormulario.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -180,9 +181,7 @@ RegrasBaixa::Recebimento TFormBaixaReceber::recebimento() const
 bool TFormBaixaReceber::btnGravarClick()
 {
     // Leaves the field being edited, so its handler runs first.
-    if (QWidget *w = focusWidget())
-        if (auto *campo = qobject_cast<QLineEdit *>(w))
-            emit campo->editingFinished();
+    TeclasFormulario::saiDoCampo(this);
     const RegrasBaixa::Recebimento r = recebimento();
     if (const auto erro = RegrasBaixa::valida(r)) {
         m_dialogos.showMessage(*erro);
@@ -235,21 +234,8 @@ void TFormBaixaReceber::keyPressEvent(QKeyEvent *evento)
 
 bool TFormBaixaReceber::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // Enter moves to the next field, as Tab does.
-    if (evento->type() == QEvent::KeyPress) {
-        auto *tecla = static_cast<QKeyEvent *>(evento);
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && tecla->modifiers() == Qt::NoModifier) {
-            if (auto *campo = qobject_cast<QLineEdit *>(objeto))
-                emit campo->editingFinished();
-            focusNextChild();
-            return true;
-        }
-        if (tecla->key() == Qt::Key_F5 || tecla->key() == Qt::Key_Escape) {
-            keyPressEvent(tecla);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(objeto, evento);
+    return TeclasFormulario::filtra(this, objeto, evento, [this](QKeyEvent *k) { keyPressEvent(k); })
+        || QDialog::eventFilter(objeto, evento);
 }
 
 }  // namespace kivo

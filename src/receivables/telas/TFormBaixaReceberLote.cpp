@@ -7,6 +7,7 @@
 #include "receivables/ReciboRecebimento.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
+#include "receivables/telas/TeclasFormulario.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -120,9 +121,7 @@ void TFormBaixaReceberLote::mostra()
 
 bool TFormBaixaReceberLote::btnGravarClick()
 {
-    if (QWidget *w = focusWidget())
-        if (auto *campo = qobject_cast<QLineEdit *>(w))
-            emit campo->editingFinished();
+    TeclasFormulario::saiDoCampo(this);
     m_lote.plano = cbPlano->codigo();
     m_lote.conta = cbConta->codigo();
     m_lote.formaPagamento = cbForma->codigo();
@@ -165,20 +164,8 @@ void TFormBaixaReceberLote::keyPressEvent(QKeyEvent *evento)
 
 bool TFormBaixaReceberLote::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() == QEvent::KeyPress) {
-        auto *tecla = static_cast<QKeyEvent *>(evento);
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && tecla->modifiers() == Qt::NoModifier) {
-            if (auto *campo = qobject_cast<QLineEdit *>(objeto))
-                emit campo->editingFinished();
-            focusNextChild();
-            return true;
-        }
-        if (tecla->key() == Qt::Key_F5 || tecla->key() == Qt::Key_Escape) {
-            keyPressEvent(tecla);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(objeto, evento);
+    return TeclasFormulario::filtra(this, objeto, evento, [this](QKeyEvent *k) { keyPressEvent(k); })
+        || QDialog::eventFilter(objeto, evento);
 }
 
 }  // namespace kivo

@@ -18,6 +18,7 @@
 #include "receivables/telas/ModeloContasReceber.h"
 #include "receivables/telas/TFormBaixaReceber.h"
 #include "receivables/telas/TFormBaixaReceberLote.h"
+#include "receivables/telas/TFormCadastroContasReceber.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -71,7 +72,11 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     auto *layout = new QVBoxLayout(this);
 
     auto *barra = new QHBoxLayout;
+    btnNovo = botao(u"NOVO | F2"_s, u"btnNovo"_s, this);
+    btnAlterar = botao(u"ALTERAR | F3"_s, u"btnAlterar"_s, this);
     btnAtualizar = botao(u"ATUALIZAR | F5"_s, u"btnAtualizar"_s, this);
+    barra->addWidget(btnNovo);
+    barra->addWidget(btnAlterar);
     btnOutros = botao(u"OUTROS | F6"_s, u"btnOutros"_s, this);
     barra->addWidget(btnAtualizar);
     barra->addWidget(btnOutros);
@@ -192,6 +197,8 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     m_menuOutros->addAction(u"CARNÊ DE PGTO A4"_s, this, [this] { executa([this] { imprimeCarne(true); }); });
     m_menuOutros->addAction(u"CARNÊ DE PGTO BUBINA"_s, this, [this] { executa([this] { imprimeCarne(false); }); });
 
+    connect(btnNovo, &QPushButton::clicked, this, [this] { executa([this] { btnNovoClick(); }); });
+    connect(btnAlterar, &QPushButton::clicked, this, [this] { executa([this] { btnAlterarClick(); }); });
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { executa([this] { btnAtualizarClick(); }); });
     connect(btnOutros, &QPushButton::clicked, this,
             [this] { m_menuOutros->popup(btnOutros->mapToGlobal(QPoint(0, btnOutros->height()))); });
@@ -288,6 +295,9 @@ void TFormContasReceber::showEvent(QShowEvent *evento)
         cbCliente->setItens(m_servico.clientes());
         cbCliente->setCurrentIndex(0);
         m_carregandoClientes = false;
+        // From the sale screen (cash posting) receivables are only received, never entered.
+        btnNovo->setVisible(!m_dados.vLancamentoCaixa);
+        btnAlterar->setVisible(!m_dados.vLancamentoCaixa);
         layoutPorSituacao();
         lerLarguras();
         aplicaColunas();
@@ -452,6 +462,34 @@ void TFormContasReceber::btnAtualizarClick()
     esperaFiltro();
     btnAtualizar->setEnabled(true);
     focoBusca();
+}
+
+void TFormContasReceber::btnNovoClick()
+{
+    if (m_dados.vLancamentoCaixa)
+        return;
+    btnNovo->setEnabled(false);
+    {
+        TFormCadastroContasReceber form(m_dados, m_dialogos, 0, this);
+        form.exec();
+    }
+    btnNovo->setEnabled(true);
+    focoBusca();
+    Filtrar();
+}
+
+void TFormContasReceber::btnAlterarClick()
+{
+    if (m_dados.vLancamentoCaixa || linhaAtual() < 0)
+        return;
+    if (situacaoAtual() == u"P" || situacaoAtual() == u"T")
+        throw ErroContasReceber(u"Não é permitido alterar contas baixadas Parcialmente ou Totalmente!"_s);
+    {
+        TFormCadastroContasReceber form(m_dados, m_dialogos, m_modelo->codigo(linhaAtual()), this);
+        form.exec();
+    }
+    focoBusca();
+    Filtrar();
 }
 
 void TFormContasReceber::btnReceberClick()
@@ -670,6 +708,8 @@ void TFormContasReceber::gravaLarguras()
 void TFormContasReceber::keyPressEvent(QKeyEvent *evento)
 {
     switch (evento->key()) {
+    case Qt::Key_F2: executa([this] { btnNovoClick(); }); return;
+    case Qt::Key_F3: executa([this] { btnAlterarClick(); }); return;
     case Qt::Key_F5: executa([this] { btnAtualizarClick(); }); return;
     case Qt::Key_F8: executa([this] { btnReceberClick(); }); return;
     case Qt::Key_F9: executa([this] { btnRecLoteClick(); }); return;

@@ -51,6 +51,8 @@ public:
     void esperaFiltro();
     int recargasAplicadas() const { return m_aplicadas; }
 
+    void btnNovoClick();
+    void btnAlterarClick();
     void btnReceberClick();
     void btnRecLoteClick();
     void btnEstornarClick();
@@ -82,6 +84,8 @@ public:
     QPushButton *btnCobranca = nullptr;
     QPushButton *btnEstornar = nullptr;
     QPushButton *btnAtualizar = nullptr;
+    QPushButton *btnNovo = nullptr;
+    QPushButton *btnAlterar = nullptr;
     QPushButton *btnOutros = nullptr;
     QLabel *lblTotais = nullptr;
     QListWidget *lstColunas = nullptr;

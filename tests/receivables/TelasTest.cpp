@@ -192,7 +192,14 @@ TEST_F(ContasReceberTela, SoARecargaMaisRecenteEAplicada)
     espera(&c);
     c.ChkPeriodo->setChecked(false);
     espera(&c);
-    const int antes = c.recargasAplicadas();
+    // Three reloads under way at once: only the last one started is applied.
+    int antes = c.recargasAplicadas();
+    c.Filtrar();
+    c.Filtrar();
+    c.Filtrar();
+    espera(&c);
+    EXPECT_EQ(c.recargasAplicadas(), antes + 1);
+    antes = c.recargasAplicadas();
     // Three keystrokes: "5", "50", "502"; only the last text is applied.
     c.ordenaPor(2);  // search and sort by "Doc"
     espera(&c);

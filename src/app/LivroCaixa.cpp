@@ -41,9 +41,9 @@ int LivroCaixa::lanca(const Lancamento &l)
     Query q(m_dados.Conexao, QStringLiteral(
         "INSERT INTO CAIXA (CODIGO, DT_CADASTRO, EMISSAO, HORA_EMISSAO, EMPRESA, DOC, HISTORICO, TIPO_MOVIMENTO, "
         "ENTRADA, SAIDA, FKPLANO, FKCONTA, ECARTAO, ID_USUARIO, FKVENDA, FKRECEBER, TRANSFERENCIA, FPG, FK_CARTAO, "
-        "RESUMO_CAIXA) VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :EMPRESA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, "
+        "RESUMO_CAIXA, ID_SUBCAIXA) VALUES (:CODIGO, :DT_CADASTRO, :EMISSAO, :HORA, :EMPRESA, :DOC, :HISTORICO, :TIPO_MOVIMENTO, "
         ":ENTRADA, :SAIDA, :FKPLANO, :FKCONTA, :ECARTAO, :ID_USUARIO, :FKVENDA, :FKRECEBER, :TRANSFERENCIA, :FPG, "
-        ":FK_CARTAO, :RESUMO)"));
+        ":FK_CARTAO, :RESUMO, :SUBCAIXA)"));
     auto opcional = [&q](const QString &nome, const std::optional<int> &valor) {
         if (valor)
             q.setParam(nome, *valor);
@@ -51,8 +51,11 @@ int LivroCaixa::lanca(const Lancamento &l)
             q.setParamNull(nome);
     };
     const QDateTime agora = Clock::now();
-    q.setParam(QStringLiteral("DT_CADASTRO"),
-               l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0), agora.timeZone()));
+    if (l.semCadastro)
+        q.setParamNull(QStringLiteral("DT_CADASTRO"));
+    else
+        q.setParam(QStringLiteral("DT_CADASTRO"),
+                   l.cadastroComHora ? agora : QDateTime(agora.date(), QTime(0, 0), agora.timeZone()));
     q.setParam(QStringLiteral("EMISSAO"), l.emissao.isValid() ? l.emissao : agora.date());
     q.setParam(QStringLiteral("HORA"), agora.time());
     q.setParam(QStringLiteral("EMPRESA"), l.empresa);
@@ -70,9 +73,13 @@ int LivroCaixa::lanca(const Lancamento &l)
     q.setParam(QStringLiteral("ID_USUARIO"), l.usuario);
     opcional(QStringLiteral("FKVENDA"), l.venda);
     opcional(QStringLiteral("FKRECEBER"), l.receber);
-    q.setParam(QStringLiteral("TRANSFERENCIA"), l.transferencia);
+    if (l.transferencia < 0)
+        q.setParamNull(QStringLiteral("TRANSFERENCIA"));
+    else
+        q.setParam(QStringLiteral("TRANSFERENCIA"), l.transferencia);
     q.setParam(QStringLiteral("FPG"), l.fpg);
     opcional(QStringLiteral("FK_CARTAO"), l.cartao);
+    opcional(QStringLiteral("SUBCAIXA"), l.subcaixa);
     if (l.resumoCaixa)
         q.setParam(QStringLiteral("RESUMO"), QStringLiteral("S"));
     else
@@ -162,8 +169,8 @@ void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
         Query q(m_dados.Conexao, QStringLiteral(
             "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, VALOR, DTVENCIMENTO, HISTORICO, DESCONTO, JUROS, "
             "VRECEBIDO, VL_RESTANTE, FPG_VENDA, ID_VENDEDOR, SITUACAO, REMESSA, REMESSA_REENVIAR, TIPO, CARTAO, "
-            "FKEMPRESA, FK_VENDA) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
-            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA)"));
+            "FKEMPRESA, FK_VENDA, NBOLETO) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, "
+            "0, :VALOR, :FPG, :VENDEDOR, 'A', 'N', 'S', :TIPO, :CARTAO, :EMPRESA, :VENDA, :NBOLETO)"));
         q.setParam(QStringLiteral("DATA"), hoje);
         q.setParam(QStringLiteral("CLIENTE"), plano.idCliente);
         q.setParam(QStringLiteral("DOC"), corta(QStringLiteral("CRECEBER"), QStringLiteral("DOC"), p.doc));
@@ -172,12 +179,108 @@ void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
         q.setParam(QStringLiteral("HISTORICO"), historico);
         q.setParam(QStringLiteral("FPG"), plano.idForma);
         q.setParam(QStringLiteral("VENDEDOR"), plano.idVendedor);
-        q.setParam(QStringLiteral("TIPO"), plano.tipo());
+        q.setParam(QStringLiteral("TIPO"), p.boleto ? QStringLiteral("B") : plano.tipo());
+        if (p.boleto)
+            q.setParam(QStringLiteral("NBOLETO"), *p.boleto);
+        else
+            q.setParamNull(QStringLiteral("NBOLETO"));
         q.setParam(QStringLiteral("CARTAO"), plano.opcao);
         q.setParam(QStringLiteral("EMPRESA"), empresa);
         q.setParam(QStringLiteral("VENDA"), plano.idVenda);
         insere(QStringLiteral("CRECEBER"), q);
     }
+}
+
+void LivroCaixa::apagaLancamentosRecebimento(int recebimento)
+{
+    Query apaga(m_dados.Conexao, QStringLiteral("DELETE FROM CAIXA WHERE FKRECEBER = :RECEBIMENTO"));
+    apaga.setParam(QStringLiteral("RECEBIMENTO"), recebimento);
+    apaga.exec();
+}
+
+void LivroCaixa::gravaTotaisReceber(int receber, const TotaisReceber &t)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "UPDATE CRECEBER SET DATA_RECEBIMENTO = :DATA, DESCONTO = :DESCONTO, JUROS = :JUROS, VRECEBIDO = :RECEBIDO, "
+        "VL_RESTANTE = :RESTANTE, SITUACAO = :SITUACAO WHERE CODIGO = :CODIGO"));
+    if (t.dataRecebimento.isValid())
+        q.setParam(QStringLiteral("DATA"), t.dataRecebimento);
+    else
+        q.setParamNull(QStringLiteral("DATA"));
+    q.setParam(QStringLiteral("DESCONTO"), t.desconto);
+    q.setParam(QStringLiteral("JUROS"), t.juros);
+    q.setParam(QStringLiteral("RECEBIDO"), t.recebido);
+    q.setParam(QStringLiteral("RESTANTE"), t.restante);
+    q.setParam(QStringLiteral("SITUACAO"), t.situacao);
+    q.setParam(QStringLiteral("CODIGO"), receber);
+    q.exec();
+}
+
+bool LivroCaixa::marcaReceber(int receber, int usuario, bool marca)
+{
+    Query q(m_dados.Conexao, marca
+        ? QStringLiteral("UPDATE CRECEBER SET FLAG = 'S', FK_USUARIO = :USUARIO WHERE CODIGO = :CODIGO AND VL_RESTANTE > 0")
+        : QStringLiteral("UPDATE CRECEBER SET FLAG = 'N', FK_USUARIO = NULL WHERE CODIGO = :CODIGO AND FK_USUARIO = :USUARIO"));
+    q.setParam(QStringLiteral("USUARIO"), usuario);
+    q.setParam(QStringLiteral("CODIGO"), receber);
+    return q.exec() > 0;
+}
+
+void LivroCaixa::limpaFlagsCliente(int cliente, int usuario)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "UPDATE CRECEBER SET FLAG = 'N', FK_USUARIO = NULL WHERE FKCLIENTE = :CLIENTE AND FK_USUARIO = :USUARIO"));
+    q.setParam(QStringLiteral("CLIENTE"), cliente);
+    q.setParam(QStringLiteral("USUARIO"), usuario);
+    q.exec();
+}
+
+namespace {
+
+void parametrosReceber(Query &q, LivroCaixa &livro, const LivroCaixa::Receber &r)
+{
+    q.setParam(QStringLiteral("DATA"), r.data);
+    q.setParam(QStringLiteral("CLIENTE"), r.cliente);
+    q.setParam(QStringLiteral("DOC"), livro.corta(QStringLiteral("CRECEBER"), QStringLiteral("DOC"), r.doc));
+    q.setParam(QStringLiteral("VENCIMENTO"), r.vencimento);
+    q.setParam(QStringLiteral("HISTORICO"), livro.corta(QStringLiteral("CRECEBER"), QStringLiteral("HISTORICO"), r.historico));
+    if (r.tipo.isEmpty())
+        q.setParamNull(QStringLiteral("TIPO"));
+    else
+        q.setParam(QStringLiteral("TIPO"), r.tipo);
+    q.setParam(QStringLiteral("VALOR"), r.valor);
+    q.setParam(QStringLiteral("RESTANTE"), r.valor - r.recebido);
+    if (r.boleto)
+        q.setParam(QStringLiteral("NBOLETO"), *r.boleto);
+    else
+        q.setParamNull(QStringLiteral("NBOLETO"));
+}
+
+}  // namespace
+
+int LivroCaixa::insereReceber(const Receber &r)
+{
+    Query q(m_dados.Conexao, QStringLiteral(
+        "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, FKCONTA, TIPO, "
+        "VALOR, DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, NBOLETO, REMESSA, REMESSA_REENVIAR) VALUES (:CODIGO, :DATA, "
+        ":CLIENTE, :DOC, :VENCIMENTO, :HISTORICO, 'A', :EMPRESA, 0, :TIPO, :VALOR, 0, 0, 0, :RESTANTE, :NBOLETO, 'N', 'S')"));
+    q.setParam(QStringLiteral("EMPRESA"), r.empresa);
+    parametrosReceber(q, *this, r);
+    return insere(QStringLiteral("CRECEBER"), q);
+}
+
+void LivroCaixa::alteraReceber(int codigo, const Receber &r)
+{
+    QString sql = QStringLiteral(
+        "UPDATE CRECEBER SET DATA = :DATA, FKCLIENTE = :CLIENTE, DOC = :DOC, DTVENCIMENTO = :VENCIMENTO, "
+        "HISTORICO = :HISTORICO, TIPO = :TIPO, VALOR = :VALOR, VL_RESTANTE = :RESTANTE, NBOLETO = :NBOLETO");
+    if (r.reenviarRemessa)
+        sql += QStringLiteral(", REMESSA = 'N', REMESSA_REENVIAR = 'S', ID_CBR_REMESSA_UUID = NULL");
+    sql += QStringLiteral(" WHERE CODIGO = :CODIGO");
+    Query q(m_dados.Conexao, sql);
+    q.setParam(QStringLiteral("CODIGO"), codigo);
+    parametrosReceber(q, *this, r);
+    q.exec();
 }
 
 }  // namespace kivo

@@ -36,12 +36,14 @@ public:
         int empresa = 0;
         int usuario = 0;
         int fpg = 0;
-        int transferencia = 0;
+        int transferencia = 0;  // below 0: NULL
         std::optional<int> venda;    // FKVENDA
         std::optional<int> receber;  // FKRECEBER
         std::optional<int> cartao;   // FK_CARTAO
+        std::optional<int> subcaixa;  // ID_SUBCAIXA: the cash lot a receipt was taken in
         QString ecartao;             // empty: NULL
         bool cadastroComHora = false;  // DT_CADASTRO at this moment; else today at midnight
+        bool semCadastro = false;      // DT_CADASTRO left empty
         bool resumoCaixa = false;
     };
     // Writes the row; returns its CODIGO.
@@ -69,6 +71,45 @@ public:
     void gravaParcelas(const PlanoParcelas &plano);
     // Removes the sale's receivables of kind `opcao`, cancelling the remittance of every one.
     void excluiParcelas(int venda, const QString &opcao);
+
+    // ---- receivables and their receipts
+    // The cash rows of one receipt (CAIXA.FKRECEBER holds the receipt's code).
+    void apagaLancamentosRecebimento(int recebimento);
+    // A receivable's totals after its receipts changed; an invalid date clears DATA_RECEBIMENTO.
+    struct TotaisReceber {
+        QDate dataRecebimento;
+        Decimal desconto;
+        Decimal juros;
+        Decimal recebido;
+        Decimal restante;
+        QString situacao;
+    };
+    void gravaTotaisReceber(int receber, const TotaisReceber &totais);
+    // The batch flag of a receivable, owned by the operator who set it: setting takes the row for
+    // `usuario` (only while it has a balance); clearing touches only that operator's flag.
+    // Returns whether the row changed.
+    bool marcaReceber(int receber, int usuario, bool marca);
+    // Clears the flags `usuario` set on the customer's receivables.
+    void limpaFlagsCliente(int cliente, int usuario);
+
+    // A receivable entered by hand.
+    struct Receber {
+        QDate data;
+        int cliente = 0;
+        QString doc;
+        QDate vencimento;
+        QString historico;
+        QString tipo;  // 'T', 'C', 'R', 'B'; empty: NULL
+        Decimal valor;
+        Decimal recebido;
+        int empresa = 0;
+        std::optional<int> boleto;  // NBOLETO
+        bool reenviarRemessa = true;  // REMESSA 'N', REMESSA_REENVIAR 'S', remittance detached
+    };
+    // Inserts it ('A', balance = value - received, no discount or interest); returns CODIGO.
+    int insereReceber(const Receber &receber);
+    // Rewrites the fields of an open receivable the manual entry edits.
+    void alteraReceber(int codigo, const Receber &receber);
 
     // `texto` cut to the size of column `coluna` of `tabela`; whole when the size is unknown.
     QString corta(const QString &tabela, const QString &coluna, const QString &texto);

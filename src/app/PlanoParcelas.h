@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kivo {
 
 // The instalments of a payment on term as the operator settled them: one receivable of the
@@ -16,6 +18,7 @@ public:
         QString doc;
         QDate vencimento;
         Currency valor;
+        std::optional<int> boleto;  // the bank slip's number (NBOLETO) when issued as a slip
     };
 
     QString opcao = QStringLiteral("F");  // the kind: "Q", "F", "C" or "E" (CRECEBER.CARTAO)

@@ -3,6 +3,9 @@
 #include "app/TDados.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
+#include "platform/dialogs/DialogService.h"
+#include "receivables/telas/TFormContasReceber.h"
+#include "sale/tela/TFormPesquisaCliente.h"
 #include "sale/impressao/TDMImpressao.h"
 #include "sale/venda/TDMEstoque.h"
 
@@ -47,6 +50,15 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     opcoes.receberPagamento = [this](QWidget *pai, const VendaAPagar &venda) { return m_receber->recebe(pai, venda); };
     opcoes.supervisor = [this](QWidget *pai) { return m_supervisor->autoriza(pai); };
     opcoes.impressao = impressao;
+    opcoes.contasReceber = [&dados, &sessao](QWidget *pai) {
+        TFormContasReceber contas(dados, sessao, DialogService::instance(), pai);
+        contas.setPesquisaCliente([&dados](QWidget *janela) {
+            TFormPesquisaCliente pesquisa(dados, janela);
+            pesquisa.exec();
+            return pesquisa.FTipoFechar == 1 ? pesquisa.codigo() : 0;
+        });
+        contas.exec();
+    };
     auto principal = std::make_unique<TFormPrincipal>(dados, configuracoes, sessao, *estoque, opcoes);
     // The supervisor's approval checks passwords against the screen's user control.
     m_supervisor->setControleUsuarios(&principal->userControl());

@@ -43,13 +43,12 @@ public:
         }
         QDir(m_dir.path()).mkdir(u"caixa"_s);
         QStringList args{QStringLiteral(KIVO_SOURCE_DIR) + u"/tools/smtp-sink/smtp_sink.py"_s, u"--cert"_s, certificado,
-                         u"--key"_s, chave, u"--pasta"_s, pasta()};
-        if (starttls)
-            args << u"--starttls"_s;
+                         u"--key"_s, chave, u"--out"_s, pasta(), u"--mode"_s,
+                         starttls ? u"starttls"_s : u"ssl"_s};
         m_processo.setStandardErrorFile(m_dir.filePath(u"sink.log"_s));
         m_processo.start(python, args);
         if (m_processo.waitForReadyRead(20000))
-            porta = m_processo.readLine().trimmed().toInt();
+            porta = QString::fromUtf8(m_processo.readLine()).trimmed().section(u' ', 1).toInt();
         if (porta == 0)
             falha = u"the SMTP sink did not start"_s;
     }
@@ -74,7 +73,10 @@ public:
             QFile f(d.filePath(nome));
             f.open(QIODevice::ReadOnly);
             const QString bruto = QString::fromUtf8(f.readAll());
-            QString texto = bruto;
+            // The envelope is kept beside the message, as JSON.
+            QFile envelope(d.filePath(nome.section(u'.', 0, 0) + u".json"_s));
+            envelope.open(QIODevice::ReadOnly);
+            QString texto = QString::fromUtf8(envelope.readAll()) + u"\r\n"_s + bruto;
             static const QRegularExpression parte(u"Content-Transfer-Encoding: base64\r\n\r\n([A-Za-z0-9+/=\r\n]+)"_s);
             for (auto it = parte.globalMatch(bruto); it.hasNext();)
                 texto += QString::fromUtf8(QByteArray::fromBase64(it.next().captured(1).toLatin1()));
@@ -145,7 +147,7 @@ TEST_F(Mail, ForgottenPasswordMailsAOneTimePasswordOverTlsThatOpensOneSessionToS
 
     const QStringList caixa = sumidouro.mensagens();
     ASSERT_EQ(caixa.size(), 1);
-    EXPECT_TRUE(caixa[0].contains(u"X-Envelope-To: <ana@loja.example>"_s));
+    EXPECT_TRUE(caixa[0].contains(u"\"to\": [\"ana@loja.example\"]"_s));
     const QString temporaria = senhaTemporaria(caixa[0]);
     ASSERT_EQ(temporaria.size(), 10) << caixa[0].toStdString();
     EXPECT_FALSE(caixa[0].contains(u"Q7R3T9"_s));

@@ -1,138 +1,171 @@
 #!/usr/bin/env python3
-"""A local SMTP sink for tests and demos, Python 3 standard library only.
+"""A local SMTP server for tests: it takes messages and writes them to a folder, nothing more.
 
-Usage: smtp_sink.py --cert CERT.pem --key KEY.pem --pasta FOLDER [--starttls]
+Usage: smtp_sink.py --out FOLDER --cert PEM --key PEM [--mode starttls|ssl|plain] [--port N]
 
-Listens on 127.0.0.1 on a free port and prints the port as the first line. By default the
-connection is TLS from the first byte (smtps); with --starttls it starts in the clear and
-accepts nothing but EHLO, STARTTLS and QUIT until TLS is on. Every message received is written
-to FOLDER as N.eml (envelope in X-Envelope-From / X-Envelope-To lines, then the data).
-AUTH is accepted for any account. Ends on SIGTERM or when stdin closes.
+It listens on 127.0.0.1 (port 0: any free port) and prints "PORT <n>" on its first line of
+output once it listens. Modes: "ssl" speaks TLS from the first byte (smtps), "starttls" offers
+STARTTLS and refuses MAIL and AUTH before it, "plain" offers no TLS. Logins are accepted with any
+password, but only once TLS is up. Each message is written as FOLDER/<n>.eml with its envelope in
+FOLDER/<n>.json ({"from", "to", "tls", "user"}). It stops on SIGTERM or when its input closes.
 """
 import argparse
+import base64
+import json
 import os
 import socket
-import socketserver
 import ssl
 import sys
 import threading
 
 
-class Sessao(socketserver.StreamRequestHandler):
-    def responde(self, linha):
-        self.wfile.write((linha + "\r\n").encode("ascii"))
-        self.wfile.flush()
+class Sessao:
+    def __init__(self, conexao, args, contexto, contador):
+        self.conexao = conexao
+        self.args = args
+        self.contexto = contexto
+        self.contador = contador
+        self.tls = args.mode == "ssl"
+        self.arquivo = conexao.makefile("rb")
+        self.remetente = None
+        self.destinos = []
+        self.usuario = None
+
+    def envia(self, linha):
+        self.conexao.sendall((linha + "\r\n").encode())
 
     def linha(self):
-        dado = self.rfile.readline(65536)
-        if not dado:
-            return None
-        return dado.decode("utf-8", "replace").rstrip("\r\n")
+        texto = self.arquivo.readline()
+        if not texto:
+            raise EOFError
+        return texto.decode("utf-8", "replace").rstrip("\r\n")
 
-    def handle(self):
-        servidor = self.server
-        seguro = not servidor.starttls
-        self.responde("220 localhost test SMTP sink")
-        remetente, destinos = None, []
+    def recursos(self):
+        itens = ["250-localhost"]
+        if self.args.mode == "starttls" and not self.tls:
+            itens.append("250-STARTTLS")
+        if self.tls:
+            itens.append("250-AUTH PLAIN LOGIN")
+        itens.append("250 8BITMIME")
+        for i in itens:
+            self.envia(i)
+
+    def dados(self):
+        self.envia("354 fim com <CRLF>.<CRLF>")
+        corpo = []
         while True:
-            linha = self.linha()
-            if linha is None:
-                return
-            verbo = linha[:4].upper()
-            comando = linha.split(" ", 1)[0].upper()
+            texto = self.arquivo.readline()
+            if not texto:
+                raise EOFError
+            if texto in (b".\r\n", b".\n"):
+                break
+            if texto.startswith(b".."):
+                texto = texto[1:]
+            corpo.append(texto)
+        n = self.contador()
+        with open(os.path.join(self.args.out, "%d.eml" % n), "wb") as f:
+            f.write(b"".join(corpo))
+        with open(os.path.join(self.args.out, "%d.json" % n), "w") as f:
+            json.dump({"from": self.remetente, "to": self.destinos, "tls": self.tls, "user": self.usuario}, f)
+        self.remetente = None
+        self.destinos = []
+        self.envia("250 ok")
+
+    def roda(self):
+        self.envia("220 localhost smtp sink")
+        while True:
+            comando = self.linha()
+            verbo = comando.split(" ")[0].upper()
             if verbo in ("EHLO", "HELO"):
-                extras = ["AUTH PLAIN LOGIN"] if seguro else ["STARTTLS"]
-                for extra in extras:
-                    self.responde("250-" + extra)
-                self.responde("250 localhost")
-            elif comando == "STARTTLS" and not seguro:
-                self.responde("220 Ready to start TLS")
-                conexao = servidor.contexto.wrap_socket(self.connection, server_side=True)
-                self.connection = conexao
-                self.rfile = conexao.makefile("rb")
-                self.wfile = conexao.makefile("wb")
-                seguro = True
-            elif comando == "QUIT":
-                self.responde("221 Bye")
-                return
-            elif not seguro:
-                self.responde("530 Must issue a STARTTLS command first")
-            elif comando == "AUTH":
-                partes = linha.split()
-                if len(partes) == 2 and partes[1].upper() == "LOGIN":
-                    self.responde("334 VXNlcm5hbWU6")
+                self.recursos()
+            elif verbo == "STARTTLS" and self.args.mode == "starttls" and not self.tls:
+                self.envia("220 pronto")
+                self.conexao = self.contexto.wrap_socket(self.conexao, server_side=True)
+                self.arquivo = self.conexao.makefile("rb")
+                self.tls = True
+            elif verbo == "AUTH":
+                if not self.tls:
+                    self.envia("538 autenticação só com TLS")
+                    continue
+                partes = comando.split(" ")
+                if partes[1].upper() == "PLAIN":
+                    dado = partes[2] if len(partes) > 2 else None
+                    if dado is None:
+                        self.envia("334 ")
+                        dado = self.linha()
+                    self.usuario = base64.b64decode(dado).split(b"\0")[1].decode()
+                else:
+                    self.envia("334 VXNlcm5hbWU6")
+                    self.usuario = base64.b64decode(self.linha()).decode()
+                    self.envia("334 UGFzc3dvcmQ6")
                     self.linha()
-                    self.responde("334 UGFzc3dvcmQ6")
-                    self.linha()
-                elif len(partes) == 2:
-                    self.responde("334 ")
-                    self.linha()
-                self.responde("235 Authentication successful")
+                self.envia("235 ok")
             elif verbo == "MAIL":
-                remetente, destinos = linha.split(":", 1)[1].strip(), []
-                self.responde("250 OK")
+                if self.args.mode == "starttls" and not self.tls:
+                    self.envia("530 use STARTTLS primeiro")
+                    continue
+                self.remetente = comando.split(":", 1)[1].strip().split(" ")[0].strip("<>")
+                self.envia("250 ok")
             elif verbo == "RCPT":
-                destinos.append(linha.split(":", 1)[1].strip())
-                self.responde("250 OK")
+                self.destinos.append(comando.split(":", 1)[1].strip().strip("<>"))
+                self.envia("250 ok")
             elif verbo == "DATA":
-                self.responde("354 End data with <CR><LF>.<CR><LF>")
-                corpo = []
-                while True:
-                    l = self.linha()
-                    if l is None or l == ".":
-                        break
-                    corpo.append(l[1:] if l.startswith("..") else l)
-                servidor.grava(remetente, destinos, corpo)
-                self.responde("250 OK queued")
+                self.dados()
+            elif verbo in ("RSET", "NOOP"):
+                self.envia("250 ok")
+            elif verbo == "QUIT":
+                self.envia("221 tchau")
+                return
             else:
-                self.responde("250 OK")
-
-
-class Servidor(socketserver.ThreadingTCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-    def __init__(self, contexto, pasta, starttls):
-        super().__init__(("127.0.0.1", 0), Sessao)
-        self.contexto = contexto
-        self.pasta = pasta
-        self.starttls = starttls
-        self.trava = threading.Lock()
-        self.contador = 0
-
-    def get_request(self):
-        conexao, endereco = super().get_request()
-        if not self.starttls:
-            conexao = self.contexto.wrap_socket(conexao, server_side=True)
-        return conexao, endereco
-
-    def grava(self, remetente, destinos, corpo):
-        with self.trava:
-            self.contador += 1
-            nome = os.path.join(self.pasta, "%d.eml" % self.contador)
-        texto = ["X-Envelope-From: %s" % remetente] + ["X-Envelope-To: %s" % d for d in destinos] + corpo
-        temporario = nome + ".tmp"
-        with open(temporario, "w", encoding="utf-8") as arquivo:
-            arquivo.write("\r\n".join(texto) + "\r\n")
-        os.replace(temporario, nome)
+                self.envia("502 não implementado")
 
 
 def main():
-    argumentos = argparse.ArgumentParser()
-    argumentos.add_argument("--cert", required=True)
-    argumentos.add_argument("--key", required=True)
-    argumentos.add_argument("--pasta", required=True)
-    argumentos.add_argument("--starttls", action="store_true")
-    opcoes = argumentos.parse_args()
+    p = argparse.ArgumentParser()
+    p.add_argument("--out", required=True)
+    p.add_argument("--cert", required=True)
+    p.add_argument("--key", required=True)
+    p.add_argument("--mode", default="starttls", choices=("starttls", "ssl", "plain"))
+    p.add_argument("--port", type=int, default=0)
+    args = p.parse_args()
+    os.makedirs(args.out, exist_ok=True)
     contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexto.minimum_version = ssl.TLSVersion.TLSv1_2
-    contexto.load_cert_chain(opcoes.cert, opcoes.key)
-    servidor = Servidor(contexto, opcoes.pasta, opcoes.starttls)
-    print(servidor.server_address[1], flush=True)
-    threading.Thread(target=servidor.serve_forever, daemon=True).start()
-    # The test that started us holds stdin: when it goes away, so do we.
+    contexto.load_cert_chain(args.cert, args.key)
+    servidor = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    servidor.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    servidor.bind(("127.0.0.1", args.port))
+    servidor.listen(8)
+    print("PORT %d" % servidor.getsockname()[1], flush=True)
+    trava = threading.Lock()
+    numero = [0]
+
+    def contador():
+        with trava:
+            numero[0] += 1
+            return numero[0]
+
+    def atende(conexao):
+        try:
+            if args.mode == "ssl":
+                conexao = contexto.wrap_socket(conexao, server_side=True)
+            Sessao(conexao, args, contexto, contador).roda()
+        except (EOFError, OSError, ssl.SSLError):
+            pass
+        finally:
+            try:
+                conexao.close()
+            except OSError:
+                pass
+
+    def aceita():
+        while True:
+            conexao, _ = servidor.accept()
+            threading.Thread(target=atende, args=(conexao,), daemon=True).start()
+
+    threading.Thread(target=aceita, daemon=True).start()
+    # Ends with its input: the test that started it closes the pipe or terminates it.
     sys.stdin.read()
-    servidor.shutdown()
 
 
 if __name__ == "__main__":

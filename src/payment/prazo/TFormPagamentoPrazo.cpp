@@ -8,6 +8,9 @@
 #include "platform/reports/ReportError.h"
 #include "platform/reports/ReportRows.h"
 #include "platform/reports/ReportTemplate.h"
+#include "receivables/EmissaoBoletos.h"
+#include "receivables/ErroContasReceber.h"
+#include "receivables/TdtmCBR.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -376,10 +379,32 @@ void TFormPagamentoPrazo::btnCarneClick()
 
 void TFormPagamentoPrazo::btnBoletoClick()
 {
-    // Bank slips need the bank-collection module, which this program does not have yet; the
-    // payment book covers the same instalments.
-    m_dialogos.showMessage(QStringLiteral(
-        "A emissão de boletos ainda não está disponível. Use o CARNÊ para imprimir as parcelas."));
+    if (!ConferirParcelas() || Parcelas().isEmpty())
+        return;
+    cabecalho();
+    PlanoParcelas plano = m_regras.plano();
+    TdtmCBR cobranca(m_dados);
+    EmissaoBoletos emissao(m_dados, cobranca);
+    try {
+        m_arquivoBoleto = emissao.emite(plano);
+    } catch (const ErroContasReceber &e) {
+        m_dialogos.showMessage(e.mensagem());
+        return;
+    }
+    // The slip numbers printed are the ones the booking stores.
+    m_regras.plano() = plano;
+    if (m_dialogos.question(QStringLiteral("Confirmação"), QStringLiteral("Deseja enviar boleto(s) para o email do cliente?"))) {
+        const auto email = m_dialogos.inputText(QStringLiteral("Email do Cliente"), QStringLiteral("Email:"),
+                                                emissao.emailCliente(idCliente));
+        if (email && !email->trimmed().isEmpty()) {
+            try {
+                cobranca.EnviarEmal(email->trimmed(), emissao.razaoCliente(idCliente));
+            } catch (const std::exception &e) {
+                m_dialogos.showMessage(QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    Aceita();
 }
 
 void TFormPagamentoPrazo::btnImprimeA4Click()

@@ -86,6 +86,8 @@ public:
     QString arquivoCarne() const;
     void setPreview(bool preview) { m_preview = preview; }
     bool cartaoEscolhaVisivel() const;
+    // The PDF of the bank slips issued by BOLETO | F5; empty when none.
+    QString arquivoBoleto() const { return m_arquivoBoleto; }
     bool cartaoImpressaoVisivel() const;
 
 protected:
@@ -111,6 +113,7 @@ private:
     DialogService &m_dialogos;
     ParcelasPrazo m_regras;
     QString m_arquivoCarne;
+    QString m_arquivoBoleto;
     bool m_preview = true;
     bool m_iniciado = false;
     bool m_carregando = false;

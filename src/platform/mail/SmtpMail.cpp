@@ -175,6 +175,8 @@ QByteArray SmtpMail::message() const
     if (!m_replyTo.isEmpty())
         headers += "Reply-To: " + joined(m_replyTo) + "\r\n";
     headers += "Subject: " + encodedWord(subject) + "\r\n";
+    if (readReceipt)
+        headers += "Disposition-Notification-To: " + mailbox(checked(from, fromName).address, fromName) + "\r\n";
     headers += "Date: " + rfc5322Date(Clock::now()) + "\r\n";
     headers += "Message-ID: <" + QUuid::createUuid().toString(QUuid::Id128).toLatin1() + '@'
              + from.section(u'@', 1).toUtf8() + ">\r\n";

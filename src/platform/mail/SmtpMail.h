@@ -36,6 +36,7 @@ public:
     QString body;  // HTML when isHtml
     QString altBody;  // the plain-text alternative of an HTML body
     bool isHtml = true;
+    bool readReceipt = false;  // asks the reader's program for a reading confirmation to `from`
 
     void clear();
     // Addresses may not hold line breaks, '<' or '>' (std::invalid_argument).

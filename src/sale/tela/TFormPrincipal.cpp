@@ -197,7 +197,8 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
 TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
                                const Opcoes &opcoes, QWidget *parent)
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
-      m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_impressao(opcoes.impressao)
+      m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_impressao(opcoes.impressao),
+      m_contasReceber(opcoes.contasReceber)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -480,6 +481,10 @@ void TFormPrincipal::criaAcoes()
     };
     for (const auto &[nome, funcao] : futuras) {
         const QString texto = QString::fromUtf8(funcao);
+        if (qstrcmp(nome, "Action_Receber") == 0) {
+            connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this] { Action_ReceberExecute(); });
+            continue;
+        }
         connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this, texto] { naoDisponivel(texto); });
     }
 
@@ -1196,6 +1201,22 @@ bool TFormPrincipal::pergunta(const QString &texto)
 {
     return DialogService::instance().criarMensagem(QStringLiteral("ATENÇÃO"), texto,
                                                    FuncoesForm::CaminhoIcone(QStringLiteral("pergunta.png")), QStringLiteral("QUESTAO"));
+}
+
+void TFormPrincipal::Action_ReceberExecute()
+{
+    if (!m_contasReceber) {
+        naoDisponivel(QStringLiteral("RECEBER CONTA"));
+        return;
+    }
+    // Receipts taken in the browser belong to this cash session, also when the browser fails.
+    struct Lancamento {
+        TDados &dados;
+        ~Lancamento() { dados.vLancamentoCaixa = false; }
+    } lancamento{m_dados};
+    m_dados.vLancamentoCaixa = true;
+    m_dados.vidLote = m_sessao.Lote;
+    executa([this] { m_contasReceber(this); });
 }
 
 void TFormPrincipal::naoDisponivel(const QString &funcao)

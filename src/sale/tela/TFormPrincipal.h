@@ -51,6 +51,8 @@ public:
         ReceberPagamento receberPagamento;
         std::function<bool(QWidget *)> supervisor;
         TDMImpressao *impressao = nullptr;  // the receipt printer's module (drawer, vouchers)
+        // The receivables browser (Alt+F7), from the receivables library; empty: not available.
+        std::function<void(QWidget *)> contasReceber;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -62,6 +64,7 @@ public:
     // Replace the payment screen and the supervisor's approval given in the options.
     void setReceberPagamento(ReceberPagamento receber) { m_receberPagamento = std::move(receber); }
     void setSupervisor(std::function<bool(QWidget *)> supervisor) { m_supervisor = std::move(supervisor); }
+    void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
 
     // True once a login succeeded; false when it was cancelled (the program must end).
     bool liberado() const;
@@ -188,6 +191,7 @@ private:
     void aplicaLayout();
     void escolheFundo();
     void encerraPrograma();
+    void Action_ReceberExecute();
     void naoDisponivel(const QString &funcao);
     void identificacaoPaf();
     void aviso(const QString &texto);
@@ -209,6 +213,7 @@ private:
     class TUCApplicationMessage *m_mensagens = nullptr;
     ReceberPagamento m_receberPagamento;
     std::function<bool(QWidget *)> m_supervisor;
+    std::function<void(QWidget *)> m_contasReceber;
     TDMImpressao *m_impressao = nullptr;
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -327,10 +327,11 @@ TEST_F(PagamentoPrazoTest, BookAndSlipChoiceWhenTheCompanyIssuesThem)
     tecla(Qt::Key_F2);  // main keys are off on the choice card
     EXPECT_EQ(form->Parcelas().at(1).valor, c("1"));
 
-    // Slips are not available yet: said plainly, nothing changes.
+    // Slips check the instalments first: with a wrong sum nothing is issued and nothing changes.
     dialogos.answerOk();
     form->btnBoletoClick();
-    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("boletos ainda não está disponível")));
+    EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("Atenção!Não é possivel avançar.")));
+    EXPECT_TRUE(form->arquivoBoleto().isEmpty());
     EXPECT_TRUE(form->cartaoEscolhaVisivel());
 
     // CONCLUIR checks.

@@ -1,0 +1,24 @@
+#include "receivables/telas/CampoValor.h"
+
+#include "platform/money/NumberFormat.h"
+
+namespace kivo {
+
+CampoValor::CampoValor(const QString &nome, QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(nome);
+    setAlignment(Qt::AlignRight);
+    setValor(Decimal());
+}
+
+Decimal CampoValor::valor() const
+{
+    return NumberFormat::parse(text()).value_or(Decimal());
+}
+
+void CampoValor::setValor(const Decimal &valor)
+{
+    setText(NumberFormat::format(u",0.00", valor));
+}
+
+}  // namespace kivo

@@ -1,0 +1,221 @@
+#include "app/LivroCaixa.h"
+#include "app/PlanoParcelas.h"
+#include "platform/reports/ReportTemplatePaths.h"
+#include "receivables/telas/ListaEscolha.h"
+#include "receivables/telas/ModeloContasReceber.h"
+#include "receivables/telas/CampoValor.h"
+#include "receivables/telas/TFormBaixaReceber.h"
+#include "receivables/telas/TFormBaixaReceberLote.h"
+#include "receivables/telas/TFormContasReceber.h"
+#include "sale/tela/TelaTeste.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo::test {
+namespace {
+
+// The sale screen of the demo, logged in as SUPORTE with the cash session 7 open, and the
+// receivables browser behind Alt+F7 as the program wires it.
+class ContasReceberTela : public TelaFixture {
+protected:
+    void SetUp() override
+    {
+        ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports"));
+        criaTela();
+        executa(u"UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = :U, LOTE = 7, DATA_ABERTURA = :D WHERE CODIGO = 2"_s,
+                {{u"U"_s, sessao.idUsuario}, {u"D"_s, Clock::today()}});
+        tela->setContasReceber([this](QWidget *pai) {
+            EXPECT_TRUE(dados->vLancamentoCaixa);
+            EXPECT_EQ(dados->vidLote, 7);
+            TFormContasReceber contas(*dados, sessao, dialogos, pai);
+            contas.setPreview(false);
+            contas.exec();
+        });
+        mostra();
+        // Two term sales of the padaria, booked as the payment screen books them.
+        for (int venda : {501, 502}) {
+            PlanoParcelas plano;
+            plano.idVenda = venda;
+            plano.idCliente = 3;
+            plano.idForma = 3;
+            plano.idVendedor = 1;
+            for (int i = 0; i < 2; ++i)
+                plano.parcelas.append({u"%1/%2"_s.arg(venda).arg(i + 1), Clock::today().addDays(-5 + 30 * i),
+                                       Currency::fromDecimal(d("60")), std::nullopt});
+            LivroCaixa(*dados).gravaParcelas(plano);
+        }
+    }
+    void TearDown() override { ReportTemplatePaths::setRoot({}); }
+    static void espera(TFormContasReceber *c) { c->esperaFiltro(); }
+    // Closes a modal window the test left open after a failed check, so the test ends.
+    struct Fecha {
+        QDialog *janela;
+        ~Fecha()
+        {
+            if (janela->isVisible())
+                janela->reject();
+        }
+    };
+    static int linhaDoc(TFormContasReceber *c, const QString &doc)
+    {
+        for (int i = 0; i < c->modelo()->rowCount(); ++i)
+            if (FieldValue::toString(c->modelo()->valor(i, u"DOC"_s)) == doc)
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
+{
+    dialogos.answerNo();   // F8: no receipt printout
+    dialogos.answerNo();   // F9: no receipt printout
+    dialogos.answerYes();  // F11: reverse?
+    dialogos.answerOk();   // reversed
+    bool aberto = false;
+    quandoModal<TFormContasReceber>([&](TFormContasReceber *c) {
+        aberto = true;
+        Fecha fecha{c};
+        espera(c);
+        EXPECT_EQ(c->windowTitle(), u"Contas à Receber"_s);
+        // The tab "À Receber", this month's due dates by default: both first instalments.
+        c->ChkPeriodo->setChecked(false);
+        espera(c);
+        ASSERT_EQ(c->modelo()->rowCount(), 4);
+
+        // F8 on the first instalment of sale 501: overdue, so interest; received whole.
+        c->dbGrid1->setCurrentIndex(c->modelo()->index(linhaDoc(c, u"501/1"_s), 1));
+        quandoModal<TFormBaixaReceber>([](TFormBaixaReceber *b) {
+            Fecha fecha{b};
+            EXPECT_EQ(b->lblAtraso->text(), u"5 dias de atraso"_s);
+            b->cbPlano->setCodigo(5);
+            EXPECT_EQ(b->edtJuros->text(), u"0,99"_s);  // 5 days × 0.33 % of 60
+            b->edtRecebido->setFocus();
+            b->edtRecebido->clear();
+            QTest::keyClicks(b->edtRecebido, u"60,99"_s);
+            QTest::keyClick(b->edtRecebido, Qt::Key_F5);
+        });
+        QTest::keyClick(c->edtLoc, Qt::Key_F8);
+        espera(c);
+        EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '501/1'"_s)), u"T"_s);
+        EXPECT_EQ(decimal(u"SELECT SUM(ENTRADA) FROM CAIXA WHERE ID_SUBCAIXA = 7"_s), d("60.99"));
+
+        // F9: the padaria chosen (its flags cleared), the two instalments of sale 502 flagged.
+        c->cbCliente->setCodigo(3);
+        espera(c);
+        for (const QString &doc : {u"502/1"_s, u"502/2"_s}) {
+            c->alternaFlag(linhaDoc(c, doc));
+            espera(c);
+        }
+        quandoModal<TFormBaixaReceberLote>([](TFormBaixaReceberLote *l) {
+            Fecha fecha{l};
+            EXPECT_TRUE(l->edtJurosValor->isReadOnly());  // the company charges interest by days late
+            l->cbPlano->setCodigo(5);
+            l->cbForma->setCodigo(1);
+            EXPECT_EQ(l->edtTotalFinal->text(), u"120,99"_s);
+            l->edtTotalRecebido->setFocus();
+            l->edtTotalRecebido->clear();
+            QTest::keyClicks(l->edtTotalRecebido, u"120,99"_s);
+            QTest::keyClick(l->edtTotalRecebido, Qt::Key_F5);
+        });
+        QTest::keyClick(c->edtLoc, Qt::Key_F9);
+        espera(c);
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE DOC LIKE '502/%' AND SITUACAO = 'T'"_s), 2);
+        EXPECT_EQ(decimal(u"SELECT TOTAL_RECEBIDO FROM CRRECEBIMENTO_LOTE"_s), d("120.99"));
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE FLAG = 'S'"_s), 0);
+
+        // F11 on the receipt of 501/1 (tab "Todos" shows settled ones).
+        c->TabSet1->setCurrentIndex(0);
+        espera(c);
+        c->dbGrid1->setCurrentIndex(c->modelo()->index(linhaDoc(c, u"501/1"_s), 1));
+        ASSERT_EQ(c->DBGrid2->model()->rowCount(), 1);
+        QTest::keyClick(c->edtLoc, Qt::Key_F11);
+        espera(c);
+        EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '501/1'"_s)), u"A"_s);
+        EXPECT_EQ(decimal(u"SELECT COALESCE(SUM(ENTRADA), 0) FROM CAIXA WHERE DOC LIKE 'REC.%' AND HISTORICO NOT LIKE 'TX%'"_s),
+                  d("120.99"));  // the batch's rows only
+        QTest::keyClick(c->edtLoc, Qt::Key_Escape);
+    });
+    QTest::keyClick(tela.get(), Qt::Key_F7, Qt::AltModifier);
+    EXPECT_TRUE(aberto);
+    EXPECT_FALSE(dados->vLancamentoCaixa);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+    EXPECT_EQ(dialogos.texts().last(), u"Estorno de título efetuado com sucesso!"_s);
+}
+
+TEST_F(ContasReceberTela, MensagensDoNavegadorEDaBaixa)
+{
+    dialogos.answerOk();  // F9 without a customer
+    dialogos.answerOk();  // F8 on a settled receivable
+    dialogos.answerOk();  // F5 without chart entry
+    dialogos.answerYes(); // Esc: leave?
+    executa(u"UPDATE CRECEBER SET SITUACAO = 'T', VL_RESTANTE = 0 WHERE DOC = '501/2'"_s);
+    dados->vLancamentoCaixa = true;
+    dados->vidLote = 7;
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    c.TabSet1->setCurrentIndex(0);
+    espera(&c);
+    QTest::keyClick(c.edtLoc, Qt::Key_F9);
+    c.dbGrid1->setCurrentIndex(c.modelo()->index(linhaDoc(&c, u"501/2"_s), 1));
+    QTest::keyClick(c.edtLoc, Qt::Key_F8);
+    c.dbGrid1->setCurrentIndex(c.modelo()->index(linhaDoc(&c, u"501/1"_s), 1));
+    quandoModal<TFormBaixaReceber>([](TFormBaixaReceber *b) {
+        Fecha fecha{b};
+        QTest::keyClick(b->edtRecebido, Qt::Key_F5);
+        EXPECT_TRUE(b->isVisible());
+        QTest::keyClick(b->edtRecebido, Qt::Key_Escape);
+    });
+    QTest::keyClick(c.edtLoc, Qt::Key_F8);
+    const QStringList textos = dialogos.texts();
+    ASSERT_GE(textos.size(), 4);
+    EXPECT_EQ(textos[textos.size() - 4], u"Selecione o Cliente!"_s);
+    EXPECT_EQ(textos[textos.size() - 3], u"Conta já baixada!"_s);
+    EXPECT_EQ(textos[textos.size() - 2], u"Digite PLANO DE CONTAS!"_s);
+    EXPECT_EQ(textos.last(), u"Tem Certeza de que deseja sair do contas a receber?"_s);
+    EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRRECEBIMENTO"_s), 0);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(ContasReceberTela, SoARecargaMaisRecenteEAplicada)
+{
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    espera(&c);
+    // Three reloads under way at once: only the last one started is applied.
+    int antes = c.recargasAplicadas();
+    c.Filtrar();
+    c.Filtrar();
+    c.Filtrar();
+    espera(&c);
+    EXPECT_EQ(c.recargasAplicadas(), antes + 1);
+    antes = c.recargasAplicadas();
+    // Three keystrokes: "5", "50", "502"; only the last text is applied.
+    c.ordenaPor(2);  // search and sort by "Doc"
+    espera(&c);
+    const int depoisDaOrdem = c.recargasAplicadas();
+    EXPECT_EQ(depoisDaOrdem, antes + 1);
+    QTest::keyClicks(c.edtLoc, u"502"_s);
+    espera(&c);
+    EXPECT_LE(c.recargasAplicadas(), depoisDaOrdem + 3);
+    EXPECT_EQ(c.modelo()->rowCount(), 2);
+    for (int i = 0; i < c.modelo()->rowCount(); ++i)
+        EXPECT_TRUE(FieldValue::toString(c.modelo()->valor(i, u"DOC"_s)).startsWith(u"502"_s));
+    EXPECT_EQ(c.modelo()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), u">>Doc"_s);
+    // The list printout of the shown rows, with the report variable.
+    c.imprimeLista(true);
+    EXPECT_TRUE(QFile::exists(c.ultimoPdf()));
+}
+
+}  // namespace
+}  // namespace kivo::test

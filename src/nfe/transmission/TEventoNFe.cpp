@@ -7,6 +7,7 @@
 #include "dfe/xml/TNexoXmlNode.h"
 #include "nfe/model/FusoHorario.h"
 #include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/TEventoNFeIniLeitor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -161,6 +162,18 @@ void TEventoNFe::gerarDetEvento(TNexoXmlNode &infEvento, const TInfEvento &event
         break;
     }
     infEvento.AppendChild(std::move(no));
+}
+
+bool TEventoNFe::LerFromIni(const QString &AIniString, bool CCe)
+{
+    TEventoNFeIniLeitor().LerTexto(*this, AIniString, CCe);
+    return true;
+}
+
+bool TEventoNFe::LerFromIniArquivo(const QString &caminho, bool CCe)
+{
+    TEventoNFeIniLeitor().LerArquivo(*this, caminho, CCe);
+    return true;
 }
 
 QString TEventoNFe::ObterNomeArquivo(TTpEvento tipoEvento) const

@@ -27,6 +27,12 @@ public:
 
     // Writes the batch into the document and XmlEnvio; always true.
     bool GerarXml() override;
+    // Replaces the events by those of an INI text; with CCe every event is a correction letter. Raises
+    // ENexoDFeException for a text that is not INI text and ConversionError for a date that is not
+    // one (the events read before it stay). Always true otherwise.
+    bool LerFromIni(const QString &AIniString, bool CCe = false);
+    // The same from an INI file the caller names.
+    bool LerFromIniArquivo(const QString &caminho, bool CCe = false);
     // The file name of the batch for an event type; raises ENexoNFeException for types without one.
     QString ObterNomeArquivo(TTpEvento tipoEvento) const;
 

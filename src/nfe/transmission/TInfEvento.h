@@ -3,11 +3,46 @@
 #include "dfe/assinatura/TSignature.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "dfe/tabelas/TpEvento.h"
+#include "platform/money/Currency.h"
+#include "platform/money/Decimal.h"
+#include "nfe/model/ConversaoNFe.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <QDateTime>
 #include <QString>
 
 namespace kivo {
+
+// The recipient named in an EPEC.
+struct TDestEvento {
+    QString UF;
+    QString CNPJCPF;
+    QString IE;
+};
+
+// An item of an extension request: its number in the note and the quantity asked for.
+struct TItemPedido {
+    int numItem = 0;
+    Decimal qtdeItem;
+};
+
+// A payment stated in a financial reconciliation.
+struct TDetPagEvento {
+    TIndicadorPagamento indPag = TIndicadorPagamento::ipVista;
+    TFormaPagamento tPag = TFormaPagamento::fpDinheiro;
+    QString xPag;
+    Currency vPag;
+    QDateTime dPag;
+    QString CNPJPag;
+    QString UFPag;
+    QString CNPJIF;
+    TBandeiraCartao tBand = TBandeiraCartao::bcVisa;
+    QString cAut;
+    QString CNPJReceb;
+    QString UFReceb;
+};
 
 // The type-specific details of an event.
 struct TDetEvento {
@@ -20,6 +55,43 @@ struct TDetEvento {
     QString verAplic;
     QString chNFeRef;
     QString IE;
+    QString nProtEvento;
+
+    // EPEC
+    TTipoAutor tpAutor = TTipoAutor::taEmpresaEmitente;
+    QDateTime dhEmi;
+    TTipoNFe tpNF = TTipoNFe::tnSaida;
+    Currency vNF;
+    Currency vICMS;
+    Currency vST;
+    TDestEvento dest;
+
+    // Extension requests and their cancellation
+    QList<TItemPedido> itemPedido;
+    QString idPedidoCancelado;
+
+    // Proof of delivery and failed delivery
+    QDateTime dhEntrega;
+    QString nDoc;
+    QString xNome;
+    Decimal latGPS;
+    Decimal longGPS;
+    QString hashComprovante;
+    QDateTime dhHashComprovante;
+    QDateTime dhTentativaEntrega;
+    int nTentativa = 1;
+    TtpMotivo tpMotivo = TtpMotivo::tmNaoEncontrado;
+    QString xJustMotivo;
+    QString hashTentativaEntrega;
+    QDateTime dhHashTentativaEntrega;
+    QString UF;
+
+    // Interested party: who may download the note's XML
+    TAutorizacao tpAutorizacao = TAutorizacao::taNaoPermite;
+    QStringList autXML;
+
+    // Financial reconciliation
+    QList<TDetPagEvento> detPag;
 
     // The conditions of use of a correction letter: assigning an empty text stores the legal text.
     QString xCondUso() const { return m_xCondUso; }

@@ -1,5 +1,6 @@
 // Loading an event batch from its INI form, and the events such a batch writes.
 #include "AmbienteNFe.h"
+#include "FixturesNFe.h"
 #include "ValidacaoSchema.h"
 
 #include "dfe/ENexoDFeException.h"
@@ -8,6 +9,7 @@
 #include "nfe/transmission/TEventoNFe.h"
 #include "platform/money/ConversionError.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString chave = u"35240547851236000103550010000001231123456708"_s;
+// The demo company's NF-e number 123 of March 2024, with its check digit.
+const QString chave = [] {
+    const QString digitos = u"3524054785123600010355001000000123112345670"_s;
+    return digitos + QString::number(DigitoMod11(digitos));
+}();
 
 const TInfEvento &evento(const TEventoNFe &lote, int i) { return lote.Evento.Items(i).InfEvento; }
 
@@ -70,7 +76,7 @@ TEST(EventoIniTest, ReadingCases)
              EXPECT_EQ(evento(l, 0).tpEvento, TTpEvento::teEPECNFe);
              EXPECT_EQ(d.tpNF, TTipoNFe::tnSaida);
              EXPECT_EQ(d.tpAutor, TTipoAutor::taEmpresaEmitente);
-             EXPECT_EQ(d.vNF, Currency::fromDecimal(Decimal::fromString(u"1234.56"_s)));
+             EXPECT_EQ(d.vNF, Currency::fromDecimal(Decimal::parse(u"1234.56"_s).value()));
              EXPECT_EQ(d.dest.UF, u"RJ"_s);
              EXPECT_EQ(d.dest.CNPJCPF, u"12345678909"_s);
          }},
@@ -84,7 +90,7 @@ TEST(EventoIniTest, ReadingCases)
                  const QList<TItemPedido> &itens = evento(l, i).detEvento.itemPedido;
                  ASSERT_EQ(itens.size(), 1);
                  EXPECT_EQ(itens.first().numItem, 1);
-                 EXPECT_EQ(itens.first().qtdeItem, Decimal::fromString(u"2.5"_s));
+                 EXPECT_EQ(itens.first().qtdeItem, Decimal::parse(u"2.5"_s).value());
              }
          }},
         {"payments of a financial reconciliation",
@@ -92,7 +98,7 @@ TEST(EventoIniTest, ReadingCases)
          [](const TEventoNFe &l) {
              const QList<TDetPagEvento> &pags = evento(l, 0).detEvento.detPag;
              ASSERT_EQ(pags.size(), 1);
-             EXPECT_EQ(pags.first().vPag, Currency::fromDecimal(Decimal::fromString(u"1234.56"_s)));
+             EXPECT_EQ(pags.first().vPag, Currency::fromDecimal(Decimal::parse(u"1234.56"_s).value()));
              EXPECT_EQ(pags.first().tPag, TFormaPagamento::fpPagamentoInstantaneo);
              EXPECT_EQ(pags.first().dPag.date(), QDate(2024, 3, 6));
          }},

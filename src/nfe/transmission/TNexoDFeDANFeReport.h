@@ -3,12 +3,19 @@
 #include "dfe/TNexoDFeReport.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 
+#include "platform/money/Currency.h"
+
 #include <QPointer>
 #include <QString>
 
 class QIODevice;
 
 namespace kivo {
+
+enum class TTributos : quint8 { trbNenhum, trbNormal, trbSeparadamente };
+enum class TinfAdcProd : quint8 { infNenhum, infDescricao, infSeparadamente };
+enum TValorLiquido : quint8 { TVLFrete = 1, TVLDesconto = 2, TVLOutros = 4, TVLSeguros = 8 };
+using TValorLiquidoFlag = quint8;
 
 class TNFe;
 class TNexoNFe;
@@ -28,6 +35,45 @@ public:
     void setNexoNFe(TNexoNFe *valor);
 
     TTipoImpressao TipoDANFE = TTipoImpressao::tiRetrato;
+    bool QuebraLinhaEmDetalhamentos = true;
+    bool ImprimeTotalLiquido = false;
+    TTributos ImprimeTributos = TTributos::trbNormal;
+    bool ExibeICMSDesoneradoComoDesconto = false;
+    bool ExibeTotalTributosItem = false;
+    TinfAdcProd ExibeInforAdicProduto = TinfAdcProd::infDescricao;
+    bool ImprimeCodigoEan = false;
+    bool ImprimeInfContr = true;
+    bool ImprimeNomeFantasia = false;
+    bool ImprimeXPedNItemPed = false;
+
+    QString Protocolo;
+    bool Cancelada = false;
+    Currency vTribFed;
+    Currency vTribEst;
+    Currency vTribMun;
+    QString FonteTributos;
+    QString ChaveTributos;
+
+    // Text rules: the exact texts of item rows and additional information. Item indexes are
+    // zero-based; an index out of range gives an empty text or 0.
+    virtual QString SeparadorDetalhamentos() const;
+    virtual QString ManterCodigo(const QString &scEAN, const QString &scProd) const;
+    virtual QString ManterNomeImpresso(const QString &sXNome, const QString &sXFant) const;
+    virtual QString ManterUnidades(const QString &sUCom, const QString &sUTrib) const;
+    virtual QString ManterInfAdFisco(const TNFe &ANFe) const;
+    virtual QString TrataDocumento(const QString &sCNPJCPF) const;
+    virtual QString ManterinfAdProd(const TNFe &aNFE, int inItem) const;
+    virtual QString ManterXPedNItemPed(const TNFe &aNFE, int inItem) const;
+    virtual QString ManterInfCompl(const TNFe &ANFe) const;
+    virtual QString ManterInfContr(const TNFe &ANFe) const;
+    virtual QString ManterObsFisco(const TNFe &ANFe) const;
+    virtual QString ManterVprod(const Currency &dVProd, const Currency &dvDesc) const;
+    virtual QString ManterdvTotTrib(const Currency &dvTotTrib) const;
+    QString ManterXProd(const TNFe &aNFE, int inItem) const;
+    Currency CalcularValorLiquidoItem(const TNFe &ANFE, int ANItem, TValorLiquidoFlag ATipoCalculo) const;
+    Currency CalcularValorLiquidoItem(const TNFe &ANFE, int ANItem) const;
+    Currency CalcularValorDescontoTotal(const TNFe &ANFE) const;
+    Currency CalcularValorDescontoItem(const TNFe &ANFE, int ANItem) const;
 
     virtual void ImprimirDANFE(TNFe *NFe = nullptr);
     virtual void ImprimirDANFECancelado(TNFe *NFe = nullptr);

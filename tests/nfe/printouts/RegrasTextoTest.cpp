@@ -1,0 +1,136 @@
+#include "FixturesNFe.h"
+#include "nfe/printouts/TextoImpressao.h"
+#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/TNexoDFeDANFeReport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace kivo;
+using kivo::teste::moeda;
+
+namespace {
+
+// A printout whose DANFE fails halfway, as a printer with no paper would.
+class DanfeQueFalha : public TNexoDFeDANFeReport {
+public:
+    bool canceladaAoImprimir = false;
+    void ImprimirDANFE(TNFe *) override
+    {
+        canceladaAoImprimir = Cancelada;
+        throw ENexoNFeException(u"sem papel"_s);
+    }
+};
+
+TNFe notaComItem()
+{
+    TNFe nfe;
+    TDetCollectionItem &det = nfe.Det.New();
+    det.Prod.cProd = u" 123 "_s;
+    det.Prod.xProd = u"ARROZ"_s;
+    det.Prod.vProd = moeda("100");
+    det.Prod.vDesc = moeda("10");
+    det.Prod.vOutro = moeda("3");
+    det.Prod.vFrete = moeda("5");
+    det.Prod.vSeg = moeda("2");
+    det.Imposto.ICMS.vICMSDeson = moeda("4");
+    return nfe;
+}
+
+}  // namespace
+
+TEST(TextoImpressao, AlinhaECortaColunas)
+{
+    using namespace TextoImpressao;
+    EXPECT_EQ(Moeda(moeda("1234.5")), u"1.234,50"_s);
+    EXPECT_EQ(Moeda(moeda("2"), u'-'), u"-2,00"_s);
+    EXPECT_EQ(PadR(u"abcdef"_s, 4), u"abcd"_s);
+    EXPECT_EQ(PadL(u"ab"_s, 4), u"  ab"_s);
+    EXPECT_EQ(PadC(u" X "_s, 10, u'='), u"=== X ===="_s);
+    EXPECT_EQ(Zeros(7, 3), u"007"_s);
+    // Leftover blanks go to the last gaps.
+    EXPECT_EQ(Espalhar(u"a|b|c"_s, 8), u"a  b   c"_s);
+    EXPECT_EQ(Espalhar(u"sem barra"_s, 12), u"sem barra   "_s);
+    EXPECT_EQ(Espalhar(u"#|Código|Descrição|Qtde|Un|Valor unit.|Valor total"_s, 56),
+              u"#  Código  Descrição  Qtde  Un  Valor unit.  Valor total"_s);
+    EXPECT_EQ(Quebrar(u"um dois tres"_s, 7), u"um dois\r\ntres"_s);
+    EXPECT_EQ(Quebrar(u"<n>um</n> dois"_s, 7), u"<n>um</n> dois"_s);  // tags take no columns
+    EXPECT_EQ(Quebrar(u"abcdefghij"_s, 4), u"abcd\r\nefgh\r\nij"_s);
+    EXPECT_EQ(FormatarCNPJCPF(u"12345678000195"_s), u"12.345.678/0001-95"_s);
+    EXPECT_EQ(FormatarCNPJCPF(u"12345678909"_s), u"123.456.789-09"_s);
+    EXPECT_EQ(FormatarCEP(1310100), u"01310-100"_s);
+    EXPECT_EQ(FormatarFone(u"11987654321"_s), u"(11)98765-4321"_s);
+    EXPECT_EQ(EmBlocos(u"NFe12345678"_s), u"1234 5678"_s);
+}
+
+TEST(RegrasTextoDANFE, CodigoDocumentoEInformacoes)
+{
+    TNexoDFeDANFeReport danfe;
+    danfe.ImprimeCodigoEan = true;
+    EXPECT_EQ(danfe.ManterCodigo(u"SEM GTIN"_s, u" P1 "_s), u"P1"_s);
+    EXPECT_EQ(danfe.ManterCodigo(u" 789 "_s, u"P1"_s), u"789"_s);
+    danfe.ImprimeCodigoEan = false;
+    EXPECT_EQ(danfe.ManterCodigo(u"789"_s, u"P1"_s), u"P1"_s);
+
+    EXPECT_EQ(danfe.TrataDocumento(u"12345678000195"_s), u" CNPJ: 12.345.678/0001-95"_s);
+    EXPECT_EQ(danfe.TrataDocumento(u"12345678909"_s), u" CPF: 123.456.789-09"_s);
+    EXPECT_EQ(danfe.TrataDocumento({}), QString());
+
+    TNFe nfe;
+    nfe.InfAdic.infAdFisco = u"A;"_s;
+    nfe.InfAdic.infCpl = u"C"_s;
+    EXPECT_EQ(danfe.ManterInfAdFisco(nfe), u"A;"_s);
+    nfe.InfAdic.infAdFisco = u"A"_s;
+    EXPECT_EQ(danfe.ManterInfAdFisco(nfe), u"A; "_s);
+    nfe.InfAdic.infCpl.clear();
+    EXPECT_EQ(danfe.ManterInfAdFisco(nfe), u"A"_s);
+
+    nfe.InfAdic.obsCont.New() = {u"K1"_s, u"V1"_s};
+    nfe.InfAdic.obsCont.New() = {u"K2"_s, u"V2"_s};
+    EXPECT_EQ(danfe.ManterInfContr(nfe), u"K1: V1;K2: V2; "_s);
+    danfe.ImprimeInfContr = false;
+    EXPECT_EQ(danfe.ManterInfContr(nfe), QString());
+
+    EXPECT_EQ(danfe.ManterUnidades(u" UN "_s, u""_s), u"UN"_s);
+    EXPECT_EQ(danfe.ManterUnidades(u"CX"_s, u"UN"_s), u"CX\r\nUN"_s);
+    EXPECT_EQ(danfe.ManterdvTotTrib(moeda("5")), u"0,00"_s);
+}
+
+TEST(RegrasTextoDANFE, DescricaoDoItemComPedidoEInformacao)
+{
+    TNexoDFeDANFeReport danfe;
+    TNFe nfe = notaComItem();
+    nfe.Det.Items(0).infAdProd = u"lote 1;val 2"_s;
+    nfe.Det.Items(0).Prod.xPed = u"P1"_s;
+    EXPECT_EQ(danfe.ManterXProd(nfe, 0), u"ARROZ\r\nlote 1\r\nval 2"_s);
+    danfe.ImprimeXPedNItemPed = true;
+    danfe.QuebraLinhaEmDetalhamentos = false;
+    EXPECT_EQ(danfe.ManterXPedNItemPed(nfe, 0), u" - N.Pedido = P1  N.Item = "_s);
+    EXPECT_EQ(danfe.ManterXProd(nfe, 0), u"ARROZ - lote 1 - val 2 - N.Pedido = P1  N.Item = "_s);
+    EXPECT_EQ(danfe.ManterXProd(nfe, 1), QString());
+    danfe.ExibeInforAdicProduto = TinfAdcProd::infSeparadamente;
+    EXPECT_EQ(danfe.ManterinfAdProd(nfe, 0), QString());
+}
+
+TEST(RegrasTextoDANFE, ValoresLiquidoEDesconto)
+{
+    TNexoDFeDANFeReport danfe;
+    const TNFe nfe = notaComItem();
+    EXPECT_EQ(danfe.CalcularValorLiquidoItem(nfe, 0), moeda("100"));  // 100 - 10 + 3 + 5 + 2
+    EXPECT_EQ(danfe.CalcularValorLiquidoItem(nfe, 0, TVLDesconto), moeda("90"));
+    EXPECT_EQ(danfe.CalcularValorLiquidoItem(nfe, 0, TVLSeguros), moeda("107"));
+    EXPECT_EQ(danfe.CalcularValorLiquidoItem(nfe, 5), Currency());
+    danfe.ExibeICMSDesoneradoComoDesconto = true;
+    EXPECT_EQ(danfe.CalcularValorDescontoItem(nfe, 0), moeda("14"));
+    EXPECT_EQ(danfe.CalcularValorLiquidoItem(nfe, 0), moeda("96"));
+    danfe.ImprimeTotalLiquido = true;
+    EXPECT_EQ(danfe.ManterVprod(moeda("1234.5"), moeda("0.5")), u"1.234,00"_s);
+}
+
+TEST(RegrasTextoDANFE, CanceladaVoltaAFalsoQuandoAImpressaoFalha)
+{
+    DanfeQueFalha danfe;
+    EXPECT_THROW(danfe.ImprimirDANFECancelado(), ENexoNFeException);
+    EXPECT_TRUE(danfe.canceladaAoImprimir);
+    EXPECT_FALSE(danfe.Cancelada);
+}

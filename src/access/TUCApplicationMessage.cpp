@@ -2,8 +2,10 @@
 
 #include "access/EUserControl.h"
 #include "access/TMsgRecForm.h"
+#include "access/TMsgsForm.h"
 #include "access/TUCDataConnector.h"
 #include "access/TUserControl.h"
+#include "access/UCTransacao.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -111,15 +113,38 @@ void TUCApplicationMessage::CheckMessages()
 
 bool TUCApplicationMessage::DeleteAppMessage(int idMsg)
 {
+    return DeleteAppMessages({idMsg});
+}
+
+bool TUCApplicationMessage::DeleteAppMessages(const QList<int> &ids)
+{
     const auto &t = m_uc.UserSettings.AppMessages;
+    if (ids.isEmpty() || m_uc.DataConnector == nullptr)
+        return false;
     if (!DialogService::instance().question(t.MsgsForm_PromptDelete_WindowCaption, t.MsgsForm_PromptDelete, true))
         return false;
-    if (m_uc.DataConnector == nullptr)
-        return false;
-    // Only a message of one's own mailbox.
-    m_uc.DataConnector->UCExecSQL(u"Delete from %1 where IdMsg = :ID and UsrTo = :EU"_s.arg(TableMessages),
-                                  {{u"ID"_s, idMsg}, {u"EU"_s, m_uc.CurrentUser.UserID}});
+    // Only messages of one's own mailbox.
+    UCTransacao transacao(*m_uc.DataConnector);
+    for (int id : ids)
+        m_uc.DataConnector->UCExecSQL(u"Delete from %1 where IdMsg = :ID and UsrTo = :EU"_s.arg(TableMessages),
+                                      {{u"ID"_s, id}, {u"EU"_s, m_uc.CurrentUser.UserID}});
+    transacao.confirma();
     return true;
+}
+
+// Always modal, whatever is asked: the mailbox's send windows are modal too.
+void TUCApplicationMessage::ShowMessages(bool)
+{
+    if (!m_pronto || m_uc.DataConnector == nullptr || m_uc.CurrentUser.UserID == 0)
+        return;
+    TMsgsForm janela(*this, JanelaPrincipal);
+    janela.FormShow();
+    janela.exec();
+}
+
+const TUCAppMessagesMSG &TUCApplicationMessage::textos() const
+{
+    return m_uc.UserSettings.AppMessages;
 }
 
 QString TUCApplicationMessage::formataData(const QString &s)

@@ -13,6 +13,7 @@ namespace kivo {
 
 class TUserControl;
 class TMsgRecForm;
+class TUCAppMessagesMSG;
 
 // Short messages between the users of the suite, in the messages table. After each login the
 // user-access component has it show the logged-in user's unread messages, each in a window of
@@ -28,7 +29,7 @@ public:
     ~TUCApplicationMessage() override;
 
     QString TableMessages = QStringLiteral("UCTABMESSAGES");
-    // Owner of the received-message windows (the sale screen).
+    // Owner of the received-message windows and the mailbox (the sale screen).
     QWidget *JanelaPrincipal = nullptr;
 
     // Creates the table when missing and links the component to the user-access component.
@@ -40,6 +41,12 @@ public:
     void CheckMessages();
     // Asks, then deletes one message of the logged-in user's mailbox; true when it went.
     bool DeleteAppMessage(int idMsg);
+    // Asks once, then deletes these messages of the mailbox together; true when they went.
+    bool DeleteAppMessages(const QList<int> &ids);
+    // The mailbox window, modal.
+    void ShowMessages(bool modal = true);
+    // Texts of the message windows.
+    const TUCAppMessagesMSG &textos() const;
 
     // The logged-in user's unread messages from existing senders (IdMsg, De, Para, Subject,
     // Msg, DtSend), oldest first; and the whole mailbox, newest reading first.

@@ -35,16 +35,25 @@ TUCFrame_UsersLogged::TUCFrame_UsersLogged(TUserControl &uc, TUCApplicationMessa
     BitMsg = new QPushButton(t.BtnMessage, this);
     BitMsg->setObjectName(u"BitMsg"_s);
     BitMsg->setVisible(UCMes != nullptr);
+    // The logged-in user's own mailbox.
+    BitMsgs = new QPushButton(uc.UserSettings.AppMessages.MsgsForm_WindowCaption, this);
+    BitMsgs->setObjectName(u"BitMsgs"_s);
+    BitMsgs->setVisible(UCMes != nullptr);
     BitRefresh = new QPushButton(t.BtnRefresh, this);
     BitRefresh->setObjectName(u"BitRefresh"_s);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(BitMsg);
+    botoes->addWidget(BitMsgs);
     botoes->addWidget(BitRefresh);
     botoes->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid, 1);
     layout->addLayout(botoes);
 
+    connect(BitMsgs, &QPushButton::clicked, this, [this] {
+        if (UCMes)
+            UCMes->ShowMessages(true);
+    });
     connect(BitRefresh, &QPushButton::clicked, this, &TUCFrame_UsersLogged::BitRefreshClick);
     connect(BitMsg, &QPushButton::clicked, this, &TUCFrame_UsersLogged::BitMsgClick);
     connect(miDeleteSelected, &QAction::triggered, this, &TUCFrame_UsersLogged::miDeleteSelectedClick);

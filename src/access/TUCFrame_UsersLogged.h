@@ -21,7 +21,7 @@ public:
     TUCFrame_UsersLogged(TUserControl &uc, TUCApplicationMessage *mensagens, QWidget *parent = nullptr);
 
     UCGrade *DBGrid;
-    QPushButton *BitMsg, *BitRefresh;
+    QPushButton *BitMsg, *BitMsgs, *BitRefresh;
     QAction *miDeleteSelected, *miDeleteAll;
 
     void SetWindow();

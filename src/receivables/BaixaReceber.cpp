@@ -113,7 +113,7 @@ int BaixaReceber::grava(const Conta &conta, const RegrasBaixa::Recebimento &r)
     recibo.percDesconto = r.percDesconto;
     recibo.desconto = r.desconto;
     recibo.recebido = r.valorRecebido;
-    const int codigo = gravaRecibo(livro, recibo);
+    const int codigo = gravaRecibo(recibo);
 
     if (r.valorRecebido.sign() > 0) {
         livro.apagaLancamentosRecebimento(codigo);
@@ -148,9 +148,8 @@ int BaixaReceber::grava(const Conta &conta, const RegrasBaixa::Recebimento &r)
     return codigo;
 }
 
-int BaixaReceber::gravaRecibo(LivroCaixa &livro, const Recibo &r)
+int BaixaReceber::gravaRecibo(const Recibo &r)
 {
-    const int codigo = m_dados.chaves().proxima(u"CRRECEBIMENTO"_s);
     Query q(m_dados.Conexao, u"INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER, FKCLIENTE, FKLOTE, DATA, FKPLANO, FK_FORMA_PGTO, "
                              "FKCONTA, FKKEMPRESA, FKUSUARIO, ID_SUBCAIXA, NUMERO_CHEQUE, VALOR_PARCELA, PERC_JUROS, JUROS, "
                              "PERC_DESCONTO, DESCONTO, VALOR_RECEBIDO) VALUES (:CODIGO, :RECEBER, :CLIENTE, :LOTE, :DATA, "
@@ -159,7 +158,6 @@ int BaixaReceber::gravaRecibo(LivroCaixa &livro, const Recibo &r)
     auto opcional = [&q](const QString &nome, const std::optional<int> &valor) {
         valor ? q.setParam(nome, *valor) : q.setParamNull(nome);
     };
-    q.setParam(u"CODIGO"_s, codigo);
     q.setParam(u"RECEBER"_s, r.receber);
     opcional(u"CLIENTE"_s, r.cliente);
     opcional(u"LOTE"_s, r.lote);
@@ -178,8 +176,10 @@ int BaixaReceber::gravaRecibo(LivroCaixa &livro, const Recibo &r)
     q.setParam(u"PDESCONTO"_s, RegrasBaixa::R2(r.percDesconto));
     q.setParam(u"DESCONTO"_s, RegrasBaixa::R2(r.desconto));
     q.setParam(u"RECEBIDO"_s, RegrasBaixa::R2(r.recebido));
-    q.exec();
-    return codigo;
+    return m_dados.chaves().insere(u"CRRECEBIMENTO"_s, [&q](int codigo) {
+        q.setParam(u"CODIGO"_s, codigo);
+        q.exec();
+    });
 }
 
 void BaixaReceber::atualizaConta(LivroCaixa &livro, int receber, const Decimal &valor, const QDate &data)

@@ -72,7 +72,7 @@ public:
         Decimal desconto;
         Decimal recebido;
     };
-    int gravaRecibo(LivroCaixa &livro, const Recibo &recibo);
+    int gravaRecibo(const Recibo &recibo);
     // The receivable's totals and state from all its receipts, settled on `data`.
     void atualizaConta(LivroCaixa &livro, int receber, const Decimal &valor, const QDate &data);
 

@@ -141,12 +141,10 @@ int BaixaReceberLote::grava(Lote &lote, const std::function<void()> &antesDeConf
     if (RegrasBaixa::R2(saldo) != lote.saldo)
         throw ErroContasReceber(u"As contas marcadas foram alteradas. Abra a baixa em lote novamente."_s);
 
-    const int codigoLote = m_dados.chaves().proxima(u"CRRECEBIMENTO_LOTE"_s);
     Query l(m_dados.Conexao, u"INSERT INTO CRRECEBIMENTO_LOTE (CODIGO, DATA, FK_PLANO, FK_CONTA, FK_FPG, SALDO, JUROS_PERC, "
                              "JUROS_VALOR, TOTAL_C_JUROS, DESCONTO_PERC, DESCONTO_VALOR, TOTAL_FINAL, TOTAL_RECEBIDO, "
                              "FK_EMPRESA, FK_USUARIO) VALUES (:CODIGO, :DATA, :PLANO, :CONTA, :FPG, :SALDO, :JPERC, :JVALOR, "
                              ":TCJUROS, :DPERC, :DVALOR, :TFINAL, :TRECEBIDO, :EMPRESA, :USUARIO)"_s);
-    l.setParam(u"CODIGO"_s, codigoLote);
     l.setParam(u"DATA"_s, lote.data);
     l.setParam(u"PLANO"_s, lote.plano);
     l.setParam(u"CONTA"_s, lote.conta);
@@ -161,7 +159,10 @@ int BaixaReceberLote::grava(Lote &lote, const std::function<void()> &antesDeConf
     l.setParam(u"TRECEBIDO"_s, RegrasBaixa::R2(lote.totalRecebido));
     l.setParam(u"EMPRESA"_s, empresa);
     l.setParam(u"USUARIO"_s, usuario);
-    l.exec();
+    const int codigoLote = m_dados.chaves().insere(u"CRRECEBIMENTO_LOTE"_s, [&l](int codigo) {
+        l.setParam(u"CODIGO"_s, codigo);
+        l.exec();
+    });
 
     const QList<RateioLote::Parcela> parcelas =
         RateioLote::distribui(contas, lote.jurosValor, lote.descontoValor, lote.totalRecebido);
@@ -181,7 +182,7 @@ int BaixaReceberLote::grava(Lote &lote, const std::function<void()> &antesDeConf
         recibo.percDesconto = lote.descontoPerc;
         recibo.desconto = p.desconto;
         recibo.recebido = p.recebido;
-        const int codigo = baixa.gravaRecibo(livro, recibo);
+        const int codigo = baixa.gravaRecibo(recibo);
         baixa.atualizaConta(livro, c.codigo, c.valor, lote.data);
 
         if (p.recebido.sign() <= 0)

@@ -31,7 +31,7 @@ int colunas(const QString &texto)
 
 QString Moeda(const Currency &valor, QChar sinal)
 {
-    const QString texto = NumberFormat::format(u",0.00", valor);
+    const QString texto = NumberFormat::money(valor);
     return sinal.isNull() ? texto : QString(sinal) + texto;
 }
 

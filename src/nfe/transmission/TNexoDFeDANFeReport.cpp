@@ -64,7 +64,7 @@ namespace {
 
 bool itemValido(const TNFe &nfe, int item) { return item >= 0 && item < int(nfe.Det.Count()); }
 
-QString moeda(const Currency &valor) { return NumberFormat::format(u",0.00", valor); }
+QString moeda(const Currency &valor) { return NumberFormat::money(valor); }
 
 template<typename Lista>
 QString observacoes(const Lista &lista)

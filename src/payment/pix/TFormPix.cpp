@@ -60,7 +60,7 @@ void TFormPix::Preenche(const QString &codigo, const Currency &valor, const QStr
 {
     EditTexto->clear();
     EditTexto->setText(codigo);
-    pnl_valor->setText(QStringLiteral("R$ ") + NumberFormat::format(u",0.00", valor));
+    pnl_valor->setText(QStringLiteral("R$ ") + NumberFormat::money(valor));
     LabelNome->setText(QStringLiteral("Nome: ") + nome);
     LabelBanco->setText(QStringLiteral("Banco: ") + banco);
     m_qrcode = GerarQRCode(codigo);

@@ -266,7 +266,7 @@ void TFormPagamentoPrazo::reabre()
 
 void TFormPagamentoPrazo::atualizaTotal()
 {
-    lblTotalParcelas->setText(QStringLiteral("Total Parcelas: ") + NumberFormat::format(u",0.00", TotalParcelas()));
+    lblTotalParcelas->setText(QStringLiteral("Total Parcelas: ") + NumberFormat::money(TotalParcelas()));
 }
 
 // An edit of the grid goes to the plan at once; a text that is not a date or an amount puts

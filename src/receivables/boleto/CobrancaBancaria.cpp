@@ -51,7 +51,7 @@ std::shared_ptr<ReportRows> CobrancaBancaria::dados() const
     for (const TituloBoleto &t : titulos) {
         QStringList instrucoes;
         if (t.valorMoraJuros.sign() > 0)
-            instrucoes << u"APÓS O VENCIMENTO COBRAR MORA DE R$ %1 AO DIA"_s.arg(NumberFormat::format(u",0.00", t.valorMoraJuros));
+            instrucoes << u"APÓS O VENCIMENTO COBRAR MORA DE R$ %1 AO DIA"_s.arg(NumberFormat::money(t.valorMoraJuros));
         if (t.percentualMulta.sign() > 0)
             instrucoes << u"APÓS O VENCIMENTO COBRAR MULTA DE %1%"_s.arg(NumberFormat::format(u",0.00", t.percentualMulta));
         if (!t.instrucao1.trimmed().isEmpty())
@@ -65,7 +65,7 @@ std::shared_ptr<ReportRows> CobrancaBancaria::dados() const
                       QStringList{cedente.logradouro, cedente.bairro, cedente.cidade, cedente.uf}.join(u" "_s).simplified(),
                       b.agenciaCodigo(cedente), data(t.dataDocumento), t.numeroDocumento, t.especieDoc,
                       data(t.dataProcessamento), b.nossoNumeroImpresso(t, cedente), t.carteira, t.especieMod,
-                      NumberFormat::format(u",0.00", t.valor), instrucoes.join(u"\n"_s), t.sacadoNome, t.sacadoCnpjCpf,
+                      NumberFormat::money(t.valor), instrucoes.join(u"\n"_s), t.sacadoNome, t.sacadoCnpjCpf,
                       enderecoSacado, u"%1/%2"_s.arg(t.parcela).arg(t.totalParcelas)});
     }
     return rows;

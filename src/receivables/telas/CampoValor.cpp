@@ -18,7 +18,7 @@ Decimal CampoValor::valor() const
 
 void CampoValor::setValor(const Decimal &valor)
 {
-    setText(NumberFormat::format(u",0.00", valor));
+    setText(NumberFormat::money(valor));
 }
 
 }  // namespace kivo

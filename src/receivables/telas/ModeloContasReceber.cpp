@@ -94,7 +94,7 @@ QVariant ModeloContasReceber::data(const QModelIndex &index, int role) const
         if (campo == u"DATA" || campo == u"DTVENCIMENTO" || campo == u"DATA_RECEBIMENTO")
             return FieldValue::toDate(v).toString(u"dd/MM/yyyy"_s);
         if (index.column() >= 7)
-            return NumberFormat::format(u",0.00", FieldValue::toDecimal(v));
+            return NumberFormat::money(FieldValue::toDecimal(v));
         return FieldValue::toString(v);
     }
     case Qt::TextAlignmentRole:

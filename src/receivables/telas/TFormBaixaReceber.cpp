@@ -36,7 +36,7 @@ TFormBaixaReceber::TFormBaixaReceber(TDados &dados, SessaoCaixa &sessao, DialogS
     auto *layout = new QVBoxLayout(this);
     auto *caixa = new QGroupBox(u"Dados da Conta"_s, this);
     auto *info = new QFormLayout(caixa);
-    auto dinheiro = [](const Decimal &v) { return NumberFormat::format(u",0.00", v); };
+    auto dinheiro = [](const Decimal &v) { return NumberFormat::money(v); };
     info->addRow(u"Cliente:"_s, new QLabel(m_conta.razao, caixa));
     info->addRow(u"Documento:"_s, new QLabel(m_conta.doc, caixa));
     info->addRow(u"Emissão:"_s, new QLabel(m_conta.data.toString(u"dd/MM/yyyy"_s), caixa));

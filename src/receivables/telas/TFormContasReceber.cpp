@@ -357,8 +357,8 @@ void TFormContasReceber::aplica(int, const FiltroContasReceber::Consulta &consul
     if (m_modelo->rowCount() > 0)
         dbGrid1->setCurrentIndex(m_modelo->index(linha, 1));
     lblTotais->setText(u"TOTAL À RECEBER | %1    TOTAL RECEBIDO | %2"_s.arg(
-        NumberFormat::format(u",0.00", m_modelo->soma(u"VL_RESTANTE"_s)),
-        NumberFormat::format(u",0.00", m_modelo->soma(u"VRECEBIDO"_s))));
+        NumberFormat::money(m_modelo->soma(u"VL_RESTANTE"_s)),
+        NumberFormat::money(m_modelo->soma(u"VRECEBIDO"_s))));
     atualizaBotoes();
     atualizaRecebimentos();
 }
@@ -388,7 +388,7 @@ void TFormContasReceber::atualizaRecebimentos()
     const ContasReceber::Linhas r = m_servico.recebimentos(m_modelo->codigo(linha));
     const auto col = [&r](const char *nome) { return int(r.colunas.indexOf(QString::fromLatin1(nome))); };
     for (const QList<QVariant> &l : r.linhas) {
-        auto dinheiro = [&](const char *c) { return new QStandardItem(NumberFormat::format(u",0.00", FieldValue::toDecimal(l.value(col(c))))); };
+        auto dinheiro = [&](const char *c) { return new QStandardItem(NumberFormat::money(FieldValue::toDecimal(l.value(col(c))))); };
         QList<QStandardItem *> itens{new QStandardItem(FieldValue::toDate(l.value(col("DATA"))).toString(u"dd/MM/yyyy"_s)),
                                      dinheiro("VALOR_PARCELA"), dinheiro("JUROS"), dinheiro("DESCONTO"),
                                      dinheiro("VALOR_RECEBIDO"), new QStandardItem(FieldValue::toString(l.value(col("NUMERO_CHEQUE"))))};

@@ -258,7 +258,7 @@ QString CaixaPDV::TextoComprovante(int movimento)
     for (const Decimal &valor : {entrada, saida}) {
         if (valor > Decimal()) {
             l << QStringLiteral("<n>Ref.....:") + historico.left(36) + QStringLiteral("</n>");
-            l << (QStringLiteral("Valor R$:") + NumberFormat::format(u",0.00", valor)).left(36);
+            l << (QStringLiteral("Valor R$:") + NumberFormat::money(valor)).left(36);
         }
     }
     l << QStringLiteral("</linha_simples>");

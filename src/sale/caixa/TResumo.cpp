@@ -208,8 +208,8 @@ void TResumo::GeraCaixa(int lote, int usuario, const Decimal &contado)
     linha.historico = QStringLiteral("FECHAMENTO DO CX:") + m_sessao.vConta + u'-' + m_sessao.vUsuario + u'-' +
                       Clock::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     // The count is kept beside the expected money, so a shortage or an overage stays on record.
-    const QString contagem = QStringLiteral(" CONTADO:") + NumberFormat::format(u",0.00", contado) + QStringLiteral(" DIF:") +
-                             NumberFormat::format(u",0.00", contado - dinheiro);
+    const QString contagem = QStringLiteral(" CONTADO:") + NumberFormat::money(contado) + QStringLiteral(" DIF:") +
+                             NumberFormat::money(contado - dinheiro);
     const QString completo = linha.historico + contagem;
     if (m_caixa.livro().corta(QStringLiteral("CAIXA"), QStringLiteral("HISTORICO"), completo) == completo)
         linha.historico = completo;

@@ -1254,7 +1254,7 @@ void TFormPrincipal::mostraEntrada()
     lblDescricao->setText(e.descricao);
     lblNumeroVenda->setText(e.numeroVenda.isEmpty() ? QString() : QStringLiteral("VENDA Nº ") + e.numeroVenda);
     static_cast<ModeloItens *>(m_modeloItens)->setFormatoQuantidade(m_venda->formatoQuantidade());
-    lblSubTotal->setText(NumberFormat::format(u",0.00", m_venda->totalVenda().total().toDecimal()));
+    lblSubTotal->setText(NumberFormat::money(m_venda->totalVenda().total().toDecimal()));
     mostraCard();
 }
 
@@ -1348,8 +1348,8 @@ int TFormPrincipal::escolheGrade(int produto)
         if (preco.sign() <= 0)
             return;
         const Decimal qtd = NumberFormat::parse(edt_Qtde->text()).value_or(Decimal(1));
-        lblPreco->setText(NumberFormat::format(u",0.00", preco));
-        lblTotalItem->setText(NumberFormat::format(u",0.00", (qtd * preco).roundAbnt(2)));
+        lblPreco->setText(NumberFormat::money(preco));
+        lblTotalItem->setText(NumberFormat::money((qtd * preco).roundAbnt(2)));
     };
     grade.exec();
     return grade.idGrade;

@@ -112,7 +112,7 @@ void EntradaItem::SelecionaProduto(const QString &texto)
     if (resultado.quantidade)
         entrada.quantidade = *resultado.quantidade;
     const Decimal preco = NumberFormat::parse(entrada.preco).value_or(Decimal());
-    entrada.total = NumberFormat::format(u",0.00", (preco * quantidadeDaEntrada()).roundAbnt(2));
+    entrada.total = NumberFormat::money((preco * quantidadeDaEntrada()).roundAbnt(2));
 }
 
 void EntradaItem::ProdutoNaoCadastrado()

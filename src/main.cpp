@@ -4,6 +4,7 @@
 #include "app/Inicializacao.h"
 #include "payment/MontagemPrograma.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/FocoAposJanela.h"
 #include "sale/tela/TFormPrincipal.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     inicio.inicializaUnidades();
     QApplication app(argc, argv);
     kivo::EncerramentoPorSinal sinais;
+    kivo::FocoAposJanela foco;
+    app.installEventFilter(&foco);
     MedeInicio medidor;
     if (medeInicio)
         app.installEventFilter(&medidor);

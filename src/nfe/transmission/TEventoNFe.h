@@ -42,6 +42,8 @@ protected:
 private:
     std::unique_ptr<TNexoXmlNode> gerarInfEvento(TInfEvento &evento);
     void gerarDetEvento(TNexoXmlNode &infEvento, const TInfEvento &evento);
+    void gerarDestinatarioEPEC(TNexoXmlNode &detEvento, const TInfEvento &evento);
+    std::unique_ptr<TNexoXmlNode> gerarDetPag(const TDetPagEvento &pagamento);
     void campo(TNexoXmlNode &pai, TTipoConteudoNo tipo, const QString &ID, const QString &tag, int min, int max,
                int ocorrencia, const QVariant &valor, const QString &descricao = QString());
 };

@@ -19,6 +19,7 @@ namespace kivo {
 struct TDestEvento {
     QString UF;
     QString CNPJCPF;
+    QString idEstrangeiro;
     QString IE;
 };
 

@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace kivo;
@@ -83,6 +86,179 @@ TEST_F(EscritaEventoTest, CancellationRequest)
                     "<xJust>Erro na digitacao do valor</xJust></detEvento></infEvento></evento></envEvento>"_s);
     EXPECT_TRUE(lote.ListaDeAlertas.isEmpty()) << lote.ListaDeAlertas.join(u'\n').toStdString();
     EXPECT_EQ(lote.ObterNomeArquivo(TTpEvento::teCancelamento), u"7-can-eve.xml"_s);
+}
+
+// The details of every other event type, each checked against its own event schema.
+struct CasoDetalhe {
+    const char *nome;
+    TTpEvento tipo;
+    const char *schema;
+    int modelo;
+    std::function<void(TDetEvento &)> preenche;
+    std::vector<const char *> trechos;
+};
+
+QString chaveDoModelo(int modelo)
+{
+    QString digitos = chave.left(43);
+    digitos.replace(20, 2, QString::number(modelo));
+    return digitos + QString::number(DigitoMod11(digitos));
+}
+
+// The detail group alone, as the event schemas describe it.
+QString detEventoDe(const QString &xml)
+{
+    const qsizetype inicio = xml.indexOf(u"<detEvento"_s);
+    const qsizetype fim = xml.indexOf(u"</detEvento>"_s);
+    if (inicio < 0 || fim < 0)
+        return QString();
+    QString det = xml.mid(inicio, fim - inicio + 12);
+    det.insert(10, u" xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s);
+    return det;
+}
+
+const QDateTime momento(QDate(2024, 3, 5), QTime(9, 30, 0));
+
+const std::vector<CasoDetalhe> &casosDetalhe()
+{
+    static const std::vector<CasoDetalhe> casos = {
+        {"extension request", TTpEvento::tePedProrrog1, "e111500_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.nProt = u"135240000012345"_s;
+             d.itemPedido = {{1, *Decimal::parse(u"2.5")}, {3, *Decimal::parse(u"1")}};
+         },
+         {"<itemPedido numItem=\"1\"><qtdeItem>2.50</qtdeItem></itemPedido>", "<itemPedido numItem=\"3\">"}},
+        {"extension request cancelled", TTpEvento::teCanPedProrrog1, "e111502_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.idPedidoCancelado = u"ID111500"_s + chave + u"01"_s;
+             d.nProt = u"135240000012346"_s;
+         },
+         {"<idPedidoCancelado>ID111500"}},
+        {"EPEC of an NF-e", TTpEvento::teEPECNFe, "e110140NFe_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.dhEmi = momento;
+             d.tpNF = TTipoNFe::tnSaida;
+             d.IE = u"110042490114"_s;
+             d.dest = {u"RJ"_s, u"11.222.333/0001-81"_s, QString(), u"81234567"_s};
+             d.vNF = *Currency::parse(u"150.00");
+             d.vICMS = *Currency::parse(u"27.00");
+             d.vST = *Currency::parse(u"0");
+         },
+         {"<dhEmi>2024-03-05T09:30:00-03:00</dhEmi><tpNF>1</tpNF>", "<CNPJ>11222333000181</CNPJ><IE>81234567</IE><vNF>150.00</vNF>",
+          "<vST>0.00</vST></dest></detEvento>"}},
+        {"EPEC of an NFC-e", TTpEvento::teEPECNFe, "e110140NFCe_v1.00.xsd", 65,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.dhEmi = momento;
+             d.IE = u"110042490114"_s;
+             d.dest = {u"SP"_s, u"123.456.789-09"_s, QString(), u"110042490114"_s};
+             d.vNF = *Currency::parse(u"18.90");
+             d.vICMS = *Currency::parse(u"3.40");
+         },
+         {"<dest><UF>SP</UF><CPF>12345678909</CPF></dest><vNF>18.90</vNF><vICMS>3.40</vICMS></detEvento>"}},
+        {"proof of delivery", TTpEvento::teComprEntregaNFe, "e110130_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.dhEntrega = momento;
+             d.nDoc = u"12345678909"_s;
+             d.xNome = u"José da Silva"_s;
+             d.latGPS = *Decimal::parse(u"-23.550520");
+             d.longGPS = *Decimal::parse(u"-46.633308");
+             d.hashComprovante = u"2jmj7l5rSw0yVb/vlWAYkK/YBwk="_s;
+             d.dhHashComprovante = momento;
+         },
+         {"<xNome>Jose da Silva</xNome><latGPS>-23.550520</latGPS><longGPS>-46.633308</longGPS>"}},
+        {"proof of delivery cancelled", TTpEvento::teCancComprEntregaNFe, "e110131_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.nProtEvento = u"135240000012347"_s;
+         },
+         {"<nProtEvento>135240000012347</nProtEvento>"}},
+        {"interested party", TTpEvento::teAtorInteressadoNFe, "e110150_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.tpAutor = TTipoAutor::taEmpresaEmitente;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.autXML = {u"11222333000181"_s};
+             d.tpAutorizacao = TAutorizacao::taPermite;
+         },
+         {"<autXML><CNPJ>11222333000181</CNPJ></autXML><tpAutorizacao>1</tpAutorizacao><xCondUso>O emitente ou "
+          "destinatário da NF-e"}},
+        {"failed delivery", TTpEvento::teInsucessoEntregaNFe, "e110192_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.UF = u"AM"_s;
+             d.dhTentativaEntrega = momento;
+             d.nTentativa = 2;
+             d.tpMotivo = TtpMotivo::tmOutro;
+             d.xJustMotivo = u"Portaria fechada no horário combinado"_s;
+             d.hashTentativaEntrega = u"2jmj7l5rSw0yVb/vlWAYkK/YBwk="_s;
+             d.dhHashTentativaEntrega = momento;
+         },
+         {"<dhTentativaEntrega>2024-03-05T09:30:00-04:00</dhTentativaEntrega><nTentativa>002</nTentativa>"
+          "<tpMotivo>4</tpMotivo><xJustMotivo>"}},
+        {"failed delivery cancelled", TTpEvento::teCancInsucessoEntregaNFe, "e110193_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.cOrgaoAutor = 35;
+             d.verAplic = u"KIVO-1.0"_s;
+             d.nProtEvento = u"135240000012348"_s;
+         },
+         {"<nProtEvento>135240000012348</nProtEvento>"}},
+        {"financial reconciliation", TTpEvento::teConcFinanceira, "e110750_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.verAplic = u"KIVO-1.0"_s;
+             TDetPagEvento cartao;
+             cartao.tPag = TFormaPagamento::fpCartaoCredito;
+             cartao.vPag = *Currency::parse(u"150.00");
+             cartao.dPag = momento;
+             cartao.CNPJPag = u"11222333000181"_s;
+             cartao.UFPag = u"SP"_s;
+             cartao.tBand = TBandeiraCartao::bcMasterCard;
+             cartao.cAut = u"A1B2C3"_s;
+             TDetPagEvento dinheiro;
+             dinheiro.indPag = TIndicadorPagamento::ipNenhum;
+             dinheiro.vPag = *Currency::parse(u"10.00");
+             dinheiro.dPag = momento;
+             d.detPag = {cartao, dinheiro};
+         },
+         {"<detPag><indPag>0</indPag><tPag>03</tPag><vPag>150.00</vPag><dPag>2024-03-05</dPag><CNPJPag>",
+          "<detPag><tPag>01</tPag><vPag>10.00</vPag><dPag>2024-03-05</dPag></detPag>"}},
+        {"financial reconciliation cancelled", TTpEvento::teCancConcFinanceira, "e110751_v1.00.xsd", 55,
+         [](TDetEvento &d) {
+             d.verAplic = u"KIVO-1.0"_s;
+             d.nProtEvento = u"135240000012349"_s;
+         },
+         {"<nProtEvento>135240000012349</nProtEvento>"}},
+    };
+    return casos;
+}
+
+TEST_F(EscritaEventoTest, DetailsOfEveryOtherTypeMatchTheirSchemas)
+{
+    for (const CasoDetalhe &caso : casosDetalhe()) {
+        SCOPED_TRACE(caso.nome);
+        TEventoNFe umLote;
+        TInfEvento &e = umLote.Evento.New().InfEvento;
+        e.tpEvento = caso.tipo;
+        e.chNFe = chaveDoModelo(caso.modelo);
+        e.nSeqEvento = 1;
+        e.dhEvento = momento;
+        caso.preenche(e.detEvento);
+        umLote.GerarXml();
+        const QString det = detEventoDe(umLote.XmlEnvio);
+        ASSERT_FALSE(det.isEmpty()) << umLote.XmlEnvio.toStdString();
+        EXPECT_EQ(ValidarComLibxml2(det, PastaSchemasNFe() + u'/' + QString::fromLatin1(caso.schema)).toStdString(), std::string())
+            << det.toStdString();
+        for (const char *trecho : caso.trechos)
+            EXPECT_TRUE(det.contains(QString::fromUtf8(trecho))) << trecho << "\n" << det.toStdString();
+        EXPECT_TRUE(umLote.ListaDeAlertas.isEmpty()) << umLote.ListaDeAlertas.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(EscritaEventoTest, AlertsNeverStopTheWriting)

@@ -8,6 +8,9 @@
 #include "nfe/model/FusoHorario.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TEventoNFeIniLeitor.h"
+#include "nfe/transmission/TRetEventoNFe.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -365,6 +368,31 @@ bool TEventoNFe::LerFromIni(const QString &AIniString, bool CCe)
 bool TEventoNFe::LerFromIniArquivo(const QString &caminho, bool CCe)
 {
     TEventoNFeIniLeitor().LerArquivo(*this, caminho, CCe);
+    return true;
+}
+
+bool TEventoNFe::LerXML(const QString &caminho)
+{
+    QFile arquivo(caminho);
+    const QString texto = arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    return LerXMLFromString(texto);
+}
+
+bool TEventoNFe::LerXMLFromString(const QString &xml)
+{
+    TRetEventoNFe leitor;
+    leitor.XmlRetorno = xml;
+    const bool lido = leitor.LerXml();
+    TInfEventoCollectionItem &item = Evento.New();
+    item.XML = xml;
+    if (!lido)
+        return false;
+    item.InfEvento = leitor.InfEvento;
+    item.signature = leitor.signature;
+    if (!leitor.retEvento.isEmpty()) {
+        item.RetInfEvento = leitor.retEvento.first().RetInfEvento;
+        item.RetInfEvento.XML = leitor.retEvento.first().infEventoXML;
+    }
     return true;
 }
 

@@ -33,6 +33,11 @@ public:
     bool LerFromIni(const QString &AIniString, bool CCe = false);
     // The same from an INI file the caller names.
     bool LerFromIniArquivo(const QString &caminho, bool CCe = false);
+    // Appends the event of an event file (a request, a signed evento or a processed event) with the
+    // authority's first answer when the file holds one. The event is appended even when the text cannot
+    // be read; the result says whether it was.
+    bool LerXML(const QString &caminho);
+    bool LerXMLFromString(const QString &xml);
     // The file name of the batch for an event type; raises ENexoNFeException for types without one.
     QString ObterNomeArquivo(TTpEvento tipoEvento) const;
 

@@ -118,8 +118,11 @@ struct TRetInfEvento {
     int nSeqEvento = 0;
     QString CNPJDest;
     QString emailDest;
+    int cOrgaoAutor = 0;
     QDateTime dhRegEvento;
     QString nProt;
+    // Keys of notes still waiting for this event, as the authority lists them.
+    QStringList chNFePend;
     // The processed event (procEventoNFe) of a registered event, and the file it was saved in.
     QString XML;
     QString NomeArquivo;

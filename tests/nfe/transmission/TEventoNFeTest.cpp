@@ -261,6 +261,75 @@ TEST_F(EscritaEventoTest, DetailsOfEveryOtherTypeMatchTheirSchemas)
     }
 }
 
+TEST_F(EscritaEventoTest, EventFilesReadBackIntoABatch)
+{
+    // A request written by the batch reads back as the same event.
+    const CasoDetalhe &epec = casosDetalhe()[2];
+    TEventoNFe escrito;
+    TInfEvento &original = escrito.Evento.New().InfEvento;
+    original.tpEvento = epec.tipo;
+    original.chNFe = chave;
+    original.nSeqEvento = 1;
+    original.dhEvento = momento;
+    epec.preenche(original.detEvento);
+    escrito.GerarXml();
+
+    TEventoNFe lido;
+    ASSERT_TRUE(lido.LerXMLFromString(escrito.XmlEnvio));
+    ASSERT_EQ(lido.Evento.Count(), 1);
+    const TInfEvento &e = lido.Evento.Items(0).InfEvento;
+    EXPECT_EQ(e.id, original.id);
+    EXPECT_EQ(e.tpEvento, TTpEvento::teEPECNFe);
+    EXPECT_EQ(e.chNFe, chave);
+    EXPECT_EQ(e.CNPJ, u"47851236000103"_s);
+    EXPECT_EQ(e.dhEvento, momento);
+    EXPECT_EQ(e.detEvento.dhEmi, momento);
+    EXPECT_EQ(e.detEvento.IE, u"110042490114"_s);
+    EXPECT_EQ(e.detEvento.dest.CNPJCPF, u"11222333000181"_s);
+    EXPECT_EQ(e.detEvento.dest.IE, u"81234567"_s);
+    EXPECT_EQ(e.detEvento.vNF, *Currency::parse(u"150.00"));
+    EXPECT_EQ(e.detEvento.vICMS, *Currency::parse(u"27.00"));
+    EXPECT_TRUE(lido.Evento.Items(0).signature.DigestValue.isEmpty());
+
+    // A processed event brings the authority's answer, pending keys included; a single signed evento
+    // brings its signature.
+    const QString infEvento = escrito.XmlEnvio.mid(escrito.XmlEnvio.indexOf(u"<infEvento"_s));
+    const QString assinado =
+        u"<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"_s
+        + infEvento.left(infEvento.indexOf(u"</infEvento>"_s) + 12)
+        + u"<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#"_s + original.id
+        + u"\"><DigestValue>q1w2e3=</DigestValue></Reference></SignedInfo><SignatureValue>c2lnbg==</SignatureValue>"
+          "<KeyInfo><X509Data><X509Certificate>Y2VydA==</X509Certificate></X509Data></KeyInfo></Signature></evento>"_s;
+    const QString processado =
+        u"<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"_s + assinado
+        + u"<retEvento versao=\"1.00\"><infEvento Id=\"ID135240000000009\"><tpAmb>2</tpAmb><verAplic>SP-1</verAplic>"
+          "<cOrgao>91</cOrgao><cStat>136</cStat><xMotivo>Evento registrado &amp; vinculado</xMotivo><chNFe>"_s
+        + chave
+        + u"</chNFe><tpEvento>110140</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-05T09:31:00-03:00"
+          "</dhRegEvento><nProt>891240000000009</nProt><chNFePend>"_s
+        + chaveDoModelo(55) + u"</chNFePend><chNFePend>"_s + chaveDoModelo(65)
+        + u"</chNFePend></infEvento></retEvento></procEventoNFe>"_s;
+    ASSERT_TRUE(lido.LerXMLFromString(processado));
+    const TInfEventoCollectionItem &comResposta = lido.Evento.Items(1);
+    EXPECT_EQ(comResposta.InfEvento.chNFe, chave);
+    EXPECT_EQ(comResposta.RetInfEvento.cStat, 136);
+    EXPECT_EQ(comResposta.RetInfEvento.xMotivo, u"Evento registrado & vinculado"_s);
+    EXPECT_EQ(comResposta.RetInfEvento.nProt, u"891240000000009"_s);
+    EXPECT_EQ(comResposta.RetInfEvento.chNFePend, (QStringList{chaveDoModelo(55), chaveDoModelo(65)}));
+    EXPECT_TRUE(comResposta.RetInfEvento.XML.startsWith(u"<infEvento"_s));
+    EXPECT_TRUE(comResposta.signature.DigestValue.isEmpty()) << "the processed event's signature is not the root's";
+
+    ASSERT_TRUE(lido.LerXMLFromString(assinado));
+    EXPECT_EQ(lido.Evento.Items(2).signature.DigestValue, u"q1w2e3="_s);
+    EXPECT_EQ(lido.Evento.Items(2).signature.X509Certificate, u"Y2VydA=="_s);
+    EXPECT_EQ(lido.Evento.Items(2).InfEvento.detEvento.xCondUso(), TInfEvento::TextoCondicaoUso);
+
+    EXPECT_FALSE(lido.LerXMLFromString(u"não é XML"_s));
+    ASSERT_EQ(lido.Evento.Count(), 4);
+    EXPECT_TRUE(lido.Evento.Items(3).InfEvento.chNFe.isEmpty());
+    EXPECT_FALSE(lido.Evento.Items(3).InfEvento.detEvento.xCondUsoInformado());
+}
+
 TEST_F(EscritaEventoTest, AlertsNeverStopTheWriting)
 {
     TInfEvento &carta = evento(TTpEvento::teCCe, 100);

@@ -88,6 +88,7 @@ def status_servico(pedido, passo):
 
 
 AUTORIZADAS = {}  # key -> protNFe text of the authorised note (the query and duplicates find it)
+EVENTOS = {}      # key -> procEventoNFe texts of the events registered for it, in order
 LOTES = {}        # receipt number -> protNFe texts of an asynchronous batch
 
 
@@ -174,14 +175,18 @@ def consulta_protocolo(pedido, passo):
     chave = texto(cons, "n:chNFe")
     tpamb = texto(cons, "n:tpAmb") or "2"
     prot = AUTORIZADAS.get(chave)
+    eventos = EVENTOS.get(chave, []) if prot else []
     cstat, motivo = ("100", "Autorizado o uso da NF-e") if prot else (
         "217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ")
+    if any("<tpEvento>110111</tpEvento>" in e for e in eventos):
+        cstat, motivo = "101", "Cancelamento de NF-e homologado"
     if "cStat" in passo:
         cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", motivo)
     return ('<retConsSitNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
             '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>%s</retConsSitNFe>'
             % (NS_NFE, tpamb, VER_APLIC, cstat, escape(motivo), chave[:2], agora(), chave,
-               prot if prot and cstat in ("100", "101", "110", "150", "151", "155", "301", "302", "303") else ""))
+               (prot if prot and cstat in ("100", "101", "110", "150", "151", "155", "301", "302", "303") else "")
+               + "".join(passo.get("eventos", eventos))))
 
 
 def recepcao_evento(pedido, passo):
@@ -191,6 +196,7 @@ def recepcao_evento(pedido, passo):
     cstat_lote = str(passo.get("cStatLote", 128))
     itens = []
     eventos = env.findall("n:evento", ns) if env is not None else []
+    assinados = re.findall(r"<evento[\s>].*?</evento>", pedido.get("xml", ""), re.S)
     for posicao, evento in enumerate(eventos):
         inf = evento.find("n:infEvento", ns)
         cstat = str((passo.get("itens") or {}).get(str(posicao + 1), 135)) if isinstance(passo.get("itens"), dict) \
@@ -198,13 +204,20 @@ def recepcao_evento(pedido, passo):
         motivo = passo.get("xMotivo", "Evento registrado e vinculado a NF-e") if cstat in ("135", "136", "155") \
             else "Rejeicao: Duplicidade de evento"
         nprot = novo_nprot() if cstat in ("135", "136", "155") else ""
-        itens.append('<retEvento versao="1.00"><infEvento Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
-                     '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>'
-                     '<tpEvento>%s</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>%s</nSeqEvento>'
-                     '<dhRegEvento>%s</dhRegEvento>%s</infEvento></retEvento>'
-                     % (nprot or novo_nprot(), texto(inf, "n:tpAmb") or "2", VER_APLIC, texto(inf, "n:cOrgao"), cstat,
-                        escape(motivo), texto(inf, "n:chNFe"), texto(inf, "n:tpEvento"), texto(inf, "n:nSeqEvento"),
-                        agora(), "<nProt>%s</nProt>" % nprot if nprot else ""))
+        item = ('<retEvento versao="1.00"><infEvento Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
+                '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>'
+                '<tpEvento>%s</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>%s</nSeqEvento>'
+                '<dhRegEvento>%s</dhRegEvento>%s</infEvento></retEvento>'
+                % (nprot or novo_nprot(), texto(inf, "n:tpAmb") or "2", VER_APLIC, texto(inf, "n:cOrgao"), cstat,
+                   escape(motivo), texto(inf, "n:chNFe"), texto(inf, "n:tpEvento"), texto(inf, "n:nSeqEvento"),
+                   agora(), "<nProt>%s</nProt>" % nprot if nprot else ""))
+        itens.append(item)
+        if nprot and cstat_lote == "128" and posicao < len(assinados):
+            # Registered events are listed by the protocol query of their key.
+            with TRAVA:
+                EVENTOS.setdefault(texto(inf, "n:chNFe"), []).append(
+                    '<procEventoNFe versao="1.00" xmlns="%s">%s%s</procEventoNFe>'
+                    % (NS_NFE, assinados[posicao], item))
     if passo.get("inverter"):
         itens.reverse()
     return ('<retEnvEvento versao="1.00" xmlns="%s"><idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>%s</verAplic>'
@@ -369,7 +382,7 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         construtor, schema = SERVICOS[servico]
         registro["assinatura"] = verificar_assinaturas(mensagem_xml)
         registro["schema"] = validar_schema(mensagem_xml, schema) if passo.get("schema", True) else "nao-verificado"
-        pedido = {"mensagem": mensagem, "assinatura": registro["assinatura"]}
+        pedido = {"mensagem": mensagem, "assinatura": registro["assinatura"], "xml": mensagem_xml}
         if registro["schema"] == "falhou":
             passo = dict(passo, cStat=215, xMotivo="Rejeicao: Falha no schema XML")
         self.responder(200, envelope(construtor(pedido, passo), servico))

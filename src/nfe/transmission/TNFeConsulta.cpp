@@ -10,6 +10,9 @@
 #include "nfe/transmission/TConsSitNFe.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
+#include "dfe/xml/TNexoXMLNodeList.h"
+#include "dfe/xml/TNexoXmlDocument.h"
+#include "dfe/xml/TNexoXmlNode.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,8 @@ void TNFeConsulta::Clear()
     TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
     cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
     m_retorno = TRetConsSitNFe();
+    RetNFeDFe.clear();
+    procEventoNFe.clear();
 }
 
 void TNFeConsulta::setNFeChave(const QString &valor)
@@ -103,10 +108,15 @@ bool TNFeConsulta::TratarResposta()
     FPMsg = XMotivo;
 
     const TProtDFeCollectionItem &protocolo = m_retorno.protNFe;
+    bool cancelamento = false;
     if (m_retorno.retCancNFe.cStat > 0) {
+        cancelamento = true;
         Protocolo = m_retorno.retCancNFe.nProt;
         DhRecbto = m_retorno.retCancNFe.dhRecbto;
-    } else if (!protocolo.nProt.isEmpty()) {
+    }
+    if (lerEventos())
+        cancelamento = true;
+    if (!cancelamento && !protocolo.nProt.isEmpty()) {
         Protocolo = protocolo.nProt;
         DhRecbto = protocolo.dhRecbto;
         FPMsg = protocolo.xMotivo;
@@ -122,8 +132,11 @@ bool TNFeConsulta::TratarResposta()
         if (m_notas[i].NumID() == m_chave)
             nota = &m_notas[i];
     }
-    if (nota == nullptr)
+    if (nota == nullptr) {
+        if (m_notas.isEmpty() && ExtrairEventos && FPConfiguracoesNFe->Arquivos().Salvar)
+            gravarEventos();
         return true;
+    }
 
     const bool atualizarCancelada = FPConfiguracoesNFe->Geral().AtualizarXMLCancelado;
     const bool atualizar = (!m_retorno.XMLprotNFe.isEmpty() && (!cancelada || atualizarCancelada))
@@ -134,9 +147,96 @@ bool TNFeConsulta::TratarResposta()
                                !cancelada || TNexoNFe::CstatProcessado(protocolo.cStat));
     }
     nota->NFe().procNFe.cStat = cStat;
-    if (atualizar && !m_retorno.XMLprotNFe.isEmpty())
+    montarNFeDFe(nota->XMLOriginal());
+    if (atualizar && !m_retorno.XMLprotNFe.isEmpty()) {
+        const bool salvar = FPConfiguracoesNFe->Arquivos().Salvar;
+        if (salvar && !RetNFeDFe.isEmpty()) {
+            const QString pasta = FPConfiguracoesNFe->Arquivos().GetPathNFe(
+                FPConfiguracoesNFe->Arquivos().EmissaoPathNFe ? nota->NFe().Ide.dEmi : QDateTime(),
+                nota->NFe().Emit.CNPJCPF, nota->NFe().Emit.IE, nota->NFe().Ide.modelo);
+            FPNexoNFe->Gravar(m_chave + u"-NFeDFe.xml"_s, RetNFeDFe, pasta);
+        }
         nota->GravarProcessado();
+        if (salvar && ExtrairEventos)
+            gravarEventos();
+    }
     return true;
+}
+
+bool TNFeConsulta::lerEventos()
+{
+    bool cancelamento = false;
+    procEventoNFe.clear();
+    for (const QString &xml : m_retorno.procEventoNFe) {
+        TRetEventoNFe evento;
+        evento.XmlRetorno = xml;
+        evento.LerXml();
+        for (const TRetInfEventoCollectionItem &item : evento.retEvento) {
+            const TRetInfEvento &ret = item.RetInfEvento;
+            if (ret.tpEvento == TTpEvento::teCancelamento || ret.tpEvento == TTpEvento::teCancSubst) {
+                cancelamento = true;
+                Protocolo = ret.nProt;
+                DhRecbto = ret.dhRegEvento;
+                FPMsg = ret.xMotivo;
+            }
+        }
+        procEventoNFe << evento;
+    }
+    return cancelamento;
+}
+
+namespace {
+
+// The elements inside a document's root, each as written.
+QString conteudoDaRaiz(const QString &xml, const QString &nomeRaiz)
+{
+    TNexoXmlDocument documento;
+    documento.LoadFromXml(xml);
+    const TNexoXmlNode *raiz = documento.Root();
+    if (raiz == nullptr || raiz->LocalName() != nomeRaiz)
+        return QString();
+    QString conteudo;
+    for (const TNexoXmlNode *filho : raiz->Childrens())
+        conteudo += filho->OuterXml();
+    return conteudo;
+}
+
+}  // namespace
+
+// The events are carried over as the elements the authority sent, never as decoded text.
+void TNFeConsulta::montarNFeDFe(const QString &xmlNota)
+{
+    RetNFeDFe.clear();
+    if (m_retorno.procEventoNFe.isEmpty())
+        return;
+    const QString nota = conteudoDaRaiz(xmlNota, u"nfeProc"_s);
+    if (nota.isEmpty())
+        return;
+    const QString v = versao.isEmpty() ? FPVersaoServico : versao;
+    RetNFeDFe = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\""_s + v + u"\">"_s + nota
+                + u"</procNFe><procEventoNFe versao=\""_s + v + u"\">"_s + m_retorno.procEventoNFe.join(QString())
+                + u"</procEventoNFe></NFeDFe>"_s;
+}
+
+void TNFeConsulta::gravarEventos()
+{
+    for (qsizetype i = 0; i < m_retorno.procEventoNFe.size() && i < procEventoNFe.size(); ++i) {
+        const TInfEvento &evento = procEventoNFe[i].InfEvento;
+        // The file is named after the event's type, key and sequence, and only when they make a valid
+        // event id: nothing else of the answer reaches a path.
+        const QString id = evento.id.startsWith(u"ID"_s) ? evento.id.mid(2) : QString();
+        const bool idValido = id.size() == 52 && SomenteNumeros(id) == id && ChaveAcessoValida(id.mid(6, 44));
+        if (!idValido)
+            continue;
+        const QString conteudo = conteudoDaRaiz(m_retorno.procEventoNFe[i], u"procEventoNFe"_s);
+        // The event keeps its own layout version (1.00), not the query's (4.00): the file stays valid
+        // against the processed-event schema.
+        const QString v = procEventoNFe[i].versao.isEmpty() ? u"1.00"_s : procEventoNFe[i].versao;
+        const QString texto = u"<procEventoNFe versao=\""_s + v + u"\" xmlns=\""_s + FPNexoNFe->GetNameSpaceURI()
+                              + u"\">"_s + conteudo + u"</procEventoNFe>"_s;
+        const QString pasta = FPConfiguracoesNFe->Arquivos().GetPathEvento(evento.tpEvento, evento.CNPJ);
+        FPNexoNFe->Gravar(id + u"-procEventoNFe.xml"_s, texto, pasta);
+    }
 }
 
 QString TNFeConsulta::TextoDoRetorno()

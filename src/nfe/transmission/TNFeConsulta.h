@@ -3,6 +3,9 @@
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "nfe/transmission/TNFeWebService.h"
 #include "nfe/transmission/TRetConsSitNFe.h"
+#include "nfe/transmission/TRetEventoNFe.h"
+
+#include <QList>
 
 #include <QDateTime>
 #include <QString>
@@ -36,6 +39,10 @@ public:
     int cStat = 0;
     int cUF = 0;
     const TRetConsSitNFe &Retorno() const { return m_retorno; }
+    // The note and its events in one document (NFeDFe), when the answer listed events.
+    QString RetNFeDFe;
+    // The events of the answer, each read whole.
+    QList<TRetEventoNFe> procEventoNFe;
 
 protected:
     void DefinirURL() override;
@@ -47,6 +54,10 @@ protected:
     QString PrefixoBase() override { return m_chave; }
 
 private:
+    bool lerEventos();
+    void montarNFeDFe(const QString &xmlNota);
+    void gravarEventos();
+
     TNotasFiscais &m_notas;
     QString m_chave;
     TRetConsSitNFe m_retorno;

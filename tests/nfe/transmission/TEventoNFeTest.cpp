@@ -12,11 +12,14 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TEventoNFe.h"
+#include "nfe/transmission/TNFeConsulta.h"
 #include "nfe/transmission/TNFeEnvEvento.h"
+#include "dfe/xml/TNexoXmlDocument.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
 #include "platform/Clock.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -376,7 +379,7 @@ protected:
     }
 
     // Authorises NF-e of the test store at the server, leaving them in the batch.
-    QStringList autorizar(int quantas)
+    QStringList autorizar(int quantas, int primeiro = 300)
     {
         QStringList chaves;
         for (int i = 0; i < quantas; ++i) {
@@ -385,7 +388,7 @@ protected:
             NFeDemo(nota.NFe());
             nota.NFe().Emit.CNPJCPF = u"11222333000181"_s;
             nota.NFe().Ide.tpAmb = TTipoAmbiente::taHomologacao;
-            nota.NFe().Ide.nNF = 300 + i;
+            nota.NFe().Ide.nNF = primeiro + i;
             if (!nexo->Enviar(u"9"_s, false, true, false))
                 return {};
             chaves << nota.NumID();
@@ -448,6 +451,75 @@ TEST_F(EventoSefazTest, CancellationAndCorrectionOfAnAuthorisedNFe)
         EXPECT_EQ(pedido[u"assinatura"_s].toString(), u"ok"_s);
         EXPECT_EQ(pedido[u"schema"_s].toString(), u"ok"_s);
     }
+}
+
+// The protocol query of a note with events: the cancellation gives the protocol, the note and its events
+// make one document, and each event is written to its own file named after its id.
+TEST_F(EventoSefazTest, QueryOfANoteWithItsEvents)
+{
+    // A note of its own: the server keeps the events of every key it was sent.
+    const QStringList chaves = autorizar(1, 700);
+    ASSERT_EQ(chaves.size(), 1) << nexo->log.join(u'\n').toStdString();
+    servidor->Roteiro(u"NFeRecepcaoEvento4"_s, u"[{}, {\"xMotivo\": \"Evento registrado & <vinculado>\"}]"_s);
+    carta(chaves.first());
+    ASSERT_TRUE(nexo->EnviarCartaCorrecao(6)) << nexo->log.join(u'\n').toStdString();
+    ASSERT_TRUE(nexo->Cancelamento(u"Venda desfeita a pedido do cliente"_s, 7)) << nexo->log.join(u'\n').toStdString();
+    const QString protocoloCancelamento = nexo->EventoNFe().Evento.Items(0).RetInfEvento.nProt;
+    // The files the sending wrote go away, so the ones found below are the query's.
+    for (QDirIterator it(pasta.path(), {u"*-procEventoNFe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        QFile::remove(it.next());
+
+    ASSERT_TRUE(nexo->Consultar(QString(), true)) << nexo->log.join(u'\n').toStdString();
+    const TNFeConsulta &consulta = nexo->WebServices().Consulta();
+    EXPECT_EQ(consulta.cStat, 101);
+    EXPECT_EQ(consulta.Protocolo, protocoloCancelamento);
+    ASSERT_EQ(consulta.procEventoNFe.size(), 2);
+    EXPECT_EQ(consulta.procEventoNFe[0].InfEvento.tpEvento, TTpEvento::teCCe);
+    EXPECT_EQ(consulta.procEventoNFe[1].retEvento.first().RetInfEvento.xMotivo, u"Evento registrado & <vinculado>"_s);
+
+    TNexoXmlDocument combinado;
+    ASSERT_NO_THROW(combinado.LoadFromXml(consulta.RetNFeDFe)) << consulta.RetNFeDFe.toStdString();
+    EXPECT_TRUE(consulta.RetNFeDFe.contains(u"<NFeDFe><procNFe versao=\"4.00\"><NFe"_s));
+    EXPECT_EQ(consulta.RetNFeDFe.count(u"<procEventoNFe"_s), 3) << consulta.RetNFeDFe.mid(consulta.RetNFeDFe.indexOf(u"</procNFe>"_s)).toStdString();
+
+    QStringList eventos;
+    QString combinadoGravado;
+    for (QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString arquivo = it.next();
+        if (arquivo.endsWith(u"-procEventoNFe.xml"_s))
+            eventos << QFileInfo(arquivo).fileName();
+        if (arquivo.endsWith(chaves.first() + u"-NFeDFe.xml"_s))
+            combinadoGravado = lerArquivo(arquivo);
+    }
+    eventos.sort();
+    EXPECT_EQ(eventos, (QStringList{u"110110"_s + chaves.first() + u"01-procEventoNFe.xml"_s,
+                                    u"110111"_s + chaves.first() + u"01-procEventoNFe.xml"_s}));
+    EXPECT_EQ(combinadoGravado, consulta.RetNFeDFe);
+    for (QDirIterator it(pasta.path(), {u"*-procEventoNFe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString arquivo = it.next();
+        const QString esquema = arquivo.contains(u"/110110"_s) ? u"procCCeNFe_v1.00.xsd"_s : u"procEventoCancNFe_v1.00.xsd"_s;
+        EXPECT_EQ(ValidarComLibxml2(lerArquivo(arquivo), PastaSchemasNFe() + u'/' + esquema).toStdString(), std::string())
+            << arquivo.toStdString();
+    }
+}
+
+// An event whose id is not a valid event id of a valid key is listed but never named a file.
+TEST_F(EventoSefazTest, EventOfTheQueryWithABadIdIsNotWritten)
+{
+    const QStringList chaves = autorizar(1);
+    ASSERT_EQ(chaves.size(), 1);
+    const QString estranho = u"<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                             "<evento versao=\"1.00\"><infEvento Id=\"ID110110../../../../tmp/x\"><tpEvento>110110"
+                             "</tpEvento><chNFe>"_s + chaves.first() + u"</chNFe></infEvento></evento></procEventoNFe>"_s;
+    QString roteiro = u"[{\"eventos\": [\""_s + QString(estranho).replace(u"\""_s, u"\\\""_s) + u"\"]}]"_s;
+    servidor->Roteiro(u"NFeConsultaProtocolo4"_s, roteiro);
+    ASSERT_TRUE(nexo->Consultar(QString(), true)) << nexo->log.join(u'\n').toStdString();
+    EXPECT_EQ(nexo->WebServices().Consulta().procEventoNFe.size(), 1);
+    for (QDirIterator it(pasta.path(), {u"*-procEventoNFe.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        ADD_FAILURE() << "written: " << it.next().toStdString();
 }
 
 // The answer's items are matched by key, type and sequence, not by their order; a refused item keeps

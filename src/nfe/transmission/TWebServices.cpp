@@ -4,6 +4,7 @@
 #include "nfe/transmission/TNFeEnvEvento.h"
 #include "nfe/transmission/TNFeEnvioWebService.h"
 #include "nfe/transmission/TNFeRecepcao.h"
+#include "nfe/transmission/TNFeRecibo.h"
 #include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TNFeStatusServico.h"
 #include "nfe/transmission/TNexoNFe.h"
@@ -14,6 +15,7 @@ TWebServices::TWebServices(TNexoNFe *AOwner)
     : m_nexoNFe(AOwner), m_statusServico(std::make_unique<TNFeStatusServico>(AOwner)),
       m_enviar(std::make_unique<TNFeRecepcao>(AOwner, AOwner->NotasFiscais())),
       m_retorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner->NotasFiscais())),
+      m_recibo(std::make_unique<TNFeRecibo>(AOwner, AOwner->NotasFiscais())),
       m_consulta(std::make_unique<TNFeConsulta>(AOwner, AOwner->NotasFiscais())),
       m_envEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner->EventoNFe())),
       m_envioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))

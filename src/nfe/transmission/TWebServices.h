@@ -11,6 +11,7 @@ class TNFeConsulta;
 class TNFeEnvEvento;
 class TNFeEnvioWebService;
 class TNFeRecepcao;
+class TNFeRecibo;
 class TNFeRetRecepcao;
 class TNFeStatusServico;
 
@@ -27,6 +28,7 @@ public:
     TNFeStatusServico &StatusServico() const { return *m_statusServico; }
     TNFeRecepcao &Enviar() const { return *m_enviar; }
     TNFeRetRecepcao &Retorno() const { return *m_retorno; }
+    TNFeRecibo &Recibo() const { return *m_recibo; }
     TNFeConsulta &Consulta() const { return *m_consulta; }
     TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
     TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<TNFeStatusServico> m_statusServico;
     std::unique_ptr<TNFeRecepcao> m_enviar;
     std::unique_ptr<TNFeRetRecepcao> m_retorno;
+    std::unique_ptr<TNFeRecibo> m_recibo;
     std::unique_ptr<TNFeConsulta> m_consulta;
     std::unique_ptr<TNFeEnvEvento> m_envEvento;
     std::unique_ptr<TNFeEnvioWebService> m_envioWebService;

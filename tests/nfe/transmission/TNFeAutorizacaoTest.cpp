@@ -13,6 +13,7 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNFeConsulta.h"
+#include "nfe/transmission/TNFeRecibo.h"
 #include "nfe/transmission/TNFeRecepcao.h"
 #include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
@@ -184,6 +185,22 @@ TEST_F(AutorizacaoTest, ReceiptStillInProcessingAfterTheAttemptsIsAFailure)
     EXPECT_EQ(servidor->Pedidos().size(), 3);  // the batch and two receipt queries
     EXPECT_EQ(pausas, (QList<unsigned>{0, 1000}));
     EXPECT_FALSE(nota.XMLOriginal().contains(u"<nfeProc"_s));
+
+    // The receipt asked for on its own: one exchange per call, no pause, and the note left as it is.
+    TNFeRecibo &recibo = nexo->WebServices().Recibo();
+    recibo.Recibo = nexo->WebServices().Enviar().Recibo;
+    EXPECT_FALSE(recibo.Executar());  // the third answer of the script
+    EXPECT_EQ(recibo.cStat, 105);
+    EXPECT_TRUE(recibo.Executar());
+    EXPECT_EQ(recibo.cStat, 104);
+    EXPECT_EQ(servidor->Pedidos().size(), 5);
+    EXPECT_EQ(pausas.size(), 2);
+    ASSERT_EQ(recibo.NFeRetorno().ProtDFe.size(), 1);
+    EXPECT_EQ(recibo.NFeRetorno().ProtDFe.first().cStat, 100);
+    EXPECT_EQ(recibo.NFeRetorno().ProtDFe.first().chDFe, nota.NumID());
+    EXPECT_FALSE(nota.XMLOriginal().contains(u"<nfeProc"_s));
+    EXPECT_TRUE(nota.NFe().procNFe.nProt.isEmpty());
+    EXPECT_EQ(nexo->Status(), TStatusNexoNFe::stIdle);
 }
 
 // The authority keeps a note it authorised: sent again, it is a duplicate, and the protocol query

@@ -4,15 +4,16 @@
 #include "dfe/tabelas/Conversao.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
+#include "dfe/ws/TNexoIntegrador.h"
+#include "dfe/xml/TNexoXMLNodeList.h"
+#include "dfe/xml/TNexoXmlDocument.h"
+#include "dfe/xml/TNexoXmlNode.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TConsSitNFe.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
-#include "dfe/xml/TNexoXMLNodeList.h"
-#include "dfe/xml/TNexoXmlDocument.h"
-#include "dfe/xml/TNexoXmlNode.h"
 
 using namespace Qt::StringLiterals;
 
@@ -247,6 +248,12 @@ QString TNFeConsulta::TextoDoRetorno()
            + u"UF: %1 \r\n"_s.arg(CodigoUFParaSigla(cUF)) + u"Chave Acesso: %1 \r\n"_s.arg(m_chave)
            + u"Recebimento: %1 \r\n"_s.arg(DhRecbto.toString(u"dd/MM/yyyy HH:mm:ss"_s))
            + u"Protocolo: %1 \r\n"_s.arg(Protocolo) + u"Digest Value: %1 \r\n"_s.arg(m_retorno.protNFe.digVal);
+}
+
+void TNFeConsulta::PrepararIntegrador()
+{
+    TNFeWebService::PrepararIntegrador();
+    MetodoDoIntegrador(u"NfeConsulta2Soap12"_s);
 }
 
 }  // namespace kivo

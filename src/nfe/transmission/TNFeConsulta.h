@@ -45,6 +45,7 @@ public:
     QList<TRetEventoNFe> procEventoNFe;
 
 protected:
+    void PrepararIntegrador() override;
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;

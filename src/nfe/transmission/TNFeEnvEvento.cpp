@@ -5,9 +5,11 @@
 #include "dfe/tabelas/Conversao.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
+#include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/model/FusoHorario.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TEventoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TNexoNFe.h"
 
 using namespace Qt::StringLiterals;
@@ -250,6 +252,16 @@ QString TNFeEnvEvento::TextoDoRetorno()
         texto += u"Recebimento: %1 \r\n"_s.arg(registro.isNull() ? QString() : registro.toString(u"dd/MM/yyyy HH:mm:ss"_s));
     }
     return texto;
+}
+
+void TNFeEnvEvento::PrepararIntegrador()
+{
+    TNFeWebService::PrepararIntegrador();
+    // A cancellation carries the data of the note it cancels.
+    if (m_evento.Evento.Count() > 0 && m_evento.Evento.Items(0).InfEvento.tpEvento == TTpEvento::teCancelamento
+        && !FPNexoNFe->NotasFiscais().isEmpty())
+        NotaParaOIntegrador(FPNexoNFe->NotasFiscais()[0]);
+    MetodoDoIntegrador(u"RecepcaoEvento"_s, false);
 }
 
 }  // namespace kivo

@@ -29,6 +29,7 @@ public:
     const TRetEventoNFe &EventoRetorno() const { return m_retorno; }
 
 protected:
+    void PrepararIntegrador() override;
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;

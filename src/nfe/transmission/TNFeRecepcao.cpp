@@ -3,6 +3,7 @@
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/tabelas/Conversao.h"
 #include "dfe/validacao/Validacoes.h"
+#include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/Gzip.h"
@@ -206,6 +207,14 @@ QString TNFeRecepcao::PrefixoBase()
     if (!respostaAssincrona() && !Recibo.isEmpty())
         return Recibo;
     return Lote.trimmed();
+}
+
+void TNFeRecepcao::PrepararIntegrador()
+{
+    TNFeWebService::PrepararIntegrador();
+    if (!m_notas.isEmpty())
+        NotaParaOIntegrador(m_notas[0]);
+    MetodoDoIntegrador(u"NfeAutorizacaoLote12"_s, false);
 }
 
 }  // namespace kivo

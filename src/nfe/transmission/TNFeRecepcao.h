@@ -41,6 +41,7 @@ public:
     TProtDFeCollectionItem ProtNFe;
 
 protected:
+    void PrepararIntegrador() override;
     void PrepararServico() override;
     void DefinirURL() override;
     void DefinirServicoEAction() override;

@@ -3,6 +3,7 @@
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/tabelas/Conversao.h"
 #include "dfe/validacao/Validacoes.h"
+#include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
@@ -194,6 +195,12 @@ QString TNFeRetRecepcao::TextoDoRetorno()
            + u"Status Código: %1 \r\n"_s.arg(cStat) + u"Status Descrição: %1 \r\n"_s.arg(xMotivo)
            + u"UF: %1 \r\n"_s.arg(CodigoUFParaSigla(cUF)) + u"cMsg: %1 \r\n"_s.arg(cMsg)
            + u"xMsg: %1 \r\n"_s.arg(xMsg);
+}
+
+void TNFeRetRecepcao::PrepararIntegrador()
+{
+    TNFeWebService::PrepararIntegrador();
+    MetodoDoIntegrador(u"NfeRetAutorizacaoLote12"_s);
 }
 
 }  // namespace kivo

@@ -39,6 +39,7 @@ public:
     const TRetConsReciDFe &NFeRetorno() const { return m_retorno; }
 
 protected:
+    void PrepararIntegrador() override;
     void PrepararServico() override;
     void DefinirURL() override;
     void DefinirServicoEAction() override;

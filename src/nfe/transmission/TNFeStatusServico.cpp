@@ -87,14 +87,7 @@ void TNFeStatusServico::DefinirDadosMsg()
 void TNFeStatusServico::PrepararIntegrador()
 {
     TNFeWebService::PrepararIntegrador();
-    if (TNexoIntegrador *integrador = FPNexoNFe->Integrador()) {
-        integrador->setParametro(u"versaoDados"_s, VersaoDFParaTexto(FPConfiguracoesNFe->Geral().VersaoDF));
-        integrador->NomeMetodo = u"NfeStatusServico2Soap12"_s;
-        integrador->setParametro(u"homologacao"_s,
-                                 FPConfiguracoesNFe->WebServices().Ambiente == TTipoAmbiente::taHomologacao
-                                     ? u"true"_s
-                                     : u"false"_s);
-    }
+    MetodoDoIntegrador(u"NfeStatusServico2Soap12"_s);
 }
 
 bool TNFeStatusServico::TratarResposta()

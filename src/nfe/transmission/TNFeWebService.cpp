@@ -5,6 +5,7 @@
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/tabelas/Conversao.h"
+#include "dfe/validacao/Validacoes.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
@@ -119,6 +120,28 @@ void TNFeWebService::PrepararIntegrador()
     TDFeWebService::PrepararIntegrador();
     if (TNexoIntegrador *integrador = FPNexoNFe->Integrador())
         integrador->NomeComponente = FPNexoNFe->GetNomeModeloDFe().toUpper();
+}
+
+void TNFeWebService::MetodoDoIntegrador(const QString &nome, bool versaoDoLayout)
+{
+    TNexoIntegrador *integrador = FPNexoNFe->Integrador();
+    if (integrador == nullptr)
+        return;
+    if (versaoDoLayout)
+        integrador->setParametro(u"versaoDados"_s, VersaoDFParaTexto(FPConfiguracoesNFe->Geral().VersaoDF));
+    integrador->SetNomeMetodo(nome, FPConfiguracoesNFe->WebServices().Ambiente == TTipoAmbiente::taHomologacao);
+}
+
+void TNFeWebService::NotaParaOIntegrador(const NotaFiscal &nota)
+{
+    TNexoIntegrador *integrador = FPNexoNFe->Integrador();
+    if (integrador == nullptr)
+        return;
+    const TNFe &nfe = nota.NFe();
+    integrador->setParametro(u"versaoDados"_s, QString::number(nfe.infNFe.Versao, 'f', 2));
+    integrador->setParametro(u"NumeroNFCe"_s, SomenteNumeros(nfe.infNFe.ID));
+    integrador->setParametro(u"DataHoraNFCeGerado"_s, nfe.Ide.dEmi.toString(u"yyyyMMddHHmmss"_s));
+    integrador->setParametro(u"ValorNFCe"_s, nfe.Total.ICMSTot.vNF.toDecimal().toString(2));
 }
 
 void TNFeWebService::TransmitirEnvelope()

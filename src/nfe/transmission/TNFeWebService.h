@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class NotaFiscal;
+
 class TConfiguracoesNFe;
 class TNexoNFe;
 class TNotasFiscais;
@@ -36,6 +38,11 @@ protected:
     void PrepararServico() override;
     void DefinirURL() override;
     void PrepararIntegrador() override;
+    // The integrator's method for this service, marked for homologation when the settings say so;
+    // versaoDados from the configured layout unless the service sets it from its note.
+    void MetodoDoIntegrador(const QString &nome, bool versaoDoLayout = true);
+    // The first note's version, key, issue moment and total, as the integrator asks for a note.
+    void NotaParaOIntegrador(const NotaFiscal &nota);
     void TransmitirEnvelope() override;
     void FinalizarServico() override;
     QString GerarVersaoDadosSoap() override;

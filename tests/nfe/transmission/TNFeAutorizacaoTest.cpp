@@ -11,7 +11,9 @@
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "nfe/model/TNFe.h"
+#include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNFeConsulta.h"
 #include "nfe/transmission/TNFeRecibo.h"
 #include "nfe/transmission/TNFeRecepcao.h"
@@ -57,6 +59,24 @@ public:
     void ImprimirDANFE(TNFe *) override { ++impressos; }
 };
 
+// Stands in for the fiscal integrator program: keeps the method and parameters of each command and
+// answers an empty result, so the services go no further than sending.
+class IntegradorAnotador : public TNexoIntegrador {
+public:
+    struct Comando {
+        QString metodo;
+        QStringList parametros;
+    };
+    QList<Comando> comandos;
+
+    QString Enviar(bool) override
+    {
+        comandos << Comando{NomeMetodo, Parametros};
+        Respostas = {u"1"_s, u"x"_s, u"sem resposta"_s};
+        return Respostas.join(u'|');
+    }
+};
+
 class AutorizacaoTest : public SuiteComServidor {
 protected:
     // A component of the test store (the client certificate's company) pointed at the server.
@@ -69,6 +89,7 @@ protected:
             tabela += u"NfeAutorizacao_4.00="_s + servidor->Url(u"ws/NFeAutorizacao4.asmx"_s) + u'\n';
             tabela += u"NFeRetAutorizacao_4.00="_s + servidor->Url(u"ws/NFeRetAutorizacao4.asmx"_s) + u'\n';
             tabela += u"NfeConsultaProtocolo_4.00="_s + servidor->Url(u"ws/NFeConsultaProtocolo4.asmx"_s) + u'\n';
+            tabela += u"RecepcaoEvento_1.00="_s + servidor->Url(u"ws/NFeRecepcaoEvento4.asmx"_s) + u'\n';
             tabela += u"URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                       "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica\n"_s;
         }
@@ -312,6 +333,48 @@ TEST_F(AutorizacaoTest, BatchesThatCannotBeSent)
     nexo->tomarErros = true;
     EXPECT_FALSE(nexo->Enviar(u"1"_s, false, true, false));
     EXPECT_EQ(servidor->Pedidos().size(), 0);
+}
+
+// Through the integrator each service names its method (H for homologation); the authorisation and a
+// cancellation carry the note's version, key, moment and total.
+TEST_F(AutorizacaoTest, ServicesThroughTheIntegrator)
+{
+    auto nexo = componente(TModeloDF::moNFCe, pasta.path());
+    IntegradorAnotador integrador;
+    nexo->setIntegrador(&integrador);
+    nexo->tomarErros = true;
+    NotaFiscal &nota = nfce(*nexo);
+    nota.NFe().Ide.dEmi = QDateTime(QDate(2024, 5, 10), QTime(8, 1, 2));
+    nota.GerarXML();
+    const QString chave = nota.NumID();
+    const QString valor = nota.NFe().Total.ICMSTot.vNF.toDecimal().toString(2);
+    ASSERT_NE(valor, u"0.00"_s);
+
+    nexo->Enviar(u"1"_s, false, true, false);
+    nexo->Consultar(chave);
+    nexo->NotasFiscais().Clear();
+    nfce(*nexo).NFe().Ide.dEmi = QDateTime(QDate(2024, 5, 10), QTime(8, 1, 2));
+    nexo->NotasFiscais()[0].GerarXML();
+    TInfEvento &cancelamento = nexo->EventoNFe().Evento.New().InfEvento;
+    cancelamento.tpEvento = TTpEvento::teCancelamento;
+    cancelamento.chNFe = chave;
+    cancelamento.dhEvento = QDateTime(QDate(2024, 5, 10), QTime(9, 0, 0));
+    cancelamento.detEvento.nProt = u"135240000012345"_s;
+    cancelamento.detEvento.xJust = u"Venda desfeita a pedido do cliente"_s;
+    nexo->EnviarEvento(3);
+
+    ASSERT_EQ(integrador.comandos.size(), 3) << nexo->log.join(u'\n').toStdString();
+    EXPECT_EQ(integrador.comandos[0].metodo, u"HNfeAutorizacaoLote12"_s);
+    EXPECT_EQ(integrador.comandos[1].metodo, u"HNfeConsulta2Soap12"_s);
+    EXPECT_EQ(integrador.comandos[2].metodo, u"HRecepcaoEvento"_s);
+    const QStringList daNota = {u"versaoDados=4.00"_s, u"NumeroNFCe="_s + chave,
+                                u"DataHoraNFCeGerado=20240510080102"_s, u"ValorNFCe="_s + valor};
+    for (const QString &parametro : daNota) {
+        EXPECT_TRUE(integrador.comandos[0].parametros.contains(parametro)) << parametro.toStdString();
+        EXPECT_TRUE(integrador.comandos[2].parametros.contains(parametro)) << parametro.toStdString();
+    }
+    EXPECT_TRUE(integrador.comandos[1].parametros.contains(u"versaoDados=4.00"_s));
+    EXPECT_FALSE(integrador.comandos[1].parametros.join(u'\n').contains(u"NumeroNFCe"_s));
 }
 
 TEST_F(AutorizacaoTest, QueryOfAKey)

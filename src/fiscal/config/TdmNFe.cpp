@@ -5,6 +5,7 @@
 #include "app/TDados.h"
 #include "dfe/conf/TCertificadosConf.h"
 #include "dfe/conf/TWebServicesConf.h"
+#include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "fiscal/config/TFormStatus.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
@@ -13,6 +14,7 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
+#include "platform/ini/IniFile.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 
@@ -120,11 +122,32 @@ void TdmNFe::ConfiguraNFe(const QString &Tipo)
     if (!parametros.existe)
         throw ENexoNFeException(u"Configure os parâmetros para emissão do NFe/NFCe!"_s);
     AplicarParametros(parametros.nfe, Tipo);
+    lerInstalacao();
+}
+
+void TdmNFe::lerInstalacao()
+{
+    const IniFile ini(m_dados.configIni());
+    const QDir pasta(m_dados.pastaPrograma());
+    const auto caminho = [&](const char *chave) {
+        const QString valor = ini.readString(u"NFe"_s, QString::fromLatin1(chave), QString()).trimmed();
+        return valor.isEmpty() ? valor : QDir::cleanPath(pasta.absoluteFilePath(valor));
+    };
+    const QString servicos = caminho("SERVICOS");
+    if (servicos != m_arquivoServicos) {
+        // The table is read again from the new file on the next request.
+        m_arquivoServicos = servicos;
+        m_nexoNFe->Configuracoes().Arquivos().setIniServicos(servicos);
+        m_nexoNFe->Configuracoes().WebServices().Params.clear();
+        m_nexoNFe->CarregarTabelaServicos(false);
+    }
+    m_nexoNFe->SSL()->setArquivoCA(caminho("CA"));
 }
 
 void TdmNFe::AplicarParametros(const ParametrosNFe &p, const QString &Tipo)
 {
-    // Every value is checked before the first one is applied: a bad row changes nothing.
+    // Every value is checked before the first one is applied, and the providers, which this build
+    // may refuse, go first: a bad row leaves the rest as it was.
     const int versaoNFe = ordinal(p.versaoNFe, "VERSAONFE", int(TVersaoDF::ve400));
     const int versaoQRCode = ordinal(p.versaoQRCode, "VERSAOQRCODE", int(TVersaoQrCode::veqr200));
     ordinal(p.tipoEmissao, "TIPO_EMISSAO", int(TSSLLib::libCustom));
@@ -139,6 +162,12 @@ void TdmNFe::AplicarParametros(const ParametrosNFe &p, const QString &Tipo)
 
     TConfiguracoesNFe &conf = m_nexoNFe->Configuracoes();
     TGeralConfNFe &geral = conf.Geral();
+    // The three providers decide; the preset of TIPO_EMISSAO would only be overwritten by them, and
+    // the tree derives it again from the three.
+    geral.setSSLCryptLib(cryptLib);
+    geral.setSSLHttpLib(httpLib);
+    geral.setSSLXmlSignLib(xmlSign);
+
     geral.CamposFatObrigatorios = false;
     geral.ExibirErroSchema = true;
     geral.setFormatoAlerta(p.formatoAlerta);
@@ -152,11 +181,6 @@ void TdmNFe::AplicarParametros(const ParametrosNFe &p, const QString &Tipo)
         geral.setCSC(p.token);
     }
 
-    // The three providers decide; the preset of TIPO_EMISSAO would only be overwritten by them, and
-    // the tree derives it again from the three.
-    geral.setSSLCryptLib(cryptLib);
-    geral.setSSLHttpLib(httpLib);
-    geral.setSSLXmlSignLib(xmlSign);
     // The authorities take TLS 1.2 and newer only: older protocols (and "any") mean TLS 1.2.
     if (sslTipo != TSSLType::LT_TLSv1_3)
         sslTipo = TSSLType::LT_TLSv1_2;
@@ -342,7 +366,8 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
 {
     TNotasFiscais &notas = m_nexoNFe->NotasFiscais();
     notas.Clear();
-    notas.LoadFromString(XML);
+    if (!notas.LoadFromString(XML))
+        throw ENexoNFeException(u"XML da nota não pôde ser lido para a reimpressão"_s);
 
     bool a4 = false;
     if (Tipo == u"NFe"_s) {
@@ -359,10 +384,19 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     TNexoDFeDANFeReport *danfe = m_nexoNFe->DANFE();
     if (!danfe)
         throw ENexoNFeException(u"Componente DANFE não associado."_s);
-    danfe->Cancelada = Situacao == u"3"_s || Situacao == u"C"_s;
+    const bool cancelada = Situacao == u"3"_s || Situacao == u"C"_s;
+    // The roll receipt has no cancelled form yet: it is refused rather than printed as a valid one.
+    if (cancelada && danfe == m_danfceBobina.get())
+        throw ENexoNFeException(u"Reimpressão de NFC-e cancelada na bobina não disponível"_s);
+    danfe->Cancelada = cancelada;
     danfe->vTribFed = vTribFed;
     danfe->vTribEst = vTribEst;
     danfe->vTribMun = vTribMun;
+    // The mark is this print's only: the next sale's receipt must not come out cancelled.
+    struct Desmarca {
+        TNexoDFeDANFeReport *danfe;
+        ~Desmarca() { danfe->Cancelada = false; }
+    } desmarca{danfe};
     notas.Imprimir();
     if ((Situacao == u"2"_s || Situacao == u"T"_s) && a4)
         notas.ImprimirPDF();

@@ -44,7 +44,10 @@ public:
     // The state's fiscal integrator, attached to the component for UF "CE".
     TNexoIntegrador &Integrador() { return *m_integrador; }
 
-    // Tipo "NFCe" or "NFe". Raises ENexoNFeException "Configure os parâmetros para emissão do
+    // Tipo "NFCe" or "NFe". The installation's own settings come from Config.ini, section [NFe]:
+    // SERVICOS, a file that replaces the built-in endpoint table, and CA, the chain (PEM) the
+    // authority's server certificate is checked against; relative names are in the program folder.
+    // Raises ENexoNFeException "Configure os parâmetros para emissão do
     // NFe/NFCe!" without a parameter row, and a message naming the column for a value that is no
     // valid choice. Passwords and the CSC go into the settings only, never into a log.
     void ConfiguraNFe(const QString &Tipo);
@@ -79,6 +82,7 @@ public:
 
 private:
     void NexoNFeStatusChange();
+    void lerInstalacao();
     void mostrarStatus(bool trabalhando, const QString &texto);
 
     TDados &m_dados;
@@ -91,6 +95,7 @@ private:
     QPointer<QObject> m_danfeA4;
     QPointer<QWidget> m_formStatus;
     QString m_pastaIntegrador;
+    QString m_arquivoServicos;
 };
 
 }  // namespace kivo

@@ -196,8 +196,9 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
     ASSERT_TRUE(nota.Autorizada());
     const QString xml = nota.XMLOriginal();
     const QString qrCode = nota.NFe().infNFeSupl.qrCode;
+    const QString protocolo = nota.NFe().procNFe.nProt;
     ASSERT_FALSE(qrCode.isEmpty());
-    dm->NexoNFe().NotasFiscais().Clear();
+    dm->NexoNFe().NotasFiscais().Clear();  // the reprint starts from the XML alone
 
     dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, Currency::fromInt(3), Currency::fromInt(1), Currency::fromInt(2));
     dm->PosPrinter().Desativar();
@@ -207,7 +208,7 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
     const std::vector<EscPosFaixa> faixas = EscPosInterpretador(opcoes).interpretar(capturado.readAll());
     const QString texto = EscPosTexto::gerar(faixas, opcoes.larguraPontos);
     EXPECT_TRUE(texto.contains(u"QR Code: "_s + qrCode)) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(nota.NFe().procNFe.nProt)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"KIVO PDV | (11) 4000-1234"_s)) << texto.toStdString();
     EXPECT_FALSE(dm->DANFCeBobina().Cancelada);
 

@@ -32,12 +32,13 @@ UPDATE EMPRESA SET PESQUISA_POR_CODBARRA = 'N', PESQUISA_POR_PARTE = 'S', SOM_PD
     ENVIAR_WHATSAPP = 'N', CAPA_CARNE = 'N', BLOQUEAR_CPF = 'N'
   WHERE CODIGO = 1;
 
-/* NFC-e in homologation (AMBIENTE 1; 0 is production) with a test CSC; OpenSSL and libxml2 for the
-   certificate, HTTPS and signature; scale labels with prefix 2 read by scale model 2. */
-INSERT INTO VENDAS_PARAMETROS (EMPRESA, TIPO_APLICATIVO, AMBIENTE, UF, IDTOKEN, TOKEN,
+/* NFC-e in homologation (AMBIENTE 1; 0 is production); OpenSSL and libxml2 for the certificate, HTTPS
+   and signature; scale labels with prefix 2 read by scale model 2. The CSC and the certificate are
+   secrets: scripts/run makes test ones for its demo database. */
+INSERT INTO VENDAS_PARAMETROS (EMPRESA, TIPO_APLICATIVO, AMBIENTE, UF, IDTOKEN,
     TIPO_EMISSAO, CRYPTLIB, HTTPLIB, XMLSIGN, CLIENTE_PADRAO, VENDEDOR_PADRAO,
     PREFIXO_BALANCA, MODELO_BALANCA, EMAILTLS)
-  VALUES (1, 'N', 1, 'SP', '000001', 'KIVODEMOCSCHOMOLOGACAO00000000000001',
+  VALUES (1, 'N', 1, 'SP', '000001',
     1, '1', '3', '4', 1, 1,
     '2', 2, 'N');
 

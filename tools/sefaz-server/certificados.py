@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Test certificates for the local tax-authority server, made with the openssl command.
 
-Usage: certificados.py FOLDER [PASSWORD]. Writes into FOLDER:
+Usage: certificados.py FOLDER [PASSWORD [NAME:CNPJ]]. Writes into FOLDER:
   ca.pem, ca.key            the test CA
   servidor.pem, servidor.key  the server (SAN IP:127.0.0.1, DNS:localhost)
   cliente.pfx / cliente.pem   the taxpayer: CN "LOJA TESTE:11222333000181", CNPJ also as ICP otherName
   outro.pfx                 another company: CN "OUTRA LOJA:99888777000161"
   vencido.pfx               the taxpayer's key with a certificate valid only in January 2020
   estranho.pfx              the taxpayer's key and name, issued by a CA the server does not know
+  loja.pfx / loja.pem       with NAME:CNPJ, a taxpayer of that name and CNPJ (a demo's company)
 Every PFX is protected by PASSWORD (default 1234). Nothing here is a real key: made fresh per run.
 """
 import os
@@ -96,7 +97,7 @@ def preparar(pasta, autoridades):
     return pasta
 
 
-def gerar(pasta, senha="1234"):
+def gerar(pasta, senha="1234", loja=None):
     pasta = preparar(pasta, (("ca", "AC KIVO TESTE"), ("ca-estranha", "AC DESCONHECIDA")))
     emitir(pasta, "servidor", "/CN=localhost", "00000000000000", "servidor", None)
     emitir(pasta, "cliente", "/CN=LOJA TESTE:11222333000181", "11222333000181", "cliente", senha)
@@ -105,10 +106,15 @@ def gerar(pasta, senha="1234"):
            "20200101000000Z", "20200131150000Z", chave="cliente")
     emitir(pasta, "estranho", "/CN=LOJA TESTE:11222333000181", "11222333000181", "cliente", senha,
            ca="ca-estranha", chave="cliente")
+    if loja:
+        cnpj = loja.rsplit(":", 1)[1]
+        if not (len(cnpj) == 14 and cnpj.isdigit()):
+            raise SystemExit("certificados.py: NAME:CNPJ needs the 14 digits of the CNPJ")
+        emitir(pasta, "loja", "/CN=" + loja, cnpj, "cliente", senha)
     for arquivo in os.listdir(pasta):
         if arquivo.endswith(".key") or arquivo.endswith(".pfx"):
             os.chmod(os.path.join(pasta, arquivo), 0o600)
 
 
 if __name__ == "__main__":
-    gerar(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "1234")
+    gerar(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "1234", sys.argv[3] if len(sys.argv) > 3 else None)

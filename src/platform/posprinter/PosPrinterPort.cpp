@@ -1,6 +1,7 @@
 #include "platform/posprinter/PosPrinterPort.h"
 
 #include "platform/posprinter/ENexoPosPrinterException.h"
+#include "platform/posprinter/PosCupsPort.h"
 #include "platform/posprinter/PosFilePort.h"
 #include "platform/posprinter/PosSerialPort.h"
 #include "platform/posprinter/PosTcpPort.h"
@@ -20,6 +21,8 @@ std::unique_ptr<PosPrinterPort> PosPrinterPort::criar(const QString &porta, int 
 
     if (nome.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
         return std::make_unique<PosTcpPort>(nome);
+    if (nome.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive))
+        return std::make_unique<PosCupsPort>(nome.mid(5));
     if (nome.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QString caminho = nome.mid(5);
         if (caminho.isEmpty())
@@ -41,7 +44,7 @@ std::unique_ptr<PosPrinterPort> PosPrinterPort::criar(const QString &porta, int 
     // Names of another system ("COM1", "LPT1", "RAW:printer") or a bare relative name.
     throw ENexoPosPrinterException(
         QStringLiteral("Porta da impressora não suportada: \"%1\" (use um dispositivo como /dev/usb/lp0 ou "
-                       "/dev/ttyS0, tcp:host:9100 ou file:arquivo)")
+                       "/dev/ttyS0, tcp:host:9100, cups:fila ou file:arquivo)")
             .arg(nome));
 }
 

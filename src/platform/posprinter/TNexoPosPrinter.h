@@ -19,7 +19,8 @@ class PosPrinterPort;
 //
 // Ports: "/dev/usb/lp0" or any absolute path (written as a file), "/dev/ttyS0",
 // "/dev/ttyUSB0", "/dev/ttyACM0", "/dev/pts/N" or a link to one (serial at Velocidade), "tcp:host:9100" or
-// "host:9100" (network), "file:name" (a file, also relative). The name is used as given.
+// "host:9100" (network), "cups:Queue" (a raw print queue of the system, through "lp"), "file:name" (a
+// file, also relative). The name is used as given.
 //
 // A print on an inactive printer opens the port for that print only and closes it after.
 class TNexoPosPrinter : public QObject {

@@ -1,0 +1,230 @@
+#include "DadosNFeTeste.h"
+#include "GuiTestApp.h"
+
+#include "FixturesNFe.h"
+#include "ServidorSefazTeste.h"
+
+#include "EscPosImagem.h"
+#include "EscPosInterpretador.h"
+#include "EscPosTexto.h"
+
+#include "nfe/model/TNFe.h"
+#include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
+#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNFeStatusServico.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "nfe/transmission/TWebServices.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kivo::test {
+namespace {
+
+using teste::PreencherNFCe;
+using teste::ServidorSefazTeste;
+
+const QString kCSC = u"CSC-TESTE-7Q2W9E4R1T6Y3U8I"_s;
+const QString kSenhaProxy = u"proxy-senha-3X7K"_s;
+
+QString lerTudo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The checkout as the demo sets it up: the company's parameter row names the certificate, the CSC
+// and the folders, the installation's Config.ini the endpoint table and the authority's chain.
+class TdmNFeSefazTest : public DadosNFeTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureGuiApplication();  // the receipt is drawn with the system's fonts
+        servidor = new ServidorSefazTeste;
+    }
+    static void TearDownTestSuite()
+    {
+        delete servidor;
+        servidor = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!servidor->Pronto())
+            GTEST_SKIP() << servidor->Falha().toStdString();
+        servidor->Limpar();
+
+        QString tabela = u"[NFCe_SP_H]\n"_s;
+        tabela += u"NfeStatusServico_4.00="_s + servidor->Url(u"ws/NFeStatusServico4.asmx"_s) + u'\n';
+        tabela += u"NfeAutorizacao_4.00="_s + servidor->Url(u"ws/NFeAutorizacao4.asmx"_s) + u'\n';
+        tabela += u"NFeRetAutorizacao_4.00="_s + servidor->Url(u"ws/NFeRetAutorizacao4.asmx"_s) + u'\n';
+        tabela += u"NfeConsultaProtocolo_4.00="_s + servidor->Url(u"ws/NFeConsultaProtocolo4.asmx"_s) + u'\n';
+        tabela += u"URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
+                  "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica\n"_s;
+        escrever(u"servicos.ini"_s, tabela);
+        escrever(u"Config.ini"_s, u"[NFe]\r\nSERVICOS=servicos.ini\r\nCA="_s + servidor->Arquivo(u"ca.pem"_s) + u"\r\n"_s);
+
+        // SSL_TIPO 1 names SSLv2: the connection is TLS 1.2 or newer all the same.
+        parametros(u"CAMINHO_CERTIFICADO = :C, SENHACERTIFICADO = :S, IDTOKEN = '1', TOKEN = :T, "
+                   "PROXY_USUARIO = 'caixa', PROXY_SENHA = :P, PATHSALVAR = :D, PATHNFE = :D, PATHSCHEMAS = NULL, "
+                   "AMBIENTE = 1, UF = 'SP', SSL_TIPO = 1, SALVARSOAP = 'S'"_s,
+                   {{u"C"_s, servidor->Arquivo(u"cliente.pfx"_s)},
+                    {u"S"_s, ServidorSefazTeste::Senha()},
+                    {u"T"_s, kCSC},
+                    {u"P"_s, kSenhaProxy},
+                    {u"D"_s, pasta.filePath(u"docs"_s)}});
+        dm->NexoNFe().OnGerarLog = [this](const QString &linha, bool &) { log << linha; };
+        dm->NexoNFe().OnPausar = [](unsigned) {};
+    }
+
+    void escrever(const QString &nome, const QString &texto)
+    {
+        QFile f(pasta.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+    }
+
+    // An NFC-e of the test store (the client certificate's company), unsigned.
+    NotaFiscal &nfce(int numero)
+    {
+        NotaFiscal &nota = dm->NexoNFe().NotasFiscais().Add();
+        PreencherNFCe(nota.NFe());
+        nota.NFe().Emit.CNPJCPF = u"11.222.333/0001-81"_s;
+        nota.NFe().signature = TSignature();
+        nota.NFe().infNFeSupl = TinfNFeSupl();
+        nota.NFe().infNFe.ID.clear();
+        nota.NFe().Ide.nNF = numero;
+        return nota;
+    }
+
+    // Every text the program wrote: its log lines and the files under the test's folder.
+    QString tudoQueFoiEscrito()
+    {
+        QString tudo = log.join(u'\n');
+        QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString arquivo = it.next();
+            if (!arquivo.endsWith(u"Config.ini"_s))
+                tudo += lerTudo(arquivo);
+        }
+        return tudo;
+    }
+
+    static inline ServidorSefazTeste *servidor = nullptr;
+    QStringList log;
+};
+
+// The configured component asks the status over mutual TLS; the secrets of the row are nowhere in
+// what it wrote.
+TEST_F(TdmNFeSefazTest, StatusServiceOverMutualTlsWithTheRowsSettings)
+{
+    dm->ConfiguraNFe(u"NFCe"_s);
+    TNFeStatusServico &statusServico = dm->NexoNFe().WebServices().StatusServico();
+    ASSERT_TRUE(statusServico.Executar()) << log.join(u'\n').toStdString();
+    EXPECT_EQ(statusServico.cStat, 107);
+
+    const QJsonArray pedidos = servidor->Pedidos();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos.first().toObject()[u"cliente"_s].toString(), u"commonName=LOJA TESTE:11222333000181"_s);
+    EXPECT_TRUE(status.contains(u"Verificando Status do servico..."_s));
+
+    const QString escrito = tudoQueFoiEscrito();
+    EXPECT_TRUE(escrito.contains(u"NFeStatusServico4"_s));  // the SOAP files were saved
+    EXPECT_FALSE(escrito.contains(kCSC));
+    EXPECT_FALSE(escrito.contains(kSenhaProxy));
+    EXPECT_FALSE(log.join(u'\n').contains(ServidorSefazTeste::Senha()));
+}
+
+// No certificate, an expired one, no CSC: the message, and nothing reaches the authority.
+TEST_F(TdmNFeSefazTest, BadCertificateOrCscSendsNothing)
+{
+    struct Caso {
+        const char *nome;
+        QString atribuicoes;
+        QString certificado;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"sem certificado", u"CAMINHO_CERTIFICADO = NULL"_s, {},
+         u"DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"_s},
+        {"vencido", u"CAMINHO_CERTIFICADO = :C"_s, u"vencido.pfx"_s, u"Data de Validade do Certificado já expirou: "_s},
+        {"sem CSC", u"TOKEN = NULL"_s, {}, u"CSC não informado"_s},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QVariantMap valores;
+        if (!c.certificado.isEmpty())
+            valores.insert(u"C"_s, servidor->Arquivo(c.certificado));
+        parametros(c.atribuicoes, valores);
+        TdmNFe novo(*dados, *configuracoes);
+        novo.NexoNFe().OnPausar = [](unsigned) {};
+        novo.ConfiguraNFe(u"NFCe"_s);
+        NotaFiscal &nota = novo.NexoNFe().NotasFiscais().Add();
+        PreencherNFCe(nota.NFe());
+        nota.NFe().Emit.CNPJCPF = u"11.222.333/0001-81"_s;
+        nota.NFe().signature = TSignature();
+        nota.NFe().infNFeSupl = TinfNFeSupl();
+        QString falha = u"(sem falha)"_s;
+        try {
+            novo.NexoNFe().Enviar(u"1"_s, false, true, false);
+        } catch (const ENexoDFeException &e) {
+            falha = e.mensagem();
+        }
+        EXPECT_TRUE(falha.contains(c.mensagem)) << falha.toStdString();
+        EXPECT_EQ(servidor->Pedidos().size(), 0);
+        SetUp();  // the row as the suite sets it
+    }
+}
+
+// An authorised NFC-e printed again from its stored XML on the roll: the captured bytes, read as
+// the printer would, carry the document's QR code, which decodes to its text from the picture.
+TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
+{
+    const QString porta = pasta.filePath(u"recibos.prn"_s);
+    terminal({{u"TIPOIMPRESSORA"_s, u"2"_s}, {u"MODELO"_s, u"EPSON"_s}, {u"PORTA"_s, u"file:"_s + porta},
+              {u"COLUNAS"_s, 48}, {u"PAGINA_CODIGO"_s, u"pc860"_s}});
+    dm->ConfiguraNFe(u"NFCe"_s);
+    NotaFiscal &nota = nfce(321);
+    ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
+    ASSERT_TRUE(nota.Autorizada());
+    const QString xml = nota.XMLOriginal();
+    const QString qrCode = nota.NFe().infNFeSupl.qrCode;
+    const QString protocolo = nota.NFe().procNFe.nProt;
+    ASSERT_FALSE(qrCode.isEmpty());
+    dm->NexoNFe().NotasFiscais().Clear();  // the reprint starts from the XML alone
+
+    dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, Currency::fromInt(3), Currency::fromInt(1), Currency::fromInt(2));
+    dm->PosPrinter().Desativar();
+    QFile capturado(porta);
+    ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+    EscPosInterpretador::Opcoes opcoes;
+    const std::vector<EscPosFaixa> faixas = EscPosInterpretador(opcoes).interpretar(capturado.readAll());
+    const QString texto = EscPosTexto::gerar(faixas, opcoes.larguraPontos);
+    EXPECT_TRUE(texto.contains(u"QR Code: "_s + qrCode)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"KIVO PDV | (11) 4000-1234"_s)) << texto.toStdString();
+    EXPECT_FALSE(dm->DANFCeBobina().Cancelada);
+
+    const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+    if (!zbarimg.isEmpty()) {
+        const QString png = pasta.filePath(u"recibo.png"_s);
+        ASSERT_TRUE(EscPosImagem::gerar(faixas, opcoes.larguraPontos).save(png));
+        QProcess leitor;
+        leitor.start(zbarimg, {u"--raw"_s, u"-q"_s, u"-Sdisable"_s, u"-Sqrcode.enable"_s, png});
+        ASSERT_TRUE(leitor.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(), qrCode);
+    }
+
+    // A cancelled note is never printed on the roll as if it were valid.
+    EXPECT_THROW(dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {}), ENexoNFeException);
+}
+
+}  // namespace
+}  // namespace kivo::test

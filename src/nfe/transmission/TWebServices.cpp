@@ -1,12 +1,20 @@
 #include "nfe/transmission/TWebServices.h"
 
+#include "dfe/validacao/Validacoes.h"
+#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/TAdministrarCSCNFCe.h"
+#include "nfe/transmission/TDistribuicaoDFe.h"
 #include "nfe/transmission/TNFeConsulta.h"
+#include "nfe/transmission/TNFeConsultaCadastro.h"
+#include "nfe/transmission/TNFeInutilizacao.h"
 #include "nfe/transmission/TNFeEnvEvento.h"
 #include "nfe/transmission/TNFeEnvioWebService.h"
 #include "nfe/transmission/TNFeRecepcao.h"
 #include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TNFeStatusServico.h"
 #include "nfe/transmission/TNexoNFe.h"
+
+using namespace Qt::StringLiterals;
 
 namespace kivo {
 
@@ -16,7 +24,11 @@ TWebServices::TWebServices(TNexoNFe *AOwner)
       m_retorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner->NotasFiscais())),
       m_consulta(std::make_unique<TNFeConsulta>(AOwner, AOwner->NotasFiscais())),
       m_envEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner->EventoNFe())),
-      m_envioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))
+      m_envioWebService(std::make_unique<TNFeEnvioWebService>(AOwner)),
+      m_inutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
+      m_consultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
+      m_distribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      m_administrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(AOwner))
 {
 }
 
@@ -46,6 +58,28 @@ bool TWebServices::Envia(const QString &ALote, bool ASincrono, bool AZipado)
 bool TWebServices::Envia(qint64 ALote, bool ASincrono, bool AZipado)
 {
     return Envia(QString::number(ALote), ASincrono, AZipado);
+}
+
+void TWebServices::Inutiliza(const QString &CNPJ, const QString &AJustificativa, int Ano, int Modelo, int Serie,
+                             int NumeroInicial, int NumeroFinal)
+{
+    const QString digitos = SomenteNumeros(CNPJ);
+    const bool valido = digitos.size() > 11 ? CNPJValido(digitos) : CPFValido(digitos);
+    if (!valido)
+        throw ENexoNFeException(u"CNPJ: "_s + digitos + u", inválido."_s);
+    TNFeInutilizacao &inutilizacao = *m_inutilizacao;
+    inutilizacao.CNPJ = digitos;
+    inutilizacao.Modelo = Modelo;
+    inutilizacao.Serie = Serie;
+    inutilizacao.Ano = Ano;
+    inutilizacao.NumeroInicial = NumeroInicial;
+    inutilizacao.NumeroFinal = NumeroFinal;
+    inutilizacao.setJustificativa(AJustificativa);
+    // A refused justification the log handler took: nothing is sent.
+    if (inutilizacao.Justificativa() != AJustificativa.trimmed())
+        return;
+    if (!inutilizacao.Executar())
+        m_nexoNFe->GerarException(inutilizacao.Msg());
 }
 
 }  // namespace kivo

@@ -67,6 +67,13 @@ void TWebServices::Inutiliza(const QString &CNPJ, const QString &AJustificativa,
     const bool valido = digitos.size() > 11 ? CNPJValido(digitos) : CPFValido(digitos);
     if (!valido)
         throw ENexoNFeException(u"CNPJ: "_s + digitos + u", inválido."_s);
+    // What the authority would refuse anyway is refused before anything is signed or sent.
+    if (Serie < 0 || Serie > 999)
+        throw ENexoNFeException(u"Série inválida: "_s + QString::number(Serie));
+    if (!((Ano >= 0 && Ano <= 99) || (Ano >= 2000 && Ano <= 2099)))
+        throw ENexoNFeException(u"Ano inválido: "_s + QString::number(Ano));
+    if (NumeroInicial < 1 || NumeroFinal > 999999999 || NumeroFinal < NumeroInicial)
+        throw ENexoNFeException(u"Faixa de numeração inválida: %1 a %2"_s.arg(NumeroInicial).arg(NumeroFinal));
     TNFeInutilizacao &inutilizacao = *m_inutilizacao;
     inutilizacao.CNPJ = digitos;
     inutilizacao.Modelo = Modelo;

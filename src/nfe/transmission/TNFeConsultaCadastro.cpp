@@ -96,7 +96,8 @@ void TNFeConsultaCadastro::DefinirServicoEAction()
 void TNFeConsultaCadastro::DefinirDadosMsg()
 {
     TConsCad consulta;
-    consulta.UF = UF;
+    // The layout takes the abbreviation in capitals only.
+    consulta.UF = UF.toUpper();
     consulta.IE = m_ie;
     consulta.CNPJ = m_cnpj;
     consulta.CPF = m_cpf;

@@ -1,8 +1,8 @@
 #include "nfe/transmission/TAdministrarCSCNFCe.h"
 
-#include "dfe/ENexoDFeException.h"
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/ws/TNexoIntegrador.h"
+#include "nfe/transmission/LeituraRetorno.h"
 #include "nfe/transmission/TAdmCSCNFCe.h"
 #include "nfe/transmission/TNexoNFe.h"
 
@@ -11,17 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kivo {
-
-namespace {
-
-QString mensagemDe(const std::exception &e)
-{
-    if (const auto *dfe = dynamic_cast<const ENexoDFeException *>(&e))
-        return dfe->mensagem();
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
 
 TAdministrarCSCNFCe::TAdministrarCSCNFCe(TNexoNFe *AOwner) : TNFeWebService(AOwner) { TAdministrarCSCNFCe::Clear(); }
 
@@ -167,7 +156,7 @@ void TAdministrarCSCNFCe::LevantarErro(const QString &Msg, const std::exception 
 {
     // An error may quote the answer (an answer without its result element): the message is made
     // here, without the codes, and the exception is not passed on whole.
-    TNFeWebService::LevantarErro(ocultar(E ? Msg + u"\r\n"_s + mensagemDe(*E) : Msg));
+    TNFeWebService::LevantarErro(ocultar(E ? Msg + u"\r\n"_s + MensagemDaExcecao(*E) : Msg));
 }
 
 QString TAdministrarCSCNFCe::TextoDoRetorno()

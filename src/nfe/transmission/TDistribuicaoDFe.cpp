@@ -4,6 +4,7 @@
 #include "dfe/tabelas/TpEvento.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "nfe/transmission/TDistDFeInt.h"
+#include "nfe/transmission/LeituraRetorno.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "platform/Clock.h"
 
@@ -14,11 +15,6 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 namespace {
-
-QString dataHora(const QDateTime &momento)
-{
-    return momento.isNull() ? QString() : momento.toString(u"dd/MM/yyyy HH:mm:ss"_s);
-}
 
 // A key of 44 letters and digits whose check digit, state, month and issuer check.
 bool chaveValida(const QString &chave)
@@ -174,7 +170,7 @@ QString TDistribuicaoDFe::TextoDoRetorno()
     const TRetDistDFeInt &r = *m_retDistDFeInt;
     return u"Versão Layout: %1 \r\n"_s.arg(r.versao) + u"Ambiente: %1 \r\n"_s.arg(TipoAmbienteParaTexto(r.tpAmb))
            + u"Versão Aplicativo: %1 \r\n"_s.arg(r.verAplic) + u"Status Código: %1 \r\n"_s.arg(r.cStat)
-           + u"Status Descrição: %1 \r\n"_s.arg(r.xMotivo) + u"Resposta: %1 \r\n"_s.arg(dataHora(r.dhResp))
+           + u"Status Descrição: %1 \r\n"_s.arg(r.xMotivo) + u"Resposta: %1 \r\n"_s.arg(DataHoraDoLog(r.dhResp))
            + u"Último NSU: %1 \r\n"_s.arg(r.ultNSU) + u"Máximo NSU: %1 \r\n"_s.arg(r.maxNSU);
 }
 

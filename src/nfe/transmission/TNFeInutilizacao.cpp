@@ -5,6 +5,7 @@
 #include "dfe/validacao/Validacoes.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/LeituraRetorno.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TRetInutNFe.h"
 #include "nfe/transmission/TinutNFe.h"
@@ -12,23 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace kivo {
-
-namespace {
-
-QString semDeclaracao(QString texto)
-{
-    texto = texto.trimmed();
-    if (texto.startsWith(u"<?xml"_s))
-        texto = texto.mid(texto.indexOf(u"?>"_s) + 2).trimmed();
-    return texto;
-}
-
-QString dataHora(const QDateTime &momento)
-{
-    return momento.isNull() ? QString() : momento.toString(u"dd/MM/yyyy HH:mm:ss"_s);
-}
-
-}  // namespace
 
 TNFeInutilizacao::TNFeInutilizacao(TNexoNFe *AOwner) : TNFeWebService(AOwner) { TNFeInutilizacao::Clear(); }
 
@@ -113,7 +97,7 @@ void TNFeInutilizacao::DefinirDadosMsg()
     const QString xml = pedido.GerarXML();
     ID = pedido.ID;
     AssinarDadosMsg(xml, u"inutNFe"_s, u"infInut"_s, u"Falha ao assinar Inutilização Nota Fiscal Eletrônica "_s);
-    FPDadosMsg = semDeclaracao(FPDadosMsg);
+    FPDadosMsg = SemDeclaracaoXml(FPDadosMsg);
 }
 
 void TNFeInutilizacao::PrepararIntegrador()
@@ -150,7 +134,7 @@ bool TNFeInutilizacao::TratarResposta()
     if (cStat == 102 || cStat == 563) {
         XML_ProcInutNFe = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\""_s + FPVersaoServico
                           + u"\" xmlns=\""_s + FPNexoNFe->GetNameSpaceURI() + u"\">"_s + FPDadosMsg
-                          + semDeclaracao(FPRetWS) + u"</ProcInutNFe>"_s;
+                          + SemDeclaracaoXml(FPRetWS) + u"</ProcInutNFe>"_s;
         TArquivosConfNFe &arquivos = FPConfiguracoesNFe->Arquivos();
         const QString pasta = arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : QString());
         const QString nome = PrefixoArquivo() + u"-procInutNFe.xml"_s;
@@ -166,7 +150,7 @@ QString TNFeInutilizacao::TextoDoRetorno()
     return u"Versão Layout: %1 \r\n"_s.arg(versao) + u"Ambiente: %1 \r\n"_s.arg(TipoAmbienteParaTexto(TpAmb))
            + u"Versão Aplicativo: %1 \r\n"_s.arg(verAplic) + u"Status Código: %1 \r\n"_s.arg(cStat)
            + u"Status Descrição: %1 \r\n"_s.arg(xMotivo) + u"UF: %1 \r\n"_s.arg(CodigoUFParaSigla(cUF))
-           + u"Recebimento: %1 \r\n"_s.arg(dataHora(dhRecbto));
+           + u"Recebimento: %1 \r\n"_s.arg(DataHoraDoLog(dhRecbto));
 }
 
 QString TNFeInutilizacao::PrefixoBase() { return SomenteNumeros(ID).trimmed(); }

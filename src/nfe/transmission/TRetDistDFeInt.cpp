@@ -198,13 +198,6 @@ QByteArray base64(const QString &texto)
     return *resultado;
 }
 
-QString mensagemDe(const std::exception &e)
-{
-    if (const auto *dfe = dynamic_cast<const ENexoDFeException *>(&e))
-        return dfe->mensagem();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 TRetDistDFeInt::TRetDistDFeInt(const QString &AtpDFe) : m_tpDFe(AtpDFe) {}
@@ -251,7 +244,7 @@ bool TRetDistDFeInt::LerXml(const QString &AXML)
                 lerDocumento(item, *zip);
             } catch (const std::exception &e) {
                 item.XML.clear();
-                item.Erro = u"NSU %1: %2"_s.arg(item.NSU, mensagemDe(e));
+                item.Erro = u"NSU %1: %2"_s.arg(item.NSU, MensagemDaExcecao(e));
             }
         }
     }

@@ -286,7 +286,6 @@ def doc_zip(documento):
 def distribuicao(pedido, passo):
     """The stored documents after ultNSU (at most 50), the one of an NSU, or those of a key: 138 or 137."""
     dist = pedido["mensagem"]
-    ns = {"n": NS_NFE}
     with TRAVA:
         documentos = sorted(DOCUMENTOS, key=lambda d: d["NSU"])
     maximo = max([d["NSU"] for d in documentos] or [0])
@@ -318,7 +317,6 @@ CSC = {}          # root of the CNPJ -> list of [idCsc, code, active]
 def administrar_csc(pedido, passo):
     """Lists the active codes (150), creates one (151) or revokes one (152) of the CNPJ root."""
     adm = pedido["mensagem"]
-    ns = {"n": NS_NFE}
     raiz = texto(adm, "n:raizCNPJ")
     ind_op = texto(adm, "n:indOp")
     tpamb = texto(adm, "n:tpAmb") or "2"

@@ -177,6 +177,41 @@ TEST(DescompactacaoTest, FormsTakenAndSizeBounded)
         EXPECT_EQ(mensagemDe([&] { DescompactarLimitado(dados, 1 << 20); }).toStdString(), "Dados compactados inválidos");
 }
 
+TEST(DistribuicaoLeituraTest, AnswerWithoutDocumentsAndAnExportEndorsement)
+{
+    TRetDistDFeInt vazio;
+    ASSERT_TRUE(vazio.LerXml(u"<retDistDFeInt xmlns=\""_s + ns + u"\" versao=\"1.01\"><tpAmb>2</tpAmb><cStat>137</cStat>"
+                             "<xMotivo>Nenhum documento localizado</xMotivo><ultNSU>000000000000010</ultNSU>"
+                             "<maxNSU>000000000000010</maxNSU></retDistDFeInt>"_s));
+    EXPECT_EQ(vazio.cStat, 137);
+    EXPECT_TRUE(vazio.docZip.isEmpty());
+    EXPECT_FALSE(vazio.LerXml(u"<outraResposta/>"_s));
+
+    const QString k = chave(31);
+    const QString item = u"<itensAverbados><dhEmbarque>2025-01-05T10:00:00-03:00</dhEmbarque><dhAverbacao>"
+                         "2025-01-06T10:00:00-03:00</dhAverbacao><nDue>25BR0000000001</nDue><nItem>%1</nItem>"
+                         "<nItemDue>%1</nItemDue><qItem>%2</qItem><motAlteracao>1</motAlteracao></itensAverbados>"_s;
+    const QString averbacao = u"<procEventoNFe xmlns=\""_s + ns + u"\" versao=\"1.00\"><evento><infEvento Id=\"ID790700"_s
+                              + k + u"01\"><tpEvento>790700</tpEvento><chNFe>"_s + k
+                              + u"</chNFe><detEvento versao=\"1.00\"><descEvento>Averbacao para Exportacao</descEvento>"_s
+                              + item.arg(1).arg(10) + item.arg(2).arg(20)
+                              + u"</detEvento></infEvento></evento><retEventoNFe><infEvento><cStat>135</cStat>"
+                                "</infEvento></retEventoNFe></procEventoNFe>"_s;
+    TRetDistDFeInt ret;
+    ASSERT_TRUE(ret.LerXml(u"<retDistDFeInt versao=\"1.01\"><cStat>138</cStat><loteDistDFeInt><docZip NSU=\"000000000000011\" "
+                           "schema=\"procEventoNFe_v1.00.xsd\">"_s
+                           + QString::fromLatin1(CompactarGzip(averbacao.toUtf8()).toBase64())
+                           + u"</docZip></loteDistDFeInt></retDistDFeInt>"_s));
+    ASSERT_EQ(ret.docZip.size(), 1);
+    const TprocEvento &evento = ret.docZip[0].procEvento;
+    EXPECT_EQ(evento.tpEvento, TTpEvento::teAverbacaoExportacao);
+    ASSERT_EQ(evento.detEvento.itensAverbados.size(), 2);
+    EXPECT_EQ(evento.detEvento.itensAverbados[0].qItem, 10);
+    EXPECT_EQ(evento.detEvento.itensAverbados[1].nItem, 2);
+    EXPECT_EQ(evento.detEvento.itensAverbados[1].nDue.toStdString(), "25BR0000000001");
+    EXPECT_EQ(evento.RetinfEvento.cStat, 135);
+}
+
 // ---- against the local tax-authority server ----------------------------------------------------
 
 class DistribuicaoSefazTest : public SuiteComServidor {

@@ -118,6 +118,29 @@ TEST_F(SatIntegrador, SemRespostaEsperaOPisoDe25Segundos)
     EXPECT_TRUE(QDir(integrador.PastaInput()).isEmpty());
 }
 
+// A request that carries a secret inside an encoded envelope (the CSC of the NFC-e administration)
+// leaves its parameters and its answer out of the log, for that exchange only.
+TEST_F(SatIntegrador, DadosOcultosFicamForaDoLog)
+{
+    iniciar(QString(), false);
+    QStringList linhas;
+    integrador.OnGravarLog = [&linhas](const QString &linha, bool &tratado) {
+        linhas << linha;
+        tratado = true;
+    };
+    integrador.Clear();
+    integrador.NomeMetodo = u"NfeStatusServico2Soap12"_s;
+    integrador.setParametro(u"dados"_s, u"PGNvZGlnb0NzYz5TRUdSRURPPC9jb2RpZ29Dc2M+"_s);
+    integrador.OcultarDados = true;
+    EXPECT_ANY_THROW(integrador.Enviar(true));
+    const QString texto = linhas.join(u'\n');
+    EXPECT_TRUE(texto.contains(u", Dados: ********"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"PGNvZGlnb0NzYz5TRUdSRURPPC9jb2RpZ29Dc2M+"_s));
+    EXPECT_TRUE(ambiente.arquivosCom("PGNvZGlnb0NzYz5TRUdSRURPPC9jb2RpZ29Dc2M+").isEmpty());
+    integrador.Clear();
+    EXPECT_FALSE(integrador.OcultarDados);
+}
+
 TEST_F(SatIntegrador, VendaNuncaEhEscritaDuasVezes)
 {
     iniciar(QString(), false);

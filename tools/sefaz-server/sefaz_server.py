@@ -15,7 +15,10 @@ Prints the port on the first line of its output, then serves until killed.
 
 Control (same port, same TLS, paths starting with "/_"):
   POST /_roteiro  {"servico": "NFeAutorizacao4", "passos": [STEP, ...]}  queues answers for a service
-  POST /_limpar   forgets the script and the record
+  POST /_limpar   forgets the script, the record and every stored note, document and CSC
+  POST /_documentos {"documentos": [{"NSU": 12, "schema": "resNFe_v1.01.xsd", "xml": "..."}, ...]}
+                  documents the distribution hands out (gzip + Base64); "docZip" instead of "xml" is sent
+                  as it is, "NSUTexto" instead of the 15-digit NSU
   GET  /_pedidos  the record: a JSON list of {caminho, servico, acao, contentType, cabecalhos, corpo,
                   cliente, assinatura, schema, zip}
 A STEP is used once, in order, by the next request to the service:
@@ -31,6 +34,11 @@ A STEP is used once, in order, by the next request to the service:
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
   {"itens": {"2": 573}, "inverter": true} (events) the status of the n-th event; the items in reverse order
   {"cStatLote": 489, "xMotivoLote": "..."} (events) the batch refused
+  {"estabelecimentos": 3}                (registry query) that many establishments, 112
+  {"maxNSU": 900}                        (distribution) the highest NSU the answer announces
+Inutilisation echoes the request's fields (102; a step's cStat 563 the duplicate range). The CSC
+service keeps the codes of each CNPJ root: indOp 1 lists the active ones (150, or 153 for none), 2
+creates one (151), 3 revokes the one whose id and code match (152, else 462).
 Notes it authorises are kept: the same key again is answered 204 (same digest) or 539, the protocol
 query finds them (100) or answers 217, and an asynchronous batch's protocols wait for its receipt.
 
@@ -227,6 +235,135 @@ def recepcao_evento(pedido, passo):
                "".join(itens) if cstat_lote == "128" else ""))
 
 
+def inutilizacao(pedido, passo):
+    """Echoes the request's fields into retInutNFe: 102, or the status of the step (563...)."""
+    inut = pedido["mensagem"]
+    inf = inut.find("n:infInut", {"n": NS_NFE}) if inut is not None else None
+    cstat = str(passo.get("cStat", 102))
+    motivo = passo.get("xMotivo", {"102": "Inutilizacao de numero homologado",
+                                   "563": "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de "
+                                          "inutilizacao"}.get(cstat, "Rejeicao"))
+    if pedido["assinatura"] == "falhou":
+        cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
+    documento = "CPF" if texto(inf, "n:CPF") else "CNPJ"
+    nprot = novo_nprot() if cstat == "102" else ""
+    return ('<retInutNFe versao="4.00" xmlns="%s"><infInut Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
+            '<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>%s</cUF><ano>%s</ano><%s>%s</%s><mod>%s</mod>'
+            '<serie>%s</serie><nNFIni>%s</nNFIni><nNFFin>%s</nNFFin><dhRecbto>%s</dhRecbto>%s</infInut>'
+            '</retInutNFe>'
+            % (NS_NFE, nprot or novo_nprot(), texto(inf, "n:tpAmb") or "2", VER_APLIC, cstat, escape(motivo),
+               texto(inf, "n:cUF"), texto(inf, "n:ano"), documento, escape(texto(inf, "n:" + documento)), documento,
+               texto(inf, "n:mod"), texto(inf, "n:serie"), texto(inf, "n:nNFIni"), texto(inf, "n:nNFFin"), agora(),
+               "<nProt>%s</nProt>" % nprot if nprot else ""))
+
+
+def consulta_cadastro(pedido, passo):
+    """One establishment (111), or as many as the step's "estabelecimentos" (112 when more than one)."""
+    inf = pedido["mensagem"].find("n:infCons", {"n": NS_NFE}) if pedido["mensagem"] is not None else None
+    uf = texto(inf, "n:UF")
+    ident = next(((t, texto(inf, "n:" + t)) for t in ("IE", "CNPJ", "CPF") if texto(inf, "n:" + t)), ("CPF", ""))
+    quantos = int(passo.get("estabelecimentos", 1))
+    cstat = str(passo.get("cStat", 112 if quantos > 1 else 111))
+    motivo = passo.get("xMotivo", {"111": "Consulta cadastro com uma ocorrencia",
+                                   "112": "Consulta cadastro com mais de uma ocorrencia"}.get(cstat, "Rejeicao"))
+    registros = []
+    if cstat in ("111", "112"):
+        for n in range(1, quantos + 1):
+            registros.append(
+                '<infCad><IE>%s</IE><CNPJ>%s</CNPJ><UF>%s</UF><cSit>1</cSit><indCredNFe>1</indCredNFe>'
+                '<indCredCTe>4</indCredCTe><xNome>CONTRIBUINTE TESTE %d LTDA</xNome><xFant>LOJA %d</xFant>'
+                '<xRegApur>NORMAL - REGIME PERIODICO DE APURACAO</xRegApur><CNAE>4711302</CNAE>'
+                '<dIniAtiv>2010-03-0%d</dIniAtiv><dUltSit>2020-01-0%d</dUltSit><ender><xLgr>RUA DAS FLORES</xLgr>'
+                '<nro>%d</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><CEP>1001000</CEP>'
+                '</ender></infCad>'
+                % (passo.get("IE", "11122233344%d" % n), passo.get("CNPJ", "112223330001%02d" % n), uf, n, n, n, n,
+                   100 * n))
+    return ('<retConsCad versao="2.00" xmlns="%s"><infCons><verAplic>%s</verAplic><cStat>%s</cStat>'
+            '<xMotivo>%s</xMotivo><UF>%s</UF><%s>%s</%s><dhCons>%s</dhCons><cUF>35</cUF>%s</infCons></retConsCad>'
+            % (NS_NFE, VER_APLIC, cstat, escape(motivo), escape(uf), ident[0], escape(ident[1]), ident[0], agora(),
+               "".join(registros)))
+
+
+DOCUMENTOS = []  # documents of the distribution: {"NSU": int, "schema": ..., "xml": ... or "docZip": ...}
+
+
+def doc_zip(documento):
+    if "docZip" in documento:
+        conteudo = documento["docZip"]
+    else:
+        conteudo = base64.b64encode(gzip.compress(documento["xml"].encode("utf-8"))).decode("ascii")
+    return '<docZip NSU="%s" schema="%s">%s</docZip>' % (
+        documento.get("NSUTexto", str(documento["NSU"]).zfill(15)), escape(documento["schema"]), conteudo)
+
+
+def distribuicao(pedido, passo):
+    """The stored documents after ultNSU (at most 50), the one of an NSU, or those of a key: 138 or 137."""
+    dist = pedido["mensagem"]
+    with TRAVA:
+        documentos = sorted(DOCUMENTOS, key=lambda d: d["NSU"])
+    maximo = max([d["NSU"] for d in documentos] or [0])
+    ult = texto(dist, "n:distNSU/n:ultNSU")
+    nsu = texto(dist, "n:consNSU/n:NSU")
+    chave = texto(dist, "n:consChNFe/n:chNFe")
+    if nsu:
+        achados = [d for d in documentos if d["NSU"] == int(nsu)]
+        ultimo = int(nsu)
+    elif chave:
+        achados = [d for d in documentos if chave in d.get("xml", "")]
+        ultimo = maximo
+    else:
+        achados = [d for d in documentos if d["NSU"] > int(ult or "0")][:50]
+        ultimo = achados[-1]["NSU"] if achados else int(ult or "0")
+    cstat = str(passo.get("cStat", 138 if achados else 137))
+    motivo = passo.get("xMotivo", {"137": "Nenhum documento localizado",
+                                   "138": "Documento(s) localizado(s)"}.get(cstat, "Rejeicao"))
+    lote = "<loteDistDFeInt>%s</loteDistDFeInt>" % "".join(doc_zip(d) for d in achados) if cstat == "138" else ""
+    return ('<retDistDFeInt versao="1.01" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
+            '<xMotivo>%s</xMotivo><dhResp>%s</dhResp><ultNSU>%s</ultNSU><maxNSU>%s</maxNSU>%s</retDistDFeInt>'
+            % (NS_NFE, texto(dist, "n:tpAmb") or "2", VER_APLIC, cstat, escape(motivo), agora(),
+               str(ultimo).zfill(15), str(passo.get("maxNSU", maximo)).zfill(15), lote))
+
+
+CSC = {}          # root of the CNPJ -> list of [idCsc, code, active]
+
+
+def administrar_csc(pedido, passo):
+    """Lists the active codes (150), creates one (151) or revokes one (152) of the CNPJ root."""
+    adm = pedido["mensagem"]
+    raiz = texto(adm, "n:raizCNPJ")
+    ind_op = texto(adm, "n:indOp")
+    tpamb = texto(adm, "n:tpAmb") or "2"
+    dados = ""
+    with TRAVA:
+        codigos = CSC.setdefault(raiz, [])
+        if ind_op == "1":
+            ativos = [c for c in codigos if c[2]]
+            cstat, motivo = ("150", "Consulta CSC realizada") if ativos else ("153", "Nenhum CSC ativo")
+            dados = "".join("<dadosCsc><idCsc>%06d</idCsc><codigoCsc>%s</codigoCsc></dadosCsc>" % (c[0], c[1])
+                            for c in ativos)
+        elif ind_op == "2":
+            novo = [len(codigos) + 1, base64.b32encode(os.urandom(20)).decode("ascii")[:32], True]
+            codigos.append(novo)
+            cstat, motivo = "151", "Novo CSC gerado"
+            dados = "<dadosCsc><idCsc>%06d</idCsc><codigoCsc>%s</codigoCsc></dadosCsc>" % (novo[0], novo[1])
+        elif ind_op == "3":
+            id_csc = int(texto(adm, "n:dadosCsc/n:idCsc") or "0")
+            codigo = texto(adm, "n:dadosCsc/n:codigoCsc")
+            alvo = next((c for c in codigos if c[0] == id_csc and c[1] == codigo and c[2]), None)
+            if alvo:
+                alvo[2] = False
+                cstat, motivo = "152", "CSC revogado"
+            else:
+                cstat, motivo = "462", "Rejeicao: CSC inexistente ou ja revogado"
+        else:
+            cstat, motivo = "225", "Rejeicao: Falha no Schema XML"
+    if "cStat" in passo:
+        cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", "Rejeicao")
+    return ('<retAdmCscNFCe versao="1.00" xmlns="%s"><tpAmb>%s</tpAmb><indOp>%s</indOp><cStat>%s</cStat>'
+            '<xMotivo>%s</xMotivo>%s</retAdmCscNFCe>'
+            % (NS_NFE, tpamb, escape(ind_op), cstat, escape(motivo), dados))
+
+
 # service name -> (answer builder, schema file of the request message)
 SERVICOS = {
     "NFeStatusServico4": (status_servico, "consStatServ_v4.00.xsd"),
@@ -234,7 +371,13 @@ SERVICOS = {
     "NFeRetAutorizacao4": (retorno_autorizacao, "consReciNFe_v4.00.xsd"),
     "NFeConsultaProtocolo4": (consulta_protocolo, "consSitNFe_v4.00.xsd"),
     "NFeRecepcaoEvento4": (recepcao_evento, "envEvento_v1.00.xsd"),
+    "NFeInutilizacao4": (inutilizacao, "inutNFe_v4.00.xsd"),
+    "CadConsultaCadastro4": (consulta_cadastro, "consCad_v2.00.xsd"),
+    "NFeDistribuicaoDFe": (distribuicao, "distDFeInt_v1.01.xsd"),
+    "CscNFCe": (administrar_csc, ""),
 }
+# The result element of services that do not answer in nfeResultMsg.
+RESULTADO = {"CscNFCe": "admCscNFCeResult"}
 
 
 # ---- checks ---------------------------------------------------------------------------------
@@ -243,6 +386,7 @@ def verificar_assinaturas(mensagem_xml):
     """'ausente', 'ok' or 'falhou': every signed NFe and evento checked by xmlsec1 against the CA."""
     documentos = [(d, "infNFe") for d in re.findall(r"<NFe[\s>].*?</NFe>", mensagem_xml, re.S)]
     documentos += [(d, "infEvento") for d in re.findall(r"<evento[\s>].*?</evento>", mensagem_xml, re.S)]
+    documentos += [(d, "infInut") for d in re.findall(r"<inutNFe[\s>].*?</inutNFe>", mensagem_xml, re.S)]
     documentos = [(d, i) for d, i in documentos if "<Signature" in d]
     if not documentos:
         return "ausente"
@@ -285,10 +429,11 @@ def servico_do_pedido(acao, caminho):
 
 
 def envelope(resultado, servico):
+    elemento = RESULTADO.get(servico, "nfeResultMsg")
     return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="%s" '
             'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">'
-            '<soap:Body><nfeResultMsg xmlns="http://www.portalfiscal.inf.br/nfe/wsdl/%s">%s</nfeResultMsg>'
-            '</soap:Body></soap:Envelope>' % (NS_SOAP12, servico, resultado))
+            '<soap:Body><%s xmlns="http://www.portalfiscal.inf.br/nfe/wsdl/%s">%s</%s>'
+            '</soap:Body></soap:Envelope>' % (NS_SOAP12, elemento, servico, resultado, elemento))
 
 
 def falha_soap(texto_falha):
@@ -372,6 +517,9 @@ class Pedido(http.server.BaseHTTPRequestHandler):
                 dados = raiz.find(".//{%s}Body" % NS_SOAP12)
                 dados = dados[0] if dados is not None and len(dados) else None
                 mensagem = dados[0] if dados is not None and len(dados) else None
+                # A message wrapped once more (distribution; registry query of MT).
+                while mensagem is not None and mensagem.tag.endswith("}nfeDadosMsg") and len(mensagem):
+                    mensagem = mensagem[0]
                 inicio = re.search(r"<nfeDadosMsg[^>]*>", texto_corpo)
                 fim = texto_corpo.rfind("</nfeDadosMsg>")
                 mensagem_xml = texto_corpo[inicio.end():fim] if inicio and fim > 0 else ""
@@ -397,6 +545,10 @@ class Pedido(http.server.BaseHTTPRequestHandler):
                 PEDIDOS.clear()
                 AUTORIZADAS.clear()
                 LOTES.clear()
+                DOCUMENTOS.clear()
+                CSC.clear()
+            elif self.path == "/_documentos":
+                DOCUMENTOS.extend(json.loads(corpo or b"{}").get("documentos", []))
             else:
                 return self.responder(404, "{}", "application/json")
         self.responder(200, "{}", "application/json")

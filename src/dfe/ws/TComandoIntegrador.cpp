@@ -59,7 +59,8 @@ bool TComandoIntegrador::metodoQueEmite(const QString &nome)
 
 void TComandoIntegrador::backup(const QString &nomeArquivo, const QString &texto)
 {
-    if (PastaBackup.isEmpty())
+    // An exchange that carries a secret in an encoded envelope keeps no copy.
+    if (PastaBackup.isEmpty() || (m_dono != nullptr && m_dono->OcultarDados))
         return;
     const QString pasta = comSeparador(PastaBackup) + Agora().toString(u"yyyyMMdd"_s) + u'/';
     QDir().mkpath(pasta);
@@ -155,7 +156,7 @@ QString TComandoIntegrador::EnviaComando(int numeroSessao, const QString &Nome, 
         throw EComandoIntegradorException(u"Sem Resposta do Integrador"_s);
     }
     backup(Nome + u"-resposta-"_s + sessao + u".xml"_s, resposta);
-    m_dono->DoLog(u"RespostaIntegrador: "_s + resposta);
+    m_dono->DoLog(u"RespostaIntegrador: "_s + (m_dono->OcultarDados ? MascaraSegredos::Mascara() : resposta));
     Resposta = resposta;
     IntegradorResposta.LerResposta(resposta);
     if (IntegradorResposta.Codigo == u"EE")

@@ -41,6 +41,7 @@ void TNexoIntegrador::Clear()
     NomeMetodo.clear();
     NomeComponente.clear();
     Parametros.clear();
+    OcultarDados = false;
 }
 
 void TNexoIntegrador::setParametro(const QString &nome, const QString &valor)
@@ -115,7 +116,8 @@ QString TNexoIntegrador::Enviar(bool AdicionarNumeroSessao)
     }
     const QString pedido = GerarXML();
     const QString nome = NomeMetodo + u'-' + m_comando.Agora().toString(u"yyyyMMddhhmmss"_s);
-    DoLog(u"Sessão: "_s + QString::number(NumeroSessao) + u", Dados: "_s + MascaraSegredos::Parametros(pedido, ParametrosSecretos()));
+    DoLog(u"Sessão: "_s + QString::number(NumeroSessao) + u", Dados: "_s
+          + (OcultarDados ? MascaraSegredos::Mascara() : MascaraSegredos::Parametros(pedido, ParametrosSecretos())));
     QString resposta;
     try {
         resposta = m_comando.EnviaComando(NumeroSessao, nome, pedido);
@@ -123,7 +125,8 @@ QString TNexoIntegrador::Enviar(bool AdicionarNumeroSessao)
         DoLog(u"EComandoIntegradorException: "_s + e.mensagem());
         throw;
     }
-    DoLog(u"Sessão: "_s + QString::number(NumeroSessao) + u", Resposta: "_s + resposta);
+    DoLog(u"Sessão: "_s + QString::number(NumeroSessao) + u", Resposta: "_s
+          + (OcultarDados ? MascaraSegredos::Mascara() : resposta));
     if (resposta.isEmpty()) {
         const QString erro = m_comando.Erro.isEmpty() ? u"Sem resposta do Integrador"_s : m_comando.Erro;
         DoLog(u"EIntegradorException: "_s + erro);

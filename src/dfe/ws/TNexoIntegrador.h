@@ -36,6 +36,9 @@ public:
     int NumeroSessao = 0;
     QString NomeMetodo;
     QString NomeComponente;
+    // The request's parameters and the answer are left out of the log for this exchange: they carry
+    // a secret inside an encoded envelope (a CSC). Cleared by Clear().
+    bool OcultarDados = false;
     QString ArqLOG;
     std::function<void(const QString &linha, bool &tratado)> OnGravarLog;
     std::function<void(int &numeroSessao)> OnGetNumeroSessao;

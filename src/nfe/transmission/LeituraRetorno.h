@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
+
 namespace kivo {
 
 class TNexoXmlNode;
@@ -16,5 +18,11 @@ int InteiroDoFilho(const TNexoXmlNode *no, const QString &nome);
 QDateTime DataHoraDoFilho(const TNexoXmlNode *no, const QString &nome);
 // "1" production, anything else homologation.
 TTipoAmbiente AmbienteDoTexto(const QString &codigo);
+
+// Texts the web-service clients share: a moment of an answer in their log lines ("DD/MM/YYYY
+// hh:nn:ss", empty for none), a message without its XML declaration, an exception's text.
+QString DataHoraDoLog(const QDateTime &momento);
+QString SemDeclaracaoXml(QString texto);
+QString MensagemDaExcecao(const std::exception &e);
 
 }  // namespace kivo

@@ -9,8 +9,9 @@
 #include "nfe/model/FusoHorario.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TEventoNFe.h"
-#include "nfe/transmission/TNotasFiscais.h"
+#include "nfe/transmission/LeituraRetorno.h"
 #include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,14 +47,6 @@ QStringList eventos(const QString &texto)
         inicio = texto.indexOf(u"<evento "_s, fim);
     }
     return pedacos;
-}
-
-QString semDeclaracao(QString texto)
-{
-    texto = texto.trimmed();
-    if (texto.startsWith(u"<?xml"_s))
-        texto = texto.mid(texto.indexOf(u"?>"_s) + 2).trimmed();
-    return texto;
 }
 
 }  // namespace
@@ -147,7 +140,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
     for (const QString &pedaco : pedacos) {
         try {
             // A declaration the signer puts in front would land inside the SOAP body.
-            m_assinados << semDeclaracao(ssl->Assinar(pedaco, u"evento"_s, u"infEvento"_s));
+            m_assinados << SemDeclaracaoXml(ssl->Assinar(pedaco, u"evento"_s, u"infEvento"_s));
         } catch (const std::exception &erro) {
             const auto *dfe = dynamic_cast<const ENexoDFeException *>(&erro);
             Falhar(u"Falha ao assinar o Envio de Evento \r\n"_s + (dfe ? dfe->mensagem() : QString::fromUtf8(erro.what())));

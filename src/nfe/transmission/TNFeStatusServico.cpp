@@ -5,6 +5,7 @@
 #include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/model/FusoHorario.h"
 #include "nfe/transmission/TConsStatServ.h"
+#include "nfe/transmission/LeituraRetorno.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TRetConsStatServ.h"
 #include "platform/Clock.h"
@@ -26,11 +27,6 @@ bool estadoComHorarioDeVerao(const QString &sigla)
 }
 
 QDateTime relogio(const QDateTime &momento) { return QDateTime(momento.date(), momento.time(), Qt::UTC); }
-
-QString dataHora(const QDateTime &momento)
-{
-    return momento.isNull() ? QString() : momento.toString(u"dd/MM/yyyy HH:mm:ss"_s);
-}
 
 }  // namespace
 
@@ -134,8 +130,8 @@ QString TNFeStatusServico::TextoDoRetorno()
     return u"Versão Layout: %1 \r\n"_s.arg(versao) + u"Ambiente: %1\r\n"_s.arg(TipoAmbienteParaTexto(tpAmb))
            + u"Versão Aplicativo: %1 \r\n"_s.arg(verAplic) + u"Status Código: %1\r\n"_s.arg(cStat)
            + u"Status Descrição: %1\r\n"_s.arg(xMotivo) + u"UF: %1\r\n"_s.arg(CodigoUFParaSigla(cUF))
-           + u"Recebimento: %1\r\n"_s.arg(dataHora(dhRecbto)) + u"Tempo Médio: %1\r\n"_s.arg(TMed)
-           + u"Retorno: %1\r\n"_s.arg(dataHora(dhRetorno)) + u"Observação: %1\r\n"_s.arg(xObs);
+           + u"Recebimento: %1\r\n"_s.arg(DataHoraDoLog(dhRecbto)) + u"Tempo Médio: %1\r\n"_s.arg(TMed)
+           + u"Retorno: %1\r\n"_s.arg(DataHoraDoLog(dhRetorno)) + u"Observação: %1\r\n"_s.arg(xObs);
 }
 
 QString TNFeStatusServico::TextoDoErro(const std::exception &E)

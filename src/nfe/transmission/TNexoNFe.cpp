@@ -8,6 +8,8 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TAdministrarCSCNFCe.h"
+#include "nfe/transmission/TDistribuicaoDFe.h"
 #include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNFeEnvEvento.h"
 #include "nfe/transmission/TNFeConsulta.h"
@@ -16,6 +18,7 @@
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
+#include "nfe/transmission/TinutNFe.h"
 #include "platform/Clock.h"
 #include "platform/money/Currency.h"
 
@@ -67,6 +70,7 @@ TNexoNFe::TNexoNFe(QObject *AOwner) : TNexoDFe(AOwner)
     m_notasFiscais = std::make_unique<TNotasFiscais>(this);
     m_cartaCorrecao = std::make_unique<TEventoNFe>();
     m_eventoNFe = std::make_unique<TEventoNFe>();
+    m_inutNFe = std::make_unique<TinutNFe>();
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
@@ -74,6 +78,7 @@ TNexoNFe::~TNexoNFe()
 {
     setDANFE(nullptr);
     m_webServices.reset();
+    m_inutNFe.reset();
     m_eventoNFe.reset();
     m_cartaCorrecao.reset();
     m_notasFiscais.reset();
@@ -270,6 +275,57 @@ bool TNexoNFe::EnviarCartaCorrecao(qint64 idLote)
         evento.tpEvento = TTpEvento::teCCe;
     }
     return EnviarEvento(idLote);
+}
+
+bool TNexoNFe::Inutilizar(const QString &ACNPJ, const QString &AJustificativa, int AAno, int ASerie, int ANumInicial,
+                          int ANumFinal)
+{
+    WebServices().Inutiliza(ACNPJ, AJustificativa, AAno, Configuracoes().Geral().ModeloDFCodigo(), ASerie, ANumInicial,
+                            ANumFinal);
+    return true;
+}
+
+bool TNexoNFe::AdministrarCSC(const QString &ARaizCNPJ, TIndOperacao AIndOP, int AIdCSC, const QString &ACodigoCSC)
+{
+    TAdministrarCSCNFCe &servico = WebServices().AdministrarCSCNFCe();
+    servico.RaizCNPJ = ARaizCNPJ;
+    servico.indOP = AIndOP;
+    servico.idCsc = AIdCSC;
+    servico.codigoCsc = ACodigoCSC;
+    const bool resultado = servico.Executar();
+    if (!resultado)
+        GerarException(servico.Msg());
+    return resultado;
+}
+
+bool TNexoNFe::DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                               const QString &AchNFe)
+{
+    TDistribuicaoDFe &servico = WebServices().DistribuicaoDFe();
+    servico.cUFAutor = AcUFAutor;
+    servico.CNPJCPF = ACNPJCPF;
+    servico.ultNSU = AultNSU;
+    servico.NSU = ANSU;
+    servico.chNFe = AchNFe;
+    const bool resultado = servico.Executar();
+    if (!resultado)
+        GerarException(servico.Msg());
+    return resultado;
+}
+
+bool TNexoNFe::DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU)
+{
+    return DistribuicaoDFe(AcUFAutor, ACNPJCPF, AultNSU, QString(), QString());
+}
+
+bool TNexoNFe::DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU)
+{
+    return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), ANSU, QString());
+}
+
+bool TNexoNFe::DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe)
+{
+    return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), QString(), AchNFe);
 }
 
 void TNexoNFe::SetStatus(TStatusNexoNFe stNewStatus)

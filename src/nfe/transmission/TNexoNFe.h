@@ -19,6 +19,7 @@ class TEventoNFe;
 class TNexoDFeDANFeReport;
 class TNotasFiscais;
 class TWebServices;
+class TinutNFe;
 
 // The component through which the program issues NF-e (model 55) and NFC-e (model 65): the NF-e
 // settings, the batch of notes, the web-service clients, the link to one printout, the status of the
@@ -35,6 +36,8 @@ public:
     TEventoNFe &EventoNFe() { return *m_eventoNFe; }
     // Correction letters prepared apart from the main event batch.
     TEventoNFe &CartaCorrecao() { return *m_cartaCorrecao; }
+    // A number-range inutilisation read back from a saved request or processed document.
+    TinutNFe &InutNFe() { return *m_inutNFe; }
 
     // The linked printout (not owned); the link is kept both ways and dropped when the printout goes.
     TNexoDFeDANFeReport *DANFE() const;
@@ -55,6 +58,18 @@ public:
     bool Cancelamento(const QString &AJustificativa, qint64 ALote = 0);
     // The correction letters of CartaCorrecao, sent as the event batch.
     bool EnviarCartaCorrecao(qint64 idLote);
+    // Voids a range of numbers of the configured model; every failure raises.
+    bool Inutilizar(const QString &ACNPJ, const QString &AJustificativa, int AAno, int ASerie, int ANumInicial,
+                    int ANumFinal);
+    // Lists, creates or revokes the company's CSC codes; a refusal raises the authority's text.
+    bool AdministrarCSC(const QString &ARaizCNPJ, TIndOperacao AIndOP, int AIdCSC, const QString &ACodigoCSC);
+    // Documents of the national distribution: after the last NSU, one NSU, or one key. A refusal
+    // raises the authority's text.
+    bool DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                         const QString &AchNFe);
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe);
 
     // The pause between attempts; the program's thread sleeps unless a test puts its own here.
     std::function<void(unsigned milissegundos)> OnPausar;
@@ -118,6 +133,7 @@ private:
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
     std::unique_ptr<TEventoNFe> m_cartaCorrecao;
     std::unique_ptr<TEventoNFe> m_eventoNFe;
+    std::unique_ptr<TinutNFe> m_inutNFe;
     std::unique_ptr<TWebServices> m_webServices;
     QPointer<QObject> m_danfe;
     TStatusNexoNFe m_status = TStatusNexoNFe::stIdle;

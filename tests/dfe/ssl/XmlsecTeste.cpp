@@ -22,7 +22,8 @@ QString nfeParaAssinar()
            "</infNFe>\n</NFe>"_s;
 }
 
-bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, const QString &trustedPem)
+bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, const QString &trustedPem,
+                    const QString &elementoAssinado)
 {
     const QString xmlsec = QStandardPaths::findExecutable(u"xmlsec1"_s);
     if (xmlsec.isEmpty()) {
@@ -36,7 +37,7 @@ bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, co
         return false;
     f.write(xml.toUtf8());
     f.close();
-    QStringList args{u"--verify"_s, u"--id-attr:Id"_s, u"infNFe"_s};
+    QStringList args{u"--verify"_s, u"--id-attr:Id"_s, elementoAssinado};
     if (trustedPem.isEmpty())
         args << u"--insecure"_s << u"--enabled-key-data"_s << u"x509"_s;
     else

@@ -10,7 +10,9 @@ QString nfeParaAssinar();
 
 // Verifies an NF-e-shaped signed text with the xmlsec1 command (the independent XML-DSig engine):
 // against trustedPem when given, else trusting the certificate in KeyInfo. Writes into pasta; the
-// command's messages go to saida. A missing xmlsec1 fails the running test.
-bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, const QString &trustedPem = QString());
+// command's messages go to saida. A missing xmlsec1 fails the running test. elementoAssinado names
+// the element whose Id attribute the reference points at.
+bool xmlsecVerifica(const QString &xml, const QString &pasta, QString &saida, const QString &trustedPem = QString(),
+                    const QString &elementoAssinado = QStringLiteral("infNFe"));
 
 }  // namespace kivo::teste

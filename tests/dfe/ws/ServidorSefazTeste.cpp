@@ -98,6 +98,11 @@ void ServidorSefazTeste::Roteiro(const QString &servico, const QString &passosJs
 
 void ServidorSefazTeste::Limpar() { controle(u"POST"_s, u"_limpar"_s, "{}"); }
 
+void ServidorSefazTeste::Documentos(const QString &documentosJson)
+{
+    controle(u"POST"_s, u"_documentos"_s, (u"{\"documentos\": "_s + documentosJson + u'}').toUtf8());
+}
+
 QJsonArray ServidorSefazTeste::Pedidos()
 {
     return QJsonDocument::fromJson(controle(u"GET"_s, u"_pedidos"_s, QByteArray())).array();

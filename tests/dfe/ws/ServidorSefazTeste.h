@@ -29,6 +29,8 @@ public:
 
     void Roteiro(const QString &servico, const QString &passosJson);
     void Limpar();
+    // Documents the distribution service hands out: a JSON list of {"NSU", "schema", "xml"|"docZip"}.
+    void Documentos(const QString &documentosJson);
     QJsonArray Pedidos();
 
 private:

@@ -30,7 +30,19 @@ TSchemaNFe schemaDoEvento(TTpEvento tipo)
     case teManifDestCiencia: return TSchemaNFe::schManifDestCiencia;
     case teManifDestDesconhecimento: return TSchemaNFe::schManifDestDesconhecimento;
     case teManifDestOperNaoRealizada: return TSchemaNFe::schManifDestOperNaoRealizada;
-    default: return TSchemaNFe::schErro;  // details this program does not write
+    case teEPECNFe: return TSchemaNFe::schEnvEPEC;
+    case tePedProrrog1: return TSchemaNFe::schPedProrrog1;
+    case tePedProrrog2: return TSchemaNFe::schPedProrrog2;
+    case teCanPedProrrog1: return TSchemaNFe::schCanPedProrrog1;
+    case teCanPedProrrog2: return TSchemaNFe::schCanPedProrrog2;
+    case teComprEntregaNFe: return TSchemaNFe::schCompEntrega;
+    case teCancComprEntregaNFe: return TSchemaNFe::schCancCompEntrega;
+    case teAtorInteressadoNFe: return TSchemaNFe::schAtorInteressadoNFe;
+    case teInsucessoEntregaNFe: return TSchemaNFe::schInsucessoEntregaNFe;
+    case teCancInsucessoEntregaNFe: return TSchemaNFe::schCancInsucessoEntregaNFe;
+    case teConcFinanceira: return TSchemaNFe::schConcFinanceira;
+    case teCancConcFinanceira: return TSchemaNFe::schCancConcFinanceira;
+    default: return TSchemaNFe::schErro;
     }
 }
 

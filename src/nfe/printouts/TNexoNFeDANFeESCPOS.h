@@ -2,12 +2,13 @@
 
 #include "nfe/printouts/TNexoNFeDANFCEClass.h"
 
+#include "platform/posprinter/TNexoPosPrinter.h"
+
 #include <QPointer>
 #include <QStringList>
 
 namespace kivo {
 
-class TNexoPosPrinter;
 class TEventoNFe;
 struct InutilizacaoImpressa;
 struct TInfEventoCollectionItem;
@@ -16,6 +17,7 @@ struct TInfEventoCollectionItem;
 // call with the printout's copies; also the receipts of a note's events, of a number-range
 // cancellation and free text.
 class TNexoNFeDANFeESCPOS : public TNexoNFeDANFCEClass {
+    Q_OBJECT
 public:
     explicit TNexoNFeDANFeESCPOS(QObject *AOwner = nullptr) : TNexoNFeDANFCEClass(AOwner) {}
 

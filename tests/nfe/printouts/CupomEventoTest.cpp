@@ -1,4 +1,4 @@
-#include "CupomRoloTeste.h"
+#include "ImpressaoTeste.h"
 #include "ImpressaoQt.h"
 #include "nfe/printouts/InutilizacaoImpressa.h"
 #include "nfe/printouts/TextoImpressao.h"
@@ -60,16 +60,6 @@ struct CupomEvento : ::testing::Test {
         return e;
     }
 };
-
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -163,6 +153,7 @@ TEST_F(CupomEvento, Inutilizacao)
     const QString texto = textoDoCupom(bytes, 42);
     EXPECT_TRUE(texto.contains(u"CNPJ: 06.157.250/0001-16"_s)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(u"INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"_s));
+    EXPECT_TRUE(desenharPNG(bytes, 42, pastaSaida() + u"inutilizacao-42.png"_s));
 }
 
 TEST_F(CupomEvento, RelatorioLivreComVias)
@@ -173,6 +164,7 @@ TEST_F(CupomEvento, RelatorioLivreComVias)
     EXPECT_TRUE(pos.Buffer().isEmpty());
     // Without a cut the receipt ends feeding the lines between receipts.
     EXPECT_TRUE(lerArquivo(bytes).endsWith("Total: 10,00\n\x1b\x64\x05"));
+    EXPECT_TRUE(desenharPNG(bytes, 42, pastaSaida() + u"relatorio-42.png"_s));
 }
 
 // Every refusal comes before anything is printed, with the message the operator sees.

@@ -1,4 +1,4 @@
-#include "CupomRoloTeste.h"
+#include "ImpressaoTeste.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNexoNFe.h"

@@ -1,4 +1,4 @@
-#include "CupomRoloTeste.h"
+#include "ImpressaoTeste.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "FixturesNFe.h"
+#include "ImpressaoTeste.h"
 #include "PdfTools.h"
 #include "nfe/printouts/TDFeReportFortes.h"
 #include "nfe/printouts/TNexoNFeDANFCeFortesA4.h"
@@ -21,16 +21,6 @@ using kivo::test::flattened;
 namespace {
 
 const QString chave = u"35240506157250000116650010000001231123456706"_s;
-
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
 
 struct DANFCeA4 : ::testing::Test {
     TNexoNFeDANFCeFortesA4 danfe;

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the roll receipt tests share: a POS printer writing to a file, the receipt viewer and zbarimg.
+// What the printout tests share: a POS printer writing to a file, the receipt viewer, zbarimg, and
+// the message of a refusal.
 
 #include "FixturesNFe.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <exception>
+#include <functional>
 
 namespace kivo::teste {
 
@@ -45,13 +49,32 @@ inline void configurarImpressora(TNexoPosPrinter &pos, int colunas, const QStrin
     pos.setPorta(QStringLiteral("file:") + arquivo);
 }
 
-// The receipt's bytes as the viewer draws them; the text of the PNG's QR codes, one a line.
-inline QString lerQRCodes(const QString &bytes, int colunas, const QString &png)
+// The receipt's bytes drawn by the viewer into a PNG a person can look at.
+inline bool desenharPNG(const QString &bytes, int colunas, const QString &png)
 {
+    QFile::remove(png);
     rodar(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
           {QStringLiteral("--colunas"), QString::number(colunas), QStringLiteral("--pagina"), QStringLiteral("860"),
            QStringLiteral("--png"), png, bytes});
+    return QFile::exists(png);
+}
+
+// The text of the QR codes on the receipt's PNG, one a line.
+inline QString lerQRCodes(const QString &bytes, int colunas, const QString &png)
+{
+    desenharPNG(bytes, colunas, png);
     return rodar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png});
+}
+
+// The message of what the action raised; empty when it raised nothing.
+inline QString mensagemDe(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 inline QString textoDoCupom(const QString &bytes, int colunas)

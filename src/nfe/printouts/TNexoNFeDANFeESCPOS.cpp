@@ -1,10 +1,12 @@
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 
 #include "nfe/model/TNFe.h"
+#include "nfe/printouts/InutilizacaoImpressa.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 
@@ -23,6 +25,28 @@ namespace {
 QString dataHora(const QDateTime &valor) { return valor.toString(u"dd/MM/yyyy HH:mm:ss"_s); }
 
 QString comQuebras(const QString &texto) { return QString(texto).replace(u';', u"\r\n"_s); }
+
+// Bytes a QR code holds in byte mode at error level L, versions 1 to 40: the mode and level the
+// receipt's code is printed in (a web address is never alphanumeric-only).
+constexpr int capacidadeBytesL[40] = {
+    17,   32,   53,   78,   106,  134,  154,  192,  230,  271,  321,  367,  425,  458,
+    520,  586,  644,  718,  792,  858,  929,  1003, 1091, 1171, 1273, 1367, 1465, 1528,
+    1628, 1732, 1840, 1952, 2068, 2188, 2303, 2431, 2563, 2699, 2809, 2953,
+};
+
+// Height (and width) in dots of the printed QR code; 0 when it holds more than any version.
+int alturaQRCode(const QString &conteudo, int modulo)
+{
+    const qsizetype bytes = conteudo.toUtf8().size();
+    for (int v = 0; v < 40; ++v)
+        if (bytes <= capacidadeBytesL[v])
+            return (17 + 4 * (v + 1)) * qBound(1, modulo, 16);
+    return 0;
+}
+
+// Page-mode regions: the left half of the roll holds the logo or the QR code, the rest the text.
+constexpr int larguraMetade = 270;
+constexpr int larguraTexto = 325;
 
 }  // namespace
 
@@ -58,9 +82,27 @@ void TNexoNFeDANFeESCPOS::ImprimirDANFE(TNFe *NFE)
     TNexoPosPrinter &pos = impressora();
     TNFe &nfe = documento(NFE);
     pos.Ativar();
-    // A receipt that failed halfway must not leave its lines for the next one.
-    pos.Buffer() = MontarDANFCe(nfe);
-    pos.Imprimir(QString(), false, true, true, NumCopias());
+    imprimir(MontarDANFCe(nfe));
+}
+
+void TNexoNFeDANFeESCPOS::imprimir(const QStringList &linhas, bool pulaLinha, int copias)
+{
+    // The buffer gets this receipt only: a receipt that failed halfway leaves nothing behind.
+    TNexoPosPrinter &pos = impressora();
+    pos.Buffer() = linhas;
+    pos.Imprimir(QString(), pulaLinha, true, true, copias < 0 ? NumCopias() : copias);
+}
+
+int TNexoNFeDANFeESCPOS::larguraRegiaoTexto() const
+{
+    // A region past the paper's edge would lose its ends of lines.
+    return qMin(larguraTexto, impressora().LarguraPontos() - larguraMetade);
+}
+
+bool TNexoNFeDANFeESCPOS::ModoPaginaDisponivel() const
+{
+    const TNexoPosPrinter &pos = impressora();
+    return SuportaCondensado && pos.Colunas() > 47 && !pos.TagsNaoSuportadas().contains(u"<mp>"_s);
 }
 
 void TNexoNFeDANFeESCPOS::ImprimirDANFEResumido(TNFe *NFE)
@@ -128,10 +170,9 @@ QString TNexoNFeDANFeESCPOS::consumidor(const TNFe &nfe, int w) const
     return linhas.join(u"\r\n"_s);
 }
 
-QString TNexoNFeDANFeESCPOS::identificacao(const TNFe &nfe, int w) const
+QString TNexoNFeDANFeESCPOS::identificacao(const TNFe &nfe, int w, const QString &sep) const
 {
     const QString C = condensado();
-    const QString sep = u" "_s;
     const QString numero = FormatarNumeroDocumento ? Zeros(nfe.Ide.nNF, 9) : QString::number(nfe.Ide.nNF);
     const QString protocolo = nfe.procNFe.nProt.trimmed();
     QString linha = u"NFC-e nº "_s + numero + u" Série "_s + Zeros(nfe.Ide.serie, 3) + sep + dataHora(nfe.Ide.dEmi)
@@ -157,6 +198,102 @@ QString TNexoNFeDANFeESCPOS::conteudoQRCode(const TNFe &nfe) const
                                    nfe.Total.ICMSTot.vICMS, nfe.signature.DigestValue, nfe.infNFe.Versao);
 }
 
+void TNexoNFeDANFeESCPOS::cabecalho(const TNFe &nfe, QStringList &b) const
+{
+    const TNexoPosPrinter &pos = impressora();
+    const int W = largura();
+    const QString C = condensado();
+    const TEmit &emitente = nfe.Emit;
+    const TEnder &end = emitente.EnderEmit;
+    const QString ie = FormatarIE(emitente.IE, end.UF);
+    const QString logo = pos.ValidaLogoBmp(Logo) ? u"<bmp>"_s + Logo.trimmed() + u"</bmp>"_s : u"</lf></logo>"_s;
+    const bool fantasia = ImprimeNomeFantasia && !emitente.xFant.trimmed().isEmpty();
+
+    if (ModoPaginaDisponivel() && ImprimeLogoLateral) {
+        const int H = W / 2;
+        QString endereco = end.xLgr.trimmed();
+        if (!end.nro.trimmed().isEmpty())
+            endereco += u", "_s + end.nro.trimmed();
+        endereco += u' ';
+        if (!end.xCpl.trimmed().isEmpty())
+            endereco += end.xCpl.trimmed() + u' ';
+        if (!end.xBairro.trimmed().isEmpty())
+            endereco += end.xBairro.trimmed() + u' ';
+        endereco += end.xMun.trimmed() + u'-' + end.UF.trimmed() + u' ';
+        if (!end.fone.trimmed().isEmpty())
+            endereco += u"<n>"_s + FormatarFone(end.fone) + u"</n>"_s;
+        QString T = C;
+        if (fantasia)
+            T += Quebrar(u"<n>"_s + emitente.xFant.trimmed() + u" </n>"_s, H);
+        T += Quebrar(u"<n>"_s + emitente.xNome + u"</n>"_s + u" CNPJ:"_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" IE:"_s
+                         + ie,
+                     H)
+             + u"\r\n"_s;
+        T += Quebrar(endereco.trimmed(), H);
+        const int altura = qMax(pos.CalcularAlturaTexto(int(T.split(u"\r\n"_s).size())), 250);
+        b << u"</zera><mp>"_s + pos.ConfigurarRegiaoModoPagina(0, 0, altura, larguraMetade);
+        b << logo;
+        b << pos.ConfigurarRegiaoModoPagina(larguraMetade, 0, altura, larguraRegiaoTexto()) + T + u"</mp>"_s;
+        return;
+    }
+
+    b << u"</zera></ce>"_s + logo;
+    if (fantasia)
+        b << u"</ce>"_s + C + u"<n>"_s + emitente.xFant.trimmed() + u"</n>"_s;
+    b << u"</ce>"_s + C
+             + Quebrar(u"CNPJ: "_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" <n>"_s + emitente.xNome + u"</n>"_s, W);
+    b << C
+             + Quebrar(end.xLgr.trimmed() + u", "_s + end.nro.trimmed() + u" "_s + end.xCpl.trimmed() + u" "_s
+                           + end.xBairro.trimmed() + u" "_s + end.xMun.trimmed() + u"-"_s + end.UF.trimmed() + u" "_s
+                           + FormatarCEP(end.CEP),
+                       W);
+    if (end.fone.trimmed().isEmpty())
+        b << u"</ce></fn>"_s + C + u"I.E.: "_s + ie;
+    else
+        b << u"</ce></fn>"_s + C + Quebrar(u"Fone:<n>"_s + FormatarFone(end.fone) + u"</n> I.E.:"_s + ie, W);
+}
+
+QString TNexoNFeDANFeESCPOS::informacoesFiscais(const TNFe &nfe) const
+{
+    const QString C = condensado();
+    QStringList fiscal;
+    if (!nfe.InfAdic.infAdFisco.trimmed().isEmpty())
+        fiscal << C + comQuebras(nfe.InfAdic.infAdFisco.trimmed());
+    if (!nfe.procNFe.xMsg.trimmed().isEmpty())
+        fiscal << C + nfe.procNFe.xMsg.trimmed();
+    return fiscal.join(u"\r\n"_s);
+}
+
+QString TNexoNFeDANFeESCPOS::qrCode(const QString &conteudo) const
+{
+    return u"<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode_largura>"_s
+           + QString::number(impressora().ConfigQRCode().LarguraModulo) + u"</qrcode_largura><qrcode>"_s + conteudo
+           + u"</qrcode>"_s;
+}
+
+void TNexoNFeDANFeESCPOS::qrCodeComTextos(const TNFe &nfe, QStringList &b) const
+{
+    const QString C = condensado();
+    b << u"</fn></linha_simples>"_s;
+    b << u"</ce>Consulta via leitor de QR Code"_s;
+    b << qrCode(conteudoQRCode(nfe));
+    b << C + u"Protocolo de Autorização"_s;
+    b << C + nfe.procNFe.nProt.trimmed() + u' '
+             + (nfe.procNFe.dhRecbto.isValid() ? dataHora(nfe.procNFe.dhRecbto) : QString()) + u"</fn>"_s;
+    b << u"</linha_simples>"_s;
+}
+
+void TNexoNFeDANFeESCPOS::rodape(QStringList &b) const
+{
+    const int W = largura();
+    const QString C = condensado();
+    if (!Sistema.isEmpty())
+        b << u"</ce>"_s + C + Quebrar(Sistema, W);
+    if (!Site.isEmpty())
+        b << u"</ce>"_s + C + Quebrar(Site, W);
+    b << (impressora().CortaPapel() ? u"</corte>"_s : u"</pular_linhas>"_s);
+}
+
 QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
 {
     const TNexoPosPrinter &pos = impressora();
@@ -164,24 +301,7 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
     const QString C = condensado();
     QStringList b;
 
-    // Issuer.
-    const TEmit &emitente = nfe.Emit;
-    const TEnder &end = emitente.EnderEmit;
-    b << u"</zera></ce>"_s
-             + (pos.ValidaLogoBmp(Logo) ? u"<bmp>"_s + Logo + u"</bmp>"_s : u"</lf></logo>"_s);
-    if (ImprimeNomeFantasia && !emitente.xFant.trimmed().isEmpty())
-        b << u"</ce>"_s + C + u"<n>"_s + emitente.xFant.trimmed() + u"</n>"_s;
-    b << u"</ce>"_s + C + Quebrar(u"CNPJ: "_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" <n>"_s + emitente.xNome + u"</n>"_s, W);
-    b << C
-             + Quebrar(end.xLgr.trimmed() + u", "_s + end.nro.trimmed() + u" "_s + end.xCpl.trimmed() + u" "_s
-                           + end.xBairro.trimmed() + u" "_s + end.xMun.trimmed() + u"-"_s + end.UF.trimmed() + u" "_s
-                           + FormatarCEP(end.CEP),
-                       W);
-    if (end.fone.trimmed().isEmpty())
-        b << u"</ce></fn>"_s + C + u"I.E.: "_s + emitente.IE;
-    else
-        b << u"</ce></fn>"_s + C
-                 + Quebrar(u"Fone:<n>"_s + FormatarFone(end.fone) + u"</n> I.E.:"_s + emitente.IE, W);
+    cabecalho(nfe, b);
 
     // Title and notices.
     b << u"</ce>"_s + C + u"<n>"_s + Quebrar(u"Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica"_s, W)
@@ -282,22 +402,35 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
     b << u"</ce>"_s + C + Quebrar(url, W);
     b << u"</ce>"_s + C + Quebrar(EmBlocos(nfe.infNFe.ID), W);
 
-    // Consumer, identification, fiscal information, notices and the QR code, one below the other.
+    // Consumer, identification, fiscal information and notices: beside the QR code when the
+    // printer has page mode and the code fits its half of the paper, else one below the other.
     const QString qr = conteudoQRCode(nfe);
-    b << consumidor(nfe, W);
-    b << identificacao(nfe, W);
-    QStringList fiscal;
-    if (!nfe.InfAdic.infAdFisco.trimmed().isEmpty())
-        fiscal << C + comQuebras(nfe.InfAdic.infAdFisco.trimmed());
-    if (!nfe.procNFe.xMsg.trimmed().isEmpty())
-        fiscal << C + nfe.procNFe.xMsg.trimmed();
-    if (!fiscal.join(QString()).trimmed().isEmpty())
-        b << fiscal.join(u"\r\n"_s);
-    if (const QString a = avisos(nfe, u' '); !a.trimmed().isEmpty())
-        b << a;
-    b << u"<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode_largura>"_s
-             + QString::number(pos.ConfigQRCode().LarguraModulo) + u"</qrcode_largura><qrcode>"_s + qr
-             + u"</qrcode>"_s;
+    int alturaQR = 0;
+    if (ModoPaginaDisponivel() && ImprimeQRCodeLateral) {
+        // The alphanumeric estimate is short of the real code for a web address: the larger one.
+        alturaQR = qMax(pos.CalcularAlturaQRCodeAlfaNumM(qr), alturaQRCode(qr, pos.ConfigQRCode().LarguraModulo));
+    }
+    if (alturaQR > 0 && alturaQR <= larguraMetade) {
+        const int H = W / 2;
+        QStringList partes{consumidor(nfe, H), identificacao(nfe, H, u"\r\n"_s), informacoesFiscais(nfe),
+                           avisos(nfe, QChar())};
+        partes.removeAll(QString());
+        const QString T = u"\r\n"_s + partes.join(u"\r\n"_s);
+        const int altura = qMax(pos.CalcularAlturaTexto(int(T.split(u"\r\n"_s).size())), alturaQR);
+        // The code is as wide as it is high: centred in its half.
+        const int esquerda = (larguraMetade - alturaQR) / 2;
+        b << u" "_s;
+        b << u"<mp>"_s + pos.ConfigurarRegiaoModoPagina(esquerda, 0, altura, larguraMetade - esquerda) + qrCode(qr);
+        b << pos.ConfigurarRegiaoModoPagina(larguraMetade, 0, altura, larguraRegiaoTexto()) + T + u"</mp>"_s;
+    } else {
+        b << consumidor(nfe, W);
+        b << identificacao(nfe, W, u" "_s);
+        if (const QString fiscal = informacoesFiscais(nfe); !fiscal.trimmed().isEmpty())
+            b << fiscal;
+        if (const QString a = avisos(nfe, u' '); !a.trimmed().isEmpty())
+            b << a;
+        b << qrCode(qr);
+    }
 
     // Observations and approximate taxes.
     if (ImprimeInfContr)
@@ -317,13 +450,157 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
             b << C + Quebrar(u"Tributos Totais Incidentes(Lei Federal 12.741/12): R$ %1"_s.arg(Moeda(tot.vTotTrib)), W);
     }
 
-    // Footer.
-    if (!Sistema.isEmpty())
-        b << u"</ce>"_s + C + Quebrar(Sistema, W);
-    if (!Site.isEmpty())
-        b << u"</ce>"_s + C + Quebrar(Site, W);
-    b << (pos.CortaPapel() ? u"</corte>"_s : u"</pular_linhas>"_s);
+    rodape(b);
     return b;
+}
+
+namespace {
+
+QString chaveDe(const TNFe &nfe) { return QString(nfe.infNFe.ID).remove(u"NFe"_s); }
+
+QString chaveDoEvento(const TInfEventoCollectionItem &evento)
+{
+    return evento.InfEvento.chNFe.trimmed().isEmpty() ? evento.RetInfEvento.chNFe.trimmed()
+                                                      : evento.InfEvento.chNFe.trimmed();
+}
+
+}  // namespace
+
+void TNexoNFeDANFeESCPOS::ImprimirEVENTO(TNFe *NFE) { ImprimirDANFECancelado(NFE); }
+
+void TNexoNFeDANFeESCPOS::ImprimirDANFECancelado(TNFe *NFE)
+{
+    TNexoNFe *nexo = NexoNFe();
+    const TEventoNFe *lote = nexo == nullptr ? nullptr : &nexo->EventoNFe();
+    TNFe *nfe = NFE;
+    if (nfe == nullptr) {
+        if (nexo == nullptr)
+            throw std::runtime_error("Componente NexoNFe não atribuído");
+        TNotasFiscais &notas = nexo->NotasFiscais();
+        if (notas.Count() == 0)
+            throw std::runtime_error("XML da NFe não informado, obrigatório para o modelo ESCPOS");
+        // The note of the batch's first event, found by its key: the batch's order says nothing.
+        nfe = &notas.Items(0).NFe();
+        if (lote != nullptr && lote->Evento.Count() > 0) {
+            const QString chave = chaveDoEvento(lote->Evento.Items(0));
+            nfe = nullptr;
+            for (int i = 0; i < notas.Count() && nfe == nullptr; ++i)
+                if (chaveDe(notas.Items(i).NFe()) == chave)
+                    nfe = &notas.Items(i).NFe();
+            if (nfe == nullptr)
+                throw std::runtime_error("XML da NFe não informado, obrigatório para o modelo ESCPOS");
+        }
+    }
+    if (lote == nullptr)
+        throw std::runtime_error("Arquivo de Evento não informado!");
+    TNexoPosPrinter &pos = impressora();
+
+    const TInfEventoCollectionItem *evento = nullptr;
+    for (int i = 0; i < int(lote->Evento.Count()) && evento == nullptr; ++i)
+        if (chaveDoEvento(lote->Evento.Items(i)) == chaveDe(*nfe))
+            evento = &lote->Evento.Items(i);
+    pos.Ativar();
+    imprimir(MontarEvento(*nfe, evento));
+}
+
+QStringList TNexoNFeDANFeESCPOS::MontarEvento(const TNFe &nfe, const TInfEventoCollectionItem *evento)
+{
+    const QString C = condensado();
+    QStringList b;
+    cabecalho(nfe, b);
+    if (evento != nullptr) {
+        const TInfEvento &inf = evento->InfEvento;
+        const TRetInfEvento &ret = evento->RetInfEvento;
+        const QString numero = FormatarNumeroDocumento ? Zeros(nfe.Ide.nNF, 9) : QString::number(nfe.Ide.nNF);
+        b << u"</fn></ce><n>Nota Fiscal para Consumidor Final</n>"_s;
+        b << u"Número: "_s + numero + u" Série: "_s + Zeros(nfe.Ide.serie, 3);
+        b << u"Emissão: "_s + dataHora(nfe.Ide.dEmi) + u"</n>"_s;
+        if (nfe.Total.ICMSTot.vNF > Currency())
+            b << u"Valor Documento: R$ "_s + Moeda(nfe.Total.ICMSTot.vNF) + u"</n>"_s;
+        b << u" "_s;
+        b << C + u"CHAVE ACESSO"_s;
+        b << EmBlocos(nfe.infNFe.ID);
+        b << u"</linha_simples>"_s;
+        b << u"</fn><n>EVENTO</n>"_s;
+        b << u"</fn></ae>"_s + PadR(u"Evento:"_s, 11) + inf.TipoEvento();
+        b << PadR(u"Descrição:"_s, 11) + inf.DescEvento();
+        b << PadR(u"Orgão:"_s, 11) + QString::number(inf.cOrgao());
+        b << PadR(u"Ambiente:"_s, 11)
+                 + (ret.tpAmb == TTipoAmbiente::taProducao ? u"PRODUCAO"_s : u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s);
+        b << PadR(u"Emissão:"_s, 11) + dataHora(inf.dhEvento);
+        b << PadR(u"Sequencia:"_s, 11) + QString::number(inf.nSeqEvento);
+        b << PadR(u"Versão:"_s, 11) + inf.versaoEvento;
+        b << PadR(u"Status:"_s, 11) + ret.xMotivo;
+        b << PadR(u"Protocolo:"_s, 11) + ret.nProt;
+        b << PadR(u"Registro:"_s, 11) + dataHora(ret.dhRegEvento);
+        b << u"</linha_simples>"_s;
+    }
+    b << consumidor(nfe, largura());
+    if (evento != nullptr) {
+        const TDetEvento &det = evento->InfEvento.detEvento;
+        if (!det.xJust.isEmpty()) {
+            b << u"</linha_simples>"_s << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + det.xJust;
+        } else if (!det.xCorrecao.isEmpty()) {
+            b << u"</linha_simples>"_s << u"</fn></ce><n>CORREÇÃO</n>"_s << u"</fn></ae>"_s + det.xCorrecao;
+        }
+    }
+    qrCodeComTextos(nfe, b);
+    rodape(b);
+    return b;
+}
+
+void TNexoNFeDANFeESCPOS::ImprimirINUTILIZACAO(TNFe *ANFe)
+{
+    TNexoNFe *nexo = NexoNFe();
+    const TNFe *nfe = ANFe;
+    if (nfe == nullptr) {
+        if (nexo == nullptr)
+            throw std::runtime_error("Componente NexoNFe não atribuído");
+        if (nexo->NotasFiscais().Count() > 0)
+            nfe = &nexo->NotasFiscais().Items(0).NFe();
+    }
+    if (InutNFe == nullptr)
+        throw std::runtime_error("Objeto de inutilização não atribuído.");
+    impressora();
+    imprimir(MontarInutilizacao(nfe, *InutNFe));
+}
+
+QStringList TNexoNFeDANFeESCPOS::MontarInutilizacao(const TNFe *nfe, const InutilizacaoImpressa &inut)
+{
+    const QString C = condensado();
+    QStringList b;
+    b << u"</ce>"_s + C + u"<n>"_s + Quebrar(u"INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"_s, largura()) + u"</n>"_s;
+    b << u"</ae> Não possui valor fiscal, simples representação do fato indicado abaixo."_s;
+    b << u"CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA"_s;
+    b << u"</linha_simples>"_s;
+    if (nfe != nullptr) {
+        cabecalho(*nfe, b);
+        b << u"</linha_simples>"_s;
+    }
+    b << u"</fn></ce><n>INUTILIZAÇÃO</n>"_s;
+    b << u"</fn></ae>"_s + PadR(u"ÓRGÃO:"_s, 18) + QString::number(inut.cUF);
+    b << PadR(u"AMBIENTE:"_s, 18)
+             + (inut.tpAmb == TTipoAmbiente::taProducao ? u"PRODUÇÃO"_s : u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s);
+    b << PadR(u"ANO:"_s, 18) + QString::number(inut.ano);
+    b << PadR(u"MODELO:"_s, 18) + QString::number(inut.Modelo);
+    b << PadR(u"SERIE:"_s, 18) + QString::number(inut.Serie);
+    b << PadR(u"NUM. INUTILIZADA:"_s, 18) + QString::number(inut.nNFIni) + u" a "_s + QString::number(inut.nNFFin);
+    b << PadR(u"STATUS:"_s, 18) + QString::number(inut.cStat) + u" - "_s + inut.xMotivo;
+    b << PadR(u"NÚM. PROTOCOLO:"_s, 18) + inut.nProt + u' ' + dataHora(inut.dhRecbto);
+    b << u"</linha_simples>"_s;
+    if (!inut.xJust.isEmpty())
+        b << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + inut.xJust << u"</linha_simples>"_s;
+    rodape(b);
+    return b;
+}
+
+void TNexoNFeDANFeESCPOS::ImprimirRelatorio(const QStringList &ATexto, int AVias, bool ACortaPapel, bool ALogo)
+{
+    impressora();
+    QStringList b{u"</zera>"_s + (ALogo ? u"</ce></logo>"_s : QString()) + u"</ae>"_s};
+    b << ATexto;
+    b << (ACortaPapel ? u"</corte>"_s : u"</pular_linhas>"_s);
+    imprimir(b, true, AVias);
 }
 
 }  // namespace kivo

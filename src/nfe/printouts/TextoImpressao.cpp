@@ -2,6 +2,7 @@
 
 #include "platform/money/NumberFormat.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -120,6 +121,42 @@ QString FormatarFone(const QString &fone)
     if (d.size() == 11)
         return u"(%1)%2-%3"_s.arg(d.left(2), d.mid(2, 5), d.mid(7));
     return fone.trimmed();
+}
+
+QString FormatarIE(const QString &ie, const QString &uf)
+{
+    // Masks of each state ('0' a digit); a state with two lengths has both.
+    static const QHash<QString, QStringList> mascaras = {
+        {u"AC"_s, {u"00.000.000/000-00"_s}},     {u"AL"_s, {u"000000000"_s}},
+        {u"AP"_s, {u"000000000"_s}},             {u"AM"_s, {u"00.000.000-0"_s}},
+        {u"BA"_s, {u"000000-00"_s, u"0000000-00"_s}}, {u"CE"_s, {u"00000000-0"_s}},
+        {u"DF"_s, {u"00000000000-00"_s}},        {u"ES"_s, {u"00000000-0"_s}},
+        {u"GO"_s, {u"00.000.000-0"_s}},          {u"MA"_s, {u"000000000"_s}},
+        {u"MT"_s, {u"0000000000-0"_s}},          {u"MS"_s, {u"000000000"_s}},
+        {u"MG"_s, {u"000.000.000/0000"_s}},      {u"PA"_s, {u"00-000000-0"_s}},
+        {u"PB"_s, {u"00000000-0"_s}},            {u"PR"_s, {u"00000000-00"_s}},
+        {u"PE"_s, {u"0000000-00"_s, u"00.0.000.0000000-0"_s}}, {u"PI"_s, {u"000000000"_s}},
+        {u"RJ"_s, {u"00.000.00-0"_s}},           {u"RN"_s, {u"00.000.000-0"_s, u"00.0.000.000-0"_s}},
+        {u"RS"_s, {u"000/0000000"_s}},           {u"RO"_s, {u"0000000000000-0"_s}},
+        {u"RR"_s, {u"00000000-0"_s}},            {u"SC"_s, {u"000.000.000"_s}},
+        {u"SP"_s, {u"000.000.000.000"_s}},       {u"SE"_s, {u"00000000-0"_s}},
+        {u"TO"_s, {u"00000000000"_s}},
+    };
+    const QString texto = ie.trimmed();
+    const QString d = soDigitos(texto);
+    // Letters ("ISENTO") or anything but digits and mask signs: as given.
+    if (d.isEmpty() || d.size() != QString(texto).remove(u'.').remove(u'-').remove(u'/').size())
+        return texto;
+    for (const QString &mascara : mascaras.value(uf.trimmed().toUpper())) {
+        if (mascara.count(u'0') != d.size())
+            continue;
+        QString r;
+        int i = 0;
+        for (QChar c : mascara)
+            r += c == u'0' ? d.at(i++) : c;
+        return r;
+    }
+    return texto;
 }
 
 QString EmBlocos(const QString &chave)

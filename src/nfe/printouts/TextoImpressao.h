@@ -25,6 +25,9 @@ QString Espalhar(const QString &texto, int n);
 QString FormatarCNPJCPF(const QString &documento);
 QString FormatarCEP(int cep);
 QString FormatarFone(const QString &fone);
+// The state registration with its state's mask; "ISENTO", an unknown state or a number of digits
+// the state does not use are printed as given.
+QString FormatarIE(const QString &ie, const QString &uf);
 // Groups of four digits separated by blanks.
 QString EmBlocos(const QString &chave);
 

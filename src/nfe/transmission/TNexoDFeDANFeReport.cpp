@@ -34,7 +34,8 @@ void TNexoDFeDANFeReport::setNexoNFe(TNexoNFe *valor)
 
 void TNexoDFeDANFeReport::NaoImplementado(const QString &operacao) const
 {
-    throw ENexoNFeException(operacao + u" não implementado em: "_s + QString::fromLatin1(metaObject()->className()));
+    const QString classe = QString::fromLatin1(metaObject()->className());
+    throw ENexoNFeException(operacao + u" não implementado em: "_s + classe.mid(classe.lastIndexOf(u':') + 1));
 }
 
 void TNexoDFeDANFeReport::ImprimirDANFE(TNFe *) { NaoImplementado(u"ImprimirDANFE"_s); }

@@ -1,4 +1,5 @@
 #include "FixturesNFe.h"
+#include "ImpressaoQt.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
@@ -61,6 +62,33 @@ TEST(TextoImpressao, AlinhaECortaColunas)
     EXPECT_EQ(FormatarCEP(1310100), u"01310-100"_s);
     EXPECT_EQ(FormatarFone(u"11987654321"_s), u"(11)98765-4321"_s);
     EXPECT_EQ(EmBlocos(u"NFe12345678"_s), u"1234 5678"_s);
+}
+
+TEST(TextoImpressao, InscricaoEstadualComAMascaraDoEstado)
+{
+    struct Caso {
+        const char *ie;
+        const char *uf;
+        const char *impressa;
+    };
+    const Caso casos[] = {
+        {"111222333444", "SP", "111.222.333.444"},
+        {"0623079040081", "MG", "062.307.904/0081"},
+        {"12345678", "BA", "123456-78"},     // the state's two lengths
+        {"123456789", "BA", "1234567-89"},
+        {"2244681", "RJ", "2244681"},          // too short for the state: as given
+        {"22446817", "RJ", "22.446.81-7"},
+        {"2244681X", "RJ", "2244681X"},
+        {"ISENTO", "SP", "ISENTO"},
+        {"111.222.333.444", "SP", "111.222.333.444"},  // already masked
+        {"0240046761", "RS", "024/0046761"},
+        {"123456789", "XX", "123456789"},      // unknown state
+        {" 0100482300112 ", "DF", "01004823001-12"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TextoImpressao::FormatarIE(QString::fromLatin1(c.ie), QString::fromLatin1(c.uf)),
+                  QString::fromLatin1(c.impressa))
+            << c.ie << " " << c.uf;
 }
 
 TEST(RegrasTextoDANFE, CodigoDocumentoEInformacoes)

@@ -11,6 +11,7 @@
 #include "app/FuncoesForm.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TFormTerminais.h"
 #include "app/reports/TFormParametroEstoqueFiscal.h"
 #include "app/reports/TFormParametros.h"
 #include "platform/Clock.h"
@@ -477,11 +478,11 @@ void TFormPrincipal::criaAcoes()
     liga("Action_Reimprimir", &TFormPrincipal::Action_ReimprimirExecute);
     liga("Action_ReiimprimeVenda", &TFormPrincipal::Action_ReiimprimeVendaExecute);
     liga("ActionConfiguracaoBase", &TFormPrincipal::ActionConfiguracaoBaseExecute);
+    liga("ActionConfiguracao", &TFormPrincipal::ActionConfiguracaoExecute);
     const std::pair<const char *, const char *> futuras[] = {
         {"Action_Receber", "RECEBER CONTA"},
         {"Action_Cliente", "CADASTRAR CLIENTE"},
         {"Action_TEF", "ADMINISTRATIVO TEF"},
-        {"ActionConfiguracao", "CONFIGURAÇÕES"},
     };
     for (const auto &[nome, funcao] : futuras) {
         const QString texto = QString::fromUtf8(funcao);
@@ -1263,6 +1264,14 @@ void TFormPrincipal::ActionConfiguracaoBaseExecute()
 {
     executa([this] {
         TFormConfiguracaoBaseDados form(m_dados.configIni(), m_dados.pastaPrograma(), this);
+        form.exibe();
+    });
+}
+
+void TFormPrincipal::ActionConfiguracaoExecute()
+{
+    executa([this] {
+        TFormTerminais form(this, &m_dados);
         form.exibe();
     });
 }

@@ -112,6 +112,7 @@ public:
     void Action_ReimprimirExecute();
     void Action_ReiimprimeVendaExecute();
     void ActionConfiguracaoBaseExecute();
+    void ActionConfiguracaoExecute();
     // The new version is in place: the button goes and Config.ini [KIVO PDV] VERSAO is the server's.
     void XPAdAfterUpdate(int versaoServidor);
 

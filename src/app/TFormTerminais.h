@@ -1,13 +1,74 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
 
 namespace kivo {
 
-// The terminal settings form, created last at start-up; its fields come with its own issue.
+class TDados;
+
+// "CONFIGURAÇÕES DE TERMINAIS": this workstation's terminal row (tabs TERMINAIS, BALANÇAS, SAT,
+// TEF / POS), the PIX account (PIX) and the sale screen's layout (LAYOUT), edited through
+// ConfiguracaoTerminal. "GRAVAR | F10" writes everything and says so only once it is written;
+// "CANCELAR | ESC" closes without writing; "EXCLUIR | F3" (key F4) deletes the terminal row.
+// The TEF log opens in the program's own read-only viewer.
 class TFormTerminais : public QDialog {
+    Q_OBJECT
 public:
-    explicit TFormTerminais(QWidget *parent = nullptr);
+    // Without data module (the instance made at start-up) the form edits nothing until shown
+    // by a caller that has one.
+    explicit TFormTerminais(QWidget *parent = nullptr, TDados *dados = nullptr);
+
+    // Reads the rows and [PDV] into the fields; a non-numeric [PDV] value throws ConversionError.
+    void FormShow();
+    int exibe();  // FormShow, then modally
+    bool btnGravarClick();
+    void btnCancelarClick();
+    void btnExcluirClick();
+    void btnLogTefClick();
+
+    // The field editing a column (terminal or PIX), by column name.
+    QWidget *campo(const QString &coluna) const;
+    QTabWidget *abas;
+    QSpinBox *edtPainelEsquerdo;
+    QSpinBox *edtPainelDireito;
+    QSpinBox *edtAlturaItens;
+    QSpinBox *edtTamanhoBotoes;
+    QPushButton *btnGravar;
+    QPushButton *btnCancelar;
+    QPushButton *btnExcluir;
+    QPushButton *btnLogTef;
+
+    // The ports offered: the printer queues as "RAW:" + name, then the Linux devices.
+    static QStringList portas();
+
+private:
+    enum class Tipo { Texto, Inteiro, Numero, Lista, ListaEditavel, Ordinal, Mapa, Marca };
+    struct Campo {
+        QString coluna;
+        bool pix = false;
+        Tipo tipo = Tipo::Texto;
+        QStringList itens;    // shown
+        QStringList valores;  // stored (Mapa)
+        QWidget *widget = nullptr;
+    };
+    void adiciona(QWidget *aba, const QString &rotulo, Campo campo);
+    void mostra(const Campo &campo, const QVariant &valor);
+    QVariant valor(const Campo &campo) const;
+
+    TDados *m_dados;
+    QList<Campo> m_campos;
 };
 
 }  // namespace kivo

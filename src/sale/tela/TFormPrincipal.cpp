@@ -11,6 +11,7 @@
 #include "app/FuncoesForm.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TFormTerminais.h"
 #include "app/reports/TFormParametroEstoqueFiscal.h"
 #include "app/reports/TFormParametros.h"
 #include "platform/Clock.h"
@@ -26,6 +27,10 @@
 #include "sale/caixa/TFormResumoCaixa.h"
 #include "sale/caixa/TFormSuprimentoSangria.h"
 #include "sale/impressao/TDMImpressao.h"
+#include "sale/importacao/TFormMenuImportar.h"
+#include "sale/reimpressao/TFormReimprimirNFCe.h"
+#include "sale/reimpressao/TFormReimprimirVenda.h"
+#include "settings/bd/TFormConfiguracaoBaseDados.h"
 #include "sale/tela/OperacoesVenda.h"
 #include "sale/tela/TFormAlterarPreco.h"
 #include "sale/tela/TFormConsultaVendedor.h"
@@ -469,15 +474,15 @@ void TFormPrincipal::criaAcoes()
     connect(acao(QStringLiteral("Action_MenuFiscal")), &QAction::triggered, this, [this] {
         PopupMenuMenuFiscal->popup(btnMenuFiscal->mapToGlobal(QPoint(0, btnMenuFiscal->height())));
     });
+    liga("Action_Importar", &TFormPrincipal::Action_ImportarExecute);
+    liga("Action_Reimprimir", &TFormPrincipal::Action_ReimprimirExecute);
+    liga("Action_ReiimprimeVenda", &TFormPrincipal::Action_ReiimprimeVendaExecute);
+    liga("ActionConfiguracaoBase", &TFormPrincipal::ActionConfiguracaoBaseExecute);
+    liga("ActionConfiguracao", &TFormPrincipal::ActionConfiguracaoExecute);
     const std::pair<const char *, const char *> futuras[] = {
-        {"Action_Importar", "IMPORTAR"},
         {"Action_Receber", "RECEBER CONTA"},
         {"Action_Cliente", "CADASTRAR CLIENTE"},
-        {"Action_Reimprimir", "REIMPRIMIR NFCe"},
         {"Action_TEF", "ADMINISTRATIVO TEF"},
-        {"Action_ReiimprimeVenda", "REIMPRIMIR VENDAS"},
-        {"ActionConfiguracao", "CONFIGURAÇÕES"},
-        {"ActionConfiguracaoBase", "CONFIGURAÇÕES BASE DE DADOS"},
     };
     for (const auto &[nome, funcao] : futuras) {
         const QString texto = QString::fromUtf8(funcao);
@@ -1217,6 +1222,58 @@ void TFormPrincipal::Action_ReceberExecute()
     m_dados.vLancamentoCaixa = true;
     m_dados.vidLote = m_sessao.Lote;
     executa([this] { m_contasReceber(this); });
+}
+
+void TFormPrincipal::Action_ImportarExecute()
+{
+    executa([this] {
+        TFormMenuImportar menu(*m_venda, this);
+        menu.exec();
+    });
+    mostraEntrada();
+}
+
+void TFormPrincipal::Action_ReimprimirExecute()
+{
+    if (!m_impressao) {
+        naoDisponivel(QStringLiteral("REIMPRIMIR NFCe"));
+        return;
+    }
+    executa([this] {
+        TFormReimprimirNFCe form(m_dados, *m_impressao, this);
+        form.exec();
+    });
+}
+
+void TFormPrincipal::Action_ReiimprimeVendaExecute()
+{
+    if (!m_impressao) {
+        naoDisponivel(QStringLiteral("REIMPRIMIR VENDAS"));
+        return;
+    }
+    // The reprint loads other sales into the sale query: the operator's open sale comes back after.
+    executa([this] {
+        TFormReimprimirVenda form(*m_venda, *m_impressao, this);
+        form.exec();
+    });
+    executa([this] { m_venda->VendaExiste(); });
+    mostraEntrada();
+}
+
+void TFormPrincipal::ActionConfiguracaoBaseExecute()
+{
+    executa([this] {
+        TFormConfiguracaoBaseDados form(m_dados.configIni(), m_dados.pastaPrograma(), this);
+        form.exibe();
+    });
+}
+
+void TFormPrincipal::ActionConfiguracaoExecute()
+{
+    executa([this] {
+        TFormTerminais form(this, &m_dados);
+        form.exibe();
+    });
 }
 
 void TFormPrincipal::naoDisponivel(const QString &funcao)

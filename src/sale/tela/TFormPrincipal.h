@@ -108,6 +108,11 @@ public:
     void mmi_RetiradaCaixaClick();
     void mmi_SuprimentoCaixaClick();
     void SpeedButtonAtualizarClick();
+    void Action_ImportarExecute();
+    void Action_ReimprimirExecute();
+    void Action_ReiimprimeVendaExecute();
+    void ActionConfiguracaoBaseExecute();
+    void ActionConfiguracaoExecute();
     // The new version is in place: the button goes and Config.ini [KIVO PDV] VERSAO is the server's.
     void XPAdAfterUpdate(int versaoServidor);
 

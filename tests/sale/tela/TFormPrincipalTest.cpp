@@ -1,5 +1,6 @@
 #include "TelaTeste.h"
 
+#include "app/ModalHelper.h"
 #include "platform/ini/IniFile.h"
 #include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/TFormAbreCaixa.h"
@@ -401,9 +402,24 @@ TEST_F(TelaPrincipalTest, KeysReachTheirActions)
     EXPECT_TRUE(tela->ppmMenu->isVisible());
     tela->ppmMenu->close();
 
+    // F11 opens the import menu; the database settings open from their menu entry.
+    QString menu;
+    test::whenModalShown([&menu](QWidget *janela) {
+        menu = janela->objectName();
+        janela->close();
+    });
+    tecla(Qt::Key_F11);
+    EXPECT_EQ(menu, QStringLiteral("FormMenuImportar"));
+    QString configuracao;
+    test::whenModalShown([&configuracao](QWidget *janela) {
+        configuracao = janela->windowTitle();
+        janela->close();
+    });
+    tela->acao(QStringLiteral("ActionConfiguracaoBase"))->trigger();
+    EXPECT_EQ(configuracao, QStringLiteral("CONFIGURAÇÃO BASE DE DADOS"));
     // A function of a later screen says so.
     dialogos.answerOk();
-    tecla(Qt::Key_F11);
+    tela->acao(QStringLiteral("Action_TEF"))->trigger();
     EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("AINDA NÃO DISPONÍVEL")));
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }

@@ -1,0 +1,77 @@
+#include "sale/reimpressao/Reimpressao.h"
+
+#include "app/TDados.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "sale/venda/ErroVenda.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+Decimal decimal(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
+}  // namespace
+
+Reimpressao::Reimpressao(TDados &dados) : m_dados(dados) {}
+
+QList<Reimpressao::Linha> Reimpressao::lista(const QString &sql, const QVariantMap &parametros, bool numeroProprio) const
+{
+    Query q(m_dados.Conexao, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    QList<Linha> linhas;
+    for (q.first(); !q.eof(); q.next()) {
+        Linha l;
+        l.codigo = FieldValue::toInt(q.value(u"CODIGO"_s));
+        l.numero = numeroProprio ? FieldValue::toInt(q.value(u"NUMERO"_s)) : l.codigo;
+        l.emissao = FieldValue::toDate(q.value(u"DATA_EMISSAO"_s));
+        l.cliente = FieldValue::toString(q.value(u"RAZAO"_s));
+        l.total = decimal(q.value(u"TOTAL"_s));
+        linhas << l;
+    }
+    return linhas;
+}
+
+QList<Reimpressao::Linha> Reimpressao::nfces(const QDate &de, const QDate &ate) const
+{
+    return lista(u"select vm.codigo, vm.numero, vm.data_emissao, pes.razao, vm.total from NFCE_MASTER vm "
+                 "left join pessoa pes on pes.codigo=vm.id_cliente where (vm.data_emissao between :data1 and :data2) "
+                 "and (vm.situacao in ('T','O')) order by vm.numero desc, vm.codigo desc"_s,
+                 {{u"DATA1"_s, de}, {u"DATA2"_s, ate}}, true);
+}
+
+QList<Reimpressao::Linha> Reimpressao::vendasPeriodo(const QDate &de, const QDate &ate) const
+{
+    return lista(u"select VM.codigo, vm.data_emissao, pes.razao, vm.total from VENDAS_MASTER vm "
+                 "left join pessoa pes on pes.codigo=vm.id_cliente where (vm.data_emissao between :data1 and :data2) "
+                 "and (vm.situacao in ('F')) order by vm.codigo desc"_s,
+                 {{u"DATA1"_s, de}, {u"DATA2"_s, ate}}, false);
+}
+
+QList<Reimpressao::Linha> Reimpressao::vendasCliente(const QString &nome) const
+{
+    return lista(u"select VM.codigo, vm.data_emissao, pes.razao, vm.total from VENDAS_MASTER vm "
+                 "left join pessoa pes on pes.codigo=vm.id_cliente where (vm.situacao in ('F')) "
+                 "and UPPER(pes.razao) like :NOME order by vm.codigo desc"_s,
+                 {{u"NOME"_s, u"%"_s + nome.toUpper() + u"%"_s}}, false);
+}
+
+Reimpressao::NFCe Reimpressao::nfce(const Linha &linha) const
+{
+    if (linha.numero == 0)
+        throw ErroVenda(u"Informe o número da NFC-e"_s);
+    Query q(m_dados.Conexao,
+            u"SELECT XML, SITUACAO, TRIB_FED, TRIB_MUN, TRIB_EST FROM NFCE_MASTER WHERE CODIGO=:ID "
+            "and SITUACAO in ('T','O')"_s);
+    q.setParam(u"ID"_s, linha.codigo);
+    q.open();
+    q.first();
+    if (q.isEmpty())
+        throw ErroVenda(u"NFC-e não encontrado!"_s);
+    return NFCe{FieldValue::toString(q.value(u"XML"_s)), FieldValue::toString(q.value(u"SITUACAO"_s)),
+                decimal(q.value(u"TRIB_FED"_s)), decimal(q.value(u"TRIB_MUN"_s)), decimal(q.value(u"TRIB_EST"_s))};
+}
+
+}  // namespace kivo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/money/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+class TDados;
+
+// What the two reprint forms look up: fiscal receipts sent or in contingency, and finished
+// sales by period or by customer name. A receipt is taken by its record key (a number may
+// repeat across series and companies); names are searched through a bound parameter.
+class Reimpressao {
+public:
+    struct Linha {
+        int codigo = 0;   // the record key: NFCE_MASTER.CODIGO or VENDAS_MASTER.CODIGO
+        int numero = 0;   // what "Número" shows
+        QDate emissao;
+        QString cliente;
+        Decimal total;
+    };
+    // A stored receipt as the fiscal printout needs it.
+    struct NFCe {
+        QString xml;
+        QString situacao;
+        Decimal tribFed, tribMun, tribEst;
+    };
+
+    explicit Reimpressao(TDados &dados);
+
+    QList<Linha> nfces(const QDate &de, const QDate &ate) const;
+    QList<Linha> vendasPeriodo(const QDate &de, const QDate &ate) const;
+    QList<Linha> vendasCliente(const QString &nome) const;
+
+    // The receipt of a listed row; ErroVenda "Informe o número da NFC-e" for number 0 and
+    // "NFC-e não encontrado!" when the record is gone or is no longer sent or in contingency.
+    NFCe nfce(const Linha &linha) const;
+
+private:
+    QList<Linha> lista(const QString &sql, const QVariantMap &parametros, bool numeroProprio) const;
+
+    TDados &m_dados;
+};
+
+}  // namespace kivo

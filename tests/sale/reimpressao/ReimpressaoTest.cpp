@@ -1,0 +1,149 @@
+#include "sale/reimpressao/Reimpressao.h"
+#include "sale/reimpressao/TFormReimprimirNFCe.h"
+#include "sale/reimpressao/TFormReimprimirVenda.h"
+
+#include "FixturesNFe.h"
+#include "app/GuiTestApp.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/model/TNFeW.h"
+#include "platform/posprinter/EscPosDump.h"
+#include "sale/impressao/TDMImpressao.h"
+#include "sale/venda/ErroVenda.h"
+#include "sale/venda/VendaTeste.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+namespace {
+
+// The demo shop with a roll printer writing to a file, finished sales and stored receipts.
+class ReimpressaoTest : public test::VendaTest {
+protected:
+    ReimpressaoTest()
+    {
+        test::ensureGuiApplication();
+        dados->nometerminal = u"PDV-DEMO"_s;
+        executa(u"UPDATE OR INSERT INTO VENDAS_TERMINAIS (NOME, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS) "
+                "VALUES ('PDV-DEMO', '2', 'EPSON', :P, 42) MATCHING (NOME)"_s,
+                {{u"P"_s, u"file:"_s + saida()}});
+        executa(u"INSERT INTO PESSOA (CODIGO, RAZAO) VALUES (900, 'PADARIA D''OESTE LTDA')"_s);
+        venda->VendaExiste();
+    }
+
+    QString saida() const { return pasta.filePath(u"bobina.bin"_s); }
+    QByteArray impresso() const
+    {
+        QFile f(saida());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void vendaFinalizada(int codigo, const char *tela = "PDV", int cliente = 900)
+    {
+        executa(u"INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TELA, DATA_EMISSAO, SUBTOTAL, TOTAL, FK_USUARIO, "
+                "ID_CLIENTE) VALUES (:C, 1, 'F', :T, '2026-03-14', 18.90, 18.90, 1, :CLI)"_s,
+                {{u"C"_s, codigo}, {u"T"_s, QString::fromLatin1(tela)}, {u"CLI"_s, cliente}});
+        executa(u"INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, TOTAL, OPERACAO, "
+                "DESCRICAO_SL, UNIDADE) VALUES (:D, :C, 1, 1, 1, 18.90, 18.90, 18.90, 2, 'CAFE TORRADO', 'UN')"_s,
+                {{u"C"_s, codigo}, {u"D"_s, codigo * 10}});
+    }
+    void nfce(int codigo, int numero, const char *situacao, const QString &xml = {})
+    {
+        executa(u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, DATA_EMISSAO, TOTAL, ID_CLIENTE, XML, TRIB_FED) "
+                "VALUES (:C, :N, :S, '2026-03-14', 18.90, 900, :X, 1.50)"_s,
+                {{u"C"_s, codigo}, {u"N"_s, numero}, {u"S"_s, QString::fromLatin1(situacao)},
+                 {u"X"_s, xml.isEmpty() ? QVariant() : QVariant(xml)}});
+    }
+
+    TDMImpressao impressao{*dados};
+};
+
+TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByItsRecord)
+{
+    TNFe documento;
+    teste::PreencherNFCe(documento);
+    TNFeW escritor(documento);
+    escritor.GerarXml();
+    const QString xml = escritor.Gerador.ArquivoFormatoXML;
+    nfce(1, 15, "T", xml);
+    nfce(2, 15, "O", u"<outro/>"_s);  // the same number in another series: never printed for row 1
+    for (const auto &[codigo, situacao] : {std::pair{3, "C"}, {4, "X"}, {5, "D"}})
+        nfce(codigo, 20 + codigo, situacao);
+    nfce(6, 0, "T");
+
+    TFormReimprimirNFCe form(*dados, impressao);
+    form.show();
+    QList<int> listadas;
+    for (int i = 0; i < form.grdLista->rowCount(); ++i)
+        listadas << form.grdLista->item(i, 0)->text().toInt();
+    EXPECT_EQ(listadas, (QList<int>{15, 15, 0}));
+
+    // Rows with the same number are told apart by their record: the sent one (CODIGO 1) is printed.
+    int linha = -1;
+    Reimpressao r(*dados);
+    const auto linhas = r.nfces(QDate(2026, 3, 14), QDate(2026, 3, 14));
+    for (int i = 0; i < linhas.size(); ++i)
+        if (linhas[i].codigo == 1)
+            linha = i;
+    ASSERT_GE(linha, 0);
+    form.grdLista->selectRow(linha);
+    QTest::keyClick(form.grdLista, Qt::Key_F3);
+    const QString legivel = EscPosDump::legivel(impresso());
+    EXPECT_FALSE(impresso().isEmpty());
+    EXPECT_TRUE(legivel.contains(u"Mercado Bom Preco Ltda"_s)) << legivel.left(400).toStdString();  // the issuer, as the roll prints it
+    EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
+
+    // Number 0 and a record gone meanwhile.
+    form.grdLista->selectRow(2);
+    dialogos.answerOk();
+    QTest::keyClick(form.grdLista, Qt::Key_F3);
+    EXPECT_EQ(dialogos.texts().last(), u"Informe o número da NFC-e"_s);
+    Reimpressao::Linha sumida;
+    sumida.codigo = 99;
+    sumida.numero = 99;
+    try {
+        r.nfce(sumida);
+        ADD_FAILURE();
+    } catch (const ErroVenda &e) {
+        EXPECT_EQ(e.mensagem(), u"NFC-e não encontrado!"_s);
+    }
+}
+
+TEST_F(ReimpressaoTest, SalesAreFoundByACustomerNameWithAnApostropheAndReprintedAfterTheQuestion)
+{
+    vendaFinalizada(9001);
+    vendaFinalizada(9002, "PEDIDO");  // another screen mode: found, not reprinted
+    vendaFinalizada(9003, "PDV", 1);
+
+    TFormReimprimirVenda form(*venda, impressao);
+    form.show();
+    EXPECT_EQ(form.grdLista->rowCount(), 3);
+    form.rbCliente->setChecked(true);
+    form.edtCliente->setText(u"d'oeste"_s);
+    QTest::keyClick(form.edtCliente, Qt::Key_F2);
+    ASSERT_EQ(form.grdLista->rowCount(), 2);
+    EXPECT_EQ(form.grdLista->item(0, 0)->text(), u"9002"_s);
+    EXPECT_EQ(form.grdLista->item(0, 2)->text(), u"PADARIA D'OESTE LTDA"_s);
+
+    form.grdLista->selectRow(0);
+    QTest::keyClick(form.grdLista, Qt::Key_F3);  // another mode: no question, nothing printed
+    EXPECT_TRUE(dialogos.shown().isEmpty());
+    EXPECT_TRUE(impresso().isEmpty());
+
+    form.grdLista->selectRow(1);
+    dialogos.answerYes();
+    QTest::keyClick(form.grdLista, Qt::Key_F3);
+    EXPECT_EQ(dialogos.texts(), QStringList{u"Deseja Imprimir Pedido?"_s});
+    EXPECT_EQ(dialogos.shown().first().caption, u" Confirmação "_s);
+    EXPECT_TRUE(EscPosDump::legivel(impresso()).contains(u"CAFE TORRADO"_s));
+}
+
+}  // namespace
+}  // namespace kivo

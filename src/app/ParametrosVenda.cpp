@@ -12,6 +12,7 @@ ParametrosVenda ParametrosVenda::deLinha(const QVariantMap &l)
     p.vendedorPadrao = l.value(QStringLiteral("VENDEDOR_PADRAO"));
     p.prefixoBalanca = LinhaBanco::texto(l, "PREFIXO_BALANCA");
     p.modeloBalanca = LinhaBanco::inteiro(l, "MODELO_BALANCA");
+    p.nfe = ParametrosNFe::deLinha(l);
     return p;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ParametrosNFe.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -14,6 +16,7 @@ struct ParametrosVenda {
     QVariant vendedorPadrao;  // VENDEDOR_PADRAO; NULL when not set
     QString prefixoBalanca;   // PREFIXO_BALANCA: first digit of the scale's labels
     int modeloBalanca = 0;    // MODELO_BALANCA: how a label carries the weight or the price
+    ParametrosNFe nfe;        // the NF-e component's settings
 
     static ParametrosVenda deLinha(const QVariantMap &linha);
 };

@@ -28,7 +28,8 @@ ImpressoraTerminal ImpressoraTerminal::ler(Connection &conexao, const QString &n
 {
     Query query(conexao, QStringLiteral(
         "SELECT TIPOIMPRESSORA, MODELO, PORTA, VELOCIDADE, COLUNAS, LINHAS_ENTRE_CUPOM, ESPACO_ENTRE_LINHAS, "
-        "L1, L2, L3, L4 FROM VENDAS_TERMINAIS WHERE NOME = :NOME"));
+        "L1, L2, L3, L4, PAGINA_CODIGO, LARGURA_BOBINA, MARGEM_DIREITA, MARGEM_ESQUERDA, MARGEM_INFERIOR, "
+        "MARGEM_SUPERIOR, QRCODE_LATERAL FROM VENDAS_TERMINAIS WHERE NOME = :NOME"));
     query.setParam(QStringLiteral("NOME"), nomeTerminal);
     query.open();
 
@@ -47,6 +48,16 @@ ImpressoraTerminal ImpressoraTerminal::ler(Connection &conexao, const QString &n
     t.L2 = inteiro(query, "L2", 32);
     t.L3 = inteiro(query, "L3", 1);
     t.L4 = inteiro(query, "L4", 1);
+    t.PaginaCodigo = FieldValue::toString(query.value(QStringLiteral("PAGINA_CODIGO"))).trimmed();
+    t.LarguraBobina = inteiro(query, "LARGURA_BOBINA", 302);
+    const auto margem = [&query](const char *coluna) {
+        return FieldValue::toDouble(query.value(QString::fromLatin1(coluna)));
+    };
+    t.MargemDireita = margem("MARGEM_DIREITA");
+    t.MargemEsquerda = margem("MARGEM_ESQUERDA");
+    t.MargemInferior = margem("MARGEM_INFERIOR");
+    t.MargemSuperior = margem("MARGEM_SUPERIOR");
+    t.QRCodeLateral = FieldValue::toString(query.value(QStringLiteral("QRCODE_LATERAL"))).trimmed() == QLatin1String("S");
     return t;
 }
 

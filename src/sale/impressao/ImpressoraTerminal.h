@@ -25,6 +25,11 @@ public:
     int L2 = 32;
     int L3 = 1;
     int L4 = 1;
+    // The fiscal receipt's layout: "1" the A4 page, any other value the roll.
+    QString PaginaCodigo;     // PAGINA_CODIGO: the code page's name ("pc860")
+    int LarguraBobina = 302;  // LARGURA_BOBINA
+    double MargemDireita = 0, MargemEsquerda = 0, MargemInferior = 0, MargemSuperior = 0;  // NULL: 0
+    bool QRCodeLateral = false;  // QRCODE_LATERAL 'S'
 
     bool impressoraRolo() const { return TipoImpressora == QLatin1String("2"); }
 };

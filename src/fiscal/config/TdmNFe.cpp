@@ -1,0 +1,417 @@
+#include "fiscal/config/TdmNFe.h"
+
+#include "app/ConfiguracoesLoja.h"
+#include "app/ParametrosNFe.h"
+#include "app/TDados.h"
+#include "dfe/conf/TCertificadosConf.h"
+#include "dfe/conf/TWebServicesConf.h"
+#include "dfe/ws/TNexoIntegrador.h"
+#include "fiscal/config/TFormStatus.h"
+#include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
+#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
+#include "sale/impressao/ImpressoraTerminal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+// The ordinal of a choice column: empty counts as 0 (the suite's NULL), anything that is not a whole
+// number within the choices names the column.
+int ordinal(const QString &valor, const char *coluna, int maximo)
+{
+    if (valor.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = valor.toInt(&ok);
+    if (!ok || n < 0 || n > maximo)
+        throw ENexoNFeException(u"Valor inválido em %1: \"%2\""_s.arg(QLatin1String(coluna), valor));
+    return n;
+}
+
+// A count or a time of the row: a whole number not below zero.
+int numero(const QString &valor, const char *coluna)
+{
+    bool ok = false;
+    const int n = valor.toInt(&ok);
+    if (!ok || n < 0)
+        throw ENexoNFeException(u"Valor inválido em %1: \"%2\""_s.arg(QLatin1String(coluna), valor));
+    return n;
+}
+
+const QString kTipoNFCe = u"NFCe"_s;
+
+}  // namespace
+
+TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
+    : QObject(parent),
+      m_dados(dados),
+      m_configuracoes(configuracoes),
+      m_nexoNFe(std::make_unique<TNexoNFe>()),
+      m_posPrinter(std::make_unique<TNexoPosPrinter>()),
+      m_danfceBobina(std::make_unique<TNexoNFeDANFeESCPOS>()),
+      m_integrador(std::make_unique<TNexoIntegrador>())
+{
+    setObjectName(u"dmNFe"_s);
+
+    // What the component keeps between configurations.
+    TConfiguracoesNFe &conf = m_nexoNFe->Configuracoes();
+    conf.Geral().ValidarDigest = false;
+    conf.Geral().AtualizarXMLCancelado = true;
+    conf.Geral().VersaoQRCode = TVersaoQrCode::veqr000;
+    conf.Arquivos().setSepararPorMes(true);
+    conf.WebServices().AguardarConsultaRet = 0;
+    conf.WebServices().QuebradeLinha = u"|"_s;
+    m_nexoNFe->OnStatusChange = [this] { NexoNFeStatusChange(); };
+
+    // The roll printer and the roll DANFCe as the checkout prints them.
+    m_posPrinter->setPaginaDeCodigo(pc860);
+    m_posPrinter->ConfigQRCode() = TNexoConfigQRCode{2, 6, 0};
+    m_posPrinter->setLinhasEntreCupons(5);
+    m_danfceBobina->setPosPrinter(m_posPrinter.get());
+    m_danfceBobina->ImprimeNomeFantasia = true;
+    m_danfceBobina->ImprimeDescAcrescItem = false;
+    m_danfceBobina->setImprimeEmUmaLinha(true);
+    m_danfceBobina->EspacoFinal = 5;
+    m_danfceBobina->MargemSuperior = 8;
+    m_danfceBobina->MargemInferior = 8;
+    m_danfceBobina->MargemEsquerda = 6;
+    m_danfceBobina->MargemDireita = 5.1;
+    m_danfceBobina->MostraPreview = false;
+
+    m_integrador->ArqLOG = u"LOG.TXT"_s;
+    setPastaIntegrador(m_dados.pastaPrograma() + u"/Integrador"_s);
+}
+
+TdmNFe::~TdmNFe()
+{
+    // The printouts unlink themselves from the component when they go: they go first.
+    m_danfceBobina.reset();
+    if (m_formStatus)
+        delete m_formStatus.data();
+}
+
+TNexoDFeDANFeReport *TdmNFe::DANFCeA4() const { return static_cast<TNexoDFeDANFeReport *>(m_danfceA4.data()); }
+void TdmNFe::setDANFCeA4(TNexoDFeDANFeReport *relatorio) { m_danfceA4 = relatorio; }
+TNexoDFeDANFeReport *TdmNFe::DANFeA4() const { return static_cast<TNexoDFeDANFeReport *>(m_danfeA4.data()); }
+void TdmNFe::setDANFeA4(TNexoDFeDANFeReport *relatorio) { m_danfeA4 = relatorio; }
+
+void TdmNFe::setPastaIntegrador(const QString &pasta)
+{
+    m_pastaIntegrador = pasta;
+    m_integrador->setPastaInput(pasta + u"/Input/"_s);
+    m_integrador->setPastaOutput(pasta + u"/Output/"_s);
+}
+
+void TdmNFe::ConfiguraNFe(const QString &Tipo)
+{
+    m_configuracoes.leParametros();
+    const ParametrosVenda &parametros = m_configuracoes.parametros();
+    if (!parametros.existe)
+        throw ENexoNFeException(u"Configure os parâmetros para emissão do NFe/NFCe!"_s);
+    AplicarParametros(parametros.nfe, Tipo);
+}
+
+void TdmNFe::AplicarParametros(const ParametrosNFe &p, const QString &Tipo)
+{
+    // Every value is checked before the first one is applied: a bad row changes nothing.
+    const int versaoNFe = ordinal(p.versaoNFe, "VERSAONFE", int(TVersaoDF::ve400));
+    const int versaoQRCode = ordinal(p.versaoQRCode, "VERSAOQRCODE", int(TVersaoQrCode::veqr200));
+    ordinal(p.tipoEmissao, "TIPO_EMISSAO", int(TSSLLib::libCustom));
+    const auto cryptLib = TSSLCryptLib(ordinal(p.cryptLib, "CRYPTLIB", int(TSSLCryptLib::cryWinCrypt)));
+    const auto httpLib = TSSLHttpLib(ordinal(p.httpLib, "HTTPLIB", int(TSSLHttpLib::httpIndy)));
+    const auto xmlSign = TSSLXmlSignLib(ordinal(p.xmlSign, "XMLSIGN", int(TSSLXmlSignLib::xsLibXml2)));
+    auto sslTipo = TSSLType(ordinal(p.sslTipo, "SSL_TIPO", int(TSSLType::LT_SSHv2)));
+    const int aguardar = p.aguardar.isEmpty() ? -1 : numero(p.aguardar, "AGUARDAR");
+    const int tentativas = p.tentativas.isEmpty() ? -1 : numero(p.tentativas, "TENTATIVAS");
+    const int intervalo = p.intervalo.isEmpty() ? -1 : numero(p.intervalo, "INTERVALO");
+    const bool nfce = Tipo == kTipoNFCe;
+
+    TConfiguracoesNFe &conf = m_nexoNFe->Configuracoes();
+    TGeralConfNFe &geral = conf.Geral();
+    geral.CamposFatObrigatorios = false;
+    geral.ExibirErroSchema = true;
+    geral.setFormatoAlerta(p.formatoAlerta);
+    geral.FormaEmissao = TTipoEmissao::teNormal;
+    geral.VersaoDF = TVersaoDF(versaoNFe);
+    geral.setModeloDF(TModeloDF::moNFe);
+    if (nfce) {
+        geral.setModeloDF(TModeloDF::moNFCe);
+        geral.VersaoQRCode = TVersaoQrCode(versaoQRCode);
+        geral.setIdCSC(p.idToken);
+        geral.setCSC(p.token);
+    }
+
+    // The three providers decide; the preset of TIPO_EMISSAO would only be overwritten by them, and
+    // the tree derives it again from the three.
+    geral.setSSLCryptLib(cryptLib);
+    geral.setSSLHttpLib(httpLib);
+    geral.setSSLXmlSignLib(xmlSign);
+    // The authorities take TLS 1.2 and newer only: older protocols (and "any") mean TLS 1.2.
+    if (sslTipo != TSSLType::LT_TLSv1_3)
+        sslTipo = TSSLType::LT_TLSv1_2;
+    conf.WebServices().setSSLType(sslTipo);
+    geral.Salvar = true;
+
+    TCertificadosConf &certificados = conf.Certificados();
+    if (!p.senhaCertificado.isEmpty())
+        certificados.setSenha(p.senhaCertificado);
+    if (!p.caminhoCertificado.isEmpty())
+        certificados.setArquivoPFX(p.caminhoCertificado);
+    if (!p.numeroSerieCertificado.isEmpty())
+        certificados.setNumeroSerie(p.numeroSerieCertificado);
+
+    TWebServicesConf &ws = conf.WebServices();
+    ws.setUF(p.uf);
+    // Only 0 is production: a value that is no environment must never send to the authority for real.
+    ws.Ambiente = p.ambiente == u"0"_s ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
+    ws.Visualizar = p.visualizar;
+    ws.Salvar = p.salvarSoap;
+    ws.AjustaAguardaConsultaRet = p.ajustarAuto;
+    if (aguardar >= 0)
+        ws.AguardarConsultaRet = unsigned(aguardar < 1000 ? aguardar * 1000 : aguardar);
+    if (tentativas >= 0)
+        ws.setTentativas(tentativas);
+    if (intervalo >= 0)
+        ws.setIntervaloTentativas(unsigned(intervalo > 999 ? intervalo : intervalo * 1000));
+    ws.setProxyHost(p.proxyHost);
+    ws.setProxyPort(p.proxyPorta);
+    ws.setProxyUser(p.proxyUsuario);
+    ws.setProxyPass(p.proxySenha);
+
+    if (ws.UF() == u"CE"_s) {
+        m_integrador->setTimeout(30);
+        m_nexoNFe->setIntegrador(m_integrador.get());
+    } else {
+        m_nexoNFe->setIntegrador(nullptr);
+    }
+
+    TArquivosConfNFe &arquivos = conf.Arquivos();
+    arquivos.Salvar = false;
+    arquivos.setSepararPorMes(true);
+    arquivos.AdicionarLiteral = p.literal;
+    arquivos.EmissaoPathNFe = true;
+    arquivos.SalvarEvento = true;
+    arquivos.SepararPorCNPJ = true;
+    arquivos.SepararPorModelo = false;
+    arquivos.setPathSalvar(nfce ? p.pathSalvar : p.pathSalvarNFe);
+    arquivos.setPathSchemas(nfce ? p.pathSchemas : p.pathSchemasNFe);
+    arquivos.PathNFe = nfce ? p.pathNFe : p.pathEnviadaNFe;
+    arquivos.PathInu = nfce ? p.pathInuti : p.pathInutiNFe;
+    arquivos.PathEvento = nfce ? p.pathEvento : p.pathEventoNFe;
+}
+
+int TdmNFe::StrToPaginaCodigo(const QString &nome)
+{
+    static const QString nomes[] = {u"pcNone"_s, u"pc437"_s, u"pc850"_s, u"pc852"_s,
+                                    u"pc860"_s,  u"pcUTF8"_s, u"pc1252"_s};
+    for (int i = 0; i < int(std::size(nomes)); ++i)
+        if (nome.compare(nomes[i], Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TNexoPosPrinterModelo TdmNFe::ModeloImpressora(const QString &modelo)
+{
+    static const struct {
+        const char *nome;
+        TNexoPosPrinterModelo modelo;
+    } tabela[] = {
+        {"DARUMA", ppEscDaruma},     {"BEMATECH", ppEscBematech}, {"ELGIN", ppEscPosEpson},
+        {"DIEBOLD", ppEscDiebold},   {"EPSON", ppEscPosEpson},    {"VOX", ppEscVox},
+        {"POSSTAR", ppEscPosStar},   {"JIANG", ppEscZJiang},      {"GPRINTER", ppEscGPrinter},
+        {"EPSONP2", ppEscEpsonP2},
+    };
+    for (const auto &linha : tabela)
+        if (modelo == QLatin1String(linha.nome))
+            return linha.modelo;
+    return ppTexto;
+}
+
+namespace {
+
+// The software house's line and site of the printouts (CONFIG).
+struct Creditos {
+    QString sistema;
+    QString site;
+};
+
+Creditos lerCreditos(Connection &conexao)
+{
+    Query q(conexao, u"SELECT FIRST 1 EMPRESA, FONE1, FONE2, SITE FROM CONFIG ORDER BY CODIGO"_s);
+    q.open();
+    const auto texto = [&q](const char *coluna) { return FieldValue::toString(q.value(QLatin1String(coluna))); };
+    if (q.isEmpty())
+        return {u" |  "_s, QString()};
+    return {texto("EMPRESA") + u" | "_s + texto("FONE1") + u" "_s + texto("FONE2"), texto("SITE")};
+}
+
+QString logoExistente(const QString &arquivo)
+{
+    return !arquivo.isEmpty() && QFileInfo(arquivo).isFile() ? arquivo : QString();
+}
+
+}  // namespace
+
+void TdmNFe::ImpressoraBobina(const QString &)
+{
+    const ParametrosNFe &p = m_configuracoes.parametros().nfe;
+    const ImpressoraTerminal t = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer());
+
+    TNexoPosPrinter &pos = *m_posPrinter;
+    pos.Desativar();
+    m_danfceBobina->setNexoNFe(m_nexoNFe.get());
+    m_danfceBobina->setPathPDF(p.pathPdfNFe);
+
+    pos.setModelo(ModeloImpressora(t.Modelo));
+    // Device paths and print queue names are case-sensitive here: the port is taken as stored.
+    pos.setPorta(t.Porta);
+    if (t.Velocidade > 0)
+        pos.setVelocidade(t.Velocidade);
+    // A name that is no code page keeps the printer's table rather than sending text in none.
+    if (const int pagina = StrToPaginaCodigo(t.PaginaCodigo); pagina >= 0)
+        pos.setPaginaDeCodigo(TNexoPosPaginaCodigo(pagina));
+    pos.setEspacoEntreLinhas(t.EspacoEntreLinhas);
+    pos.setLinhasEntreCupons(t.LinhasEntreCupom);
+    m_danfceBobina->LarguraBobina = t.LarguraBobina;
+    m_danfceBobina->MargemDireita = t.MargemDireita;
+    m_danfceBobina->MargemEsquerda = t.MargemEsquerda;
+    m_danfceBobina->MargemInferior = t.MargemInferior;
+    m_danfceBobina->MargemSuperior = t.MargemSuperior;
+
+    const Creditos creditos = lerCreditos(m_dados.Conexao);
+    m_danfceBobina->Sistema = creditos.sistema;
+    m_danfceBobina->Site = creditos.site;
+
+    // The stored logo is printed by the receipt's own logo tag, at its head: nothing goes to the
+    // printer while it is only being prepared (this runs before the drawer opens, too).
+    pos.setColunasFonteNormal(t.Colunas);
+    pos.ConfigLogo().KeyCode1 = t.L1;
+    pos.ConfigLogo().KeyCode2 = t.L2;
+    pos.ConfigLogo().FatorX = t.L3;
+    pos.ConfigLogo().FatorY = t.L4;
+    pos.ConfigLogo().IgnorarLogo = false;
+
+    m_danfceBobina->ViaConsumidor = true;
+    m_danfceBobina->ImprimeQRCodeLateral = t.QRCodeLateral;
+    m_danfceBobina->Logo = logoExistente(p.logomarca);
+
+    pos.Ativar();
+}
+
+void TdmNFe::ImpressoraA4NFCe(const QString &)
+{
+    TNexoDFeDANFeReport *relatorio = DANFCeA4();
+    if (!relatorio)
+        throw ENexoNFeException(u"Impressão da NFC-e em papel A4 não disponível neste programa"_s);
+    const ParametrosNFe &p = m_configuracoes.parametros().nfe;
+    relatorio->setNexoNFe(m_nexoNFe.get());
+    relatorio->setPathPDF(p.pathPdf);
+    const Creditos creditos = lerCreditos(m_dados.Conexao);
+    relatorio->Sistema = creditos.sistema;
+    relatorio->Site = creditos.site;
+    relatorio->Logo = logoExistente(p.logomarca);
+}
+
+void TdmNFe::ImpressoraA4NFe(const QString &)
+{
+    TNexoDFeDANFeReport *relatorio = DANFeA4();
+    if (!relatorio)
+        throw ENexoNFeException(u"Impressão do DANFE em papel A4 não disponível neste programa"_s);
+    const ParametrosNFe &p = m_configuracoes.parametros().nfe;
+    relatorio->setNexoNFe(m_nexoNFe.get());
+    relatorio->setPathPDF(p.pathPdfNFe);
+    const Creditos creditos = lerCreditos(m_dados.Conexao);
+    relatorio->Sistema = creditos.sistema;
+    relatorio->Site = creditos.site;
+    relatorio->Logo = logoExistente(p.logomarca);
+}
+
+void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
+                         const Currency &vTribMun, const Currency &vTribEst)
+{
+    TNotasFiscais &notas = m_nexoNFe->NotasFiscais();
+    notas.Clear();
+    notas.LoadFromString(XML);
+
+    bool a4 = false;
+    if (Tipo == u"NFe"_s) {
+        ImpressoraA4NFe(Tipo);
+        a4 = true;
+    } else if (Tipo == kTipoNFCe) {
+        a4 = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer()).TipoImpressora == u"1"_s;
+        if (a4)
+            ImpressoraA4NFCe(Tipo);
+        else
+            ImpressoraBobina(Tipo);
+        ConfiguraNFe(kTipoNFCe);
+    }
+    TNexoDFeDANFeReport *danfe = m_nexoNFe->DANFE();
+    if (!danfe)
+        throw ENexoNFeException(u"Componente DANFE não associado."_s);
+    danfe->Cancelada = Situacao == u"3"_s || Situacao == u"C"_s;
+    danfe->vTribFed = vTribFed;
+    danfe->vTribEst = vTribEst;
+    danfe->vTribMun = vTribMun;
+    notas.Imprimir();
+    if ((Situacao == u"2"_s || Situacao == u"T"_s) && a4)
+        notas.ImprimirPDF();
+}
+
+QString TdmNFe::TextoStatus(TStatusNexoNFe status)
+{
+    switch (status) {
+    case TStatusNexoNFe::stIdle: return {};
+    case TStatusNexoNFe::stNFeStatusServico: return u"Verificando Status do servico..."_s;
+    case TStatusNexoNFe::stNFeRecepcao: return u"Enviando dados da NFe..."_s;
+    case TStatusNexoNFe::stNFeRetRecepcao: return u"Recebendo dados da NFe..."_s;
+    case TStatusNexoNFe::stNFeConsulta: return u"Consultando NFe..."_s;
+    case TStatusNexoNFe::stNFeCancelamento: return u"Enviando cancelamento de NFe..."_s;
+    case TStatusNexoNFe::stNFeInutilizacao: return u"Enviando pedido de Inutilização..."_s;
+    case TStatusNexoNFe::stNFeRecibo: return u"Consultando Recibo de Lote..."_s;
+    case TStatusNexoNFe::stNFeCadastro: return u"Consultando Cadastro..."_s;
+    case TStatusNexoNFe::stNFeEmail: return u"Enviando Email..."_s;
+    case TStatusNexoNFe::stNFeCCe: return u"Enviando Carta de Correção..."_s;
+    case TStatusNexoNFe::stNFeEvento: return u"Enviando Evento..."_s;
+    default: return {};
+    }
+}
+
+void TdmNFe::NexoNFeStatusChange()
+{
+    const bool trabalhando = m_nexoNFe->Status() != TStatusNexoNFe::stIdle;
+    const QString texto = TextoStatus(m_nexoNFe->Status());
+    if (OnStatus)
+        OnStatus(trabalhando, texto);
+    else
+        mostrarStatus(trabalhando, texto);
+}
+
+void TdmNFe::mostrarStatus(bool trabalhando, const QString &texto)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (!trabalhando) {
+        if (m_formStatus)
+            m_formStatus->hide();
+        return;
+    }
+    if (!m_formStatus)
+        m_formStatus = new TFormStatus;
+    static_cast<TFormStatus *>(m_formStatus.data())->setTexto(texto);
+    m_formStatus->show();
+    m_formStatus->raise();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace kivo

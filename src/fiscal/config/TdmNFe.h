@@ -1,0 +1,96 @@
+#pragma once
+
+#include "nfe/model/ConversaoNFe.h"
+#include "platform/money/Currency.h"
+#include "platform/posprinter/PosPrinterTipos.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kivo {
+
+class ConfiguracoesLoja;
+class TDados;
+class TNexoDFeDANFeReport;
+class TNexoIntegrador;
+class TNexoNFe;
+class TNexoNFeDANFeESCPOS;
+class TNexoPosPrinter;
+struct ParametrosNFe;
+
+// The NF-e component of the checkout with its printouts: the roll printer and the roll DANFCe it
+// owns, and the A4 DANFCe and A4 DANFE reports when the program links them. Before every use the
+// caller runs ConfiguraNFe, which rewrites the component's settings from the company's parameter
+// row, and the printer routine of the terminal's layout.
+class TdmNFe : public QObject {
+public:
+    TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent = nullptr);
+    ~TdmNFe() override;
+    TdmNFe(const TdmNFe &) = delete;
+    TdmNFe &operator=(const TdmNFe &) = delete;
+
+    TNexoNFe &NexoNFe() { return *m_nexoNFe; }
+    TNexoPosPrinter &PosPrinter() { return *m_posPrinter; }
+    TNexoNFeDANFeESCPOS &DANFCeBobina() { return *m_danfceBobina; }
+    // The A4 reports (not owned); nullptr until linked.
+    TNexoDFeDANFeReport *DANFCeA4() const;
+    void setDANFCeA4(TNexoDFeDANFeReport *relatorio);
+    TNexoDFeDANFeReport *DANFeA4() const;
+    void setDANFeA4(TNexoDFeDANFeReport *relatorio);
+    // The state's fiscal integrator, attached to the component for UF "CE".
+    TNexoIntegrador &Integrador() { return *m_integrador; }
+
+    // Tipo "NFCe" or "NFe". Raises ENexoNFeException "Configure os parâmetros para emissão do
+    // NFe/NFCe!" without a parameter row, and a message naming the column for a value that is no
+    // valid choice. Passwords and the CSC go into the settings only, never into a log.
+    void ConfiguraNFe(const QString &Tipo);
+    // The settings of the row, without reading it (what ConfiguraNFe applies).
+    void AplicarParametros(const ParametrosNFe &parametros, const QString &Tipo);
+
+    // The roll printer and roll DANFCe from this terminal's row, made the component's DANFE.
+    void ImpressoraBobina(const QString &Tipo = QString());
+    // The A4 DANFCe (A4 DANFE) report made the component's DANFE; raises ENexoNFeException when the
+    // program has none linked.
+    void ImpressoraA4NFCe(const QString &Tipo = QString());
+    void ImpressoraA4NFe(const QString &Tipo = QString());
+    // The code page named (pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252); -1 for any other.
+    static int StrToPaginaCodigo(const QString &nome);
+    // The printer model of VENDAS_TERMINAIS.MODELO, exact upper-case names; ppTexto for any other.
+    static TNexoPosPrinterModelo ModeloImpressora(const QString &modelo);
+
+    // Prints a stored document again from its XML: Situacao "3"/"C" prints it cancelled; Tipo
+    // "NFe" or "NFCe"; the three approximate-tax amounts go on the receipt.
+    void ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
+                     const Currency &vTribMun, const Currency &vTribEst);
+
+    // The status window's text for a status of the component; empty for stIdle.
+    static QString TextoStatus(TStatusNexoNFe status);
+    // Told of every status change: working (any status but stIdle) and the status's text. Without
+    // it, the status window shows the text while the component works and hides at stIdle.
+    std::function<void(bool trabalhando, const QString &texto)> OnStatus;
+
+    // Folders of the state's fiscal integrator (UF "CE"): default under the program's data folder.
+    QString PastaIntegrador() const { return m_pastaIntegrador; }
+    void setPastaIntegrador(const QString &pasta);
+
+private:
+    void NexoNFeStatusChange();
+    void mostrarStatus(bool trabalhando, const QString &texto);
+
+    TDados &m_dados;
+    ConfiguracoesLoja &m_configuracoes;
+    std::unique_ptr<TNexoNFe> m_nexoNFe;
+    std::unique_ptr<TNexoPosPrinter> m_posPrinter;
+    std::unique_ptr<TNexoNFeDANFeESCPOS> m_danfceBobina;
+    std::unique_ptr<TNexoIntegrador> m_integrador;
+    QPointer<QObject> m_danfceA4;
+    QPointer<QObject> m_danfeA4;
+    QPointer<QWidget> m_formStatus;
+    QString m_pastaIntegrador;
+};
+
+}  // namespace kivo

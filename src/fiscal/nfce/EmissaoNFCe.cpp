@@ -24,7 +24,7 @@ EmissaoNFCe::EmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &n
 
 bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe &paga)
 {
-    Query term(m_conexao, u"SELECT EH_CAIXA, IMPRIME, SERIE FROM VENDAS_TERMINAIS WHERE NOME = :N"_s);
+    Query term(m_conexao, u"SELECT EH_CAIXA, IMPRIME, SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = :N"_s);
     term.setParam(u"N"_s, terminal);
     term.open();
     const QVariantMap terminalRow = LinhaBanco::primeira(term);
@@ -47,7 +47,7 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
     }
     try {
         if (aplicativo == u"N" && configurar)
-            configurar();
+            configurar(LinhaBanco::texto(terminalRow, "TIPOIMPRESSORA"));
         QCoreApplication::processEvents();
         if (LinhaBanco::sim(parametros, "EXIBE_ESTOQUE_FISCAL")) {
             Query falta(m_conexao, u"SELECT COUNT(*) FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO PRO ON PRO.CODIGO = "

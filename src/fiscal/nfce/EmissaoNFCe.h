@@ -22,8 +22,9 @@ class EmissaoNFCe {
 public:
     EmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos, int lote);
 
-    // Configures the component and the printer before a NFC-e; what it throws is shown.
-    std::function<void()> configurar;
+    // Configures the component and the printer before a NFC-e from the terminal's TIPOIMPRESSORA
+    // ("1": A4, else the roll); what it throws is shown.
+    std::function<void(const QString &tipoImpressora)> configurar;
     TransmissaoNFCe &transmissao() { return m_transmissao; }
 
     // Answers whether the emission reached an outcome (the form then closes); false when it stopped

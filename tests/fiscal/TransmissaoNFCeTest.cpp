@@ -18,8 +18,11 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
+#include "dfe/conf/TWebServicesConf.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QThread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -123,7 +126,7 @@ protected:
     std::unique_ptr<TNexoNFe> nexo = ComponenteFiscal(*servidor, pasta.path());
     DialogosGravados dialogos;
     RegistroNFCe registroNFCe{loja.db.connection(), loja.chaves};
-    TransmissaoNFCe transmissao{loja.db.connection(), *nexo, registroNFCe, dialogos, 7};
+    TransmissaoNFCe transmissao{loja.db.connection(), loja.chaves, *nexo, registroNFCe, dialogos, 7};
     QStringList impressos;
 };
 
@@ -202,7 +205,7 @@ TEST_F(TransmissaoNFCeTest, UnreachableServerGivesAnOfflineNoteSentFirstAtTheNex
 {
     const int venda = vendaEmDinheiro();
     auto fora = ComponenteFiscal(*servidor, pasta.path(), u"https://127.0.0.1:%1/"_s.arg(portaFechada()));
-    TransmissaoNFCe semRede(loja.db.connection(), *fora, registroNFCe, dialogos, 7);
+    TransmissaoNFCe semRede(loja.db.connection(), loja.chaves, *fora, registroNFCe, dialogos, 7);
     semRede.setImpressao([this](NotaFiscal &nota) { impressos << nota.NFe().infNFeSupl.qrCode; });
     const int reg = registroNFCe.GravarNFCe(venda, LojaFiscal::terminal);
     MontagemNFCe(loja.db.connection()).MontarNFCe(*fora, reg, paga());
@@ -238,6 +241,37 @@ TEST_F(TransmissaoNFCeTest, UnreachableServerGivesAnOfflineNoteSentFirstAtTheNex
     EXPECT_EQ(transmissao.TransmitirNFCe(outra, reg2, false), TransmissaoNFCe::Resultado::Autorizada);
     EXPECT_EQ(registro(outra), QStringList{u"101|T|0|0|0"_s});
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 0);
+}
+
+// A time-out after the note went out: the authority may hold it, so the offline note takes the
+// next number and the number given up is kept with its key; once the authority answers, the
+// offline note goes out and the given-up one, which the authority did authorise, is cancelled.
+TEST_F(TransmissaoNFCeTest, TimedOutSendingGivesUpItsNumberWhichIsCancelledOnceTheAuthorityAnswers)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    nexo->Configuracoes().WebServices().setTimeOut(1000);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 1.5}]"_s);
+    QElapsedTimer desde;
+    desde.start();
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    nexo->Configuracoes().WebServices().setTimeOut(5000);
+    EXPECT_EQ(registro(venda), QStringList{u"101|O|0|0|1"_s});
+    EXPECT_EQ(TipoEmissaoDaChave(campo(venda, u"CHAVE"_s)), 9);
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG, FK_VENDA IS NULL, CHAVE IS NULL FROM NFCE_MASTER WHERE "
+                          "FLAG = 'A'"_s),
+              QStringList{u"100|O|A|1|0"_s});
+    EXPECT_EQ(impressos.size(), 1);
+
+    // The server takes the late note only when its delay has run out.
+    while (desde.elapsed() < 2000)
+        QThread::msleep(20);
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG FROM NFCE_MASTER ORDER BY NUMERO"_s),
+              (QStringList{u"100|C|N"_s, u"101|T|N"_s}));
+    EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 1);
 }
 
 TEST_F(TransmissaoNFCeTest, AnAttemptWhoseAnswerWasLostIsQueriedBeforeSendingAgain)

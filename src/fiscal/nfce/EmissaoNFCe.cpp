@@ -18,7 +18,7 @@ namespace kivo {
 
 EmissaoNFCe::EmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos, int lote)
     : m_conexao(conexao), m_nexo(nexo), m_dialogos(dialogos), m_registro(conexao, chaves),
-      m_transmissao(conexao, nexo, m_registro, dialogos, lote)
+      m_transmissao(conexao, chaves, nexo, m_registro, dialogos, lote)
 {
 }
 
@@ -62,8 +62,10 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
         const bool pergunta = LinhaBanco::texto(terminalRow, "IMPRIME") == u"S";
         // Offline notes of this series go out before a new one, while the authority answers.
         try {
-            m_transmissao.EnviarPendentes(LinhaBanco::inteiro(parametros, "FKEMPRESA"),
-                                          LinhaBanco::texto(terminalRow, "SERIE"));
+            const int empresa = LinhaBanco::inteiro(parametros, "FKEMPRESA");
+            const QString serie = LinhaBanco::texto(terminalRow, "SERIE");
+            m_transmissao.EnviarPendentes(empresa, serie);
+            m_transmissao.ResolverAbandonados(empresa, serie);
         } catch (const std::exception &) {
             m_nexo.NotasFiscais().Clear();
         }

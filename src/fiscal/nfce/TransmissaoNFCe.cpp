@@ -1,5 +1,7 @@
 #include "fiscal/nfce/TransmissaoNFCe.h"
 
+#include "app/GeradorChaves.h"
+#include "app/Numerador.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/nfce/MontagemNFCe.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QString kFalhaConexao = u"Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!"_s;
 const QString kJustificativa = u"FALHA NA CONEXAO COM O SERVIDOR DA SEFAZ"_s;
+const QString kJustificativaCancelamento = u"NUMERO ABANDONADO APOS ENVIO SEM RESPOSTA, EMITIDA EM CONTINGENCIA"_s;
 
 QString chaveDe(NotaFiscal &nota) { return CaracteresDaChave(nota.NFe().infNFe.ID); }
 
@@ -53,9 +56,9 @@ bool denegada(int cStat) { return cStat == 110 || cStat == 301 || cStat == 302 |
 
 }  // namespace
 
-TransmissaoNFCe::TransmissaoNFCe(Connection &conexao, TNexoNFe &nexo, RegistroNFCe &registro, DialogService &dialogos,
-                                 int lote)
-    : m_conexao(conexao), m_nexo(nexo), m_registro(registro), m_dialogos(dialogos), m_lote(lote)
+TransmissaoNFCe::TransmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, RegistroNFCe &registro,
+                                 DialogService &dialogos, int lote)
+    : m_conexao(conexao), m_chaves(chaves), m_nexo(nexo), m_registro(registro), m_dialogos(dialogos), m_lote(lote)
 {
 }
 
@@ -66,6 +69,12 @@ bool TransmissaoNFCe::FalhaDeConexao(const QString &mensagem)
         if (m.contains(QLatin1String(codigo)))
             return true;
     return false;
+}
+
+bool TransmissaoNFCe::TempoEsgotado(const QString &mensagem)
+{
+    const QString m = mensagem.toUpper();
+    return m.contains(u"12002"_s) || m.contains(u"10060"_s) || m.contains(u"TIMED OUT"_s);
 }
 
 TransmissaoNFCe::Resultado TransmissaoNFCe::TransmitirNFCe(int venda, int registro, bool perguntaImpressao)
@@ -115,7 +124,7 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::tratarFalha(int venda, int registro,
     }
     if (FalhaDeConexao(mensagem)) {
         m_dialogos.showMessage(kFalhaConexao);
-        return emitirContingencia(venda, registro, nota);
+        return emitirContingencia(venda, registro, nota, TempoEsgotado(mensagem));
     }
     recusar(registro, cStat != 0 ? retorno(m_nexo) : mensagem);
     return Resultado::Recusada;
@@ -144,12 +153,15 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::duplicidade(int venda, int registro,
     return Resultado::Rejeitada;
 }
 
-TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int registro, NotaFiscal &nota)
+TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int registro, NotaFiscal &nota,
+                                                                bool novoNumero)
 {
     QElapsedTimer tempo;
     tempo.start();
     QString erros;
     try {
+        if (novoNumero)
+            abandonarNumero(venda, registro, nota);
         MontagemNFCe::TornarContingencia(nota, Clock::now(), kJustificativa);
         nota.Assinar();
         nota.Validar();
@@ -179,6 +191,86 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int re
     m_registro.LimparPagamentosZerados(venda);
     imprimir(nota);
     return Resultado::Contingencia;
+}
+
+void TransmissaoNFCe::abandonarNumero(int venda, int registro, NotaFiscal &nota)
+{
+    Query atual(m_conexao, u"SELECT FKEMPRESA, SERIE, NUMERO, CNF, MODELO, CHAVE, XML FROM NFCE_MASTER WHERE CODIGO = :C"_s);
+    atual.setParam(u"C"_s, registro);
+    atual.open();
+    const int empresa = FieldValue::toInt(atual.value(u"FKEMPRESA"_s));
+    const QString serie = FieldValue::toString(atual.value(u"SERIE"_s));
+    int novo = 0;
+    int cnf = 0;
+    Numerador::exclusivo(m_conexao, empresa, [&] {
+        // The given-up number keeps its key and signed note, with no sale, until it is resolved.
+        m_chaves.insere(u"NFCE_MASTER"_s, [&](int codigo) {
+            Query ins(m_conexao, u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, CNF, MODELO, SITUACAO, FKEMPRESA, "
+                                 "CHAVE, XML, FLAG, ABERTO, DATA_EMISSAO, OBSERVACOES) VALUES (:CODIGO, :NUMERO, :SERIE, "
+                                 ":CNF, :MODELO, 'O', :EMPRESA, :CHAVE, :XML, 'A', 'N', :HOJE, :OBS)"_s);
+            ins.setParam(u"CODIGO"_s, codigo);
+            ins.setParam(u"NUMERO"_s, atual.value(u"NUMERO"_s));
+            ins.setParam(u"SERIE"_s, serie);
+            ins.setParam(u"CNF"_s, atual.value(u"CNF"_s));
+            ins.setParam(u"MODELO"_s, atual.value(u"MODELO"_s));
+            ins.setParam(u"EMPRESA"_s, empresa);
+            ins.setParam(u"CHAVE"_s, atual.value(u"CHAVE"_s));
+            ins.setParam(u"XML"_s, atual.value(u"XML"_s));
+            ins.setParam(u"HOJE"_s, Clock::today());
+            ins.setParam(u"OBS"_s, u"Número abandonado: envio sem resposta da venda %1"_s.arg(venda));
+            ins.exec();
+        });
+        Query maior(m_conexao, u"SELECT COALESCE(MAX(NUMERO), 0) FROM NFCE_MASTER WHERE SERIE = :S AND FKEMPRESA = :E"_s);
+        maior.setParam(u"S"_s, serie);
+        maior.setParam(u"E"_s, empresa);
+        novo = FieldValue::toInt(maior.openScalar()) + 1;
+        cnf = GerarCodigoAleatorio(novo, 8);
+        Query muda(m_conexao, u"UPDATE NFCE_MASTER SET NUMERO = :N, CNF = :CNF, CHAVE = NULL, XML = NULL WHERE CODIGO = :C"_s);
+        muda.setParam(u"N"_s, novo);
+        muda.setParam(u"CNF"_s, cnf);
+        muda.setParam(u"C"_s, registro);
+        muda.exec();
+    });
+    nota.NFe().Ide.nNF = novo;
+    nota.NFe().Ide.cNF = cnf;
+}
+
+void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
+{
+    Query q(m_conexao, u"SELECT CODIGO, XML FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND FLAG = 'A' AND FKEMPRESA = :E "
+                       "AND SERIE = :S ORDER BY NUMERO"_s);
+    q.setParam(u"E"_s, empresa);
+    q.setParam(u"S"_s, serie);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
+        m_nexo.NotasFiscais().Clear();
+        m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
+        NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
+        try {
+            m_nexo.Consultar();
+            const int cStat = m_nexo.WebServices().Consulta().cStat;
+            if (cStat == 100 && nota.Autorizada()) {
+                if (m_nexo.Cancelamento(kJustificativaCancelamento)) {
+                    Query c(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'C', FLAG = 'N', PROTOCOLO = :P, XML = :X "
+                                       "WHERE CODIGO = :C"_s);
+                    c.setParam(u"P"_s, nota.NFe().procNFe.nProt);
+                    c.setParam(u"X"_s, nota.XMLOriginal());
+                    c.setParam(u"C"_s, registro);
+                    c.exec();
+                }
+            } else if (cStat == 217) {
+                Query i(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'I' WHERE CODIGO = :C"_s);
+                i.setParam(u"C"_s, registro);
+                i.exec();
+            }
+        } catch (const std::exception &e) {
+            if (FalhaDeConexao(mensagemDe(e)))
+                break;
+            m_dialogos.showMessage(mensagemDe(e));
+        }
+    }
+    m_nexo.NotasFiscais().Clear();
 }
 
 void TransmissaoNFCe::finalizarAutorizada(int venda, int registro, NotaFiscal &nota, bool perguntaImpressao)

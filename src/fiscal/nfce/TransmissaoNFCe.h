@@ -8,6 +8,7 @@ namespace kivo {
 
 class Connection;
 class DialogService;
+class GeradorChaves;
 class NotaFiscal;
 class RegistroNFCe;
 class TDMEstoque;
@@ -39,7 +40,8 @@ public:
     };
 
     // `lote`: the cash session the sale's fiscal fields receive.
-    TransmissaoNFCe(Connection &conexao, TNexoNFe &nexo, RegistroNFCe &registro, DialogService &dialogos, int lote);
+    TransmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, RegistroNFCe &registro,
+                    DialogService &dialogos, int lote);
 
     // The fiscal stock is moved after an authorisation when set.
     void setEstoque(TDMEstoque *estoque) { m_estoque = estoque; }
@@ -61,20 +63,30 @@ public:
     // how many were authorised. The component's batch is emptied.
     int EnviarPendentes(int empresa, const QString &serie);
 
+    // Numbers given up when a sending timed out (the note may have reached the authority, so the
+    // offline note took a new number): each is asked about once the authority answers, and
+    // cancelled when it was authorised; one the authority never saw is marked to be inutilised
+    // (FLAG 'I'). Stops at the first failure to reach the authority. The batch is emptied.
+    void ResolverAbandonados(int empresa, const QString &serie);
+
     // True for the texts of a failed connection to the authority (name, time-out, refused).
     static bool FalhaDeConexao(const QString &mensagem);
+    // True for a time-out: the request may have reached the authority.
+    static bool TempoEsgotado(const QString &mensagem);
 
 private:
     Resultado tratarFalha(int venda, int registro, NotaFiscal &nota, const QString &mensagem, bool perguntaImpressao);
     Resultado duplicidade(int venda, int registro, NotaFiscal &nota, int cStat, const QString &motivo,
                           bool perguntaImpressao);
-    Resultado emitirContingencia(int venda, int registro, NotaFiscal &nota);
+    Resultado emitirContingencia(int venda, int registro, NotaFiscal &nota, bool novoNumero);
+    void abandonarNumero(int venda, int registro, NotaFiscal &nota);
     void finalizarAutorizada(int venda, int registro, NotaFiscal &nota, bool perguntaImpressao);
     void registrar(int venda, int registro, const QString &situacao, NotaFiscal *nota, bool comProtocolo);
     void recusar(int registro, const QString &mensagem);
     void imprimir(NotaFiscal &nota);
 
     Connection &m_conexao;
+    GeradorChaves &m_chaves;
     TNexoNFe &m_nexo;
     RegistroNFCe &m_registro;
     DialogService &m_dialogos;

@@ -38,7 +38,8 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     EmissaoNFCe emissao(dados.Conexao, dados.chaves(), m_nfe->NexoNFe(), DialogService::instance(), m_inicio.sessao().Lote);
     emissao.configurar = [this](const QString &tipoImpressora) {
         m_nfe->ConfiguraNFe(QStringLiteral("NFCe"));
-        if (tipoImpressora == u"1")
+        // Without the A4 report linked into the program the receipt goes to the roll printer.
+        if (tipoImpressora == u"1" && m_nfe->DANFCeA4())
             m_nfe->ImpressoraA4NFCe(QStringLiteral("NFCe"));
         else
             m_nfe->ImpressoraBobina(QStringLiteral("NFCe"));

@@ -2,6 +2,7 @@
 // tax-authority server and its receipt printed on the roll printer, captured to a file, rendered by
 // the receipt viewer and its QR code read back; the checks that stop F6 with the form open.
 #include "ComponenteFiscalTeste.h"
+#include "DialogosGravadosTeste.h"
 #include "LojaFiscalTeste.h"
 #include "ServidorSefazTeste.h"
 #include "SuiteComServidor.h"
@@ -31,26 +32,6 @@ using namespace kivo::teste;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class Mensagens : public DialogService {
-public:
-    QStringList textos;
-    bool criarMensagem(const QString &, const QString &t, const QString &, const QString &) override
-    {
-        textos << t;
-        return true;
-    }
-    void showMessage(const QString &t) override { textos << t; }
-    void information(const QString &, const QString &t) override { textos << t; }
-    void warning(const QString &, const QString &t) override { textos << t; }
-    void error(const QString &, const QString &t) override { textos << t; }
-    bool question(const QString &, const QString &t, bool) override
-    {
-        textos << t;
-        return true;
-    }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
-};
 
 QString roda(const QString &programa, const QStringList &argumentos)
 {
@@ -85,7 +66,7 @@ protected:
     std::unique_ptr<TNexoNFe> nexo = ComponenteFiscal(*servidor, pasta.path());
     TNexoPosPrinter pos;
     TNexoNFeDANFeESCPOS danfe;
-    Mensagens mensagens;
+    DialogosGravados mensagens;
     EmissaoNFCe emissao{loja.db.connection(), loja.chaves, *nexo, mensagens, 3};
 };
 
@@ -99,7 +80,7 @@ TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
     form.show();
     QTest::keyClick(&form, Qt::Key_F6);
 
-    EXPECT_TRUE(form.vFinalizou) << mensagens.textos.join(u'\n').toStdString();
+    EXPECT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}),
               QStringList{u"100|T"_s});
@@ -135,7 +116,7 @@ TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)
         LojaFiscal outra;
         for (const QString &sql : caso.preparo.split(u"; "_s))
             outra.db.exec(sql);
-        Mensagens vistas;
+        DialogosGravados vistas;
         EmissaoNFCe e(outra.db.connection(), outra.chaves, *nexo, vistas, 3);
         const int venda = outra.venda({{1, u"1"_s, u"18.90"_s}});
         TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
@@ -144,7 +125,7 @@ TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)
         EXPECT_FALSE(form.vFinalizou);
         EXPECT_TRUE(form.isVisible());
         EXPECT_TRUE(form.btnFinalizarTransmitir()->isEnabled());
-        EXPECT_EQ(vistas.textos, caso.mensagens);
+        EXPECT_EQ(vistas.mensagens, caso.mensagens);
         EXPECT_EQ(outra.valor(u"SELECT COUNT(*) FROM NFCE_MASTER"_s), u"0"_s);
     }
     EXPECT_EQ(servidor->Pedidos().size(), 0);

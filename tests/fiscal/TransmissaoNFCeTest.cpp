@@ -3,6 +3,7 @@
 // duplicate confirmed by the protocol query, denial, the offline note when the server cannot be
 // reached and its sending at the next issuing, and an attempt whose answer was lost.
 #include "ComponenteFiscalTeste.h"
+#include "DialogosGravadosTeste.h"
 #include "LojaFiscalTeste.h"
 #include "ServidorSefazTeste.h"
 #include "SuiteComServidor.h"
@@ -36,28 +37,6 @@ using namespace kivo::teste;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Keeps what the emission shows and answers its questions with `sim`.
-class DialogosGravados : public DialogService {
-public:
-    QStringList mensagens;
-    bool sim = true;
-    bool criarMensagem(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        mensagens << text;
-        return sim;
-    }
-    void showMessage(const QString &text) override { mensagens << text; }
-    void information(const QString &, const QString &text) override { mensagens << text; }
-    void warning(const QString &, const QString &text) override { mensagens << text; }
-    void error(const QString &, const QString &text) override { mensagens << text; }
-    bool question(const QString &, const QString &text, bool) override
-    {
-        mensagens << text;
-        return sim;
-    }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
-};
 
 // A loopback port nothing listens on: taken from the system and let go at once.
 int portaFechada()

@@ -5,6 +5,7 @@
 #include "app/LinhaBanco.h"
 #include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
+#include "fiscal/nfce/LinhaConsulta.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
@@ -25,15 +26,6 @@ namespace {
 
 const QString kNotaCST20 = u"Credito presumido na base de calculo do icms 77,5% de acordo com a resolução nº004 de 17 de "
                            "janeiro de 2017"_s;
-
-QVariantMap umaLinha(Connection &conexao, const QString &sql, const QVariantMap &params = {})
-{
-    Query q(conexao, sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    return LinhaBanco::primeira(q);
-}
 
 QString texto(const QVariantMap &m, const QString &coluna) { return FieldValue::toString(m.value(coluna)).trimmed(); }
 Currency moeda(const QVariantMap &m, const QString &coluna) { return FieldValue::toCurrency(m.value(coluna)); }
@@ -122,7 +114,7 @@ Decimal aliquotaInterna(Connection &conexao, const QString &uf)
         coluna = u"T_O"_s;
     if (!SiglaUFValida(uf.trimmed().toUpper()) || !conexao.tableColumns(u"TABELA_ICMS"_s).contains(coluna))
         throw ErroEmissaoNFCe(u"UF da empresa inválida para a tabela de ICMS: "_s + uf);
-    const QVariantMap linha = umaLinha(conexao, u"SELECT %1 FROM TABELA_ICMS WHERE ORIGEM = :UF"_s.arg(coluna),
+    const QVariantMap linha = LinhaConsulta::primeira(conexao, u"SELECT %1 FROM TABELA_ICMS WHERE ORIGEM = :UF"_s.arg(coluna),
                                        {{u"UF"_s, uf.trimmed().toUpper()}});
     return FieldValue::toDecimal(linha.value(coluna));
 }
@@ -147,12 +139,12 @@ NotaFiscal &MontagemNFCe::MontarNFCe(TNexoNFe &nexo, int registro, const VendaPa
 
 void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, const VendaPagaNFCe &venda)
 {
-    const QVariantMap m = umaLinha(m_conexao, u"SELECT * FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, registro}});
+    const QVariantMap m = LinhaConsulta::primeira(m_conexao, u"SELECT * FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, registro}});
     if (m.isEmpty())
         throw ErroEmissaoNFCe(u"Registro da NFC-e %1 não encontrado"_s.arg(registro));
     const int empresa = FieldValue::toInt(m.value(u"FKEMPRESA"_s));
-    const QVariantMap emp = umaLinha(m_conexao, u"SELECT * FROM EMPRESA WHERE CODIGO = :E"_s, {{u"E"_s, empresa}});
-    const QVariantMap par = umaLinha(m_conexao, u"SELECT AMBIENTE FROM VENDAS_PARAMETROS WHERE EMPRESA = :E"_s,
+    const QVariantMap emp = LinhaConsulta::primeira(m_conexao, u"SELECT * FROM EMPRESA WHERE CODIGO = :E"_s, {{u"E"_s, empresa}});
+    const QVariantMap par = LinhaConsulta::primeira(m_conexao, u"SELECT AMBIENTE FROM VENDAS_PARAMETROS WHERE EMPRESA = :E"_s,
                                      {{u"E"_s, empresa}});
 
     TNFe &nfe = nota.NFe();
@@ -336,7 +328,7 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
         nfe.InfAdic.infAdFisco = kNotaCST20;
 
     if (texto(emp, u"RESPONSAVEL_TECNICO"_s) == u"S") {
-        const QVariantMap config = umaLinha(m_conexao, u"SELECT FIRST 1 CNPJ, CONTATO, EMAIL_SUPORTE, FONE1 FROM CONFIG "
+        const QVariantMap config = LinhaConsulta::primeira(m_conexao, u"SELECT FIRST 1 CNPJ, CONTATO, EMAIL_SUPORTE, FONE1 FROM CONFIG "
                                                        "ORDER BY CODIGO"_s);
         nfe.infRespTec.CNPJ = semMascara(texto(config, u"CNPJ"_s));
         nfe.infRespTec.xContato = texto(config, u"CONTATO"_s);

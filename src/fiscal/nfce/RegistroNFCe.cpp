@@ -6,6 +6,7 @@
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
+#include "fiscal/nfce/LinhaConsulta.h"
 #include "fiscal/nfce/RateioValores.h"
 #include "platform/Clock.h"
 #include "platform/data/Connection.h"
@@ -59,15 +60,6 @@ Imposto imposto(const Decimal &total, const Decimal &aliquota)
     return i;
 }
 
-QVariantMap umaLinha(Connection &conexao, const QString &sql, const QVariantMap &params)
-{
-    Query q(conexao, sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    return LinhaBanco::primeira(q);
-}
-
 QString texto(const QVariantMap &m, const QString &coluna) { return FieldValue::toString(m.value(coluna)).trimmed(); }
 
 }  // namespace
@@ -76,17 +68,17 @@ RegistroNFCe::RegistroNFCe(Connection &conexao, GeradorChaves &chaves) : m_conex
 
 int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
 {
-    const QVariantMap sale = umaLinha(m_conexao, u"SELECT * FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}});
+    const QVariantMap sale = LinhaConsulta::primeira(m_conexao, u"SELECT * FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}});
     if (sale.isEmpty())
         throw ErroEmissaoNFCe(u"Venda %1 não encontrada!"_s.arg(venda));
     const int empresa = FieldValue::toInt(sale.value(u"FKEMPRESA"_s));
-    const QVariantMap emp = umaLinha(m_conexao, u"SELECT CRT, EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = :E"_s,
+    const QVariantMap emp = LinhaConsulta::primeira(m_conexao, u"SELECT CRT, EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = :E"_s,
                                      {{u"E"_s, empresa}});
-    const QVariantMap term = umaLinha(m_conexao, u"SELECT SERIE, NUMERACAO_INICIAL FROM VENDAS_TERMINAIS WHERE NOME = :N"_s,
+    const QVariantMap term = LinhaConsulta::primeira(m_conexao, u"SELECT SERIE, NUMERACAO_INICIAL FROM VENDAS_TERMINAIS WHERE NOME = :N"_s,
                                       {{u"N"_s, terminal}});
     if (term.isEmpty())
         throw ErroEmissaoNFCe(u"Terminal %1 não cadastrado!"_s.arg(terminal));
-    const QVariantMap param = umaLinha(m_conexao, u"SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = :E"_s,
+    const QVariantMap param = LinhaConsulta::primeira(m_conexao, u"SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = :E"_s,
                                        {{u"E"_s, empresa}});
     const bool simples = texto(emp, u"CRT"_s) == u"1";
     const bool estoqueFiscal = texto(emp, u"EXIBE_ESTOQUE_FISCAL"_s) == u"S";
@@ -116,7 +108,7 @@ int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
         item.qtd = substituto ? Decimal(1) : FieldValue::toDecimal(itens.value(u"QTD"_s));
         item.preco = substituto ? item.valorItem : FieldValue::toCurrency(itens.value(u"PRECO"_s));
 
-        const QVariantMap prod = umaLinha(
+        const QVariantMap prod = LinhaConsulta::primeira(
             m_conexao,
             u"SELECT CODIGO, DESCRICAO, UNIDADE, TIPO, CSTICMS, CFOP, CSOSN, ALIQ_ICM, CSTS, CEST, ALIQ_PIS, ALIQ_COF, "
             "NCM, CODBARRA FROM PRODUTO WHERE CODIGO = :ID"_s,
@@ -130,7 +122,7 @@ int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
             throw ErroEmissaoNFCe(u"NCM do produto "_s + nome + u"\rNão informado!"_s);
         if (item.cfop.isEmpty())
             throw ErroEmissaoNFCe(u"CFOP do produto "_s + nome + u"\rNão informado!"_s);
-        const QVariantMap ibpt = umaLinha(m_conexao, u"SELECT * FROM IBPT WHERE CODIGO = :CODIGO"_s, {{u"CODIGO"_s, item.ncm}});
+        const QVariantMap ibpt = LinhaConsulta::primeira(m_conexao, u"SELECT * FROM IBPT WHERE CODIGO = :CODIGO"_s, {{u"CODIGO"_s, item.ncm}});
         if (ibpt.isEmpty())
             throw ErroEmissaoNFCe(u"NCM do produto "_s + nome + u"\rNão foi encontrado!"_s);
         item.codBarra = texto(prod, u"CODBARRA"_s);

@@ -282,19 +282,24 @@ void TransmissaoNFCe::finalizarAutorizada(int venda, int registro, NotaFiscal &n
     } catch (const std::exception &e) {
         m_dialogos.error(u"ERRO"_s, mensagemDe(e));
     }
-    if (m_estoque) {
-        try {
-            Query emp(m_conexao, u"SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER N JOIN EMPRESA E ON E.CODIGO = "
-                                 "N.FKEMPRESA WHERE N.CODIGO = :C"_s);
-            emp.setParam(u"C"_s, registro);
-            m_estoque->AtualizaEstoqueFiscal(u"NFCE"_s, registro, u"S"_s, FieldValue::toString(emp.openScalar()));
-        } catch (const std::exception &e) {
-            m_dialogos.error(u"ERRO"_s, mensagemDe(e));
-        }
+    try {
+        moverEstoque(registro);
+    } catch (const std::exception &e) {
+        m_dialogos.error(u"ERRO"_s, mensagemDe(e));
     }
     if (perguntaImpressao && !m_dialogos.question(u"Confirmação"_s, u"Deseja Imprimir NFC-e?"_s, false))
         return;
     imprimir(nota);
+}
+
+void TransmissaoNFCe::moverEstoque(int registro)
+{
+    if (!m_estoque)
+        return;
+    Query emp(m_conexao, u"SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER N JOIN EMPRESA E ON E.CODIGO = N.FKEMPRESA "
+                         "WHERE N.CODIGO = :C"_s);
+    emp.setParam(u"C"_s, registro);
+    m_estoque->AtualizaEstoqueFiscal(u"NFCE"_s, registro, u"S"_s, FieldValue::toString(emp.openScalar()));
 }
 
 void TransmissaoNFCe::registrar(int venda, int registro, const QString &situacao, NotaFiscal *nota, bool comProtocolo)
@@ -377,7 +382,7 @@ bool TransmissaoNFCe::RecuperarEnvio(int venda, int registro, bool perguntaImpre
 
 int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
 {
-    Query q(m_conexao, u"SELECT CODIGO, FK_VENDA, XML, NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' AND FKEMPRESA = "
+    Query q(m_conexao, u"SELECT CODIGO, XML, NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' AND FKEMPRESA = "
                        ":E AND SERIE = :S AND CHAVE IS NOT NULL AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' "
                        "ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
@@ -386,7 +391,6 @@ int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
     int autorizadas = 0;
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
-        const int venda = FieldValue::toInt(q.value(u"FK_VENDA"_s));
         m_nexo.NotasFiscais().Clear();
         m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
         NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
@@ -422,14 +426,9 @@ int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
         grava.setParam(u"C"_s, registro);
         grava.exec();
         ++autorizadas;
-        Q_UNUSED(venda)
         try {
             nota.GravarXML();
-            if (m_estoque) {
-                Query emp(m_conexao, u"SELECT EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = :E"_s);
-                emp.setParam(u"E"_s, empresa);
-                m_estoque->AtualizaEstoqueFiscal(u"NFCE"_s, registro, u"S"_s, FieldValue::toString(emp.openScalar()));
-            }
+            moverEstoque(registro);
         } catch (const std::exception &e) {
             m_dialogos.error(u"ERRO"_s, mensagemDe(e));
         }

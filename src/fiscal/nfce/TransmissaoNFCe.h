@@ -84,6 +84,8 @@ private:
     void registrar(int venda, int registro, const QString &situacao, NotaFiscal *nota, bool comProtocolo);
     void recusar(int registro, const QString &mensagem);
     void imprimir(NotaFiscal &nota);
+    // The fiscal stock of an authorised record's items, when a stock module is set.
+    void moverEstoque(int registro);
 
     Connection &m_conexao;
     GeradorChaves &m_chaves;

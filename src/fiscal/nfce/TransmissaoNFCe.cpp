@@ -80,6 +80,9 @@ bool TransmissaoNFCe::TempoEsgotado(const QString &mensagem)
 TransmissaoNFCe::Resultado TransmissaoNFCe::TransmitirNFCe(int venda, int registro, bool perguntaImpressao)
 {
     NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
+    // A failure before the sending must not be read with the answer of an earlier one.
+    m_nexo.WebServices().Enviar().Clear();
+    m_nexo.WebServices().Retorno().Clear();
     try {
         // Signed before it goes out, and stored with its key: whatever happens to this program
         // while the note travels, the next attempt finds the key and asks the authority first.

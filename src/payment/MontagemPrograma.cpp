@@ -1,6 +1,11 @@
 #include "payment/MontagemPrograma.h"
 
+#include "app/ConfiguracoesLoja.h"
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "fiscal/config/TdmNFe.h"
+#include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/telas/TFormGerarNFCe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/dialogs/DialogService.h"
@@ -24,10 +29,32 @@ MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao:
 
 MontagemPrograma::~MontagemPrograma() { encerra(); }
 
+void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &paga)
+{
+    TDados &dados = *m_inicio.dados();
+    ConfiguracoesLoja &configuracoes = *m_inicio.configuracoes();
+    if (!m_nfe)
+        m_nfe = std::make_unique<TdmNFe>(dados, configuracoes);
+    EmissaoNFCe emissao(dados.Conexao, dados.chaves(), m_nfe->NexoNFe(), DialogService::instance(), m_inicio.sessao().Lote);
+    emissao.configurar = [this](const QString &tipoImpressora) {
+        m_nfe->ConfiguraNFe(QStringLiteral("NFCe"));
+        // Without the A4 report linked into the program the receipt goes to the roll printer.
+        if (tipoImpressora == u"1" && m_nfe->DANFCeA4())
+            m_nfe->ImpressoraA4NFCe(QStringLiteral("NFCe"));
+        else
+            m_nfe->ImpressoraBobina(QStringLiteral("NFCe"));
+    };
+    if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
+        emissao.transmissao().setEstoque(estoque);
+    TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
+    form.exec();
+}
+
 void MontagemPrograma::encerra()
 {
     m_inicio.encerra();
     m_receber.reset();
+    m_nfe.reset();
     m_supervisor.reset();
 }
 
@@ -45,6 +72,7 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     auto *impressao = dynamic_cast<TDMImpressao *>(m_inicio.objeto(QStringLiteral("DMImpressao")));
     m_supervisor = std::make_unique<AprovacaoSupervisor>(&dados, &sessao);
     m_receber = std::make_unique<ReceberPagamentoVenda>(dados, configuracoes, sessao, impressao, *m_supervisor);
+    m_receber->setEmissaoNFCe([this](QWidget *pai, int venda, const VendaPagaNFCe &paga) { emiteNFCe(pai, venda, paga); });
 
     TFormPrincipal::Opcoes opcoes = m_opcoes;
     opcoes.receberPagamento = [this](QWidget *pai, const VendaAPagar &venda) { return m_receber->recebe(pai, venda); };

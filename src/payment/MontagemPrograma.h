@@ -5,10 +5,14 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace kivo {
 
 class AprovacaoSupervisor;
 class ReceberPagamentoVenda;
+class TdmNFe;
+struct VendaPagaNFCe;
 
 // The one place that builds the program: the start-up of Inicializacao with this program's
 // pieces in it, and the services handed to the screens that use them. The receipt-printer and
@@ -35,10 +39,13 @@ public:
 
 private:
     std::unique_ptr<QObject> criaPrincipal();
+    void emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &paga);
 
     TFormPrincipal::Opcoes m_opcoes;
     std::unique_ptr<AprovacaoSupervisor> m_supervisor;
     std::unique_ptr<ReceberPagamentoVenda> m_receber;
+    // The NF-e component of the fiscal receipts, made at the first F4.
+    std::unique_ptr<TdmNFe> m_nfe;
     Inicializacao m_inicio;
 };
 

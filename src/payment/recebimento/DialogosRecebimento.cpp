@@ -4,4 +4,6 @@ namespace kivo {
 
 DialogosRecebimento::~DialogosRecebimento() = default;
 
+void DialogosRecebimento::emiteNFCe(int, const QList<PagamentoSelecionado> &, Currency, Currency) {}
+
 }  // namespace kivo

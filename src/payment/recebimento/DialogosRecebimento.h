@@ -48,6 +48,9 @@ public:
     virtual void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) = 0;
     virtual void abreGaveta(int idVenda) = 0;
     virtual void mostraTroco(Currency troco) = 0;
+    // F4: the fiscal receipt of the booked sale, from the chosen payments and the sale's total and
+    // change. Without fiscal issuing wired in, nothing happens.
+    virtual void emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco);
 };
 
 }  // namespace kivo

@@ -73,4 +73,17 @@ void DialogosRecebimentoTelas::abreGaveta(int idVenda)
 
 void DialogosRecebimentoTelas::mostraTroco(Currency troco) { TFormTrocoDinheiro::Mostrar_Troco(m_pai, troco); }
 
+void DialogosRecebimentoTelas::emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total,
+                                         Currency troco)
+{
+    if (!m_emissaoNFCe)
+        return;
+    VendaPagaNFCe paga;
+    for (const PagamentoSelecionado &p : pagamentos)
+        paga.pagamentos.append({p.forma.tipo, p.valor});
+    paga.total = total;
+    paga.troco = troco;
+    m_emissaoNFCe(m_pai, idVenda, paga);
+}
+
 }  // namespace kivo

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fiscal/nfce/VendaPagaNFCe.h"
 #include "payment/recebimento/DialogosRecebimento.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -27,6 +30,11 @@ public:
     void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) override;
     void abreGaveta(int idVenda) override;
     void mostraTroco(Currency troco) override;
+    void emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco) override;
+
+    // Opens the emission form over `pai` for the sale; nothing when not set.
+    using EmissaoNFCe = std::function<void(QWidget *pai, int idVenda, const VendaPagaNFCe &paga)>;
+    void setEmissaoNFCe(EmissaoNFCe emissao) { m_emissaoNFCe = std::move(emissao); }
 
 private:
     TDados &m_dados;
@@ -34,6 +42,7 @@ private:
     TDMImpressao *m_impressao;
     AprovacaoSupervisor &m_supervisor;
     QWidget *m_pai;
+    EmissaoNFCe m_emissaoNFCe;
 };
 
 }  // namespace kivo

@@ -17,6 +17,7 @@ bool ReceberPagamentoVenda::recebe(QWidget *pai, const VendaAPagar &venda)
     DialogosRecebimentoTelas telas(m_dados, m_sessao, m_impressao, m_supervisor, pai);
     TFormReceberPagamento form(m_dados, m_configuracoes, m_sessao, telas, pai);
     telas.setPai(&form);
+    telas.setEmissaoNFCe(m_emissaoNFCe);
     form.iLiberarFecharTela = 0;
     form.FID_Venda = venda.idVenda;
     form.FID_Usuario = venda.idUsuario;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payment/recebimento/DialogosRecebimentoTelas.h"
+
 class QWidget;
 
 namespace kivo {
@@ -20,6 +22,8 @@ public:
                           AprovacaoSupervisor &supervisor);
 
     bool recebe(QWidget *pai, const VendaAPagar &venda);
+    // F4's emission form (see DialogosRecebimentoTelas::setEmissaoNFCe).
+    void setEmissaoNFCe(DialogosRecebimentoTelas::EmissaoNFCe emissao) { m_emissaoNFCe = std::move(emissao); }
 
 private:
     TDados &m_dados;
@@ -27,6 +31,7 @@ private:
     SessaoCaixa &m_sessao;
     TDMImpressao *m_impressao;
     AprovacaoSupervisor &m_supervisor;
+    DialogosRecebimentoTelas::EmissaoNFCe m_emissaoNFCe;
 };
 
 }  // namespace kivo

@@ -47,8 +47,6 @@ const QString kSemAcrescimo = QStringLiteral(
 const QString kFinalizarNFCe = QStringLiteral("PARA FINALIZAR COM O NFC-e\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
 const QString kFinalizarDAV = QStringLiteral("PARA FINALIZAR COM O DAV\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
 const QString kFinalizarVenda = QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
-const QString kNFCeIndisponivel =
-    QStringLiteral("A EMISSÃO DO NFC-e AINDA NÃO ESTÁ DISPONÍVEL NESTA VERSÃO. FINALIZE COM F5 OU F6.");
 const QString kFechar = QStringLiteral("PARA VOLTAR A VENDER EXCLUA A(S) FORMA(S) DE PAGAMENTO SELECIONADA(S)!");
 const QString kCadastrarPessoa = QStringLiteral("DESEJA CADASTRAR ESSA PESSOA?");
 const QString kCadastroIndisponivel =
@@ -710,10 +708,6 @@ void TFormReceberPagamento::Finaliza(int tecla)
         aviso(tecla == Qt::Key_F4 ? kFinalizarNFCe : tecla == Qt::Key_F5 ? kFinalizarDAV : kFinalizarVenda);
         return;
     }
-    if (tecla == Qt::Key_F4) {
-        aviso(kNFCeIndisponivel);
-        return;
-    }
     const QList<PagamentoSelecionado> pagamentos = m_escolhidos->lista();
     const Currency troco = m_escolhidos->troco();
     bool gravou = false;
@@ -741,6 +735,8 @@ void TFormReceberPagamento::Finaliza(int tecla)
             if (m_configuracoes.terminalAtual().usaGaveta)
                 m_telas.abreGaveta(FID_Venda);
         });
+    } else if (tecla == Qt::Key_F4) {
+        semFalhar([&] { m_telas.emiteNFCe(FID_Venda, pagamentos, m_escolhidos->fatura(), troco); });
     } else {
         semFalhar([&] { m_telas.abreGaveta(FID_Venda); });
     }

@@ -32,7 +32,7 @@ class VendaRecebimento;
 // the active method with that TECLA; the amount is typed in the entry panel; F10/F11 give a
 // discount or surcharge while nothing is chosen; F12 goes to the customer; Del takes a chosen
 // payment back; F5 (order) and F6 (drawer) book everything in one go and end with the change.
-// F4 (fiscal receipt) is not available in this version and books nothing.
+// F4 books the same way and then opens the fiscal receipt's emission form.
 class TFormReceberPagamento : public QDialog {
 public:
     TFormReceberPagamento(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, DialogosRecebimento &telas,

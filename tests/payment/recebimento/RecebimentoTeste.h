@@ -83,6 +83,16 @@ public:
     }
     void abreGaveta(int venda) override { saidas << QStringLiteral("gaveta %1").arg(venda); }
     void mostraTroco(Currency troco) override { saidas << QStringLiteral("troco ") + troco.toDecimal().toString(2); }
+    void emiteNFCe(int venda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco) override
+    {
+        QStringList p;
+        for (const PagamentoSelecionado &pg : pagamentos)
+            p << pg.forma.tipo + u' ' + pg.valor.toDecimal().toString(2);
+        saidas << QStringLiteral("nfce %1 (%2) total %3 troco %4")
+                      .arg(venda)
+                      .arg(p.join(u", "))
+                      .arg(total.toDecimal().toString(2), troco.toDecimal().toString(2));
+    }
 
     bool autoriza = true;
     bool concluiPrazo = true;

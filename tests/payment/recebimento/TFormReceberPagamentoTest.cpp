@@ -230,6 +230,20 @@ TEST_F(PaymentScreenTest, DelTakesBackWhatTheTypedAmountAdded)
     EXPECT_EQ(valor(QStringLiteral("SELECT TROCO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("0"));
 }
 
+// F4 books like F6 and hands the booked sale to the fiscal issuing: the chosen payments at the
+// amounts they count for, the total and the change, before the change screen.
+TEST_F(PaymentScreenTest, F4BooksAndHandsTheSaleToTheFiscalIssuing)
+{
+    abre();
+    paga('a', "150,00");
+    tecla(Qt::Key_F4);
+    EXPECT_TRUE(form->var_Finalizou);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(fpg(), QStringList{QStringLiteral("1|100")});
+    EXPECT_EQ(respostas.saidas, (QStringList{QStringLiteral("nfce 42 (D 100.00) total 100.00 troco 50.00"),
+                                             QStringLiteral("troco 50.00")}));
+}
+
 TEST_F(PaymentScreenTest, RefusalTexts)
 {
     abre();
@@ -238,11 +252,10 @@ TEST_F(PaymentScreenTest, RefusalTexts)
     tecla(Qt::Key_F5);
     tecla(Qt::Key_F6);
     paga('a');
-    dialogos.answerOk().answerOk().answerOk().answerOk().answerOk();
+    dialogos.answerOk().answerOk().answerOk().answerOk();
     letra('a');
     tecla(Qt::Key_F10);
     tecla(Qt::Key_F11);
-    tecla(Qt::Key_F4);  // enabled now, but fiscal issuing is not available: nothing booked
     form->close();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(dialogos.texts(),
@@ -255,7 +268,6 @@ TEST_F(PaymentScreenTest, RefusalTexts)
                                  "DE PAGAMENTO PARA PROCEDER COM O DESCONTO"),
                   QStringLiteral("PARA COBRAR ACRESCIMO VOCÊ NÃO PODE TER UMA FORMA DE PAGAMENTO EXCOLHIDA. EXCLUA A "
                                  "FORMA DE PAGAMENTO PARA PROCEDER COM O DESCONTO"),
-                  QStringLiteral("A EMISSÃO DO NFC-e AINDA NÃO ESTÁ DISPONÍVEL NESTA VERSÃO. FINALIZE COM F5 OU F6."),
                   QStringLiteral("PARA VOLTAR A VENDER EXCLUA A(S) FORMA(S) DE PAGAMENTO SELECIONADA(S)!"),
               }));
     for (const auto &d : dialogos.shown())

@@ -1,0 +1,87 @@
+#include "fiscal/nfce/EmissaoNFCe.h"
+
+#include "app/LinhaBanco.h"
+#include "fiscal/nfce/ErroEmissaoNFCe.h"
+#include "fiscal/nfce/MontagemNFCe.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+EmissaoNFCe::EmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos, int lote)
+    : m_conexao(conexao), m_nexo(nexo), m_dialogos(dialogos), m_registro(conexao, chaves),
+      m_transmissao(conexao, chaves, nexo, m_registro, dialogos, lote)
+{
+}
+
+bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe &paga)
+{
+    Query term(m_conexao, u"SELECT EH_CAIXA, IMPRIME, SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = :N"_s);
+    term.setParam(u"N"_s, terminal);
+    term.open();
+    const QVariantMap terminalRow = LinhaBanco::primeira(term);
+    if (!LinhaBanco::sim(terminalRow, "EH_CAIXA"))
+        return false;
+    Query par(m_conexao, u"SELECT P.VERSAODF, P.TIPO_APLICATIVO, E.EXIBE_ESTOQUE_FISCAL, V.FKEMPRESA FROM VENDAS_MASTER V "
+                         "JOIN EMPRESA E ON E.CODIGO = V.FKEMPRESA LEFT JOIN VENDAS_PARAMETROS P ON P.EMPRESA = "
+                         "V.FKEMPRESA WHERE V.CODIGO = :V"_s);
+    par.setParam(u"V"_s, venda);
+    par.open();
+    const QVariantMap parametros = LinhaBanco::primeira(par);
+    if (LinhaBanco::inteiro(parametros, "VERSAODF") < 3) {
+        m_dialogos.showMessage(u"Informe a Versão do NFCE "_s);
+        return false;
+    }
+    const QString aplicativo = LinhaBanco::texto(parametros, "TIPO_APLICATIVO");
+    if (aplicativo == u"S" || aplicativo == u"M") {
+        m_dialogos.showMessage(u"Emissão de CF-e (SAT/MF-e) não disponível nesta versão."_s);
+        return false;
+    }
+    try {
+        if (aplicativo == u"N" && configurar)
+            configurar(LinhaBanco::texto(terminalRow, "TIPOIMPRESSORA"));
+        QCoreApplication::processEvents();
+        if (LinhaBanco::sim(parametros, "EXIBE_ESTOQUE_FISCAL")) {
+            Query falta(m_conexao, u"SELECT COUNT(*) FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO PRO ON PRO.CODIGO = "
+                                   "VD.ID_PRODUTO WHERE VD.FKVENDA = :CODIGO AND PRO.QTD_FISCAL < VD.QTD"_s);
+            falta.setParam(u"CODIGO"_s, venda);
+            if (FieldValue::toInt(falta.openScalar()) > 0) {
+                m_dialogos.showMessage(u"Existem produtos sem estoque fiscal!"_s);
+                return false;
+            }
+        }
+        const int registro = m_registro.GravarNFCe(venda, terminal);
+        const bool pergunta = LinhaBanco::texto(terminalRow, "IMPRIME") == u"S";
+        // Offline notes of this series go out before a new one, while the authority answers.
+        try {
+            const int empresa = LinhaBanco::inteiro(parametros, "FKEMPRESA");
+            const QString serie = LinhaBanco::texto(terminalRow, "SERIE");
+            m_transmissao.EnviarPendentes(empresa, serie);
+            m_transmissao.ResolverAbandonados(empresa, serie);
+        } catch (const std::exception &) {
+            m_nexo.NotasFiscais().Clear();
+        }
+        if (m_transmissao.RecuperarEnvio(venda, registro, pergunta))
+            return true;
+        m_nexo.NotasFiscais().Clear();
+        MontagemNFCe(m_conexao).MontarNFCe(m_nexo, registro, paga);
+        QCoreApplication::processEvents();
+        const TransmissaoNFCe::Resultado resultado = m_transmissao.TransmitirNFCe(venda, registro, pergunta);
+        return resultado != TransmissaoNFCe::Resultado::Recusada && resultado != TransmissaoNFCe::Resultado::Indefinida;
+    } catch (const ErroEmissaoNFCe &e) {
+        m_dialogos.showMessage(e.mensagem());
+    } catch (const std::exception &e) {
+        m_dialogos.showMessage(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+}  // namespace kivo

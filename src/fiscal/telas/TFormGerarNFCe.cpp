@@ -1,0 +1,60 @@
+#include "fiscal/telas/TFormGerarNFCe.h"
+
+#include "fiscal/nfce/EmissaoNFCe.h"
+#include "platform/money/Decimal.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+TFormGerarNFCe::TFormGerarNFCe(EmissaoNFCe &emissao, int venda, const QString &terminal, const VendaPagaNFCe &paga,
+                               QWidget *parent)
+    : QDialog(parent), m_emissao(emissao), m_venda(venda), m_terminal(terminal), m_paga(paga)
+{
+    setWindowTitle(u"PAGAMENTO - VENDA N°:"_s + QString::number(venda).rightJustified(6, u'0'));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(u"N° da Venda: "_s + QString::number(venda), this));
+    layout->addWidget(new QLabel(u"Total do Pedido: "_s + paga.total.toDecimal().toString(2).replace(u'.', u','), this));
+    m_btnEmitir = new QPushButton(u"EMITIR NFC-E | F6"_s, this);
+    m_btnEmitir->setAutoDefault(false);
+    layout->addWidget(m_btnEmitir);
+    connect(m_btnEmitir, &QPushButton::clicked, this, [this] { btnFinalizarTransmitirClick(); });
+}
+
+void TFormGerarNFCe::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F6:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        btnFinalizarTransmitirClick();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TFormGerarNFCe::btnFinalizarTransmitirClick()
+{
+    if (!m_btnEmitir->isEnabled())
+        return;
+    m_btnEmitir->setEnabled(false);
+    QCoreApplication::processEvents();
+    const bool finalizou = m_emissao.Emitir(m_venda, m_terminal, m_paga);
+    m_btnEmitir->setEnabled(true);
+    if (finalizou) {
+        vFinalizou = true;
+        accept();
+    }
+}
+
+}  // namespace kivo

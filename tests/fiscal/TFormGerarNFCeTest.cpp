@@ -1,0 +1,134 @@
+// F6 on the emission form, as a cashier presses it: the sale's NFC-e authorised by the local
+// tax-authority server and its receipt printed on the roll printer, captured to a file, rendered by
+// the receipt viewer and its QR code read back; the checks that stop F6 with the form open.
+#include "ComponenteFiscalTeste.h"
+#include "DialogosGravadosTeste.h"
+#include "LojaFiscalTeste.h"
+#include "ServidorSefazTeste.h"
+#include "SuiteComServidor.h"
+#include "app/GuiTestApp.h"
+
+#include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/telas/TFormGerarNFCe.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "platform/Clock.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::teste;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString roda(const QString &programa, const QStringList &argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class FormGerarNFCe : public SuiteComServidor {
+protected:
+    FormGerarNFCe() { kivo::test::ensureGuiApplication(); }
+    void SetUp() override
+    {
+        SuiteComServidor::SetUp();
+        if (IsSkipped())
+            return;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(11, 0, 0), QTimeZone(-3 * 3600)));
+        loja.empresaDoCertificado();
+        pos.setModelo(ppEscPosEpson);
+        pos.setColunasFonteNormal(42);
+        pos.ConfigQRCode().LarguraModulo = 6;
+        pos.setPorta(u"file:"_s + bobina);
+        danfe.setPosPrinter(&pos);
+        danfe.ViaConsumidor = true;
+        nexo->setDANFE(&danfe);
+    }
+
+    QTemporaryDir pasta;
+    QString bobina = pasta.filePath(u"bobina.bin"_s);
+    LojaFiscal loja;
+    std::unique_ptr<TNexoNFe> nexo = ComponenteFiscal(*servidor, pasta.path());
+    TNexoPosPrinter pos;
+    TNexoNFeDANFeESCPOS danfe;
+    DialogosGravados mensagens;
+    EmissaoNFCe emissao{loja.db.connection(), loja.chaves, *nexo, mensagens, 3};
+};
+
+TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
+{
+    // Cash 20.00 and debit card 10.00 for a sale of 29.88: 0.12 change.
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, u"0.12"_s);
+    const VendaPagaNFCe paga{{{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12")};
+    TFormGerarNFCe form(emissao, venda, LojaFiscal::terminal, paga);
+    EXPECT_EQ(form.windowTitle(), u"PAGAMENTO - VENDA N°:%1"_s.arg(venda, 6, 10, QChar(u'0')));
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+
+    EXPECT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}),
+              QStringList{u"100|T"_s});
+    const QString xml = loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
+    EXPECT_TRUE(xml.contains(u"<detPag><tPag>01</tPag><vPag>20.00</vPag></detPag>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<vTroco>0.12</vTroco>"_s));
+
+    const QString png = pasta.filePath(u"bobina.png"_s);
+    roda(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+         {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--png"_s, png, bobina});
+    const QString qrCode = xml.section(u"<qrCode>"_s, 1).section(u"</qrCode>"_s, 0, 0)
+                               .replace(u"<![CDATA["_s, QString()).replace(u"]]>"_s, QString());
+    ASSERT_FALSE(qrCode.isEmpty());
+    EXPECT_EQ(roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}), qrCode);
+}
+
+TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)
+{
+    struct Caso {
+        const char *nome;
+        QString preparo;
+        QStringList mensagens;
+    };
+    const Caso casos[] = {
+        {"not a cash terminal", u"UPDATE VENDAS_TERMINAIS SET EH_CAIXA = 'N'"_s, {}},
+        {"version 2", u"UPDATE VENDAS_PARAMETROS SET VERSAODF = 2"_s, {u"Informe a Versão do NFCE "_s}},
+        {"short fiscal stock",
+         u"UPDATE EMPRESA SET EXIBE_ESTOQUE_FISCAL = 'S'; UPDATE PRODUTO SET QTD_FISCAL = 0 WHERE CODIGO = 1"_s,
+         {u"Existem produtos sem estoque fiscal!"_s}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        LojaFiscal outra;
+        for (const QString &sql : caso.preparo.split(u"; "_s))
+            outra.db.exec(sql);
+        DialogosGravados vistas;
+        EmissaoNFCe e(outra.db.connection(), outra.chaves, *nexo, vistas, 3);
+        const int venda = outra.venda({{1, u"1"_s, u"18.90"_s}});
+        TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
+        form.show();
+        QTest::keyClick(&form, Qt::Key_F6);
+        EXPECT_FALSE(form.vFinalizou);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.btnFinalizarTransmitir()->isEnabled());
+        EXPECT_EQ(vistas.mensagens, caso.mensagens);
+        EXPECT_EQ(outra.valor(u"SELECT COUNT(*) FROM NFCE_MASTER"_s), u"0"_s);
+    }
+    EXPECT_EQ(servidor->Pedidos().size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The NFC-e of a sale from its record to the authority's answer, against the local tax-authority
+// server over mutual TLS: authorisation, refusal and a second attempt on the same number, the
+// duplicate confirmed by the protocol query, denial, the offline note when the server cannot be
+// reached and its sending at the next issuing, and an attempt whose answer was lost.
+#include "ComponenteFiscalTeste.h"
+#include "DialogosGravadosTeste.h"
+#include "LojaFiscalTeste.h"
+#include "ServidorSefazTeste.h"
+#include "SuiteComServidor.h"
+#include "ValidacaoSchema.h"
+#include "XmlsecTeste.h"
+
+#include "dfe/validacao/ChaveAcesso.h"
+#include "fiscal/nfce/MontagemNFCe.h"
+#include "fiscal/nfce/RegistroNFCe.h"
+#include "fiscal/nfce/TransmissaoNFCe.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "platform/Clock.h"
+#include "platform/dialogs/DialogService.h"
+#include "dfe/conf/TWebServicesConf.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QThread>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::teste;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A loopback port nothing listens on: taken from the system and let go at once.
+int portaFechada()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof endereco;
+    bind(s, reinterpret_cast<sockaddr *>(&endereco), tamanho);
+    getsockname(s, reinterpret_cast<sockaddr *>(&endereco), &tamanho);
+    close(s);
+    return ntohs(endereco.sin_port);
+}
+
+class TransmissaoNFCeTest : public SuiteComServidor {
+protected:
+    void SetUp() override
+    {
+        SuiteComServidor::SetUp();
+        if (IsSkipped())
+            return;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 30, 0), QTimeZone(-3 * 3600)));
+        loja.empresaDoCertificado();
+        transmissao.setImpressao([this](NotaFiscal &nota) { impressos << nota.NFe().infNFeSupl.qrCode; });
+    }
+    // A sale of two items paid in cash with change.
+    int vendaEmDinheiro()
+    {
+        const int v = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, u"0.12"_s);
+        loja.pagamento(v, 1, u"D"_s, u"29.88"_s);
+        return v;
+    }
+    VendaPagaNFCe paga(const char *total = "29.88", const char *troco = "0.12")
+    {
+        return {{{u"D"_s, moeda("29.88")}}, moeda(total), moeda(troco)};
+    }
+    // Writes the record and fills the note: what F6 does before sending.
+    int prepara(int venda)
+    {
+        const int registro = registroNFCe.GravarNFCe(venda, LojaFiscal::terminal);
+        nexo->NotasFiscais().Clear();
+        MontagemNFCe(loja.db.connection()).MontarNFCe(*nexo, registro, paga());
+        return registro;
+    }
+    QStringList registro(int venda)
+    {
+        return loja.linhas(u"SELECT NUMERO, SITUACAO, CHAVE IS NULL, XML IS NULL, PROTOCOLO IS NULL FROM NFCE_MASTER "
+                           "WHERE FK_VENDA = :V"_s,
+                           {{u"V"_s, venda}});
+    }
+    QString campo(int venda, const QString &coluna)
+    {
+        return loja.valor(u"SELECT %1 FROM NFCE_MASTER WHERE FK_VENDA = :V"_s.arg(coluna), {{u"V"_s, venda}});
+    }
+    int pedidos(const QString &servico)
+    {
+        int n = 0;
+        for (const QJsonValue &p : servidor->Pedidos())
+            n += p.toObject()[u"servico"_s].toString() == servico;
+        return n;
+    }
+
+    LojaFiscal loja;
+    QTemporaryDir pasta;
+    std::unique_ptr<TNexoNFe> nexo = ComponenteFiscal(*servidor, pasta.path());
+    DialogosGravados dialogos;
+    RegistroNFCe registroNFCe{loja.db.connection(), loja.chaves};
+    TransmissaoNFCe transmissao{loja.db.connection(), loja.chaves, *nexo, registroNFCe, dialogos, 7};
+    QStringList impressos;
+};
+
+TEST_F(TransmissaoNFCeTest, AuthorisedNoteIsRecordedWithItsProcessedXmlAndPrinted)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    ASSERT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Autorizada)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
+    EXPECT_EQ(campo(venda, u"PROTOCOLO"_s).size(), 15);
+    const QString xml = campo(venda, u"XML"_s);
+    EXPECT_TRUE(xml.contains(u"<nfeProc"_s));
+    EXPECT_EQ(ValidarComLibxml2(xml, PastaSchemasNFe() + u"/procNFe_v4.00.xsd"_s), QString());
+    QString saida;
+    EXPECT_TRUE(xmlsecVerifica(xml, pasta.path(), saida)) << saida.toStdString();
+    EXPECT_TRUE(xml.contains(u"<vPag>30.00</vPag>"_s) && xml.contains(u"<vTroco>0.12</vTroco>"_s));
+    EXPECT_EQ(loja.linhas(u"SELECT FLAG_NFCE, NECF, LOTE FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}),
+              QStringList{u"S|100|7"_s});
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos.first(), nexo->NotasFiscais()[0].NFe().infNFeSupl.qrCode);
+    EXPECT_TRUE(dialogos.mensagens.isEmpty()) << dialogos.mensagens.join(u'\n').toStdString();
+}
+
+TEST_F(TransmissaoNFCeTest, RefusedNoteLeavesTheSaleOpenAndTheNextAttemptReusesTheNumber)
+{
+    const int venda = vendaEmDinheiro();
+    int reg = prepara(venda);
+    servidor->Roteiro(u"NFeAutorizacao4"_s,
+                      u"[{\"cStatLote\": 225, \"xMotivo\": \"Rejeicao: Falha no Schema XML do lote de NFe\"}]"_s);
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Recusada);
+    EXPECT_EQ(dialogos.mensagens, QStringList{u"Retorno:225 - Rejeicao: Falha no Schema XML do lote de NFe"_s});
+    EXPECT_EQ(registro(venda), QStringList{u"100|O|1|1|1"_s});
+    EXPECT_EQ(loja.valor(u"SELECT COALESCE(FLAG_NFCE, '-') FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}),
+              u"-"_s);
+    EXPECT_TRUE(impressos.isEmpty());
+
+    // Fixed and sent again: the same number, authorised.
+    reg = prepara(venda);
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Autorizada);
+    EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
+    EXPECT_EQ(impressos.size(), 1);
+}
+
+TEST_F(TransmissaoNFCeTest, DuplicateConfirmedByTheQueryIsAuthorised)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    // The same note reached the authority before, through another sending.
+    QTemporaryDir outra;
+    auto antes = ComponenteFiscal(*servidor, outra.path());
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*antes, reg, paga());
+    ASSERT_TRUE(antes->Enviar(u"1"_s, false, true, false));
+
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Autorizada)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
+    EXPECT_EQ(campo(venda, u"PROTOCOLO"_s), antes->NotasFiscais()[0].NFe().procNFe.nProt);
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), 1);
+    EXPECT_EQ(impressos.size(), 1);
+}
+
+TEST_F(TransmissaoNFCeTest, DeniedNoteIsRecordedAndNotPrinted)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"cStat\": 110, \"xMotivo\": \"Uso Denegado\"}]"_s);
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Denegada);
+    EXPECT_EQ(loja.linhas(u"SELECT SITUACAO, FLAG, ABERTO FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}),
+              QStringList{u"X|N|N"_s});
+    EXPECT_EQ(dialogos.mensagens, QStringList{u"Retorno:110 - Uso Denegado"_s});
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+TEST_F(TransmissaoNFCeTest, UnreachableServerGivesAnOfflineNoteSentFirstAtTheNextIssuing)
+{
+    const int venda = vendaEmDinheiro();
+    auto fora = ComponenteFiscal(*servidor, pasta.path(), u"https://127.0.0.1:%1/"_s.arg(portaFechada()));
+    TransmissaoNFCe semRede(loja.db.connection(), loja.chaves, *fora, registroNFCe, dialogos, 7);
+    semRede.setImpressao([this](NotaFiscal &nota) { impressos << nota.NFe().infNFeSupl.qrCode; });
+    const int reg = registroNFCe.GravarNFCe(venda, LojaFiscal::terminal);
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*fora, reg, paga());
+    EXPECT_EQ(semRede.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(dialogos.mensagens,
+              QStringList{u"Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!"_s});
+
+    EXPECT_EQ(registro(venda), QStringList{u"100|O|0|0|1"_s});
+    const QString chave = campo(venda, u"CHAVE"_s);
+    EXPECT_EQ(TipoEmissaoDaChave(chave), 9);
+    EXPECT_TRUE(ChaveAcessoValida(chave));
+    const QString xml = campo(venda, u"XML"_s);
+    EXPECT_TRUE(xml.contains(u"<tpEmis>9</tpEmis>"_s));
+    EXPECT_TRUE(xml.contains(u"<dhCont>2026-12-17T10:30:00-03:00</dhCont>"_s));
+    EXPECT_TRUE(xml.contains(u"<xJust>FALHA NA CONEXAO COM O SERVIDOR DA SEFAZ</xJust>"_s));
+    EXPECT_EQ(ValidarComLibxml2(xml, PastaSchemasNFe() + u"/nfe_v4.00.xsd"_s), QString());
+    QString saida;
+    EXPECT_TRUE(xmlsecVerifica(xml, pasta.path(), saida)) << saida.toStdString();
+    // The offline QR code carries the emission day, value and digest (version 2, five fields).
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(impressos.first().contains(u"?p="_s + chave + u"|2|2|17|29.88|"_s)) << impressos.first().toStdString();
+    EXPECT_EQ(loja.valor(u"SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}), u"S"_s);
+    EXPECT_EQ(servidor->Pedidos().size(), 0);
+
+    // The server answers again: the next issuing sends the offline note first.
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
+    EXPECT_EQ(campo(venda, u"CHAVE"_s), chave);
+    EXPECT_TRUE(campo(venda, u"XML"_s).contains(u"<nfeProc"_s));
+    const int outra = vendaEmDinheiro();
+    const int reg2 = prepara(outra);
+    EXPECT_EQ(transmissao.TransmitirNFCe(outra, reg2, false), TransmissaoNFCe::Resultado::Autorizada);
+    EXPECT_EQ(registro(outra), QStringList{u"101|T|0|0|0"_s});
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 0);
+}
+
+// A time-out after the note went out: the authority may hold it, so the offline note takes the
+// next number and the number given up is kept with its key; once the authority answers, the
+// offline note goes out and the given-up one, which the authority did authorise, is cancelled.
+TEST_F(TransmissaoNFCeTest, TimedOutSendingGivesUpItsNumberWhichIsCancelledOnceTheAuthorityAnswers)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    nexo->Configuracoes().WebServices().setTimeOut(1000);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 1.5}]"_s);
+    QElapsedTimer desde;
+    desde.start();
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    nexo->Configuracoes().WebServices().setTimeOut(5000);
+    EXPECT_EQ(registro(venda), QStringList{u"101|O|0|0|1"_s});
+    EXPECT_EQ(TipoEmissaoDaChave(campo(venda, u"CHAVE"_s)), 9);
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG, FK_VENDA IS NULL, CHAVE IS NULL FROM NFCE_MASTER WHERE "
+                          "FLAG = 'A'"_s),
+              QStringList{u"100|O|A|1|0"_s});
+    EXPECT_EQ(impressos.size(), 1);
+
+    // The server takes the late note only when its delay has run out.
+    while (desde.elapsed() < 2000)
+        QThread::msleep(20);
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG FROM NFCE_MASTER ORDER BY NUMERO"_s),
+              (QStringList{u"100|C|N"_s, u"101|T|N"_s}));
+    EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 1);
+}
+
+TEST_F(TransmissaoNFCeTest, AnAttemptWhoseAnswerWasLostIsQueriedBeforeSendingAgain)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    // The program stored key and XML and the note went out; the answer never reached the record.
+    nexo->NotasFiscais().Assinar();
+    loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X WHERE CODIGO = :C"_s,
+                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()}, {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()}, {u"C"_s, reg}});
+    ASSERT_TRUE(nexo->Enviar(u"1"_s, false, true, false));
+    nexo->NotasFiscais().Clear();
+
+    EXPECT_TRUE(transmissao.RecuperarEnvio(venda, reg, false));
+    EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
+    EXPECT_EQ(pedidos(u"NFeAutorizacao4"_s), 1);
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), 1);
+    EXPECT_EQ(impressos.size(), 1);
+
+    // A record whose note the authority never saw goes on to be sent.
+    const int outra = vendaEmDinheiro();
+    const int reg2 = prepara(outra);
+    nexo->NotasFiscais().Assinar();
+    loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X WHERE CODIGO = :C"_s,
+                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()}, {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()}, {u"C"_s, reg2}});
+    EXPECT_FALSE(transmissao.RecuperarEnvio(outra, reg2, false));
+    EXPECT_EQ(registro(outra), QStringList{u"101|O|0|0|1"_s});
+}
+
+}  // namespace

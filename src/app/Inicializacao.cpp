@@ -10,7 +10,6 @@
 #include "app/TLog.h"
 #include "app/startup/TDMSat.h"
 #include "app/startup/TFormCadastroContasReceber.h"
-#include "app/startup/TdmNFe.h"
 #include "app/startup/TdmPDV.h"
 #include "app/startup/TdtmCBR.h"
 #include "platform/dialogs/DialogService.h"
@@ -30,6 +29,17 @@ Inicializacao::Fabrica fabrica()
     return [] { return std::unique_ptr<QObject>(new T()); };
 }
 
+// The place of a module whose class belongs to a library above this one and is made there when
+// first needed: the start-up keeps its name and order only.
+Inicializacao::Fabrica lugarDe(const char *nome)
+{
+    return [nome] {
+        auto lugar = std::make_unique<QObject>();
+        lugar->setObjectName(QString::fromLatin1(nome));
+        return lugar;
+    };
+}
+
 }  // namespace
 
 Inicializacao::Fabricas Inicializacao::Fabricas::padrao()
@@ -38,7 +48,7 @@ Inicializacao::Fabricas Inicializacao::Fabricas::padrao()
     f.Dados = [] { return std::make_unique<TDados>(); };
     f.DMRotinas = fabrica<TDMRotinas>();
     f.dtmCBR = fabrica<TdtmCBR>();
-    f.dmNFe = fabrica<TdmNFe>();
+    f.dmNFe = lugarDe("dmNFe");  // the NF-e component: the fiscal library, at the first fiscal issuing
     f.DMSat = fabrica<TDMSat>();
     f.dmPDV = fabrica<TdmPDV>();
     f.FormBase = fabrica<TFormBase>();

@@ -161,7 +161,7 @@ void TNexoSAT::InicializaCFe(TCFe *cfe)
     c.Emit.cRegTrib = m_config->emit_cRegTrib;
     c.Emit.cRegTribISSQN = m_config->emit_cRegTribISSQN;
     c.Emit.indRatISSQN = m_config->emit_indRatISSQN;
-    c.infCFe.versaoDadosEnt = std::round(m_config->infCFe_versaoDadosEnt * 10000) / 10000;
+    c.infCFe.versaoDadosEnt = Currency::fromDecimal(Decimal::fromDouble(m_config->infCFe_versaoDadosEnt, 4));
 }
 
 double TNexoSAT::VerificarVersaoSAT(double versaoLayout)
@@ -183,10 +183,9 @@ double TNexoSAT::VerificarVersaoSAT(double versaoLayout)
 void TNexoSAT::CFe2CFeCanc()
 {
     CFeCanc.Clear();
-    CFeCanc.infCFe.versao = CFe.infCFe.versao;
+    CFeCanc.infCFe.versao = CFe.infCFe.versao.toDecimal().toDouble();
     CFeCanc.infCFe.chCanc = PrefixoCFe + CFe.infCFe.ID;
-    CFeCanc.infCFe.dEmi = CFe.ide.dEmi;
-    CFeCanc.infCFe.hEmi = CFe.ide.hEmi;
+    CFeCanc.infCFe.setdhEmi(CFe.ide.dhEmi());
     CFeCanc.ide.CNPJ = CFe.ide.CNPJ;
     CFeCanc.ide.signAC = CFe.ide.signAC;
     CFeCanc.ide.numeroCaixa = CFe.ide.numeroCaixa;
@@ -580,7 +579,7 @@ QString TNexoSAT::CancelarUltimaVenda(const QString &chave, const QString &dados
 QString TNexoSAT::CancelarUltimaVenda()
 {
     CFe2CFeCanc();
-    return CancelarUltimaVenda(CFeCanc.infCFe.chCanc, CFeCanc.GerarXMLAplicacao());
+    return CancelarUltimaVenda(CFeCanc.infCFe.chCanc, CFeCanc.GerarXML(true));
 }
 
 QString TNexoSAT::TesteFimAFim(const QString &dadosVenda)
@@ -672,7 +671,7 @@ QString TNexoSAT::CalcCFeNomeArq(const QString &pasta, const QString &nomeArquiv
             throw ENexoSATErro(u"Chave do CFe inválida para nome de arquivo: "_s + CFe.infCFe.ID);
         nome = m_configArquivos->PrefixoArqCFe + CFe.infCFe.ID;
     }
-    const QDateTime data = CFe.ide.dEmi.isValid() ? QDateTime(CFe.ide.dEmi, CFe.ide.hEmi) : QDateTime();
+    const QDateTime data = CFe.ide.dhEmi();
     const QString dir = m_configArquivos->CalcPath(pasta, CFe.Emit.CNPJ, data);
     QDir().mkpath(dir);
     return dir + nome + sufixo + extensao;
@@ -688,7 +687,7 @@ QString TNexoSAT::CalcCFeCancNomeArq(const QString &pasta, const QString &nomeAr
             throw ENexoSATErro(u"Chave do CFe inválida para nome de arquivo: "_s + id);
         nome = m_configArquivos->PrefixoArqCFeCanc + id;
     }
-    const QDateTime data = CFeCanc.ide.dEmi.isValid() ? QDateTime(CFeCanc.ide.dEmi, CFeCanc.ide.hEmi) : QDateTime();
+    const QDateTime data = CFeCanc.ide.dhEmi();
     const QString dir = m_configArquivos->CalcPath(pasta, CFeCanc.Emit.CNPJ, data);
     QDir().mkpath(dir);
     return dir + nome + sufixo + extensao;
@@ -744,7 +743,7 @@ bool TNexoSAT::LerLoteCFe(const QString &arquivo, bool gravarXml)
             if (gravarXml) {
                 CFeCanc.Clear();
                 CFeCanc.Emit.CNPJ = item.Emit.CNPJ;
-                CFeCanc.ide.dEmi = item.ide.dEmi;
+                CFeCanc.ide.setdhEmi(item.ide.dhEmi());
                 CFeCanc.infCFe.ID = item.infCFe.ID;
                 CFeCanc.infCFe.chCanc = item.infCFe.chCanc;
                 LeituraCFe::Gravar(CalcCFeCancNomeArq(m_configArquivos->PastaCFeCancelamento()), peca.toUtf8());
@@ -756,7 +755,7 @@ bool TNexoSAT::LerLoteCFe(const QString &arquivo, bool gravarXml)
             if (gravarXml) {
                 CFe.Clear();
                 CFe.Emit.CNPJ = item.Emit.CNPJ;
-                CFe.ide.dEmi = item.ide.dEmi;
+                CFe.ide.setdhEmi(item.ide.dhEmi());
                 CFe.infCFe.ID = item.infCFe.ID;
                 LeituraCFe::Gravar(CalcCFeNomeArq(m_configArquivos->PastaCFeVenda()), peca.toUtf8());
             }
@@ -807,7 +806,7 @@ void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, const QS
 {
     if (!MAIL)
         throw ENexoSATErro(u"Componente VUViZora não associado"_s);
-    QByteArray xml = CFe.XMLOriginal.toUtf8();
+    QByteArray xml = CFe.XMLOriginal().toUtf8();
     QBuffer stream(&xml);
     stream.open(QIODevice::ReadOnly);
     EnviarEmail(para, assunto, &stream, anexos, copias, mensagem, u"AD"_s + CFe.infCFe.ID + u".xml"_s);

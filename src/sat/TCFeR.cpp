@@ -51,7 +51,7 @@ void lerItem(const QString &textoItem, const QString &aspas, cfe::TDetCollection
     l.Grupo = textoItem;
     item.infAdProd = c.texto(u"infAdProd"_s);
 
-    if (!l.rExtrai(2, u"prod"_s).isEmpty()) {
+    if (!l.rExtrai(1, u"prod"_s).isEmpty()) {
         cfe::TProd &p = item.Prod;
         p.cProd = c.texto(u"cProd"_s);
         p.cEAN = c.texto(u"cEAN"_s);
@@ -75,7 +75,7 @@ void lerItem(const QString &textoItem, const QString &aspas, cfe::TDetCollection
             p.indRegra = TindRegra::irArredondamento;
         p.EhCombustivel = p.indRegra == TindRegra::irTruncamento;
         const QString prod = l.Grupo;
-        for (int i = 1; !l.rExtrai(3, u"obsFiscoDet"_s, QString(), i).isEmpty(); ++i) {
+        for (int i = 1; !l.rExtrai(2, u"obsFiscoDet"_s, QString(), i).isEmpty(); ++i) {
             cfe::TobsFiscoDetCollectionItem &obs = p.obsFiscoDet.emplaceBack();
             obs.xCampoDet = l.rAtributo(u"xCampoDet"_s).toString();
             obs.xTextoDet = c.texto(u"xTextoDet"_s);
@@ -84,19 +84,19 @@ void lerItem(const QString &textoItem, const QString &aspas, cfe::TDetCollection
         p.cANP = c.inteiro64(u"cANP"_s);
     }
 
-    if (!l.rExtrai(2, u"imposto"_s).isEmpty()) {
+    if (!l.rExtrai(1, u"imposto"_s).isEmpty()) {
         cfe::TImposto &imp = item.Imposto;
         imp.vItem12741 = c.moeda(u"vItem12741"_s);
         bool ok2 = false;
-        if (!l.rExtrai(3, u"ICMS"_s).isEmpty()) {
+        if (!l.rExtrai(2, u"ICMS"_s).isEmpty()) {
             imp.ICMS.orig = TextoParaOrigemMercadoria(ok2, c.texto(u"Orig"_s));
             imp.ICMS.CST = TextoParaCSTIcms(ok2, c.texto(u"CST"_s));
             imp.ICMS.CSOSN = c.tem(u"CSOSN"_s) ? TextoParaCSOSNIcms(ok2, c.texto(u"CSOSN"_s)) : TCSOSNIcms::csosnVazio;
             imp.ICMS.pICMS = c.moeda(u"pICMS"_s);
             imp.ICMS.vICMS = c.moeda(u"vICMS"_s);
         }
-        l.rExtrai(2, u"imposto"_s);
-        if (!l.rExtrai(3, u"PIS"_s).isEmpty()) {
+        l.rExtrai(1, u"imposto"_s);
+        if (!l.rExtrai(2, u"PIS"_s).isEmpty()) {
             imp.PIS.CST = TextoParaCstPis(ok2, c.texto(u"CST"_s));
             imp.PIS.vBC = c.moeda(u"vBC"_s);
             imp.PIS.pPIS = c.moeda(u"pPIS"_s);
@@ -104,16 +104,16 @@ void lerItem(const QString &textoItem, const QString &aspas, cfe::TDetCollection
             imp.PIS.qBCProd = c.moeda(u"qBCProd"_s);
             imp.PIS.vAliqProd = c.moeda(u"vAliqProd"_s);
         }
-        l.rExtrai(2, u"imposto"_s);
-        if (!l.rExtrai(3, u"PISST"_s).isEmpty()) {
+        l.rExtrai(1, u"imposto"_s);
+        if (!l.rExtrai(2, u"PISST"_s).isEmpty()) {
             imp.PISST.vBc = c.moeda(u"vBC"_s);
             imp.PISST.pPis = c.moeda(u"pPIS"_s);
             imp.PISST.qBCProd = c.moeda(u"qBCProd"_s);
             imp.PISST.vAliqProd = c.moeda(u"vAliqProd"_s);
             imp.PISST.vPIS = c.moeda(u"vPIS"_s);
         }
-        l.rExtrai(2, u"imposto"_s);
-        if (!l.rExtrai(3, u"COFINS"_s).isEmpty()) {
+        l.rExtrai(1, u"imposto"_s);
+        if (!l.rExtrai(2, u"COFINS"_s).isEmpty()) {
             imp.COFINS.CST = TextoParaCstCofins(ok2, c.texto(u"CST"_s));
             imp.COFINS.vBC = c.moeda(u"vBC"_s);
             imp.COFINS.pCOFINS = c.moeda(u"pCOFINS"_s);
@@ -121,16 +121,16 @@ void lerItem(const QString &textoItem, const QString &aspas, cfe::TDetCollection
             imp.COFINS.vAliqProd = c.moeda(u"vAliqProd"_s);
             imp.COFINS.vCOFINS = c.moeda(u"vCOFINS"_s);
         }
-        l.rExtrai(2, u"imposto"_s);
-        if (!l.rExtrai(3, u"COFINSST"_s).isEmpty()) {
+        l.rExtrai(1, u"imposto"_s);
+        if (!l.rExtrai(2, u"COFINSST"_s).isEmpty()) {
             imp.COFINSST.vBC = c.moeda(u"vBC"_s);
             imp.COFINSST.pCOFINS = c.moeda(u"pCOFINS"_s);
             imp.COFINSST.qBCProd = c.moeda(u"qBCProd"_s);
             imp.COFINSST.vAliqProd = c.moeda(u"vAliqProd"_s);
             imp.COFINSST.vCOFINS = c.moeda(u"vCOFINS"_s);
         }
-        l.rExtrai(2, u"imposto"_s);
-        if (!l.rExtrai(3, u"ISSQN"_s).isEmpty()) {
+        l.rExtrai(1, u"imposto"_s);
+        if (!l.rExtrai(2, u"ISSQN"_s).isEmpty()) {
             cfe::TISSQN &iss = imp.ISSQN;
             iss.vDeducISSQN = c.moeda(u"vDeducISSQN"_s);
             iss.vBC = c.moeda(u"vBC"_s);

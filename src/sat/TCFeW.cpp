@@ -147,6 +147,9 @@ void TCFeW::GerarDest()
         Gerador.wCampoCNPJCPF(u"E02"_s, u"E03"_s, CFe.Dest.CNPJCPF, false, true);
     Gerador.wCampo(tcStr, u"E04"_s, u"xNome"_s, 1, 60, 0, CFe.Dest.xNome, u"Razão social ou Nome"_s);
     Gerador.wGrupo(u"/dest"_s);
+    // An unidentified consumer is an empty element.
+    if (Gerador.ArquivoFormatoXML.endsWith(u"<dest></dest>"_s))
+        Gerador.ArquivoFormatoXML.replace(Gerador.ArquivoFormatoXML.size() - 13, 13, u"<dest/>"_s);
 }
 
 void TCFeW::GerarEntrega()

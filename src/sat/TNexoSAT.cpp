@@ -7,6 +7,7 @@
 #include "platform/text/Windows1252.h"
 #include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+#include "sat/TNexoSATExtratoClass.h"
 #include "sat/TNexoSATClass.h"
 #include "sat/TNexoSATDinamico_cdecl.h"
 #include "sat/TNexoSATDinamico_stdcall.h"
@@ -56,6 +57,7 @@ TNexoSAT::TNexoSAT()
 
 TNexoSAT::~TNexoSAT()
 {
+    setExtrato(nullptr);
     m_sat.reset();
 }
 
@@ -69,6 +71,7 @@ void TNexoSAT::setModelo(TNexoSATModelo modelo)
         throw ENexoSATErro(u"Não é possível mudar o Modelo com o SAT Inicializado"_s);
     if (modelo == TNexoSATModelo::mfe_Integrador_XML && !m_integrador)
         throw ENexoSATErro(u"Componente NexoIntegrador não atribuido a NexoSAT"_s);
+    setExtrato(nullptr);
     m_sat.reset();
     switch (modelo) {
     case TNexoSATModelo::satDinamico_cdecl:
@@ -488,6 +491,44 @@ void TNexoSAT::DecodificaStatus()
     else
         Status.ESTADO_OPERACAO = TNexoSATStatus::StrToEstadoOperacao(ok, estado);
 }
+
+void TNexoSAT::setExtrato(TNexoSATExtratoClass *extrato)
+{
+    if (extrato == m_extrato)
+        return;
+    TNexoSATExtratoClass *antigo = m_extrato;
+    m_extrato = extrato;
+    if (antigo && antigo->NexoSAT() == this)
+        antigo->setNexoSAT(nullptr);
+    if (extrato && extrato->NexoSAT() != this)
+        extrato->setNexoSAT(this);
+}
+
+void TNexoSAT::exigirExtrato() const
+{
+    if (!m_extrato)
+        throw ENexoSATErro(u"Componente Extrato não associado"_s);
+}
+
+void TNexoSAT::ImprimirExtrato()
+{
+    exigirExtrato();
+    m_extrato->ImprimirExtrato();
+}
+
+void TNexoSAT::ImprimirExtratoResumido()
+{
+    exigirExtrato();
+    m_extrato->ImprimirExtratoResumido();
+}
+
+void TNexoSAT::ImprimirExtratoCancelamento()
+{
+    exigirExtrato();
+    m_extrato->ImprimirExtratoCancelamento();
+}
+
+QString TNexoSAT::EnviarDadosVenda() { return EnviarDadosVenda(CFe.GerarXML(true)); }
 
 QString TNexoSAT::EnviarDadosVenda(const QString &dadosVenda)
 {

@@ -120,23 +120,7 @@ bool TCFeCancW::GerarXml(bool apenasTagsAplicacao)
     }
     Gerador.wGrupo(u"/infCFe"_s);
 
-    TSignature &s = CFeCanc.signature;
-    const bool cheia = !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
-    const bool vazia = s.DigestValue.isEmpty() && s.SignatureValue.isEmpty() && s.X509Certificate.isEmpty();
-    bool gerar = false;
-    switch (Opcoes.GerarTagAssinatura) {
-    case TTagAssinatura::taNunca: gerar = false; break;
-    case TTagAssinatura::taSempre: gerar = true; break;
-    case TTagAssinatura::taSomenteSeAssinada: gerar = cheia; break;
-    case TTagAssinatura::taSomenteParaNaoAssinada: gerar = vazia; break;
-    }
-    if (gerar) {
-        s.URI = SomenteNumeros(c.infCFe.ID);
-        s.Gerador.ArquivoFormatoXML.clear();
-        s.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
-        s.GerarXML();
-        Gerador.ArquivoFormatoXML += s.Gerador.ArquivoFormatoXML;
-    }
+    TCFeW::AnexarAssinatura(CFeCanc.signature, Opcoes.GerarTagAssinatura, c.infCFe.ID, Gerador);
     Gerador.wGrupo(u"/CFeCanc"_s);
     return Gerador.ListaDeAlertas.isEmpty();
 }

@@ -586,13 +586,14 @@ void TCFeW::GerarObsFisco(const QString &idGrupo, const QString &idItem, const Q
     }
 }
 
-void TCFeW::GerarAssinatura()
+void TCFeW::GerarAssinatura() { AnexarAssinatura(CFe.signature, Opcoes.GerarTagAssinatura, CFe.infCFe.ID, Gerador); }
+
+void TCFeW::AnexarAssinatura(TSignature &s, TTagAssinatura quando, const QString &ID, TGerador &gerador)
 {
-    TSignature &s = CFe.signature;
     const bool cheia = !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
     const bool vazia = s.DigestValue.isEmpty() && s.SignatureValue.isEmpty() && s.X509Certificate.isEmpty();
     bool gerar = false;
-    switch (Opcoes.GerarTagAssinatura) {
+    switch (quando) {
     case TTagAssinatura::taNunca: gerar = false; break;
     case TTagAssinatura::taSempre: gerar = true; break;
     case TTagAssinatura::taSomenteSeAssinada: gerar = cheia; break;
@@ -600,11 +601,11 @@ void TCFeW::GerarAssinatura()
     }
     if (!gerar)
         return;
-    s.URI = SomenteNumeros(CFe.infCFe.ID);
+    s.URI = SomenteNumeros(ID);
     s.Gerador.ArquivoFormatoXML.clear();
-    s.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
+    s.Gerador.Opcoes.IdentarXML = gerador.Opcoes.IdentarXML;
     s.GerarXML();
-    Gerador.ArquivoFormatoXML += s.Gerador.ArquivoFormatoXML;
+    gerador.ArquivoFormatoXML += s.Gerador.ArquivoFormatoXML;
 }
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dfe/assinatura/TSignature.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "dfe/texto/TGerador.h"
 
@@ -38,6 +39,9 @@ public:
     // True when no alert was raised. The XML declaration is not written here.
     bool GerarXml(bool apenasTagsAplicacao);
     QString ObterNomeArquivo() const;
+    // Appends the document's Signature element when the option asks for it (its URI becomes the
+    // key's digits): every signature value present, or none, or always, or never.
+    static void AnexarAssinatura(TSignature &s, TTagAssinatura quando, const QString &ID, TGerador &gerador);
 
 private:
     bool versao(double minima) const;

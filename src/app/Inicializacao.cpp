@@ -8,7 +8,6 @@
 #include "app/TFormMensagemWhatsApp.h"
 #include "app/TFormTerminais.h"
 #include "app/TLog.h"
-#include "app/startup/TDMSat.h"
 #include "app/startup/TFormCadastroContasReceber.h"
 #include "app/startup/TdmPDV.h"
 #include "app/startup/TdtmCBR.h"
@@ -49,7 +48,7 @@ Inicializacao::Fabricas Inicializacao::Fabricas::padrao()
     f.DMRotinas = fabrica<TDMRotinas>();
     f.dtmCBR = fabrica<TdtmCBR>();
     f.dmNFe = lugarDe("dmNFe");  // the NF-e component: the fiscal library, at the first fiscal issuing
-    f.DMSat = fabrica<TDMSat>();
+    f.DMSat = lugarDe("DMSat");  // the SAT module: the fiscal library, when the SAT is configured
     f.dmPDV = fabrica<TdmPDV>();
     f.FormBase = fabrica<TFormBase>();
     f.FormMensagemWhatsApp = fabrica<TFormMensagemWhatsApp>();

@@ -2,7 +2,10 @@
 
 #include "sat/ENexoSATErro.h"
 
+#include "platform/text/Windows1252.h"
+
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
@@ -50,10 +53,23 @@ QTime LeituraCFe::Hora(const QString &hhmmss) { return QTime::fromString(hhmmss,
 
 QString LeituraCFe::Chave(const QString &id) { return id.startsWith(u"CFe"_s) ? id.mid(3) : id; }
 
-void LeituraCFe::Gravar(const QString &arquivo, const QByteArray &bytes)
+QString LeituraCFe::Texto(const QByteArray &bytes)
+{
+    QByteArray dados = bytes;
+    if (dados.startsWith("\xEF\xBB\xBF"))
+        dados.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(dados);
+    return utf8.hasError() ? Windows1252::decode(dados) : texto;
+}
+
+void LeituraCFe::Gravar(const QString &arquivo, const QByteArray &bytes, bool soDoDono)
 {
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    const bool aberto = f.open(QIODevice::WriteOnly);
+    if (aberto && soDoDono)
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!aberto || f.write(bytes) != bytes.size() || !f.commit())
         throw ENexoSATErro(u"Erro ao gravar o arquivo: "_s + arquivo);
 }
 

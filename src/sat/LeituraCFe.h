@@ -17,8 +17,10 @@ public:
     static QTime Hora(const QString &hhmmss);
     // The key digits of an Id such as "CFe35...".
     static QString Chave(const QString &id);
+    // A file's bytes as text: UTF-8 (with or without its BOM), else Windows-1252.
+    static QString Texto(const QByteArray &bytes);
     // Writes the text as UTF-8 bytes, replacing the file; throws ENexoSATErro when it fails.
-    static void Gravar(const QString &arquivo, const QByteArray &bytes);
+    static void Gravar(const QString &arquivo, const QByteArray &bytes, bool soDoDono = false);
 };
 
 }  // namespace kivo

@@ -2,49 +2,124 @@
 
 #include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+#include "sat/TCFeR.h"
+#include "sat/TCFeW.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-void TCFe::Clear() { *this = TCFe(); }
+namespace {
+
+const QString declaracaoUTF8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+
+bool declaraUTF8(const QString &xml)
+{
+    const QString inicio = xml.left(50).toUpper();
+    return inicio.contains(u"ENCODING=\"UTF-8\""_s) || inicio.contains(u"ENCODING='UTF-8'"_s);
+}
+
+}  // namespace
+
+void DataHoraCFe::setdEmi(const QDate &data)
+{
+    const QTime hora = m_valor.isValid() ? m_valor.time() : QTime(0, 0);
+    m_valor = data.isValid() ? QDateTime(data, hora) : QDateTime();
+}
+
+void DataHoraCFe::sethEmi(const QTime &hora)
+{
+    // A time with no date keeps the date's zero day so that the time survives until a date comes.
+    const QDate data = m_valor.isValid() ? m_valor.date() : QDate(1899, 12, 30);
+    m_valor = QDateTime(data, hora.isValid() ? hora : QTime(0, 0));
+}
+
+bool cfe::TEntrega::vazia() const
+{
+    return xLgr.isEmpty() && nro.isEmpty() && xCpl.isEmpty() && xBairro.isEmpty() && xMun.isEmpty() && UF.isEmpty();
+}
+
+TCFe::TCFe() { Clear(); }
+
+void TCFe::Clear()
+{
+    infCFe = {};
+    ide = {};
+    Emit = {};
+    ClearSessao();
+}
+
+void TCFe::ClearSessao()
+{
+    m_xmlOriginal.clear();
+    NomeArquivo.clear();
+    ide.cNF = 0;
+    ide.nCFe = 0;
+    ide.clear();
+    ide.cDV = 0;
+    ide.assinaturaQRCODE.clear();
+    Dest = {};
+    Entrega = {};
+    Det.clear();
+    Total = {};
+    Pagto.Clear();
+    InfAdic = {};
+    obsFisco.clear();
+    signature.Clear();
+}
+
+QString TCFe::GerarXML(bool ApenasTagsAplicacao)
+{
+    TCFeW escritor(*this);
+    escritor.Gerador.Opcoes.RetirarAcentos = RetirarAcentos;
+    escritor.Gerador.Opcoes.RetirarEspacos = RetirarEspacos;
+    escritor.Gerador.Opcoes.IdentarXML = IdentarXML;
+    escritor.Gerador.Opcoes.TamanhoIdentacao = TamanhoIdentacao;
+    escritor.Opcoes.AjustarTagNro = AjustarTagNro;
+    escritor.GerarXml(ApenasTagsAplicacao);
+    QString xml = escritor.Gerador.ArquivoFormatoXML;
+    if (!declaraUTF8(xml))
+        xml = declaracaoUTF8 + xml;
+    m_xmlOriginal = xml;
+    return xml;
+}
+
+QString TCFe::GetAsXMLString() { return m_xmlOriginal.isEmpty() ? GerarXML(false) : m_xmlOriginal; }
 
 void TCFe::SetXMLString(const QString &xml)
 {
-    const QString inf = LeituraCFe::Elemento(xml, u"infCFe"_s);
-    if (inf.isEmpty() || !xml.contains(u"<CFe"_s))
-        throw ENexoSATErro(u"Arquivo XML do CFe inválido"_s);
-    Clear();
-    XMLOriginal = xml;
-    infCFe.ID = LeituraCFe::Chave(LeituraCFe::Atributo(xml, u"infCFe"_s, u"Id"_s));
-    infCFe.versao = LeituraCFe::Atributo(xml, u"infCFe"_s, u"versao"_s).toDouble();
-    infCFe.versaoDadosEnt = LeituraCFe::Atributo(xml, u"infCFe"_s, u"versaoDadosEnt"_s).toDouble();
-    infCFe.versaoSB = LeituraCFe::Atributo(xml, u"infCFe"_s, u"versaoSB"_s);
-    const QString i = LeituraCFe::Elemento(xml, u"ide"_s);
-    ide.cUF = LeituraCFe::Elemento(i, u"cUF"_s).toInt();
-    ide.cNF = LeituraCFe::Elemento(i, u"cNF"_s).toInt();
-    ide.modelo = LeituraCFe::Elemento(i, u"mod"_s).toInt();
-    ide.nserieSAT = LeituraCFe::Elemento(i, u"nserieSAT"_s).toInt();
-    ide.nCFe = LeituraCFe::Elemento(i, u"nCFe"_s).toInt();
-    ide.dEmi = LeituraCFe::Data(LeituraCFe::Elemento(i, u"dEmi"_s));
-    ide.hEmi = LeituraCFe::Hora(LeituraCFe::Elemento(i, u"hEmi"_s));
-    ide.cDV = LeituraCFe::Elemento(i, u"cDV"_s).toInt();
-    ide.tpAmb = LeituraCFe::Elemento(i, u"tpAmb"_s) == u"1" ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
-    ide.CNPJ = LeituraCFe::Elemento(i, u"CNPJ"_s);
-    ide.signAC = LeituraCFe::Elemento(i, u"signAC"_s);
-    ide.assinaturaQRCODE = LeituraCFe::Elemento(i, u"assinaturaQRCODE"_s);
-    ide.numeroCaixa = LeituraCFe::Elemento(i, u"numeroCaixa"_s).toInt();
-    const QString e = LeituraCFe::Elemento(xml, u"emit"_s);
-    Emit.CNPJ = LeituraCFe::Elemento(e, u"CNPJ"_s);
-    Emit.IE = LeituraCFe::Elemento(e, u"IE"_s);
-    Emit.IM = LeituraCFe::Elemento(e, u"IM"_s);
-    const QString d = LeituraCFe::Elemento(xml, u"dest"_s);
-    Dest.CNPJCPF = LeituraCFe::Elemento(d, u"CNPJ"_s);
-    if (Dest.CNPJCPF.isEmpty())
-        Dest.CNPJCPF = LeituraCFe::Elemento(d, u"CPF"_s);
-    vCFe = LeituraCFe::Elemento(LeituraCFe::Elemento(xml, u"total"_s), u"vCFe"_s);
+    // Texts are held decoded already; the declaration is dropped before reading.
+    QString texto = xml;
+    if (declaraUTF8(texto)) {
+        const qsizetype fim = texto.indexOf(u"?>"_s);
+        if (fim >= 0)
+            texto = texto.mid(fim + 2);
+    }
+    TCFeR leitor(*this);
+    leitor.Leitor.Arquivo = texto;
+    leitor.LerXml();
+    m_xmlOriginal = xml;
 }
 
-void TCFe::SaveToFile(const QString &arquivo) const { LeituraCFe::Gravar(arquivo, XMLOriginal.toUtf8()); }
+bool TCFe::LoadFromFile(const QString &AFileName)
+{
+    QFile f(AFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ENexoSATErro(u"Erro ao ler o arquivo: "_s + AFileName);
+    SetXMLString(LeituraCFe::Texto(f.readAll()));
+    NomeArquivo = AFileName;
+    return true;
+}
+
+bool TCFe::SaveToFile(const QString &AFileName)
+{
+    const QString xml = GetAsXMLString();
+    if (!(xml.isEmpty() && QFile::exists(AFileName)))
+        LeituraCFe::Gravar(AFileName, xml.toUtf8());
+    NomeArquivo = AFileName;
+    return true;
+}
 
 }  // namespace kivo

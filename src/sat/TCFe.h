@@ -1,62 +1,65 @@
 #pragma once
 
-#include "dfe/tabelas/CodigosDocumento.h"
+#include "dfe/assinatura/TSignature.h"
+#include "sat/CFeGrupos.h"
 
-#include <QDate>
+#include <QList>
 #include <QString>
-#include <QTime>
 
 namespace kivo {
 
-// The part of a CF-e the driver itself reads and fills: identification, issuer and buyer, and the
-// document text as the device signed it. Items, taxes and payments are not modelled here.
+// One CF-e (the SAT's electronic tax coupon, model 59) in memory. The driver fills it for a sale
+// and sends its application-mode XML to the device, then replaces it with the signed CF-e the
+// device answers; the receipts and the sale's record read it.
 class TCFe {
 public:
-    struct InfCFe {
-        QString ID;  // the 44 digits of the key, without the "CFe" prefix
-        double versao = 0;
-        double versaoDadosEnt = 0;
-        QString versaoSB;
-    };
-    struct Ide {
-        int cUF = 0;
-        int cNF = 0;
-        int modelo = 59;
-        int nserieSAT = 0;
-        int nCFe = 0;
-        QDate dEmi;
-        QTime hEmi;
-        int cDV = 0;
-        TTipoAmbiente tpAmb = TTipoAmbiente::taHomologacao;
-        QString CNPJ;
-        QString signAC;
-        QString assinaturaQRCODE;
-        int numeroCaixa = 0;
-    };
-    struct Emit {
-        QString CNPJ;
-        QString IE;
-        QString IM;
-        TRegTrib cRegTrib = TRegTrib::RTSimplesNacional;
-        TRegTribISSQN cRegTribISSQN = TRegTribISSQN::RTISSMicroempresaMunicipal;
-        TindRatISSQN indRatISSQN = TindRatISSQN::irSim;
-    };
-    struct Dest {
-        QString CNPJCPF;
-    };
+    TCFe();
 
-    InfCFe infCFe;
-    Ide ide;
-    Emit Emit;
-    Dest Dest;
-    QString vCFe;
-    QString XMLOriginal;  // the text last loaded
+    QString NomeArquivo;
+    cfe::TInfCFe infCFe;
+    cfe::Tide ide;
+    cfe::TEmit Emit;
+    cfe::TDest Dest;
+    cfe::TEntrega Entrega;
+    QList<cfe::TDetCollectionItem> Det;
+    cfe::TTotal Total;
+    cfe::TMPCollection Pagto;
+    cfe::TInfAdic InfAdic;
+    QList<cfe::TobsFiscoCollectionItem> obsFisco;  // layouts from 0.08
+    TSignature signature;
+    bool RetirarAcentos = true;
+    bool RetirarEspacos = true;
+    bool IdentarXML = false;
+    int TamanhoIdentacao = 3;
+    bool AjustarTagNro = true;
+
+    // The XML text last read or generated.
+    const QString &XMLOriginal() const { return m_xmlOriginal; }
 
     void Clear();
-    // Loads a signed CF-e; throws ENexoSATErro when the text holds no CFe/infCFe.
+    // The per-sale reset: keeps infCFe, the device and application fields of ide, and Emit.
+    void ClearSessao();
+    cfe::TDetCollectionItem &NovoItem() { return Det.emplaceBack(); }
+
+    // The document's XML with its UTF-8 declaration; also kept as XMLOriginal.
+    QString GerarXML(bool ApenasTagsAplicacao = false);
+    // XMLOriginal, or a full document when there is none.
+    QString GetAsXMLString();
+    QString AsXMLString() { return GetAsXMLString(); }
+    // Reads a CF-e text (a signed CF-e replaces everything, an application-mode text is merged in)
+    // and keeps the text as XMLOriginal.
     void SetXMLString(const QString &xml);
-    // Writes the loaded text as UTF-8 (an existing file is replaced).
-    void SaveToFile(const QString &arquivo) const;
+    // Raises ENexoSATErro when the file cannot be read or written.
+    bool LoadFromFile(const QString &AFileName);
+    bool SaveToFile(const QString &AFileName);
+    // INI text or the name of an INI file; on any failure the document is cleared and the result
+    // is false.
+    bool LoadFromIni(const QString &IniArquivoOuString);
+
+private:
+    QString m_xmlOriginal;
 };
+
+using TLoteCFeCollection = QList<TCFe>;
 
 }  // namespace kivo

@@ -2,51 +2,80 @@
 
 #include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+#include "sat/TCFeCancR.h"
+#include "sat/TCFeCancW.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-void TCFeCanc::Clear() { *this = TCFeCanc(); }
+TCFeCanc::TCFeCanc() { Clear(); }
 
-QString TCFeCanc::GerarXMLAplicacao() const
+void TCFeCanc::Clear()
 {
-    auto campo = [](const QString &tag, const QString &valor) {
-        return u"<"_s + tag + u">"_s + valor.toHtmlEscaped() + u"</"_s + tag + u">"_s;
-    };
-    QString dest;
-    if (!Dest.CNPJCPF.isEmpty())
-        dest = campo(Dest.CNPJCPF.size() == 14 ? u"CNPJ"_s : u"CPF"_s, Dest.CNPJCPF);
-    return u"<CFeCanc><infCFe chCanc=\""_s + infCFe.chCanc.toHtmlEscaped() + u"\"><ide>"_s + campo(u"CNPJ"_s, ide.CNPJ)
-           + campo(u"signAC"_s, ide.signAC) + campo(u"numeroCaixa"_s, QString::number(ide.numeroCaixa).rightJustified(3, u'0'))
-           + u"</ide><emit/><dest>"_s + dest + u"</dest><total/><infAdic/></infCFe></CFeCanc>"_s;
+    infCFe.versao = 0;
+    infCFe.ID.clear();
+    infCFe.chCanc.clear();
+    ide = {};
+    Emit = {};
+    ClearSessao();
+}
+
+void TCFeCanc::ClearSessao()
+{
+    m_xmlOriginal.clear();
+    NomeArquivo.clear();
+    ide.cNF = 0;
+    ide.nCFe = 0;
+    ide.clear();
+    ide.cDV = 0;
+    ide.assinaturaQRCODE.clear();
+    Dest = {};
+    Total = {};
+    InfAdic = {};
+    signature.Clear();
+}
+
+QString TCFeCanc::GerarXML(bool ApenasTagsAplicacao)
+{
+    TCFeCancW escritor(*this);
+    escritor.Gerador.Opcoes.RetirarAcentos = RetirarAcentos;
+    escritor.Gerador.Opcoes.RetirarEspacos = RetirarEspacos;
+    escritor.Gerador.Opcoes.IdentarXML = IdentarXML;
+    escritor.Gerador.Opcoes.TamanhoIdentacao = TamanhoIdentacao;
+    escritor.GerarXml(ApenasTagsAplicacao);
+    // Kept as Unicode text: the driver sends it as the UTF-8 its declaration announces.
+    m_xmlOriginal = escritor.Gerador.ArquivoFormatoXML;
+    return m_xmlOriginal;
 }
 
 void TCFeCanc::SetXMLString(const QString &xml)
 {
-    if (!xml.contains(u"<CFeCanc"_s) || LeituraCFe::Elemento(xml, u"infCFe"_s).isEmpty())
-        throw ENexoSATErro(u"Arquivo XML do CFe de cancelamento inválido"_s);
-    Clear();
-    XMLOriginal = xml;
-    infCFe.ID = LeituraCFe::Chave(LeituraCFe::Atributo(xml, u"infCFe"_s, u"Id"_s));
-    infCFe.chCanc = LeituraCFe::Atributo(xml, u"infCFe"_s, u"chCanc"_s);
-    infCFe.versao = LeituraCFe::Atributo(xml, u"infCFe"_s, u"versao"_s).toDouble();
-    const QString inf = LeituraCFe::Elemento(xml, u"infCFe"_s);
-    infCFe.dEmi = LeituraCFe::Data(LeituraCFe::Elemento(inf, u"dEmi"_s));
-    infCFe.hEmi = LeituraCFe::Hora(LeituraCFe::Elemento(inf, u"hEmi"_s));
-    const QString i = LeituraCFe::Elemento(xml, u"ide"_s);
-    ide.CNPJ = LeituraCFe::Elemento(i, u"CNPJ"_s);
-    ide.signAC = LeituraCFe::Elemento(i, u"signAC"_s);
-    ide.numeroCaixa = LeituraCFe::Elemento(i, u"numeroCaixa"_s).toInt();
-    ide.dEmi = LeituraCFe::Data(LeituraCFe::Elemento(i, u"dEmi"_s));
-    ide.hEmi = LeituraCFe::Hora(LeituraCFe::Elemento(i, u"hEmi"_s));
-    Emit.CNPJ = LeituraCFe::Elemento(LeituraCFe::Elemento(xml, u"emit"_s), u"CNPJ"_s);
-    const QString d = LeituraCFe::Elemento(xml, u"dest"_s);
-    Dest.CNPJCPF = LeituraCFe::Elemento(d, u"CNPJ"_s);
-    if (Dest.CNPJCPF.isEmpty())
-        Dest.CNPJCPF = LeituraCFe::Elemento(d, u"CPF"_s);
+    TCFeCancR leitor(*this);
+    leitor.Leitor.Arquivo = xml;
+    leitor.LerXml();
+    m_xmlOriginal = xml;
 }
 
-void TCFeCanc::SaveToFile(const QString &arquivo) const { LeituraCFe::Gravar(arquivo, XMLOriginal.toUtf8()); }
+bool TCFeCanc::LoadFromFile(const QString &AFileName)
+{
+    QFile f(AFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ENexoSATErro(u"Erro ao ler o arquivo: "_s + AFileName);
+    SetXMLString(LeituraCFe::Texto(f.readAll()));
+    NomeArquivo = AFileName;
+    return true;
+}
+
+bool TCFeCanc::SaveToFile(const QString &AFileName)
+{
+    const QString xml = GetAsXMLString();
+    if (!(xml.isEmpty() && QFile::exists(AFileName)))
+        LeituraCFe::Gravar(AFileName, xml.toUtf8());
+    NomeArquivo = AFileName;
+    return true;
+}
 
 }  // namespace kivo

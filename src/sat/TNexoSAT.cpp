@@ -7,6 +7,7 @@
 #include "platform/text/Windows1252.h"
 #include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+#include "sat/TNexoSATExtratoClass.h"
 #include "sat/TNexoSATClass.h"
 #include "sat/TNexoSATDinamico_cdecl.h"
 #include "sat/TNexoSATDinamico_stdcall.h"
@@ -56,6 +57,7 @@ TNexoSAT::TNexoSAT()
 
 TNexoSAT::~TNexoSAT()
 {
+    setExtrato(nullptr);
     m_sat.reset();
 }
 
@@ -69,6 +71,7 @@ void TNexoSAT::setModelo(TNexoSATModelo modelo)
         throw ENexoSATErro(u"Não é possível mudar o Modelo com o SAT Inicializado"_s);
     if (modelo == TNexoSATModelo::mfe_Integrador_XML && !m_integrador)
         throw ENexoSATErro(u"Componente NexoIntegrador não atribuido a NexoSAT"_s);
+    setExtrato(nullptr);
     m_sat.reset();
     switch (modelo) {
     case TNexoSATModelo::satDinamico_cdecl:
@@ -161,7 +164,7 @@ void TNexoSAT::InicializaCFe(TCFe *cfe)
     c.Emit.cRegTrib = m_config->emit_cRegTrib;
     c.Emit.cRegTribISSQN = m_config->emit_cRegTribISSQN;
     c.Emit.indRatISSQN = m_config->emit_indRatISSQN;
-    c.infCFe.versaoDadosEnt = std::round(m_config->infCFe_versaoDadosEnt * 10000) / 10000;
+    c.infCFe.versaoDadosEnt = Currency::fromDecimal(Decimal::fromDouble(m_config->infCFe_versaoDadosEnt, 4));
 }
 
 double TNexoSAT::VerificarVersaoSAT(double versaoLayout)
@@ -183,10 +186,9 @@ double TNexoSAT::VerificarVersaoSAT(double versaoLayout)
 void TNexoSAT::CFe2CFeCanc()
 {
     CFeCanc.Clear();
-    CFeCanc.infCFe.versao = CFe.infCFe.versao;
+    CFeCanc.infCFe.versao = CFe.infCFe.versao.toDecimal().toDouble();
     CFeCanc.infCFe.chCanc = PrefixoCFe + CFe.infCFe.ID;
-    CFeCanc.infCFe.dEmi = CFe.ide.dEmi;
-    CFeCanc.infCFe.hEmi = CFe.ide.hEmi;
+    CFeCanc.infCFe.setdhEmi(CFe.ide.dhEmi());
     CFeCanc.ide.CNPJ = CFe.ide.CNPJ;
     CFeCanc.ide.signAC = CFe.ide.signAC;
     CFeCanc.ide.numeroCaixa = CFe.ide.numeroCaixa;
@@ -490,6 +492,44 @@ void TNexoSAT::DecodificaStatus()
         Status.ESTADO_OPERACAO = TNexoSATStatus::StrToEstadoOperacao(ok, estado);
 }
 
+void TNexoSAT::setExtrato(TNexoSATExtratoClass *extrato)
+{
+    if (extrato == m_extrato)
+        return;
+    TNexoSATExtratoClass *antigo = m_extrato;
+    m_extrato = extrato;
+    if (antigo && antigo->NexoSAT() == this)
+        antigo->setNexoSAT(nullptr);
+    if (extrato && extrato->NexoSAT() != this)
+        extrato->setNexoSAT(this);
+}
+
+void TNexoSAT::exigirExtrato() const
+{
+    if (!m_extrato)
+        throw ENexoSATErro(u"Componente Extrato não associado"_s);
+}
+
+void TNexoSAT::ImprimirExtrato()
+{
+    exigirExtrato();
+    m_extrato->ImprimirExtrato();
+}
+
+void TNexoSAT::ImprimirExtratoResumido()
+{
+    exigirExtrato();
+    m_extrato->ImprimirExtratoResumido();
+}
+
+void TNexoSAT::ImprimirExtratoCancelamento()
+{
+    exigirExtrato();
+    m_extrato->ImprimirExtratoCancelamento();
+}
+
+QString TNexoSAT::EnviarDadosVenda() { return EnviarDadosVenda(CFe.GerarXML(true)); }
+
 QString TNexoSAT::EnviarDadosVenda(const QString &dadosVenda)
 {
     const QString dados = dadosVenda.trimmed();
@@ -580,7 +620,7 @@ QString TNexoSAT::CancelarUltimaVenda(const QString &chave, const QString &dados
 QString TNexoSAT::CancelarUltimaVenda()
 {
     CFe2CFeCanc();
-    return CancelarUltimaVenda(CFeCanc.infCFe.chCanc, CFeCanc.GerarXMLAplicacao());
+    return CancelarUltimaVenda(CFeCanc.infCFe.chCanc, CFeCanc.GerarXML(true));
 }
 
 QString TNexoSAT::TesteFimAFim(const QString &dadosVenda)
@@ -672,7 +712,7 @@ QString TNexoSAT::CalcCFeNomeArq(const QString &pasta, const QString &nomeArquiv
             throw ENexoSATErro(u"Chave do CFe inválida para nome de arquivo: "_s + CFe.infCFe.ID);
         nome = m_configArquivos->PrefixoArqCFe + CFe.infCFe.ID;
     }
-    const QDateTime data = CFe.ide.dEmi.isValid() ? QDateTime(CFe.ide.dEmi, CFe.ide.hEmi) : QDateTime();
+    const QDateTime data = CFe.ide.dhEmi();
     const QString dir = m_configArquivos->CalcPath(pasta, CFe.Emit.CNPJ, data);
     QDir().mkpath(dir);
     return dir + nome + sufixo + extensao;
@@ -688,7 +728,7 @@ QString TNexoSAT::CalcCFeCancNomeArq(const QString &pasta, const QString &nomeAr
             throw ENexoSATErro(u"Chave do CFe inválida para nome de arquivo: "_s + id);
         nome = m_configArquivos->PrefixoArqCFeCanc + id;
     }
-    const QDateTime data = CFeCanc.ide.dEmi.isValid() ? QDateTime(CFeCanc.ide.dEmi, CFeCanc.ide.hEmi) : QDateTime();
+    const QDateTime data = CFeCanc.ide.dhEmi();
     const QString dir = m_configArquivos->CalcPath(pasta, CFeCanc.Emit.CNPJ, data);
     QDir().mkpath(dir);
     return dir + nome + sufixo + extensao;
@@ -744,7 +784,7 @@ bool TNexoSAT::LerLoteCFe(const QString &arquivo, bool gravarXml)
             if (gravarXml) {
                 CFeCanc.Clear();
                 CFeCanc.Emit.CNPJ = item.Emit.CNPJ;
-                CFeCanc.ide.dEmi = item.ide.dEmi;
+                CFeCanc.ide.setdhEmi(item.ide.dhEmi());
                 CFeCanc.infCFe.ID = item.infCFe.ID;
                 CFeCanc.infCFe.chCanc = item.infCFe.chCanc;
                 LeituraCFe::Gravar(CalcCFeCancNomeArq(m_configArquivos->PastaCFeCancelamento()), peca.toUtf8());
@@ -756,7 +796,7 @@ bool TNexoSAT::LerLoteCFe(const QString &arquivo, bool gravarXml)
             if (gravarXml) {
                 CFe.Clear();
                 CFe.Emit.CNPJ = item.Emit.CNPJ;
-                CFe.ide.dEmi = item.ide.dEmi;
+                CFe.ide.setdhEmi(item.ide.dhEmi());
                 CFe.infCFe.ID = item.infCFe.ID;
                 LeituraCFe::Gravar(CalcCFeNomeArq(m_configArquivos->PastaCFeVenda()), peca.toUtf8());
             }
@@ -807,7 +847,7 @@ void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, const QS
 {
     if (!MAIL)
         throw ENexoSATErro(u"Componente VUViZora não associado"_s);
-    QByteArray xml = CFe.XMLOriginal.toUtf8();
+    QByteArray xml = CFe.XMLOriginal().toUtf8();
     QBuffer stream(&xml);
     stream.open(QIODevice::ReadOnly);
     EnviarEmail(para, assunto, &stream, anexos, copias, mensagem, u"AD"_s + CFe.infCFe.ID + u".xml"_s);

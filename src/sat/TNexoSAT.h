@@ -25,6 +25,7 @@ namespace kivo {
 class SmtpMail;
 class TNexoIntegrador;
 class TNexoSATClass;
+class TNexoSATExtratoClass;
 
 enum class TNexoSATModelo : quint8 { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 
@@ -41,6 +42,9 @@ public:
     // Links.
     SmtpMail *MAIL = nullptr;
     TNexoIntegrador *Integrador() const { return m_integrador; }
+    // The receipt the Imprimir* operations print through; linked both ways.
+    TNexoSATExtratoClass *Extrato() const { return m_extrato; }
+    void setExtrato(TNexoSATExtratoClass *extrato);
     void setIntegrador(TNexoIntegrador *integrador) { m_integrador = integrador; }
 
     TNexoSATModelo Modelo() const { return m_modelo; }
@@ -111,11 +115,18 @@ public:
     QString ConsultarUltimaSessaoFiscal();
     QString DesbloquearSAT();
     QString EnviarDadosVenda(const QString &dadosVenda);
+    // Sends the application-mode XML of CFe.
+    QString EnviarDadosVenda();
     void ExtrairLogs(QIODevice &destino);
     void ExtrairLogs(QStringList &linhas);
     void ExtrairLogsArquivo(const QString &arquivo);
     QString TesteFimAFim(const QString &dadosVenda);
     QString TrocarCodigoDeAtivacao(const QByteArray &codigo, int opcao, const QByteArray &novoCodigo);
+
+    // Receipts of the current CFe (and CFeCanc) through the linked receipt.
+    void ImprimirExtrato();
+    void ImprimirExtratoResumido();
+    void ImprimirExtratoCancelamento();
 
     // Utilities.
     bool LerLoteCFe(const QString &arquivo, bool gravarXml);
@@ -154,6 +165,8 @@ private:
     int GerarnumeroSessao();
 
     TNexoIntegrador *m_integrador = nullptr;
+    TNexoSATExtratoClass *m_extrato = nullptr;
+    void exigirExtrato() const;
     TNexoSATModelo m_modelo = TNexoSATModelo::satNenhum;
     QString m_nomeDLL = QStringLiteral("SAT.DLL");
     std::unique_ptr<TDFeSSL> m_ssl;

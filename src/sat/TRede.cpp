@@ -1,6 +1,10 @@
 #include "sat/TRede.h"
 
+#include "dfe/texto/TGerador.h"
+#include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+
+#include <QFile>
 
 #include <QStringList>
 
@@ -46,37 +50,74 @@ TTipoLan TRede::TextoParaTipoLan(const QString &texto) { return TTipoLan(indice(
 
 QString TRede::GetXMLString() const
 {
-    QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><config>"_s;
-    auto campo = [&xml](const QString &tag, const QString &valor, bool sempre = false) {
-        if (sempre || !valor.trimmed().isEmpty())
-            xml += u"<"_s + tag + u">"_s + valor.trimmed().toHtmlEscaped() + u"</"_s + tag + u">"_s;
+    TGerador g;
+    g.Opcoes.IdentarXML = true;
+    g.Opcoes.TamanhoIdentacao = 3;
+    g.ArquivoFormatoXML = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"_s;
+    using enum TTipoCampo;
+    // Pass phrases and passwords go as typed: accent removal or blank collapsing would change the
+    // credential and the device could not join the network.
+    const auto credencial = [&g](const QString &id, const QString &tag, int max, const QString &valor, const QString &desc) {
+        const bool acentos = g.Opcoes.RetirarAcentos;
+        const bool espacos = g.Opcoes.RetirarEspacos;
+        g.Opcoes.RetirarAcentos = false;
+        g.Opcoes.RetirarEspacos = false;
+        g.wCampo(tcStrOrig, id, tag, 1, max, 0, valor, desc);
+        g.Opcoes.RetirarAcentos = acentos;
+        g.Opcoes.RetirarEspacos = espacos;
     };
-    campo(u"tipoInter"_s, textosInterface().value(int(tipoInter)), true);
+    g.wGrupo(u"config"_s);
+    g.wCampo(tcStr, u"C01"_s, u"tipoInter"_s, 1, 4, 1, textosInterface().value(int(tipoInter)),
+             u"Tipo de interface de rede utilizada pelo Equipamento"_s);
     if (tipoInter == TTipoInterface::infWIFI) {
-        campo(u"SSID"_s, SSID);
-        campo(u"seg"_s, textosSeg().value(int(seg)));
-        campo(u"codigo"_s, codigo);
+        g.wCampo(tcStr, u"C02"_s, u"SSID"_s, 1, 32, 0, SSID, u"Nome da rede sem fio do estabelecimento"_s);
+        g.wCampo(tcStr, u"C03"_s, u"seg"_s, 1, 25, 0, textosSeg().value(int(seg)),
+                 u"Se a rede sem fio possui algum tipo de segurança"_s);
+        credencial(u"C04"_s, u"codigo"_s, 64, codigo, u"Frase ou chave de acesso à rede sem fio"_s);
     }
-    campo(u"tipoLan"_s, TipoLanParaTexto(tipoLan), true);
+    g.wCampo(tcStr, u"C05"_s, u"tipoLan"_s, 1, 8, 1, TipoLanParaTexto(tipoLan), u"Tipo de Rede LAN utilizada"_s);
     if (tipoLan == TTipoLan::lanPPPoE) {
-        campo(u"usuario"_s, usuario);
-        campo(u"senha"_s, senha);
+        g.wCampo(tcStr, u"C11"_s, u"usuario"_s, 1, 64, 0, usuario,
+                 u"Se a rede necessitar de usuário para obtenção do endereço IP"_s);
+        credencial(u"C12"_s, u"senha"_s, 64, senha, u"Se a rede necessitar de senha para obtenção do endereço IP"_s);
     }
     if (tipoLan == TTipoLan::lanIPFIX) {
-        campo(u"lanIP"_s, lanIP);
-        campo(u"lanMask"_s, lanMask);
-        campo(u"lanGW"_s, lanGW);
-        campo(u"lanDNS1"_s, lanDNS1);
-        campo(u"lanDNS2"_s, lanDNS2);
+        g.wCampo(tcStr, u"C06"_s, u"lanIP"_s, 1, 15, 0, lanIP, u"Endereço IP"_s);
+        g.wCampo(tcStr, u"C07"_s, u"lanMask"_s, 1, 15, 0, lanMask, u"Máscara de sub-rede"_s);
+        g.wCampo(tcStr, u"C08"_s, u"lanGW"_s, 1, 15, 0, lanGW, u"Gateway Padrão"_s);
+        g.wCampo(tcStr, u"C09"_s, u"lanDNS1"_s, 1, 15, 0, lanDNS1, u"DNS preferencial"_s);
+        g.wCampo(tcStr, u"C10"_s, u"lanDNS2"_s, 1, 15, 0, lanDNS2, u"DNS alternativo"_s);
     }
-    campo(u"proxy"_s, QString::number(proxy), true);
-    if (proxy == 1) {
-        campo(u"proxy_ip"_s, proxy_ip);
-        campo(u"proxy_porta"_s, QString::number(proxy_porta));
-        campo(u"proxy_user"_s, proxy_user);
-        campo(u"proxy_senha"_s, proxy_senha);
+    g.wCampo(tcInt, u"C13"_s, u"proxy"_s, 1, 1, 1, proxy,
+             u"0= Não usa proxy, 1= Proxy com configuração, 2= Proxy transparente"_s);
+    if (proxy > 0) {
+        g.wCampo(tcStr, u"C14"_s, u"proxy_ip"_s, 1, 15, 0, proxy_ip, u"Endereço IP do Servidor Proxy"_s);
+        g.wCampo(tcInt, u"C15"_s, u"proxy_porta"_s, 1, 5, 0, proxy_porta, u"Porta TCP do Servidor Proxy"_s);
+        g.wCampo(tcStr, u"C16"_s, u"proxy_user"_s, 1, 64, 0, proxy_user,
+                 u"Se o proxy necessitar de usuário para navegação"_s);
+        credencial(u"C17"_s, u"proxy_senha"_s, 64, proxy_senha, u"Se o proxy necessitar de senha para navegação"_s);
     }
-    return xml + u"</config>"_s;
+    g.wGrupo(u"/config"_s);
+    QString xml = g.ArquivoFormatoXML;
+    if (xml.endsWith(u"\r\n"_s))
+        xml.chop(2);
+    return xml;
+}
+
+bool TRede::LoadFromFile(const QString &AFileName)
+{
+    QFile f(AFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ENexoSATErro(u"Erro ao ler o arquivo: "_s + AFileName);
+    SetXMLString(LeituraCFe::Texto(f.readAll()));
+    return true;
+}
+
+bool TRede::SaveToFile(const QString &AFileName) const
+{
+    // The file holds network passwords: only its owner may read it.
+    LeituraCFe::Gravar(AFileName, GetXMLString().toUtf8(), true);
+    return true;
 }
 
 void TRede::SetXMLString(const QString &xml)

@@ -32,6 +32,10 @@ public:
     void Clear();
     QString GetXMLString() const;
     void SetXMLString(const QString &xml);
+    // Raise ENexoSATErro when the file cannot be read or written; the saved file is readable by
+    // its owner only.
+    bool LoadFromFile(const QString &AFileName);
+    bool SaveToFile(const QString &AFileName) const;
 
     static QString TipoLanParaTexto(TTipoLan valor);
     // A text that is no code reads as DHCP.

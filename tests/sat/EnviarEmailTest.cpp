@@ -60,7 +60,7 @@ TEST_F(SatEmail, CFeAnexadoComONomeDoSeuID)
     const QByteArray &dados = mensagens.first().data;
     EXPECT_EQ(mensagens.first().rcptTo, (QList<QByteArray>{"<cliente@example.com>", "<copia@example.com>"}));
     const QByteArray anexo = test::parteMime(dados, "filename=\"AD" + sat.CFe.infCFe.ID.toLatin1() + ".xml\"");
-    EXPECT_EQ(anexo, sat.CFe.XMLOriginal.toUtf8());
+    EXPECT_EQ(anexo, sat.CFe.XMLOriginal().toUtf8());
     EXPECT_TRUE(anexo.contains("Id=\"CFe" + sat.CFe.infCFe.ID.toLatin1() + '"'));
     EXPECT_EQ(test::parteMime(dados, "text/plain"), "Segue o cupom.");
 }

@@ -87,7 +87,7 @@ TEST_F(SatIntegrador, VendaPeloMFe)
     sat.EnviarDadosVenda(teste::vendaFixture());
     ASSERT_EQ(sat.Resposta.codigoDeRetorno(), 6000) << sat.RespostaComando().toStdString();
     EXPECT_EQ(sat.CFe.infCFe.ID.size(), 44);
-    EXPECT_EQ(sat.CFe.vCFe, u"20.51"_s);
+    EXPECT_EQ(sat.CFe.Total.vCFe.toString(), u"20.51"_s);
     sat.CancelarUltimaVenda();
     EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 7000) << sat.RespostaComando().toStdString();
     // The integrator's lines are in the driver's log; no secret is in any log or copy.

@@ -104,7 +104,7 @@ TEST(SatLote, LeLotesEGravaCadaDocumento)
     ASSERT_TRUE(sat.LerLoteCFe(gravar(u"vendas.xml"_s, u"<LoteCFe>"_s + cfe.arg(a) + cfe.arg(b) + u"</LoteCFe>"_s), true));
     EXPECT_EQ(sat.LoteCFe.size(), 2);
     EXPECT_EQ(sat.CFe.infCFe.ID, b);
-    EXPECT_EQ(sat.CFe.ide.dEmi, QDate(2024, 2, 10));
+    EXPECT_EQ(sat.CFe.ide.dEmi(), QDate(2024, 2, 10));
     EXPECT_EQ(sat.CFe.Emit.CNPJ, u"11111111111111"_s);
 
     // A key from the file is a file name only when it is digits.

@@ -64,8 +64,8 @@ TEST_F(SatCiclo, VendaAceitaCarregaOCFeAssinadoESalvaOsArquivos)
     sat.EnviarDadosVenda(teste::vendaFixture());
     ASSERT_EQ(sat.Resposta.codigoDeRetorno(), 6000) << sat.RespostaComando().toStdString();
     EXPECT_TRUE(QRegularExpression(u"^\\d{44}$"_s).match(sat.CFe.infCFe.ID).hasMatch()) << sat.CFe.infCFe.ID.toStdString();
-    EXPECT_EQ(sat.CFe.vCFe, u"20.51"_s);  // 2 x 10.255 rounded
-    EXPECT_EQ(sat.CFe.ide.dEmi, QDate(2024, 1, 15));
+    EXPECT_EQ(sat.CFe.Total.vCFe.toString(), u"20.51"_s);  // 2 x 10.255 rounded
+    EXPECT_EQ(sat.CFe.ide.dEmi(), QDate(2024, 1, 15));
     EXPECT_TRUE(QFile::exists(ambiente.pasta() + u"/Vendas/11111111111111/2024/01/AD"_s + sat.CFe.infCFe.ID + u".xml"_s));
     const QStringList enviados = QDir(ambiente.pasta() + u"/Enviado/11111111111111/"_s + QDate::currentDate().toString(u"yyyy/MM"_s))
                                      .entryList({u"AD*-env.xml"_s});

@@ -1,0 +1,144 @@
+#include "fiscal/sat/TDMSat.h"
+
+#include "app/LinhaBanco.h"
+#include "dfe/ws/TNexoIntegrador.h"
+#include "platform/Clock.h"
+#include "sat/ENexoSATErro.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+namespace {
+
+QString semMascara(const QString &texto)
+{
+    static const QRegularExpression mascara(u"[ (),\\-./]"_s);
+    return QString(texto).remove(mascara);
+}
+
+}  // namespace
+
+TDMSat::TDMSat(const QString &pastaPrograma)
+    : m_pastaPrograma(pastaPrograma), m_integrador(std::make_unique<TNexoIntegrador>())
+{
+    // The device defaults the settings below do not change.
+    m_sat.setNomeDLL(u"SAT.DLL"_s);
+    m_sat.ValidarNumeroSessaoResposta = true;
+    m_sat.NumeroTentativasValidarSessao = 3;
+    m_sat.Config().infCFe_versaoDadosEnt = 0.05;
+    m_sat.Config().emit_cRegTrib = TRegTrib::RTSimplesNacional;
+    m_sat.Config().emit_indRatISSQN = TindRatISSQN::irSim;
+    TNexoSATConfigArquivos &arq = m_sat.ConfigArquivos();
+    arq.SalvarCFe = arq.SalvarCFeCanc = arq.SalvarEnvio = true;
+    arq.SepararPorCNPJ = arq.SepararPorAno = true;
+    arq.setSepararPorMes(true);
+    arq.PrefixoArqCFe = u"AD"_s;
+    arq.PrefixoArqCFeCanc = u"ADC"_s;
+    m_sat.Rede.tipoInter = TTipoInterface::infETHE;
+    m_sat.Rede.seg = TSegSemFio::segNONE;
+    m_sat.Rede.tipoLan = TTipoLan::lanIPFIX;
+    m_sat.Rede.lanIP = u"192.168.137.2"_s;
+    m_sat.Rede.lanMask = u"255.255.255.0"_s;
+    m_sat.Rede.lanGW = m_sat.Rede.lanDNS1 = m_sat.Rede.lanDNS2 = u"192.168.137.1"_s;
+    m_sat.Rede.proxy = 0;
+    m_sat.OnGetcodigoDeAtivacao = [this](QByteArray &chave) { NexoSAT1GetcodigoDeAtivacao(chave); };
+    m_sat.OnGetsignAC = [this](QByteArray &chave) { NexoSAT1GetsignAC(chave); };
+}
+
+TDMSat::~TDMSat() { m_sat.setIntegrador(nullptr); }
+
+QString TDMSat::PastaCFe() const
+{
+    const QString pasta = QDir(m_pastaPrograma).filePath(u"CFe"_s) + u'/';
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString TDMSat::PastaLog() const
+{
+    const QString pasta = PastaCFe() + u"Log/"_s;
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+void TDMSat::NexoSAT1GetcodigoDeAtivacao(QByteArray &chave) const { chave = m_codigoAtivacao; }
+
+void TDMSat::NexoSAT1GetsignAC(QByteArray &chave) const { chave = m_signAC; }
+
+void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
+{
+    m_arqLogImpressora = PastaLog() + u"POSPRINTER_"_s + Clock::now().toString(u"yyyyMMdd"_s) + u".TXT"_s;
+    if (linhas.parametros.isEmpty())
+        throw ENexoSATErro(u"Módulo DF-e ainda não foi configurado, impossível continuar!"_s);
+    const QVariantMap &p = linhas.parametros;
+    const QVariantMap &t = linhas.terminal;
+    const QVariantMap &e = linhas.empresa;
+
+    const QString tipo = LinhaBanco::texto(t, "TIPO_SAT_DLL").trimmed();
+    // The integrator goes in before the model: the MF-e binding needs it when it is chosen.
+    if (tipo == u"mfe_Integrador_XML"_s) {
+        m_integrador->setPastaInput(LinhaBanco::texto(p, "MFE_INPUT"));
+        m_integrador->setPastaOutput(LinhaBanco::texto(p, "MFE_OUTPUT"));
+        m_integrador->setTimeout(10);
+        m_sat.setIntegrador(m_integrador.get());
+    } else if (m_sat.Modelo() != TNexoSATModelo::mfe_Integrador_XML) {
+        m_sat.setIntegrador(nullptr);
+    }
+    if (tipo == u"satNenhum"_s)
+        m_sat.setModelo(TNexoSATModelo::satNenhum);
+    else if (tipo == u"satDinamico_cdecl"_s)
+        m_sat.setModelo(TNexoSATModelo::satDinamico_cdecl);
+    else if (tipo == u"satDinamico_stdcall"_s)
+        m_sat.setModelo(TNexoSATModelo::satDinamico_stdcall);
+    else if (tipo == u"mfe_Integrador_XML"_s)
+        m_sat.setModelo(TNexoSATModelo::mfe_Integrador_XML);
+    if (m_sat.Modelo() != TNexoSATModelo::mfe_Integrador_XML)
+        m_sat.setIntegrador(nullptr);
+    m_sat.setNomeDLL(LinhaBanco::texto(t, "CAMINHO_SAT_DLL"));
+    m_sat.ArqLOG = PastaLog() + u"NEXOLOG.TXT"_s;
+
+    TNexoSATConfig &cfg = m_sat.Config();
+    cfg.ide_numeroCaixa = linhas.idCaixa;
+    cfg.ide_CNPJ = semMascara(linhas.cnpjSoftwareHouse);
+    cfg.emit_CNPJ = semMascara(LinhaBanco::texto(e, "CNPJ"));
+    cfg.emit_IE = semMascara(LinhaBanco::texto(e, "IE"));
+    cfg.emit_IM = semMascara(LinhaBanco::texto(e, "IM"));
+    cfg.emit_cRegTribISSQN = TRegTribISSQN::RTISSMicroempresaMunicipal;
+    cfg.emit_indRatISSQN = TindRatISSQN::irSim;
+    cfg.setEhUTF8(false);
+    cfg.PaginaDeCodigo = 0;
+
+    const std::optional<Decimal> versao = Decimal::parse(LinhaBanco::texto(p, "CFE_VERSAO").trimmed().replace(u',', u'.'));
+    cfg.infCFe_versaoDadosEnt = versao ? versao->toDouble() : 0.07;
+    cfg.ide_tpAmb = LinhaBanco::inteiro(p, "AMBIENTE") != 0 ? TTipoAmbiente::taHomologacao : TTipoAmbiente::taProducao;
+
+    const QString aplicativo = LinhaBanco::texto(p, "TIPO_APLICATIVO").trimmed();
+    if (aplicativo == u"S"_s && LinhaBanco::texto(t, "MODELO_SAT_DLL").trimmed().startsWith(u'S')) {
+        // The SAT emulator only accepts its own test identity.
+        cfg.ide_CNPJ = u"11111111111111"_s;
+        cfg.emit_CNPJ = u"11111111111111"_s;
+        cfg.emit_IE = u"111111111111"_s;
+    }
+    const int crt = LinhaBanco::inteiro(e, "CRT");
+    if (crt == 1 || crt == 2)
+        cfg.emit_cRegTrib = TRegTrib::RTSimplesNacional;
+    else if (crt == 3)
+        cfg.emit_cRegTrib = TRegTrib::RTRegimeNormal;
+
+    cfg.ArqSchema = LinhaBanco::texto(p, "PASTA_CFE_SCHEMA");
+    TNexoSATConfigArquivos &arq = m_sat.ConfigArquivos();
+    arq.setPastaCFeVenda(LinhaBanco::texto(p, "PASTA_CFE_VENDA"));
+    arq.setPastaCFeCancelamento(LinhaBanco::texto(p, "PASTA_CFE_CANCELAMENTO"));
+    arq.setPastaEnvio(LinhaBanco::texto(p, "PASTA_CFE_ENVIO"));
+
+
+    // Kept for the component's requests only.
+    m_codigoAtivacao = LinhaBanco::texto(p, "CODIGO_ATIVACAO").toUtf8();
+    m_signAC = LinhaBanco::texto(p, "CODIGO_VINCULACAO").toUtf8();
+}
+
+}  // namespace kivo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "fiscal/sat/LinhasConfiguracaoSAT.h"
+#include "sat/TNexoSAT.h"
+
+#include <QString>
+
+namespace kivo {
+
+class TNexoIntegrador;
+
+// The SAT component of the fiscal issuing side and its settings: before every CF-e the component
+// is configured again from the terminal, parameter and company rows. The activation code and the
+// application signature are handed to the component only when it asks for them, and never logged.
+class TDMSat {
+public:
+    // pastaPrograma: the folder the CFe/ and CFe/Log/ folders live in.
+    explicit TDMSat(const QString &pastaPrograma);
+    ~TDMSat();
+    TDMSat(const TDMSat &) = delete;
+    TDMSat &operator=(const TDMSat &) = delete;
+
+    TNexoSAT &NexoSAT() { return m_sat; }
+    TNexoIntegrador &Integrador() { return *m_integrador; }
+    // The roll printer's log file, "POSPRINTER_yyyymmdd.TXT" in the log folder.
+    const QString &ArqLogImpressora() const { return m_arqLogImpressora; }
+
+    // Raises "Módulo DF-e ainda não foi configurado, impossível continuar!" without a parameter row.
+    void ConfiguraSAT(const LinhasConfiguracaoSAT &linhas);
+
+    QString PastaCFe() const;
+    QString PastaLog() const;
+
+private:
+    void NexoSAT1GetcodigoDeAtivacao(QByteArray &chave) const;
+    void NexoSAT1GetsignAC(QByteArray &chave) const;
+
+    QString m_pastaPrograma;
+    TNexoSAT m_sat;
+    std::unique_ptr<TNexoIntegrador> m_integrador;
+    QString m_arqLogImpressora;
+    QByteArray m_codigoAtivacao;
+    QByteArray m_signAC;
+};
+
+}  // namespace kivo

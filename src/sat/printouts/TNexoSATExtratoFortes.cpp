@@ -1,0 +1,346 @@
+#include "sat/printouts/TNexoSATExtratoFortes.h"
+
+#include "dfe/tabelas/Conversao.h"
+#include "dfe/validacao/ChaveAcesso.h"
+#include "nfe/printouts/TextoImpressao.h"
+#include "platform/money/NumberFormat.h"
+#include "platform/reports/Report.h"
+#include "platform/reports/ReportBarcode.h"
+#include "platform/reports/ReportMemo.h"
+#include "platform/reports/ReportQrCode.h"
+#include "sat/ENexoSATErro.h"
+#include "sat/TCFe.h"
+#include "sat/TCFeCanc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+using namespace TextoImpressao;
+
+namespace {
+
+bool positivo(const Currency &valor) { return valor > Currency(); }
+
+QString serieSAT(int serie)
+{
+    const QString d = QString::number(serie).rightJustified(9, u'0');
+    return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.right(3);
+}
+
+QString emBlocos(const QString &chave) { return ChaveAcessoEmBlocos(chave).replace(u' ', u'_'); }
+
+// Stacks the receipt's blocks one under the other, each in a band of its own (one record: each
+// detail band prints once, in order).
+class Pilha {
+public:
+    Pilha(Report &report, double largura) : m_report(report), m_largura(largura) {}
+
+    void texto(const QString &t, double pixels = 9, bool negrito = false, Qt::Alignment alinhamento = Qt::AlignLeft,
+               const QString &familia = u"Arial"_s)
+    {
+        ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, 2);
+        banda.setAutoExpand(true);
+        auto &memo = banda.add(std::make_unique<ReportMemo>(QString(), t));
+        QFont fonte(familia);
+        fonte.setPixelSize(int(pixels));
+        fonte.setBold(negrito);
+        memo.setFont(fonte);
+        memo.setAlignment(alinhamento);
+        memo.setAutoSize(true);
+        memo.setGeometry(0, 0, m_largura, pixels + 4);
+        banda.setHeight(pixels + 4);
+    }
+    // Label and value on one line, the value to the right.
+    void par(const QString &rotulo, const QString &valor, double pixels = 9, bool negrito = false)
+    {
+        ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, pixels + 4);
+        QFont fonte(u"Arial"_s);
+        fonte.setPixelSize(int(pixels));
+        fonte.setBold(negrito);
+        auto &esquerda = banda.add(std::make_unique<ReportMemo>(QString(), rotulo));
+        esquerda.setFont(fonte);
+        esquerda.setGeometry(0, 0, m_largura * 0.65, pixels + 4);
+        auto &direita = banda.add(std::make_unique<ReportMemo>(QString(), valor));
+        direita.setFont(fonte);
+        direita.setAlignment(Qt::AlignRight);
+        direita.setGeometry(m_largura * 0.65, 0, m_largura * 0.35, pixels + 4);
+    }
+    void espaco(double altura = 6) { m_report.addBand(ReportBandKind::Detail, {}, altura); }
+    void barras(const QString &dados)
+    {
+        ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, 34);
+        auto &b = banda.add(std::make_unique<ReportBarcode>());
+        b.setText(dados);
+        b.setModuleWidth(1);
+        b.setGeometry(10, 2, m_largura - 20, 30);
+    }
+    void qrcode(const QString &dados, double lado, const QString &lateral)
+    {
+        ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, lado + 4);
+        auto &qr = banda.add(std::make_unique<ReportQrCode>());
+        qr.setText(dados);
+        // Without a byte-order mark: a scanner would hand the mark on as part of the text.
+        qr.setByteOrderMark(false);
+        qr.setQuietZone(1);
+        if (lateral.isEmpty()) {
+            qr.setGeometry((m_largura - lado) / 2, 2, lado, lado);
+            return;
+        }
+        qr.setGeometry(0, 2, lado, lado);
+        auto &texto = banda.add(std::make_unique<ReportMemo>(QString(), lateral));
+        QFont fonte(u"Arial"_s);
+        fonte.setPixelSize(7);
+        texto.setFont(fonte);
+        texto.setGeometry(lado + 4, 2, m_largura - lado - 4, lado);
+    }
+
+private:
+    Report &m_report;
+    double m_largura;
+};
+
+}  // namespace
+
+TNexoSATExtratoFortes::TNexoSATExtratoFortes(QObject *AOwner) : TNexoSATExtratoClass(AOwner)
+{
+    MargemInferior = 4.0;
+    MargemSuperior = 2.0;
+    MargemEsquerda = 2.0;
+    MargemDireita = 2.0;
+}
+
+QString TNexoSATExtratoFortes::Titulo() const
+{
+    if (LayOut() == TNexoSATExtratoLayOut::lCancelamento)
+        return u"CFeCan-"_s + emBlocos(CFeCanc()->infCFe.ID);
+    return u"CFe-"_s + emBlocos(CFe()->infCFe.ID);
+}
+
+void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
+{
+    const TCFe &cupom = *CFe();
+    const double largura = report.contentWidth();
+    Pilha p(report, largura);
+    const cfe::TEmit &emitente = cupom.Emit;
+    if (!emitente.xFant.trimmed().isEmpty())
+        p.texto(emitente.xFant.trimmed(), 16, true, Qt::AlignHCenter);
+    p.texto(emitente.xNome, 9, false, Qt::AlignHCenter);
+    const cfe::TenderEmit &e = emitente.EnderEmit;
+    p.texto(e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
+                + CodigoUFParaSigla(cupom.ide.cUF),
+            9, false, Qt::AlignHCenter);
+    QString documentos = u"CNPJ:"_s + emitente.CNPJ;
+    if (!emitente.IE.trimmed().isEmpty())
+        documentos += u" IE:"_s + emitente.IE.trimmed();
+    if (!emitente.IM.trimmed().isEmpty())
+        documentos += u" IM:"_s + emitente.IM.trimmed();
+    p.texto(documentos, 9, false, Qt::AlignHCenter);
+    const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
+    p.texto(u"EXTRATO N° "_s + (teste ? u"000000"_s : Zeros(cupom.ide.nCFe, 6)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s, 9,
+            true, Qt::AlignHCenter);
+    if (teste) {
+        p.texto(u"= T E S T E ="_s, 11, true, Qt::AlignHCenter);
+        for (int i = 0; i < 3; ++i)
+            p.texto(QString(48, u'>'), 9, false, Qt::AlignHCenter);
+    }
+    const QString doc = cupom.Dest.CNPJCPF.trimmed();
+    if (!ImprimeQRCodeLateral && (!doc.isEmpty() || ImprimeCPFNaoInformado)) {
+        p.texto(u"CPF/CNPJ Consumidor: "_s + (doc.isEmpty() ? u"CONSUMIDOR NÃO IDENTIFICADO"_s : FormatarCNPJCPF(doc)));
+        if (!cupom.Dest.xNome.trimmed().isEmpty())
+            p.texto(u"Razão Social/Nome: "_s + cupom.Dest.xNome);
+    }
+    if (!resumido) {
+        p.texto(u"#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$"_s, 8);
+        for (const cfe::TDetCollectionItem &item : cupom.Det) {
+            const cfe::TProd &pr = item.Prod;
+            const QString codigo = ImprimeCodigoEan && !pr.cEAN.trimmed().isEmpty() ? pr.cEAN.trimmed() : pr.cProd.trimmed();
+            const QString unitario = pr.EhCombustivel ? NumberFormat::format(u",0.000", Decimal::fromDouble(pr.vUnCom))
+                                                      : FormatarValorUnitario(Decimal::fromDouble(pr.vUnCom));
+            const QString tributos = positivo(item.Imposto.vItem12741) ? u" ("_s + Moeda(item.Imposto.vItem12741) + u") "_s
+                                                                       : QString();
+            p.par(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed() + u' '
+                      + FormatarQuantidade(Decimal::fromDouble(pr.qCom), false) + u' ' + pr.uCom.trimmed() + u" X "_s
+                      + unitario + tributos,
+                  Moeda(pr.vProd));
+            if (ImprimeDescAcrescItem) {
+                if (positivo(pr.vDesc))
+                    p.par(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'));
+                if (positivo(pr.vOutro))
+                    p.par(u"acréscimo sobre item"_s, Moeda(pr.vOutro, u'+'));
+            }
+        }
+        p.espaco();
+    }
+    const cfe::TTotal &t = cupom.Total;
+    const Currency d = t.ICMSTot.vOutro - t.ICMSTot.vDesc;
+    if (!d.isZero() || !t.DescAcrEntr.vDescSubtot.isZero() || !t.DescAcrEntr.vAcresSubtot.isZero())
+        p.par(u"Total Bruto de Itens"_s, Moeda(t.ICMSTot.vProd));
+    if (!d.isZero())
+        p.par(u"Total de descontos / acréscimos sobre item"_s, Moeda(d < Currency() ? -d : d, d < Currency() ? u'-' : u'+'));
+    if (positivo(t.DescAcrEntr.vDescSubtot))
+        p.par(u"Desconto sobre subtotal"_s, Moeda(t.DescAcrEntr.vDescSubtot, u'-'));
+    if (positivo(t.DescAcrEntr.vAcresSubtot))
+        p.par(u"Acréscimo sobre subtotal"_s, Moeda(t.DescAcrEntr.vAcresSubtot, u'+'));
+    p.par(u"TOTAL R$"_s, Moeda(t.vCFe), 13, true);
+    p.espaco();
+    for (const cfe::TMPCollectionItem &mp : cupom.Pagto)
+        p.par(CodigoMPParaDescricao(mp.cMP), Moeda(mp.vMP));
+    if (positivo(cupom.Pagto.vTroco))
+        p.par(u"Troco R$"_s, Moeda(cupom.Pagto.vTroco), 13);
+    if (emitente.cRegTrib == TRegTrib::RTSimplesNacional)
+        p.texto(u"ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional"_s);
+    for (const cfe::TobsFiscoCollectionItem &obs : cupom.obsFisco)
+        p.texto(obs.xCampo + u'-' + obs.xTexto);
+    const QString cpl = cupom.InfAdic.infCpl;
+    if (!cpl.isEmpty() || (ImprimeMsgOlhoNoImposto && positivo(t.vCFeLei12741))) {
+        p.texto(u"OBSERVAÇÕES DO CONTRIBUINTE"_s, 9, true, Qt::AlignLeft, u"Courier New"_s);
+        if (!cpl.isEmpty())
+            p.texto(QString(cpl).replace(u';', u'\n'));
+        if (positivo(t.vCFeLei12741)) {
+            p.par(u"Valor aproximado dos Tributos deste Cupom\n(Conforme Lei Fed. 12.741/2012)"_s, Moeda(t.vCFeLei12741), 9, true);
+            if (!resumido && !ImprimeQRCodeLateral)
+                p.texto(u"* Valor Aproximado dos Tributos dos Itens"_s, 7);
+        }
+    }
+    const QString dataHora = cupom.ide.dhEmi().toString(u"dd/MM/yyyy - hh:mm:ss"_s);
+    if (!ImprimeQRCodeLateral)
+        p.texto(u"SAT N°: "_s + serieSAT(cupom.ide.nserieSAT) + u"   "_s + dataHora, 11, true, Qt::AlignHCenter);
+    p.texto(ChaveAcessoEmBlocos(cupom.infCFe.ID), 9, false, Qt::AlignHCenter);
+    p.barras(cupom.infCFe.ID.left(22));
+    p.barras(cupom.infCFe.ID.mid(22, 22));
+    if (ImprimeQRCode) {
+        const QString qr = CalcularConteudoQRCode(cupom.infCFe.ID, cupom.ide.dhEmi(), t.vCFe, doc, cupom.ide.assinaturaQRCODE);
+        QString lateral;
+        if (ImprimeQRCodeLateral) {
+            QString consumidor = cupom.Dest.xNome.trimmed();
+            if (!doc.isEmpty())
+                consumidor = FormatarCNPJCPF(doc) + (consumidor.isEmpty() ? QString() : u" - "_s + consumidor);
+            else if (consumidor.isEmpty() && ImprimeCPFNaoInformado)
+                consumidor = u"CONSUMIDOR NÃO IDENTIFICADO"_s;
+            lateral = (consumidor.isEmpty() ? QString() : u"Consumidor\n"_s + consumidor + u"\n\n"_s) + u"N° Série SAT "_s
+                      + serieSAT(cupom.ide.nserieSAT) + u'\n' + dataHora + u"\n\n"_s + MsgAppQRCode
+                      + u"\n\n* Valor Aproximado dos Tributos dos Itens"_s;
+        }
+        p.qrcode(qr, largura / 2, lateral);
+    }
+    if (!ImprimeQRCodeLateral && !MsgAppQRCode.isEmpty())
+        p.texto(MsgAppQRCode, 7, false, Qt::AlignHCenter);
+    if (!Sistema.isEmpty())
+        p.texto(Sistema, 8, false, Qt::AlignHCenter, u"Courier New"_s);
+    if (!Site.isEmpty())
+        p.texto(Site, 8, false, Qt::AlignHCenter, u"Courier New"_s);
+    if (EspacoFinal > 0)
+        p.espaco(EspacoFinal);
+}
+
+void TNexoSATExtratoFortes::montarCancelamento(Report &report)
+{
+    const TCFe &cupom = *CFe();
+    const TCFeCanc &canc = *CFeCanc();
+    const double largura = report.contentWidth();
+    Pilha p(report, largura);
+    p.texto(cupom.Emit.xFant.trimmed().isEmpty() ? cupom.Emit.xNome : cupom.Emit.xFant.trimmed(), 16, true, Qt::AlignHCenter);
+    p.texto(u"CNPJ:"_s + cupom.Emit.CNPJ + u" IE:"_s + cupom.Emit.IE.trimmed(), 9, false, Qt::AlignHCenter);
+    const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
+    p.texto(u"EXTRATO N° "_s + (teste ? u"000000"_s : QString::number(canc.ide.nCFe)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
+            9, true, Qt::AlignHCenter);
+    p.texto(u"CANCELAMENTO"_s, 9, true, Qt::AlignHCenter);
+    p.texto(u"DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO"_s, 9, true);
+    p.par(u"TOTAL R$"_s, Moeda(cupom.Total.vCFe), 9, true);
+    const auto documento = [&](const QString &id, const QDateTime &dh, int serie, const Currency &total, const QString &dest,
+                               const QString &assinatura) {
+        p.texto(u"SAT N°: "_s + serieSAT(serie) + u"   "_s + dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s), 9, true, Qt::AlignHCenter);
+        p.texto(ChaveAcessoEmBlocos(id), 9, false, Qt::AlignHCenter);
+        p.barras(id.left(22));
+        p.barras(id.mid(22, 22));
+        if (ImprimeQRCode)
+            p.qrcode(CalcularConteudoQRCode(id, dh, total, dest, assinatura), largura / 2, QString());
+    };
+    documento(cupom.infCFe.ID, cupom.ide.dhEmi(), cupom.ide.nserieSAT, cupom.Total.vCFe, cupom.Dest.CNPJCPF, cupom.ide.assinaturaQRCODE);
+    p.texto(u"DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"_s, 9, true);
+    documento(canc.infCFe.ID, canc.ide.dhEmi(), canc.ide.nserieSAT, canc.Total.vCFe, canc.Dest.CNPJCPF, canc.ide.assinaturaQRCODE);
+    if (!MsgAppQRCode.isEmpty())
+        p.texto(MsgAppQRCode, 7, false, Qt::AlignHCenter);
+    if (!Sistema.isEmpty())
+        p.texto(Sistema, 8, false, Qt::AlignHCenter, u"Courier New"_s);
+}
+
+void TNexoSATExtratoFortes::GerarRelatorio()
+{
+    Report report;
+    const double larguraMm = std::round(LarguraBobina / (96.0 / 25.4));
+    report.setPage(FormularioContinuo ? ReportPageSetup::continuousMm(larguraMm)
+                                      : ReportPageSetup::customMm(larguraMm, LayOut() == TNexoSATExtratoLayOut::lCancelamento ? 300 : 400));
+    report.setMargins(MargemSuperior, MargemInferior, MargemEsquerda, MargemDireita);
+    report.setTitle(Titulo());
+    if (LayOut() == TNexoSATExtratoLayOut::lCancelamento)
+        montarCancelamento(report);
+    else
+        montarVenda(report, LayOut() == TNexoSATExtratoLayOut::lResumido);
+
+    QIODevice *stream = Stream();
+    setStream(nullptr);
+    if (Filtro == TNexoSATExtratoFiltro::fiNenhum && !stream) {
+        report.print();
+        return;
+    }
+    if (Filtro == TNexoSATExtratoFiltro::fiSVG || Filtro == TNexoSATExtratoFiltro::fiPNG)
+        return;
+    if (stream) {
+        report.exportPdf(stream, {Titulo(), Sistema, {}});
+        return;
+    }
+    QString arquivo = NomeDocumento().isEmpty() ? Titulo() : NomeDocumento();
+    if (QFileInfo(arquivo).path() == u"."_s)
+        arquivo = PathPDF() + arquivo;
+    QDir().mkpath(QFileInfo(arquivo).path());
+    const QString extensao = Filtro == TNexoSATExtratoFiltro::fiHTML ? u".html"_s : u".pdf"_s;
+    arquivo = QFileInfo(arquivo).path() + u'/' + QFileInfo(arquivo).completeBaseName() + extensao;
+    if (Filtro == TNexoSATExtratoFiltro::fiHTML)
+        report.exportHtml(arquivo);
+    else
+        report.exportPdf(arquivo, {Titulo(), Sistema, {}});
+    setArquivoPDF(arquivo);
+}
+
+void TNexoSATExtratoFortes::ImprimirExtrato(TCFe *ACFe)
+{
+    TNexoSATExtratoClass::ImprimirExtrato(ACFe);
+    GerarRelatorio();
+}
+
+void TNexoSATExtratoFortes::ImprimirExtratoResumido(TCFe *ACFe)
+{
+    TNexoSATExtratoClass::ImprimirExtratoResumido(ACFe);
+    GerarRelatorio();
+}
+
+void TNexoSATExtratoFortes::ImprimirExtratoCancelamento(TCFe *ACFe, TCFeCanc *ACFeCanc)
+{
+    TNexoSATExtratoClass::ImprimirExtratoCancelamento(ACFe, ACFeCanc);
+    GerarRelatorio();
+}
+
+void TNexoSATExtratoFortes::ImprimirExtrato(QIODevice &AStream, TCFe *ACFe)
+{
+    TNexoSATExtratoClass::ImprimirExtrato(AStream, ACFe);
+    GerarRelatorio();
+}
+
+void TNexoSATExtratoFortes::ImprimirExtratoResumido(QIODevice &AStream, TCFe *ACFe)
+{
+    TNexoSATExtratoClass::ImprimirExtratoResumido(AStream, ACFe);
+    GerarRelatorio();
+}
+
+void TNexoSATExtratoFortes::ImprimirExtratoCancelamento(QIODevice &AStream, TCFe *ACFe, TCFeCanc *ACFeCanc)
+{
+    TNexoSATExtratoClass::ImprimirExtratoCancelamento(AStream, ACFe, ACFeCanc);
+    GerarRelatorio();
+}
+
+}  // namespace kivo

@@ -1,0 +1,68 @@
+#include "SatTeste.h"
+#include "platform/reports/PdfTools.h"
+#include "sat/printouts/TNexoSATExtratoFortes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace kivo;
+using namespace kivo::test;
+
+
+TEST(ExtratoSATPDF, VendaDoEmuladorEmPDFDe80mmComQRCodeEChaveLegiveis)
+{
+    ASSERT_TRUE(ensureReportApplication());
+    teste::AmbienteSAT ambiente;
+    TNexoSAT sat;
+    teste::prepararDriver(sat, ambiente);
+    sat.Inicializar();
+    ambiente.configurar({u"relogio=20240305140709"_s});
+    sat.EnviarDadosVenda(teste::vendaFixture());
+    ASSERT_EQ(sat.Resposta.codigoDeRetorno(), 6000) << sat.RespostaComando().toStdString();
+    sat.CFe.ide.tpAmb = TTipoAmbiente::taProducao;
+
+    QTemporaryDir pasta;
+    TNexoSATExtratoFortes extrato;
+    extrato.setNexoSAT(&sat);
+    extrato.Filtro = TNexoSATExtratoFiltro::fiPDF;
+    extrato.UsaSeparadorPathPDF = true;
+    extrato.setPathPDF(pasta.path());
+    extrato.ImprimeQRCodeLateral = false;
+    sat.ImprimirExtrato();
+
+    const QString id = sat.CFe.infCFe.ID;
+    QStringList blocos;
+    for (int i = 0; i < 44; i += 4)
+        blocos << id.mid(i, 4);
+    const QString esperado = pasta.path() + u"/SAT/CFe-"_s + blocos.join(u'_') + u".pdf"_s;
+    ASSERT_EQ(extrato.ArquivoPDF(), esperado);
+    ASSERT_TRUE(QFile::exists(esperado));
+
+    const QString texto = pdfText(esperado);
+    EXPECT_TRUE(texto.contains(u"EXTRATO N° "_s + QString::number(sat.CFe.ide.nCFe).rightJustified(6, u'0')
+                               + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"CNPJ:11111111111111 IE:111111111111 IM:"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"TOTAL R$"_s));
+    EXPECT_TRUE(texto.contains(u"SAT N°:"_s));
+    const QString tamanho = pdfInfo(esperado).value(u"Page size"_s);
+    EXPECT_TRUE(tamanho.startsWith(u"226.77"_s) || tamanho.startsWith(u"227 "_s)) << tamanho.toStdString();  // 80 mm
+
+    const QStringList lidos = decodeCodes(esperado, 300);
+    const QString qr = TNexoSATExtratoClass::CalcularConteudoQRCode(id, sat.CFe.ide.dhEmi(), sat.CFe.Total.vCFe,
+                                                                    sat.CFe.Dest.CNPJCPF, sat.CFe.ide.assinaturaQRCODE);
+    EXPECT_TRUE(lidos.contains(u"QR-Code:"_s + qr)) << lidos.join(u" / ").toStdString();
+    EXPECT_TRUE(lidos.contains(u"CODE-128:"_s + id.left(22))) << lidos.join(u" / ").toStdString();
+    EXPECT_TRUE(lidos.contains(u"CODE-128:"_s + id.mid(22))) << lidos.join(u" / ").toStdString();
+
+    // The summary keeps totals and payments but prints no item lines.
+    extrato.setNomeDocumento(u"resumo"_s);
+    sat.ImprimirExtratoResumido();
+    const QString resumo = pdfText(extrato.ArquivoPDF());
+    EXPECT_FALSE(resumo.contains(u"#|COD|DESC"_s));
+    EXPECT_TRUE(resumo.contains(u"TOTAL R$"_s));
+    EXPECT_TRUE(resumo.contains(u"Dinheiro"_s)) << resumo.toStdString();
+}

@@ -37,13 +37,15 @@ QJsonObject escritorio()
 
 class ConsultasRegistro : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() { ServidorRegistro::encerra(); }
     void SetUp() override
     {
         if (!servidor.falha.isEmpty())
             GTEST_SKIP() << servidor.falha.toStdString();
+        servidor.reinicia();
     }
     ClienteConsultas cliente() const { return ClienteConsultas(servidor.configuracao()); }
-    ServidorRegistro servidor;
+    ServidorRegistro &servidor = ServidorRegistro::compartilhado();
 };
 
 TEST_F(ConsultasRegistro, OfficeRequestLineHeadersAndAnswers)

@@ -4,6 +4,8 @@
 
 #include <QStandardPaths>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo::test {
@@ -55,6 +57,31 @@ void ServidorRegistro::responde(const QString &chave, int status, const QJsonVal
     http.post(base() + u"_respostas"_s, {{"Content-Type", "application/json"}},
               QJsonDocument(pedido).toJson(QJsonDocument::Compact))
         .requireSuccess(u"_respostas"_s);
+}
+
+namespace {
+std::unique_ptr<ServidorRegistro> &servidorDaSuite()
+{
+    static std::unique_ptr<ServidorRegistro> servidor;
+    return servidor;
+}
+}  // namespace
+
+ServidorRegistro &ServidorRegistro::compartilhado()
+{
+    auto &s = servidorDaSuite();
+    if (!s)
+        s = std::make_unique<ServidorRegistro>();
+    return *s;
+}
+
+void ServidorRegistro::encerra() { servidorDaSuite().reset(); }
+
+void ServidorRegistro::reinicia()
+{
+    HttpClient http;
+    http.setCaFile(ca());
+    http.post(base() + u"_reinicia"_s, {}, {}).requireSuccess(u"_reinicia"_s);
 }
 
 QJsonArray ServidorRegistro::pedidos() const

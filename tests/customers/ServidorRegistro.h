@@ -11,8 +11,9 @@
 
 namespace kivo::test {
 
-// tools/registro-server for one test: its own test CA and port, the settings that point the
-// look-ups at it, the answers a test sets and the requests it received.
+// tools/registro-server with its own test CA and port, the settings that point the look-ups at
+// it, the answers a test sets and the requests it received. Starting it costs a Python start, so
+// a suite shares one (compartilhado()) and each test begins with reinicia().
 class ServidorRegistro {
 public:
     ServidorRegistro();
@@ -33,6 +34,12 @@ public:
     void responde(const QString &chave, int status, const QJsonValue &corpo);
     // The requests received so far: {"linha", "cabecalhos"}.
     QJsonArray pedidos() const;
+    // The demo answers back, no request received.
+    void reinicia();
+
+    // The server of the running suite, started on first use; encerra() from TearDownTestSuite.
+    static ServidorRegistro &compartilhado();
+    static void encerra();
 
 private:
     QTemporaryDir m_dir;

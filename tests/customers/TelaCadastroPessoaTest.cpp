@@ -19,9 +19,11 @@ namespace {
 // Config.ini; "CADASTRAR CLIENTE" opens the person form on a new row.
 class CadastroTela : public TelaFixture {
 protected:
+    static void TearDownTestSuite() { ServidorRegistro::encerra(); }
     void SetUp() override
     {
         if (servidor.falha.isEmpty()) {
+            servidor.reinicia();
             QFile ini(pasta.filePath(u"Config.ini"_s));
             ASSERT_TRUE(ini.open(QIODevice::Append));
             const ConfiguracaoConsultas c = servidor.configuracao();
@@ -79,7 +81,7 @@ protected:
         return inteiro(u"SELECT COUNT(*) FROM PESSOA WHERE CNPJ = :C"_s, {{u"C"_s, cnpj}});
     }
 
-    ServidorRegistro servidor;
+    ServidorRegistro &servidor = ServidorRegistro::compartilhado();
 };
 
 TEST_F(CadastroTela, NewCustomerSavedWithItsContactAndChosenForTheSale)

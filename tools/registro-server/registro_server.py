@@ -2,12 +2,12 @@
 """A local stand-in for the company-registry and postal-code services, over HTTPS, for tests
 and demos. Python 3 standard library plus the openssl command.
 
-Usage: registro_server.py --pasta FOLDER [--port N]
+Usage: registro_server.py --pasta FOLDER [--port N] [--sem-entrada]
 
 On start it makes a test CA (FOLDER/ca.pem) and a server certificate for 127.0.0.1 and
 localhost signed by it, fresh for the run (no key is kept anywhere else), then listens on
 127.0.0.1 (port 0: any free port) and prints "PORT <n>" on its first line. Clients trust
-FOLDER/ca.pem. It stops on SIGTERM or when its input closes.
+FOLDER/ca.pem. It stops on SIGTERM or when its input closes (with --sem-entrada, on SIGTERM only).
 
 Answers, by path (the query is not part of the key):
   /office/<cnpj>        the "office" service     /companies/<cnpj>   the "companies" service
@@ -16,6 +16,7 @@ Canned demo answers are built in (see RESPOSTAS); a test replaces or adds answer
   POST /_respostas   body {"<path or cep:<digits>>": {"status": 200, "body": <JSON or text>}}
 and reads every request received (request line and headers) with
   GET /_pedidos      -> [{"linha": "GET /office/... HTTP/1.1", "cabecalhos": {...}}, ...]
+  POST /_reinicia    puts the demo answers back and forgets the requests (one server for many tests).
 The control paths are not recorded.
 """
 import argparse
@@ -104,6 +105,12 @@ class Tratador(BaseHTTPRequestHandler):
     def do_POST(self):
         tamanho = int(self.headers.get("Content-Length", "0"))
         corpo = self.rfile.read(tamanho)
+        if urlsplit(self.path).path == "/_reinicia":
+            with self.estado.trava:
+                self.estado.respostas = dict(RESPOSTAS)
+                self.estado.pedidos = []
+            self.responde(200, {"ok": True})
+            return
         if urlsplit(self.path).path != "/_respostas":
             self.responde(404, {"error": "not found"})
             return
@@ -134,6 +141,7 @@ def main():
     args = argparse.ArgumentParser()
     args.add_argument("--pasta", required=True)
     args.add_argument("--port", type=int, default=0)
+    args.add_argument("--sem-entrada", action="store_true")
     opcoes = args.parse_args()
     pasta = os.path.abspath(opcoes.pasta)
     certificados(pasta)
@@ -145,7 +153,10 @@ def main():
     threading.Thread(target=servidor.serve_forever, daemon=True).start()
     print("PORT %d" % servidor.server_address[1], flush=True)
     try:
-        sys.stdin.read()
+        if opcoes.sem_entrada:
+            threading.Event().wait()
+        else:
+            sys.stdin.read()
     except KeyboardInterrupt:
         pass
     servidor.shutdown()

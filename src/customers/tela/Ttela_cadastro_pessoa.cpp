@@ -6,6 +6,7 @@
 #include "customers/registro/DocumentoConsulta.h"
 #include "customers/registro/ErroConsulta.h"
 #include "customers/registro/TNexoCEP.h"
+#include "customers/tela/ModeloReceberPessoa.h"
 #include "dfe/validacao/ValidadorDocumento.h"
 #include "dfe/validacao/Validacoes.h"
 #include "platform/Clock.h"
@@ -386,6 +387,7 @@ QWidget *Ttela_cadastro_pessoa::criaFinanceiro()
     v->addWidget(tabFinanceiro);
     gridReceber = new QTableView(p);
     gridReceber->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridReceber->setStyleSheet(u"QTableView::item:selected { background: silver; color: black; font-weight: bold; }"_s);
     v->addWidget(gridReceber, 1);
     auto *resumo = new QHBoxLayout;
     lblCredito = new QLabel(p);
@@ -718,7 +720,7 @@ void Ttela_cadastro_pessoa::carregaFinanceiro()
     const auto filtro = static_cast<CadastroPessoa::FiltroFinanceiro>(qMax(0, tabFinanceiro->currentIndex()));
     m_cadastro.abreFinanceiro(m_receber, m_pessoa.field(u"CODIGO"_s).asInteger(), filtro);
     if (!m_modeloReceber) {
-        m_modeloReceber = std::make_unique<DatasetTableModel>(m_receber);
+        m_modeloReceber = std::make_unique<ModeloReceberPessoa>(m_receber, Clock::today());
         m_modeloReceber->addColumn(u"DOC"_s, u"Doc."_s);
         m_modeloReceber->addColumn(u"DATA"_s, u"Data"_s);
         m_modeloReceber->addColumn(u"DTVENCIMENTO"_s, u"Dta. Vcto"_s);

@@ -25,7 +25,7 @@ class QTableWidget;
 namespace kivo {
 
 class ConfiguracoesLoja;
-class DatasetTableModel;
+class ModeloReceberPessoa;
 class DialogService;
 class TDados;
 
@@ -135,7 +135,7 @@ private:
     bool m_carregando = false;
     bool m_mostrado = false;
     Dataset m_receber;
-    std::unique_ptr<DatasetTableModel> m_modeloReceber;
+    std::unique_ptr<ModeloReceberPessoa> m_modeloReceber;
 };
 
 }  // namespace kivo

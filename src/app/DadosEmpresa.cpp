@@ -48,6 +48,9 @@ DadosEmpresa DadosEmpresa::deLinha(const QVariantMap &l)
     e.emissaoCarneBoleto = L::sim(l, "EMISSAO_CARNE_BOLETO");
     e.exibeResumoCaixa = L::sim(l, "EXIBE_RESUMO_CAIXA");
     e.itensVendaFechar = L::sim(l, "ITENS_VENDA_FECHAR");
+
+    e.bloquearCpf = L::sim(l, "BLOQUEAR_CPF");
+    e.tipoPessoa = L::texto(l, "TIPO_PESSOA");
     return e;
 }
 

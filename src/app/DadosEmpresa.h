@@ -55,6 +55,10 @@ struct DadosEmpresa {
     bool exibeResumoCaixa = false;    // EXIBE_RESUMO_CAIXA
     bool itensVendaFechar = false;    // ITENS_VENDA_FECHAR
 
+    // The customer form.
+    bool bloquearCpf = false;  // BLOQUEAR_CPF: a second person with the same CPF/CNPJ is refused
+    QString tipoPessoa;        // TIPO_PESSOA: the person type a new row starts with
+
     // From one row, by column name (upper case); absent columns count as NULL.
     static DadosEmpresa deLinha(const QVariantMap &linha);
 };

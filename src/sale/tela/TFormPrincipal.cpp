@@ -14,6 +14,8 @@
 #include "app/TFormTerminais.h"
 #include "app/reports/TFormParametroEstoqueFiscal.h"
 #include "app/reports/TFormParametros.h"
+#include "customers/registro/ConfiguracaoConsultas.h"
+#include "customers/tela/Ttela_cadastro_pessoa.h"
 #include "platform/Clock.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
@@ -488,6 +490,10 @@ void TFormPrincipal::criaAcoes()
         const QString texto = QString::fromUtf8(funcao);
         if (qstrcmp(nome, "Action_Receber") == 0) {
             connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this] { Action_ReceberExecute(); });
+            continue;
+        }
+        if (qstrcmp(nome, "Action_Cliente") == 0) {
+            connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this] { mmi_ClienteClick(); });
             continue;
         }
         connect(acao(QString::fromLatin1(nome)), &QAction::triggered, this, [this, texto] { naoDisponivel(texto); });
@@ -1273,6 +1279,27 @@ void TFormPrincipal::ActionConfiguracaoExecute()
     executa([this] {
         TFormTerminais form(this, &m_dados);
         form.exibe();
+    });
+}
+
+void TFormPrincipal::mmi_ClienteClick()
+{
+    QAction *cliente = acao(QStringLiteral("Action_Cliente"));
+    if ((cliente && !cliente->isEnabled()) || m_sessao.FTIpoPDV == u"DELIVERY")
+        return;
+    executa([this] {
+        Dataset &pessoas = m_dados.qryPessoas;
+        if (!pessoas.isActive()) {
+            pessoas.setParam(QStringLiteral("EMPRESA"), m_dados.codigoEmpresa());
+            pessoas.open();
+        }
+        pessoas.append();
+        {
+            Ttela_cadastro_pessoa cadastro(m_dados, m_configuracoes, DialogService::instance(),
+                                           ConfiguracaoConsultas::daPasta(m_dados.pastaPrograma()), m_sessao.idUsuario, this);
+            cadastro.exec();
+        }
+        m_venda->qryCliente.refresh();
     });
 }
 

@@ -104,6 +104,8 @@ public:
     void Action_PesquisarExecute();
     void ActionObservacaoExecute();
     void Action_AbrirGavetaExecute();
+    // "CADASTRAR CLIENTE" (Alt+F8): the person form on a new row; the sale's customers read again after.
+    void mmi_ClienteClick();
     void mmi_ResumoCaixaClick();
     void mmi_RetiradaCaixaClick();
     void mmi_SuprimentoCaixaClick();

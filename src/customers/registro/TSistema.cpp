@@ -1,0 +1,11 @@
+#include "customers/registro/TSistema.h"
+
+namespace kivo {
+
+TSistema &TSistema::New()
+{
+    static TSistema sistema;
+    return sistema;
+}
+
+}  // namespace kivo

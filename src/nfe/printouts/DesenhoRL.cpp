@@ -5,6 +5,8 @@
 #include "platform/reports/ReportFonts.h"
 #include "platform/reports/ReportPanel.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo {
@@ -72,6 +74,23 @@ ReportLabel &DesenhoRL::campo(ReportBand &band, const QString &nome, double x, d
     rotulo(band, nome + u"_legenda"_s, x + 2, y + 1, w - 4, 10, legenda, 5.5, false, Qt::AlignLeft | Qt::AlignTop);
     return rotulo(band, nome, x + 2, y + h - 13, w - 4, 12, valor, 8, false, alinhamento | Qt::AlignBottom,
                   TagRL::Dado);
+}
+
+void DesenhoRL::centralizarCodigo(ReportBarcode &codigo)
+{
+    int modulos = 0;
+    for (int w : codigo.widths())
+        modulos += w;
+    if (modulos <= 0)
+        return;
+    const double caixa = codigo.width();
+    const double modulo = std::max(1.0, std::floor(caixa / modulos));
+    codigo.setModuleWidth(modulo);
+    const double usado = modulo * modulos;
+    if (usado < caixa) {
+        codigo.setLeft(codigo.left() + (caixa - usado) / 2);
+        codigo.setWidth(usado);
+    }
 }
 
 void DesenhoRL::texto(ReportControl &controle, const QString &valor)

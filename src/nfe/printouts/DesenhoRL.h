@@ -45,6 +45,10 @@ public:
                        const QString &legenda, const QString &valor,
                        Qt::Alignment alinhamento = Qt::AlignLeft, bool moldura = true);
 
+    // Whole report pixels per module, the bars centred in the box: bars of fractional widths blur
+    // when printed or rendered and readers miss them. Calling it again for the same text keeps it.
+    static void centralizarCodigo(ReportBarcode &codigo);
+
     // Puts a document's text into a control without reading report fields out of it.
     void texto(ReportControl &controle, const QString &valor);
 

@@ -181,6 +181,8 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento()
     auto *barras = m_report.findControl(u"rlbCodigoBarras"_s);
     barras->setText(chave);
     barras->setVisible(!chave.isEmpty());
+    if (!chave.isEmpty())
+        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*barras));
 
     valor(u"rllOrgao"_s, QString::number(ev.cOrgao()));
     valor(u"rllTipoAmbiente"_s,

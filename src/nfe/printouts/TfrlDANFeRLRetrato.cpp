@@ -234,10 +234,10 @@ void TfrlDANFeRLRetrato::Desenhar()
     d.rotulo(bEmit, u"rllEntradaSaida"_s, xm + 88, 46, 20, 16, QString(), 11, true, Qt::AlignCenter, TagRL::Dado);
     d.rotulo(bEmit, u"rllNumero"_s, xm, 70, meio, 14, QString(), 10, true, Qt::AlignHCenter | Qt::AlignTop);
     d.rotulo(bEmit, u"rllSerie"_s, xm, 86, meio, 12, QString(), 9, true, Qt::AlignHCenter | Qt::AlignTop);
-    d.rotulo(bEmit, u"rllPageNumber"_s, xm, 102, meio, 12,
-             (paisagem ? u"FL. "_s : u"fl. "_s) + u"[PAGE]/[TOTALPAGES]"_s, 8, true, Qt::AlignHCenter | Qt::AlignTop);
+    d.rotulo(bEmit, u"rllPageNumber"_s, xm, 102, meio, 12, QString(), 8, true, Qt::AlignHCenter | Qt::AlignTop)
+        .setText((paisagem ? u"FL. "_s : u"fl. "_s) + u"[PAGE]/[TOTALPAGES]"_s);
     d.moldura(bEmit, xd, 0, dir, altEmit);
-    d.codigo128(bEmit, u"rlbCodigoBarras"_s, xd + 8, 5, dir - 16, 36, QString());
+    d.codigo128(bEmit, u"rlbCodigoBarras"_s, xd + 4, 5, dir - 8, 36, QString());
     d.linhaH(bEmit, xd, 45, dir);
     d.rotulo(bEmit, u"rllLegendaChave"_s, xd + 2, 46, dir - 4, 9, u"CHAVE DE ACESSO"_s, 5.5);
     d.rotulo(bEmit, u"rllChave"_s, xd + 2, 55, dir - 4, 12, QString(), 8, true, Qt::AlignHCenter | Qt::AlignTop);
@@ -251,7 +251,7 @@ void TfrlDANFeRLRetrato::Desenhar()
     d.rotulo(bEmit, u"rllPortal3"_s, xd + 2, 98, dir - 4, 11, u"ou no site da Sefaz Autorizadora"_s, 8, false,
              Qt::AlignHCenter | Qt::AlignTop, TagRL::Portal)
         .setVisible(!paisagem);
-    d.codigo128(bEmit, u"rlbCodigoBarrasFS"_s, xd + 8, 74, dir - 16, 40, QString()).setVisible(false);
+    d.codigo128(bEmit, u"rlbCodigoBarrasFS"_s, xd + 4, 74, dir - 8, 40, QString()).setVisible(false);
     auto &situacao = d.rotulo(bEmit, u"rllSituacao"_s, xd + 2, 110, dir - 4, 18, QString(), 11, true,
                               Qt::AlignHCenter | Qt::AlignTop, TagRL::Titulo);
     situacao.setColor(QColor(0x80, 0, 0));
@@ -737,6 +737,8 @@ void TfrlDANFeRLRetrato::PreencherCabecalho()
     auto *barras = m_report.findControl(u"rlbCodigoBarras"_s);
     barras->setText(chave);
     barras->setVisible(!chave.isEmpty());
+    if (!chave.isEmpty())
+        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*barras));
     const QString numero = u"Nº "_s + (danfe.FormatarNumeroDocumento ? NumeroDocumentoComPontos(QString::number(nfe.Ide.nNF))
                                                                       : QString::number(nfe.Ide.nNF));
     const QString serie = u"SÉRIE "_s + (Paisagem() ? QString::number(nfe.Ide.serie)
@@ -778,6 +780,7 @@ void TfrlDANFeRLRetrato::PreencherCabecalho()
     if (fsda) {
         const QString chaveCont = TNexoNFe::GerarChaveContingencia(nfe);
         fs->setText(chaveCont);
+        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*fs));
         valor(u"rllProtocolo_legenda"_s, u"DADOS DA NF-E"_s);
         valor(u"rllProtocolo"_s, ChaveAcessoEmBlocos(chaveCont));
     } else if (tpEmis == TTipoEmissao::teDPEC) {

@@ -239,6 +239,8 @@ void TfrlDANFeRLSimplificado::PrepararFormulario()
     auto *barras = m_report.findControl(u"rlbCodigoBarras"_s);
     barras->setText(chave);
     barras->setVisible(!chave.isEmpty());
+    if (!chave.isEmpty())
+        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*barras));
     valor(u"rllChave"_s, ChaveAcessoEmBlocos(chave));
     const int cStat = nfe.procNFe.cStat;
     const TTipoEmissao tpEmis = nfe.Ide.tpEmis;

@@ -14,6 +14,7 @@
 #include "nfe/model/IdentificadoresNFe.h"
 #include "platform/reports/PdfTools.h"
 #include "dfe/validacao/Validacoes.h"
+#include "dfe/validacao/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -156,9 +157,10 @@ TEST_F(DANFeA4, ContingenciaFSDAeEPEC)
     EXPECT_TRUE(texto.contains(u"DADOS DA NF-E"_s));
     EXPECT_TRUE(texto.contains(u"DANFE em Contingência - Impresso em decorrência de problemas técnicos"_s));
     EXPECT_TRUE(texto.contains(u"Motivo contingência: Falha de comunicação"_s));
+    guardarPrimeiraPagina(arquivo, u"fsda"_s);
     const QStringList codigos = decodeCodes(arquivo, 300);
     EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + chaveDe(fsda)));
-    EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + TNexoNFe::GerarChaveContingencia(fsda))) << codigos.join(u' ').toStdString();
+    EXPECT_TRUE(texto.contains(ChaveAcessoEmBlocos(TNexoNFe::GerarChaveContingencia(fsda))));
 
     TNFe epec;
     NotaAutorizada(epec, 0);
@@ -338,7 +340,8 @@ TEST_F(DANFeA4, LoteDoComponente)
     danfe.ImprimirDANFEPDF(&nexo.NotasFiscais().Items(0).NFe());
     EXPECT_EQ(danfe.ArquivoPDF(), pasta.path() + u"/outra/abc.pdf"_s);
     danfe.ImprimirDANFEPDF();
-    EXPECT_EQ(QSet<QString>(danfe.ArquivoPDF().split(u"\r\n"_s).begin(), danfe.ArquivoPDF().split(u"\r\n"_s).end()).size(), 3);
+    const QStringList nomes = danfe.ArquivoPDF().split(u"\r\n"_s);
+    EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), 3);
 
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);

@@ -158,9 +158,13 @@ TEST_F(DANFeA4, ContingenciaFSDAeEPEC)
     EXPECT_TRUE(texto.contains(u"DANFE em Contingência - Impresso em decorrência de problemas técnicos"_s));
     EXPECT_TRUE(texto.contains(u"Motivo contingência: Falha de comunicação"_s));
     guardarPrimeiraPagina(arquivo, u"fsda"_s);
+    // the contingency key: 36 digits, in blocks of four as the protocol value and in its own barcode
+    const QString chaveContingencia = TNexoNFe::GerarChaveContingencia(fsda);
+    EXPECT_EQ(SomenteNumeros(chaveContingencia).size(), 36) << chaveContingencia.toStdString();
+    EXPECT_TRUE(texto.contains(ChaveAcessoEmBlocos(chaveContingencia)));
     const QStringList codigos = decodeCodes(arquivo, 300);
-    EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + chaveDe(fsda)));
-    EXPECT_TRUE(texto.contains(ChaveAcessoEmBlocos(TNexoNFe::GerarChaveContingencia(fsda))));
+    EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + chaveDe(fsda))) << codigos.join(u' ').toStdString();
+    EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + chaveContingencia)) << codigos.join(u' ').toStdString();
 
     TNFe epec;
     NotaAutorizada(epec, 0);

@@ -76,8 +76,9 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
 
     auto &ev = m_report.addBand(ReportBandKind::Title, u"rlbEvento"_s, 12 + 3 * h + 4);
     d.rotulo(ev, u"rllNomeEvento"_s, 0, 0, L, 12, QString(), 7, true, Qt::AlignLeft, TagRL::Titulo);
-    d.campo(ev, u"rllOrgao"_s, 0, 12, w4, h, u"ORGAO"_s, QString()).setTag(70);
-    d.campo(ev, u"rllTipoAmbiente"_s, w4, 12, w4, h, u"AMBIENTE"_s, QString()).setTag(70);
+    // the homologation text needs more room than the body's code
+    d.campo(ev, u"rllOrgao"_s, 0, 12, w4 / 2, h, u"ORGAO"_s, QString()).setTag(70);
+    d.campo(ev, u"rllTipoAmbiente"_s, w4 / 2, 12, w4 * 3 / 2, h, u"AMBIENTE"_s, QString()).setTag(70);
     d.campo(ev, u"rllEmissaoEvento"_s, 2 * w4, 12, w4, h, u"DATA / HORA DO EVENTO"_s, QString()).setTag(70);
     d.campo(ev, u"rllTipoEvento"_s, 3 * w4, 12, w4, h, u"EVENTO"_s, QString()).setTag(70);
     d.campo(ev, u"rllDescricao"_s, 0, 12 + h, 2 * w4, h, u"DESCRIÇÃO DO EVENTO"_s, QString()).setTag(70);
@@ -110,19 +111,20 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
     pessoa(u"rlbEmitente"_s, u"rllEmit"_s, u"EMITENTE"_s);
     pessoa(u"rlbDestinatario"_s, u"rllDest"_s, u"DESTINATÁRIO / REMETENTE"_s);
 
-    auto &cond = m_report.addBand(ReportBandKind::Title, u"rlbCondUso"_s, 90);
+    auto &cond = m_report.addBand(ReportBandKind::Title, u"rlbCondUso"_s, 82);
     cond.setAutoExpand(true);
-    d.moldura(cond, 0, 4, L, 70).setName(u"rlsCondUso"_s);
+    d.moldura(cond, 0, 4, L, 74).setName(u"rlsCondUso"_s);
     cond.findControl(u"rlsCondUso"_s)->setStretchWithBand(true);
     d.rotulo(cond, u"rllTituloCondUso"_s, 4, 6, L - 8, 12, u"CONDIÇÕES DE USO"_s, 7, true, Qt::AlignLeft, TagRL::Titulo);
     d.memo(cond, u"rlmCondUso"_s, 4, 20, L - 8, 52, QString(), 7, 70).setAutoSize(true);
-    d.rotulo(cond, u"rllTituloCorrecao"_s, 0, 76, L, 12, u"CORREÇÃO"_s, 7, true, Qt::AlignLeft, TagRL::Titulo)
-        .setStretchWithBand(false);
 
-    auto &corr = m_report.addBand(ReportBandKind::Summary, u"rlbCorrecao"_s, 60);
+    // The title of the correction heads the correction band: a title under the conditions memo
+    // would stay where it is while that memo grows over it. It shows and hides with that band.
+    auto &corr = m_report.addBand(ReportBandKind::Summary, u"rlbCorrecao"_s, 74);
     corr.setAutoExpand(true);
-    d.moldura(corr, 0, 0, L, 58).setStretchWithBand(true);
-    d.memo(corr, u"rlmCorrecao"_s, 4, 2, L - 8, 54, QString(), 8, 70).setAutoSize(true);
+    d.rotulo(corr, u"rllTituloCorrecao"_s, 0, 2, L, 12, u"CORREÇÃO"_s, 7, true, Qt::AlignLeft, TagRL::Titulo);
+    d.moldura(corr, 0, 14, L, 58).setStretchWithBand(true);
+    d.memo(corr, u"rlmCorrecao"_s, 4, 16, L - 8, 54, QString(), 8, 70).setAutoSize(true);
 
     auto &usu = m_report.addBand(ReportBandKind::PageFooter, u"rlbUsuario"_s, 14);
     d.rotulo(usu, u"rllUsuario"_s, 0, 2, L / 2, 10, QString(), 6).setVisible(false);

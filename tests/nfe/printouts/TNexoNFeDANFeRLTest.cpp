@@ -6,6 +6,7 @@
 #include "nfe/printouts/LeitorProcEventoNFe.h"
 #include "nfe/printouts/TNexoNFeDANFeRL.h"
 #include "nfe/printouts/TfrlDANFeRLRetrato.h"
+#include "nfe/printouts/TfrmNFeDAInutRL.h"
 #include "nfe/printouts/TinutNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TEventoNFe.h"
@@ -19,6 +20,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,17 @@ void NotaAutorizada(TNFe &nfe, int cStat = 100)
     nfe.procNFe.xMotivo = u"Autorizado o uso da NF-e"_s;
 }
 
+// The first page of a printout as a PNG, for a person to look at.
+void guardarPrimeiraPagina(const QString &arquivo, const QString &nome)
+{
+    QTemporaryDir tmp;
+    const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, 1, 1);
+    ASSERT_FALSE(pngs.isEmpty());
+    const QString destino = testOutputFolder(u"danfe"_s) + u"/"_s + nome + u".png"_s;
+    QFile::remove(destino);
+    QFile::copy(pngs.first(), destino);
+}
+
 class DANFeA4 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,17 +86,6 @@ protected:
         danfe.ImprimirDANFEPDF(&nfe);
         return danfe.ArquivoPDF();
     }
-    // The first page of a layout as a PNG, for a person to look at.
-    static void guardarPrimeiraPagina(const QString &arquivo, const QString &nome)
-    {
-        QTemporaryDir tmp;
-        const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, 1, 1);
-        ASSERT_FALSE(pngs.isEmpty());
-        const QString destino = testOutputFolder(u"danfe"_s) + u"/"_s + nome + u".png"_s;
-        QFile::remove(destino);
-        QFile::copy(pngs.first(), destino);
-    }
-
     QTemporaryDir pasta;
     TNexoNFeDANFeRL danfe;
 };
@@ -354,6 +357,265 @@ TEST_F(DANFeA4, LoteDoComponente)
     EXPECT_EQ(buffer.data().count("%%EOF"), 1);
     QBuffer fechado;
     EXPECT_THROW(danfe.ImprimirDANFEPDF(fechado), std::exception);
+}
+
+}  // namespace
+
+namespace {
+
+// The processed XML fixtures of the event and number-range printouts; they belong to the note of
+// NotaAutorizada (key 35240506157250000116550020000045671202405100).
+QString fixtura(const QString &nome)
+{
+    QFile arquivo(QStringLiteral(KIVO_SOURCE_DIR "/tests/nfe/printouts/xml/") + nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(arquivo.readAll());
+}
+
+const QString chaveFixturas = u"35240506157250000116550020000045671202405100"_s;
+
+// The lines of a page, blanks collapsed and trimmed.
+QStringList linhas(const QString &texto)
+{
+    QStringList l;
+    for (const QString &linha : texto.split(u'\n'))
+        l << squeezed(linha).trimmed();
+    return l;
+}
+
+bool algumaLinhaComeca(const QStringList &l, const QString &inicio)
+{
+    return std::any_of(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(inicio); });
+}
+
+class EventosA4 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ensureReportApplication());
+        RegistrarConversaoTpEventoNFe();
+        danfe.MostraPreview = false;
+        danfe.Sistema = u"KIVO PDV"_s;
+        danfe.setPathPDF(pasta.path() + u"/"_s);
+        danfe.setNexoNFe(&nexo);
+    }
+
+    TInfEventoCollectionItem &evento(const QString &arquivo)
+    {
+        TInfEventoCollectionItem &e = nexo.EventoNFe().Evento.New();
+        EXPECT_TRUE(LeitorProcEventoNFe::Ler(fixtura(arquivo), e)) << arquivo.toStdString();
+        return e;
+    }
+    TNFe &notaNoLote()
+    {
+        TNFe &nfe = nexo.NotasFiscais().Add().NFe();
+        NotaAutorizada(nfe);
+        EXPECT_EQ(SomenteNumeros(nfe.infNFe.ID), chaveFixturas);
+        return nfe;
+    }
+
+    QTemporaryDir pasta;
+    TNexoNFe nexo;
+    TNexoNFeDANFeRL danfe;
+};
+
+TEST_F(EventosA4, CancelamentoComANotaDoLote)
+{
+    const TInfEventoCollectionItem &e = evento(u"cancelamento-procEventoNFe.xml"_s);
+    notaNoLote();
+    danfe.Usuario = u"ana"_s;
+    danfe.ImprimirEVENTOPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(arquivo, pasta.path() + u"/"_s + SomenteNumeros(e.InfEvento.id) + u"-procEventoNFe.pdf"_s);
+    ASSERT_TRUE(QFile::exists(arquivo));
+    const QString texto = flattened(pdfText(arquivo));
+    EXPECT_EQ(texto.count(u"CANCELAMENTO DE NF-E"_s), 2);  // the header and the event block
+    EXPECT_TRUE(inOrder(texto, {u"Não possui valor fiscal. Simples representação do evento indicado abaixo."_s,
+                                u"CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."_s,
+                                u"NOTA FISCAL ELETRÔNICA"_s, u"000.004.567"_s, u"05/24"_s,
+                                ChaveAcessoEmBlocos(chaveFixturas), u"JUSTIFICATIVA"_s,
+                                u"Cliente desistiu da compra antes da saida da mercadoria"_s, u"EMITENTE"_s,
+                                u"Mercado Bom Preço Ltda"_s, u"06.157.250/0001-16"_s, u"DESTINATÁRIO / REMETENTE"_s,
+                                u"Distribuidora Minas Gerais S/A"_s, u"12.345.678/0001-95"_s, u"30130-009"_s}));
+    for (const QString &t : {u"PRODUÇÃO"_s, u"11/05/2024 10:15:00"_s, u"110111"_s, u"Cancelamento"_s,
+                             u"135 - Evento registrado e vinculado a NF-e"_s, u"135240000998877"_s,
+                             u"11/05/2024 10:15:07"_s, u"DATA / HORA DA IMPRESSÃO: "_s, u"KIVO PDV"_s})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+    for (const QString &t : {u"CONDIÇÕES DE USO"_s, u"CORREÇÃO"_s})
+        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    const QMap<QString, QString> info = pdfInfo(arquivo);
+    EXPECT_EQ(info.value(u"Title"_s), u"Evento - Nota fiscal nº 000.004.567"_s);
+    EXPECT_TRUE(pdfMetadata(arquivo).contains(u"Valor total: 328,45"_s));
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveFixturas));
+    guardarPrimeiraPagina(arquivo, u"evento-cancelamento"_s);
+}
+
+TEST_F(EventosA4, CartaDeCorrecaoSemANota)
+{
+    evento(u"cce-procEventoNFe.xml"_s);
+    danfe.ImprimirEVENTOPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    const QString pagina = pdfText(arquivo);
+    const QString texto = flattened(pagina);
+    EXPECT_EQ(texto.count(u"CARTA DE CORREÇÃO ELETRÔNICA"_s), 2);
+    // without its note: no emitter or recipient, the note's data read from the key
+    EXPECT_FALSE(texto.contains(u"EMITENTE"_s));
+    EXPECT_FALSE(texto.contains(u"DESTINATÁRIO"_s));
+    EXPECT_TRUE(inOrder(texto, {u"MODELO"_s, u"SÉRIE"_s, u"NÚMERO"_s, u"MÊS / ANO DA EMISSÃO"_s,
+                                u" 55 002 000.004.567 05/24 "_s}))
+        << pagina.toStdString();
+    EXPECT_TRUE(texto.contains(u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s));
+    EXPECT_FALSE(texto.contains(u"JUSTIFICATIVA"_s));
+    EXPECT_TRUE(inOrder(texto, {u"CONDIÇÕES DE USO"_s, u"A Carta de Correcao e disciplinada"_s, u"CORREÇÃO"_s,
+                                u"Peso liquido correto: 10,250 kg"_s, u"Especie dos volumes: CAIXA DE PAPELAO"_s}));
+    // ";" and ": I" break the conditions and the correction into lines
+    const QStringList l = linhas(pagina);
+    for (const QString &inicio : {u"I - as variaveis"_s, u"II - a correcao"_s, u"III - a data de emissao"_s,
+                                  u"Especie dos volumes:"_s})
+        EXPECT_TRUE(algumaLinhaComeca(l, inicio)) << inicio.toStdString();
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Creator"_s), u"Projeto Nexo (Componente NF-e)"_s);
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveFixturas));
+    guardarPrimeiraPagina(arquivo, u"evento-cce"_s);
+}
+
+TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)
+{
+    evento(u"epec-procEventoNFe.xml"_s);
+    danfe.ImprimirEVENTOPDF();
+    const QString texto = flattened(pdfText(danfe.ArquivoPDF()));
+    EXPECT_EQ(texto.count(u"EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC"_s), 2);
+    EXPECT_TRUE(inOrder(texto, {u"DESCRIÇÃO"_s, u"Destinatário : 12345678000195"_s, u"Valor da Nota : 1.234,50"_s,
+                                u"Valor do ICMS : 148,14"_s, u"Valor do ICMS ST: 0,00"_s}));
+    EXPECT_FALSE(texto.contains(u"CORREÇÃO"_s));
+    EXPECT_FALSE(texto.contains(u"JUSTIFICATIVA"_s));
+    // cStat 0: neither the status nor a registration time; the event's own time only
+    EXPECT_TRUE(texto.contains(u"STATUS"_s));
+    EXPECT_FALSE(texto.contains(u" 0 - "_s));
+    EXPECT_EQ(texto.count(u"/05/2024"_s), 1);
+    EXPECT_TRUE(texto.contains(u"10/05/2024 09:16:00"_s));
+}
+
+TEST_F(EventosA4, LoteDeEventosEmArquivosENoFluxo)
+{
+    evento(u"cancelamento-procEventoNFe.xml"_s);
+    evento(u"cce-procEventoNFe.xml"_s);
+    notaNoLote();
+    danfe.ImprimirEVENTOPDF();
+    const QStringList arquivos = danfe.ArquivoPDF().split(u"\r\n"_s);
+    ASSERT_EQ(arquivos.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(arquivos[i].endsWith(SomenteNumeros(nexo.EventoNFe().Evento.Items(i).InfEvento.id) +
+                                         u"-procEventoNFe.pdf"_s));
+        // both events are paired with the note of the lot by its key
+        EXPECT_TRUE(flattened(pdfText(arquivos[i])).contains(u"Mercado Bom Preço Ltda"_s));
+    }
+    EXPECT_TRUE(flattened(pdfText(arquivos[1])).contains(u"CARTA DE CORREÇÃO ELETRÔNICA"_s));
+
+    // a stream holds one PDF: the last event's
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    danfe.ImprimirEVENTOPDF(buffer);
+    EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+    EXPECT_EQ(buffer.data().count("%%EOF"), 1);
+    const QString escrito = pasta.path() + u"/fluxo.pdf"_s;
+    QFile f(escrito);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(buffer.data());
+    f.close();
+    EXPECT_TRUE(flattened(pdfText(escrito)).contains(u"CARTA DE CORREÇÃO ELETRÔNICA"_s));
+}
+
+TEST(LeitoresProcessados, RecusamOutroDocumento)
+{
+    TInfEventoCollectionItem e;
+    EXPECT_FALSE(LeitorProcEventoNFe::Ler(fixtura(u"inutilizacao-procInutNFe.xml"_s), e));
+    TinutNFe inut;
+    EXPECT_FALSE(inut.LerXML(fixtura(u"cce-procEventoNFe.xml"_s)));
+    EXPECT_FALSE(inut.LerXML(u"<procInutNFe><infInut"_s));
+}
+
+class InutilizacaoA4 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ensureReportApplication());
+        danfe.MostraPreview = false;
+        danfe.setPathPDF(pasta.path() + u"/"_s);
+        ASSERT_TRUE(inut.LerXML(fixtura(u"inutilizacao-procInutNFe.xml"_s)));
+        danfe.InutNFe = &inut;
+    }
+
+    QTemporaryDir pasta;
+    TinutNFe inut;
+    TNexoNFeDANFeRL danfe;
+};
+
+TEST_F(InutilizacaoA4, FaixaEmHomologacao)
+{
+    danfe.Sistema = u"KIVO PDV"_s;
+    danfe.ImprimirINUTILIZACAOPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(arquivo, pasta.path() + u"/35240615725000011655001000000010000000015-procInutNFe.pdf"_s);
+    const QString pagina = pdfText(arquivo);
+    const QString texto = flattened(pagina);
+    EXPECT_TRUE(inOrder(texto, {u"INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"_s,
+                                u"Não possui valor fiscal, simples representação do fato indicado abaixo."_s,
+                                u"CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."_s,
+                                u"INUTILIZAÇÃO DE NUMERAÇÃO"_s, u"ORGÃO"_s, u"AMBIENTE"_s, u"ANO"_s, u" 35 "_s,
+                                u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s, u" 24 "_s, u"MODELO"_s, u"SÉRIE"_s,
+                                u"NÚMERAÇÃO INUTILIZADA"_s, u" 55 1 10 a 15 "_s, u"STATUS"_s, u"Nº PROTOCOLO"_s,
+                                u"102 - Inutilizacao de numero homologado"_s,
+                                u"135240000777666 13/05/2024 16:42:10"_s, u"JUSTIFICATIVA"_s,
+                                u"Numeracao pulada por falha do sistema emissor na troca de serie"_s,
+                                u"DATA E HORA DA IMPRESSÃO: "_s, u"KIVO PDV"_s}));
+    // the emitter block stays off the page
+    EXPECT_FALSE(texto.contains(u"EMITENTE"_s));
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Pages"_s), u"1"_s);
+    guardarPrimeiraPagina(arquivo, u"inutilizacao"_s);
+}
+
+TEST_F(InutilizacaoA4, RodapeETituloDoPDF)
+{
+    struct Caso {
+        QString sistema;
+        QString usuario;
+        QString linha;  // the footer's right-hand text
+    };
+    const QString site = TfrmNFeDAInutRL::SiteDesenvolvedor;
+    TfrmNFeDAInutRL::SiteDesenvolvedor = u"www.exemplo.com.br"_s;
+    const QList<Caso> casos{
+        {QString(), u"ana"_s, u"ana"_s},
+        {u" KIVO PDV "_s, u"ana"_s, u"KIVO PDV - ana"_s},
+        {QString(), QString(), u"Desenvolvido por Projeto Nexo - www.exemplo.com.br"_s},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linha.toStdString());
+        danfe.Sistema = c.sistema;
+        danfe.Usuario = c.usuario;
+        danfe.ImprimirINUTILIZACAOPDF();
+        const QStringList l = linhas(pdfText(danfe.ArquivoPDF()));
+        const auto rodape = std::find_if(l.begin(), l.end(),
+                                         [](const QString &x) { return x.startsWith(u"DATA E HORA DA IMPRESSÃO: "_s); });
+        ASSERT_NE(rodape, l.end());
+        EXPECT_TRUE(rodape->endsWith(u' ' + c.linha)) << rodape->toStdString();
+        EXPECT_FALSE(rodape->endsWith(u"- "_s + c.linha)) << rodape->toStdString();
+    }
+    TfrmNFeDAInutRL::SiteDesenvolvedor = site;
+
+    // with a note: its number always with nine digits in the title, and no value in the keywords
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    danfe.FormatarNumeroDocumento = false;
+    danfe.ImprimirINUTILIZACAOPDF(&nfe);
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Title"_s), u"Inutilização - Nota fiscal nº 000.004.567"_s);
+    const QString meta = pdfMetadata(arquivo);
+    EXPECT_TRUE(meta.contains(u"Número:000.004.567; Data de emissão: 10/05/2024; Destinatário: "
+                              u"Distribuidora Minas Gerais S/A; CNPJ: 12.345.678/0001-95"_s))
+        << meta.toStdString();
+    EXPECT_FALSE(meta.contains(u"Valor total"_s));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void TfrlDANFeRLSimplificado::Desenhar()
     d.rotulo(gerais, u"rllNumero"_s, 0, 24, L, 11, QString(), 7, false, centro, TagRL::Dado);
     d.rotulo(gerais, u"rllDataEmissao"_s, 0, 35, L, 11, QString(), 7, false, centro, TagRL::Dado);
 
-    auto &dest = m_report.addBand(ReportBandKind::ColumnHeader, u"rlb04_Destinatario"_s, 52);
+    auto &dest = m_report.addBand(ReportBandKind::ColumnHeader, u"rlb04_Destinatario"_s, 56);
     dest.setAutoExpand(true);
     d.linhaH(dest, 0, 0, L);
     d.rotulo(dest, {}, 0, 2, L, 10, u"DESTINATÁRIO"_s, 7, true, centro);
@@ -98,7 +98,7 @@ void TfrlDANFeRLSimplificado::Desenhar()
     md.setAutoSize(true);
     auto &msg = d.rotulo(dest, u"rllMsgSituacao"_s, 0, 39, L, 12, QString(), 8, true, centro, TagRL::Titulo);
     msg.setVisible(false);
-    msg.setStretchWithBand(false);
+    msg.setMoveWithBand(true);  // stays under the recipient's lines when the address wraps
 
     if (!etiqueta) {
         auto &cab = m_report.addBand(ReportBandKind::ColumnHeader, u"rlb05a_Cab_Itens"_s, 24);
@@ -148,12 +148,18 @@ void TfrlDANFeRLSimplificado::Desenhar()
                                             : CSTIcmsParaTexto(det.Imposto.ICMS.CST)));
         };
 
-        auto &tot = m_report.addBand(ReportBandKind::Summary, u"rlb06a_Totais"_s, 36);
+        // one row per total, so a caption and its value share a line whatever the two font sizes
+        const double linhaTotal = 14;
+        auto &tot = m_report.addBand(ReportBandKind::Summary, u"rlb06a_Totais"_s, 4 + 3 * linhaTotal);
         d.linhaH(tot, 0, 0, L);
-        d.memo(tot, u"rlmTotaisLegenda"_s, 2, 2, L / 2, 33, u"Qtde Total de Itens\r\nDesconto\r\nValor Total"_s, 7,
-               TagRL::Legenda);
-        auto &mv = d.memo(tot, u"rlmTotaisValores"_s, L / 2, 2, L / 2 - 2, 33, QString(), 7, TagRL::Dado);
-        mv.setAlignment(Qt::AlignRight | Qt::AlignTop);
+        const QStringList legendas{u"Qtde Total de Itens"_s, u"Desconto"_s, u"Valor Total"_s};
+        const QStringList valores{u"rllQtdeItens"_s, u"rllTotalDesconto"_s, u"rllValorTotal"_s};
+        for (int i = 0; i < 3; ++i) {
+            const double y = 2 + i * linhaTotal;
+            d.rotulo(tot, {}, 2, y, L / 2, linhaTotal, legendas[i], 7, false, Qt::AlignLeft | Qt::AlignVCenter);
+            d.rotulo(tot, valores[i], L / 2, y, L / 2 - 2, linhaTotal, QString(), 7, false,
+                     Qt::AlignRight | Qt::AlignVCenter, TagRL::Dado);
+        }
 
         const TFat &fat = nfe.Cobr.Fat;
         const bool temFatura = !fat.nFat.trimmed().isEmpty();
@@ -292,9 +298,11 @@ void TfrlDANFeRLSimplificado::PrepararFormulario()
     situacao->setVisible(!msg.isEmpty());
     valor(u"rllMsgSituacao"_s, msg);
 
-    if (m_report.findControl(u"rlmTotaisValores"_s))
-        valor(u"rlmTotaisValores"_s, QString::number(nfe.Det.Count()) + u"\r\n"_s + moeda(nfe.Total.ICMSTot.vDesc) +
-                                         u"\r\n"_s + moeda(nfe.Total.ICMSTot.vNF));
+    if (m_report.findControl(u"rllQtdeItens"_s)) {
+        valor(u"rllQtdeItens"_s, QString::number(nfe.Det.Count()));
+        valor(u"rllTotalDesconto"_s, moeda(nfe.Total.ICMSTot.vDesc));
+        valor(u"rllValorTotal"_s, moeda(nfe.Total.ICMSTot.vNF));
+    }
 }
 
 }  // namespace kivo

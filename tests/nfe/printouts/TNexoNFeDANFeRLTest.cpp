@@ -57,6 +57,20 @@ void NotaAutorizada(TNFe &nfe, int cStat = 100)
     nfe.procNFe.xMotivo = u"Autorizado o uso da NF-e"_s;
 }
 
+// The lines of a page, blanks collapsed and trimmed.
+QStringList linhas(const QString &texto)
+{
+    QStringList l;
+    for (const QString &linha : texto.split(u'\n'))
+        l << squeezed(linha).trimmed();
+    return l;
+}
+
+bool algumaLinhaComeca(const QStringList &l, const QString &inicio)
+{
+    return std::any_of(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(inicio); });
+}
+
 // The first page of a printout as a PNG, for a person to look at.
 void guardarPrimeiraPagina(const QString &arquivo, const QString &nome)
 {
@@ -307,7 +321,14 @@ TEST_F(DANFeA4, Simplificado)
     const QString texto = flattened(pdfText(arquivo));
     EXPECT_TRUE(texto.contains(u" 007 "_s));
     EXPECT_TRUE(texto.contains(u"(0,00%)(Fonte: IBPT)"_s));
-    EXPECT_TRUE(texto.contains(u"NF-e DENEGADA"_s));
+    // the status on a line of its own under the recipient's three lines; each total on the line of its caption
+    const QStringList l = linhas(pdfText(arquivo));
+    EXPECT_TRUE(inOrder(l.join(u'\n'), {u"\nDistribuidora Minas Gerais S/A\n"_s,
+                                         u"\nCPF/CNPJ: 12.345.678/0001-95 IE: 0623079040081\n"_s,
+                                         u"NF-e DENEGADA\n"_s}))
+        << l.join(u'\n').toStdString();
+    for (const QString &t : {u"Qtde Total de Itens 7"_s, u"Desconto 0,00"_s, u"Valor Total 0,00"_s})
+        EXPECT_TRUE(l.contains(t)) << t.toStdString();
     EXPECT_TRUE(texto.contains(u"D015"_s));
     EXPECT_FALSE(texto.contains(u"D016"_s));
     const double largura = pdfInfo(arquivo).value(u"Page size"_s).section(u' ', 0, 0).toDouble();
@@ -374,20 +395,6 @@ QString fixtura(const QString &nome)
 }
 
 const QString chaveFixturas = u"35240506157250000116550020000045671202405100"_s;
-
-// The lines of a page, blanks collapsed and trimmed.
-QStringList linhas(const QString &texto)
-{
-    QStringList l;
-    for (const QString &linha : texto.split(u'\n'))
-        l << squeezed(linha).trimmed();
-    return l;
-}
-
-bool algumaLinhaComeca(const QStringList &l, const QString &inicio)
-{
-    return std::any_of(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(inicio); });
-}
 
 class EventosA4 : public ::testing::Test {
 protected:

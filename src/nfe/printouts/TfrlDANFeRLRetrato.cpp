@@ -266,6 +266,7 @@ void TfrlDANFeRLRetrato::Desenhar()
             QString());
     bEmit.beforePrint = [this](ReportBand &, bool &) {
         const bool primeira = m_report.pageNumber() == 1;
+        AjustarLarguraDaPagina(primeira);
         m_report.findBand(u"rlbDadosAdicionais"_s)->setVisible(primeira);
         if (!primeira)
             m_report.findBand(u"rlbISSQN"_s)->setVisible(false);
@@ -293,10 +294,11 @@ void TfrlDANFeRLRetrato::Desenhar()
         d.campo(b, u"rllDestCEP"_s, x + w - 190, y + h, 80, h, u"CEP"_s, QString(), Qt::AlignHCenter);
         d.campo(b, u"rllSaida"_s + u"Data"_s, x + w - 110, y + h, 110, h, u"DATA SAÍDA / ENTRADA"_s, QString(),
                 Qt::AlignHCenter);
-        d.campo(b, u"rllDestCidade"_s, x, y + 2 * h, w - 330, h, u"MUNICÍPIO"_s, QString());
-        d.campo(b, u"rllDestFone"_s, x + w - 330, y + 2 * h, 140, h, u"FONE / FAX"_s, QString());
-        d.campo(b, u"rllDestUF"_s, x + w - 190, y + 2 * h, 30, h, u"UF"_s, QString(), Qt::AlignHCenter);
-        d.campo(b, u"rllDestIE"_s, x + w - 160, y + 2 * h, 50, h, u"INSCRIÇÃO ESTADUAL"_s, QString());
+        // the state registration takes up to 14 digits
+        d.campo(b, u"rllDestCidade"_s, x, y + 2 * h, w - 390, h, u"MUNICÍPIO"_s, QString());
+        d.campo(b, u"rllDestFone"_s, x + w - 390, y + 2 * h, 120, h, u"FONE / FAX"_s, QString());
+        d.campo(b, u"rllDestUF"_s, x + w - 270, y + 2 * h, 30, h, u"UF"_s, QString(), Qt::AlignHCenter);
+        d.campo(b, u"rllDestIE"_s, x + w - 240, y + 2 * h, 130, h, u"INSCRIÇÃO ESTADUAL"_s, QString());
         d.campo(b, u"rllHoraSaida"_s, x + w - 110, y + 2 * h, 110, h, u"HORA DA SAÍDA"_s, QString(), Qt::AlignHCenter);
         b.setHeight(y + 3 * h + 2);
     }
@@ -1065,6 +1067,43 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais()
     }
     valor(u"rlmDadosAdicionais"_s, parte);
     valor(u"rlmContinuacao"_s, m_continuacao);
+}
+
+void TfrlDANFeRLRetrato::AjustarLarguraDaPagina(bool primeira)
+{
+    if (!Paisagem() || m_x0 <= 0)
+        return;
+    // Taken at the first page header, once the fill routines have placed the barcodes; each pass
+    // of the report (the page count needs two) starts again from these.
+    if (m_geometriaPagina1.empty()) {
+        for (const QString &banda : {u"rlbEmitente"_s, u"rlbCanceladaDenegada"_s, u"rlbAvisoContingencia"_s,
+                                     u"rlbCabecalhoItens"_s, u"rlbItens"_s, u"RLBandInfAd"_s, u"rlbFimItens"_s,
+                                     u"rlbContinuacaoInformacoesComplementares"_s}) {
+            if (ReportBand *b = m_report.findBand(banda))
+                for (const auto &c : b->controls())
+                    if (c->left() >= m_x0 - 0.5)  // the stub and its cut line stay where they are
+                        m_geometriaPagina1.emplace_back(c.get(), c->geometry());
+        }
+    }
+    const double escala = m_largura / (m_largura - m_x0);
+    for (auto &[controle, g] : m_geometriaPagina1) {
+        if (primeira) {
+            controle->setGeometry(g);
+            continue;
+        }
+        QRectF largo = g;
+        const bool vertical = controle->type() == ReportControl::Type::Line &&
+                              static_cast<ReportLine *>(controle)->orientation() == ReportLine::Orientation::Vertical;
+        if (controle->type() == ReportControl::Type::Barcode) {
+            // a barcode keeps its whole-pixel modules: it moves with its box's centre
+            largo.moveLeft((g.center().x() - m_x0) * escala - g.width() / 2);
+        } else {
+            largo.moveLeft((g.left() - m_x0) * escala);
+            if (!vertical)
+                largo.setWidth(g.width() * escala);
+        }
+        controle->setGeometry(largo);
+    }
 }
 
 void TfrlDANFeRLRetrato::PreencherItem(int item)

@@ -2,10 +2,15 @@
 
 #include "nfe/printouts/TfrlDANFeRL.h"
 
+#include <QRectF>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace kivo {
 
+class ReportControl;
 class ReportMemo;
 class ReportLabel;
 
@@ -44,6 +49,8 @@ protected:
     void QuadroPagamentos();
     void DividirDadosAdicionais();
     void PreencherItem(int item);
+    // Landscape: from page 2 on the stub is gone and the blocks that repeat take its width.
+    void AjustarLarguraDaPagina(bool primeira);
 
     ReportLabel &rotulo(const QString &nome) const;
     void valor(const QString &nome, const QString &texto);
@@ -56,6 +63,8 @@ protected:
     bool m_totalLiquido = false;
     bool m_volumesCriados = false;
     QString m_continuacao;
+    // the page-1 geometry of the controls that widen from page 2 on
+    std::vector<std::pair<ReportControl *, QRectF>> m_geometriaPagina1;
 };
 
 }  // namespace kivo

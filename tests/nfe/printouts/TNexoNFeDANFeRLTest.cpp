@@ -115,7 +115,7 @@ TEST_F(DANFeA4, RetratoNormalMostraBlocosEChaveLegivel)
                              u"135240000123456 10/05/2024 09:20:05"_s, u"DESTINATÁRIO / REMETENTE"_s,
                              u"CÁLCULO DO IMPOSTO"_s, u"TRANSPORTADOR / VOLUMES TRANSPORTADOS"_s, u"DUPLICATAS"_s,
                              u"DADOS DO PRODUTO / SERVIÇOS"_s, u"DADOS ADICIONAIS"_s, u"fl. 1/1"_s,
-                             u"RECEBEMOS DE"_s, u"VALOR TOTAL: R$ 328,45"_s})
+                             u"RECEBEMOS DE"_s, u"VALOR TOTAL: R$ 328,45"_s, u"0623079040081"_s})
         EXPECT_TRUE(texto.contains(t)) << t.toStdString();
     EXPECT_FALSE(texto.contains(u", 0 "_s));
     EXPECT_EQ(pdfInfo(arquivo).value(u"Pages"_s), u"1"_s);
@@ -300,6 +300,62 @@ TEST_F(DANFeA4, PaisagemDiferencas)
     EXPECT_FALSE(danfe.ExibeEAN());
     danfe.setExibeEAN(true);
     EXPECT_FALSE(danfe.ExibeEAN());
+}
+
+// The left edges (in points) of the words of a page that read so, in reading order.
+QList<double> inicioDaPalavra(const QString &pdf, int pagina, const QString &palavra)
+{
+    const QString p = QString::number(pagina);
+    const QString html = runTool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, p, u"-l"_s, p, pdf, u"-"_s}).out;
+    static const QRegularExpression re(u"<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"_s);
+    QList<double> x;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2) == palavra)
+            x << m.captured(1).toDouble();
+    }
+    return x;
+}
+
+TEST_F(DANFeA4, PaisagemSemCanhotoDaSegundaPaginaEmDiante)
+{
+    danfe.setTipoDANFE(TTipoImpressao::tiPaisagem);
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 40) {
+        TDetCollectionItem &det = nfe.Det.New();
+        det = modelo;
+        det.Prod.cProd = u"P%1"_s.arg(nfe.Det.Count(), 3, 10, QChar(u'0'));
+    }
+    const QString arquivo = pdf(nfe, u"paisagem-paginas"_s);
+    const QStringList paginas = pdfPages(arquivo);
+    ASSERT_GE(paginas.size(), 2);
+    EXPECT_TRUE(flattened(paginas[0]).contains(u"RECEBEMOS DE"_s));
+    EXPECT_FALSE(flattened(paginas[1]).contains(u"RECEBEMOS DE"_s));
+    EXPECT_TRUE(flattened(paginas[1]).contains(u"CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"_s));
+    EXPECT_TRUE(flattened(paginas.join(u' ')).contains(u"P040"_s));
+    // the blocks that repeat start where the stub was: further left by about its 52 pixels (39 points)
+    for (const QString &palavra : {u"IDENTIFICAÇAO"_s, u"NATUREZA"_s, u"CÓDIGO"_s}) {
+        const QList<double> x1 = inicioDaPalavra(arquivo, 1, palavra), x2 = inicioDaPalavra(arquivo, 2, palavra);
+        ASSERT_FALSE(x1.isEmpty()) << palavra.toStdString();
+        ASSERT_FALSE(x2.isEmpty()) << palavra.toStdString();
+        EXPECT_LT(x2.first(), x1.first() - 20) << palavra.toStdString();
+    }
+    // and still reach the right edge: the last column title of the items stands where it did
+    const QList<double> ipi1 = inicioDaPalavra(arquivo, 1, u"IPI"_s), ipi2 = inicioDaPalavra(arquivo, 2, u"IPI"_s);
+    ASSERT_FALSE(ipi1.isEmpty());
+    ASSERT_FALSE(ipi2.isEmpty());
+    EXPECT_NEAR(ipi2.last(), ipi1.last(), 4);
+    // the key barcode, moved, still reads
+    EXPECT_EQ(decodeCodes(arquivo, 300).count(u"CODE-128:"_s + chaveDe(nfe)), paginas.size());
+    guardarPrimeiraPagina(arquivo, u"paisagem-paginas"_s);
+    QTemporaryDir tmp;
+    const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, 2, 2);
+    ASSERT_EQ(pngs.size(), 1);
+    const QString destino = testOutputFolder(u"danfe"_s) + u"/paisagem-pagina2.png"_s;
+    QFile::remove(destino);
+    QFile::copy(pngs.first(), destino);
 }
 
 TEST_F(DANFeA4, Simplificado)

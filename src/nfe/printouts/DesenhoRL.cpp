@@ -104,6 +104,16 @@ void DesenhoRL::texto(ReportControl &controle, const QString &valor)
     controle.setText(u'[' + nome + u']');
 }
 
+void DesenhoRL::valor(const QString &nome, const QString &texto) { this->texto(*m_report.findControl(nome), texto); }
+
+void DesenhoRL::mostrar(const QString &nome, bool visivel) const
+{
+    if (ReportControl *c = m_report.findControl(nome))
+        c->setVisible(visivel);
+    else if (ReportBand *b = m_report.findBand(nome))
+        b->setVisible(visivel);
+}
+
 namespace {
 
 void aplicar(ReportControl &c, const TFonte &fonte)

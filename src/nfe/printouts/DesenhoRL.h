@@ -51,6 +51,10 @@ public:
 
     // Puts a document's text into a control without reading report fields out of it.
     void texto(ReportControl &controle, const QString &valor);
+    // The same for the report's control of that name.
+    void valor(const QString &nome, const QString &texto);
+    // Shows or hides the report's control, or else band, of that name.
+    void mostrar(const QString &nome, bool visivel) const;
 
     // The family of the settings on every text control of the report; the sizes of data (tag
     // 703 and 70) and additional-information (tag 20) fields from the settings.

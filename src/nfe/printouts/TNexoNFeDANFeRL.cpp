@@ -21,6 +21,20 @@ using namespace Qt::StringLiterals;
 
 namespace kivo {
 
+namespace {
+
+// The stream starts again empty: a PDF written after another is no PDF.
+void esvaziar(QIODevice &stream)
+{
+    stream.seek(0);
+    if (auto *arquivo = qobject_cast<QFileDevice *>(&stream))
+        arquivo->resize(0);
+    else if (auto *buffer = qobject_cast<QBuffer *>(&stream))
+        buffer->buffer().clear();
+}
+
+}  // namespace
+
 TNexoNFeDANFeRL::TNexoNFeDANFeRL(QObject *AOwner) : TNexoNFeDANFEClass(AOwner) {}
 
 void TNexoNFeDANFeRL::setExibeEAN(bool valor) { m_exibeEAN = TipoDANFE == TTipoImpressao::tiRetrato ? false : valor; }
@@ -100,11 +114,7 @@ void TNexoNFeDANFeRL::ImprimirDANFEPDF(QIODevice &AStream, TNFe *ANFe)
         throw ENexoNFeException(u"AStream precisa estar definido"_s);
     const QList<TNFe *> notas = ANFe ? QList<TNFe *>{ANFe} : notasDoLote();
     for (TNFe *nfe : notas) {
-        AStream.seek(0);
-        if (auto *arquivo = qobject_cast<QFileDevice *>(&AStream))
-            arquivo->resize(0);
-        else if (auto *buffer = qobject_cast<QBuffer *>(&AStream))
-            buffer->buffer().clear();
+        esvaziar(AStream);
         TfrlDANFeRL::SalvarPDF(*this, *nfe, AStream);
     }
 }
@@ -152,11 +162,7 @@ void TNexoNFeDANFeRL::ImprimirEVENTOPDF(QIODevice &AStream, TNFe *ANFe)
     const auto &eventos = nexo->EventoNFe().Evento;
     // one PDF per stream: each event replaces the one before (PDFs one after another are no PDF)
     const auto escrever = [&](const TInfEventoCollectionItem &evento, TNFe *nfe) {
-        AStream.seek(0);
-        if (auto *arquivo = qobject_cast<QFileDevice *>(&AStream))
-            arquivo->resize(0);
-        else if (auto *buffer = qobject_cast<QBuffer *>(&AStream))
-            buffer->buffer().clear();
+        esvaziar(AStream);
         TfrlDANFeEventoRL::SalvarPDF(*this, evento, nfe, AStream);
     };
     if (!ANFe && !notasDoLote().isEmpty()) {

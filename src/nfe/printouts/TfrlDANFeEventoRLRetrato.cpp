@@ -29,18 +29,9 @@ QString endereco(const TEnder &e)
 
 }  // namespace
 
-void TfrlDANFeEventoRLRetrato::valor(const QString &nome, const QString &texto)
-{
-    m_desenho.texto(*m_report.findControl(nome), texto);
-}
+void TfrlDANFeEventoRLRetrato::valor(const QString &nome, const QString &texto) { m_desenho.valor(nome, texto); }
 
-void TfrlDANFeEventoRLRetrato::mostrar(const QString &nome, bool visivel)
-{
-    if (ReportControl *c = m_report.findControl(nome))
-        c->setVisible(visivel);
-    else if (ReportBand *b = m_report.findBand(nome))
-        b->setVisible(visivel);
-}
+void TfrlDANFeEventoRLRetrato::mostrar(const QString &nome, bool visivel) { m_desenho.mostrar(nome, visivel); }
 
 void TfrlDANFeEventoRLRetrato::Desenhar()
 {

@@ -66,18 +66,9 @@ ReportLabel &TfrlDANFeRLRetrato::rotulo(const QString &nome) const
     return static_cast<ReportLabel &>(*m_report.findControl(nome));
 }
 
-void TfrlDANFeRLRetrato::valor(const QString &nome, const QString &texto)
-{
-    m_desenho.texto(*m_report.findControl(nome), texto);
-}
+void TfrlDANFeRLRetrato::valor(const QString &nome, const QString &texto) { m_desenho.valor(nome, texto); }
 
-void TfrlDANFeRLRetrato::mostrar(const QString &nome, bool visivel) const
-{
-    if (ReportControl *c = m_report.findControl(nome))
-        c->setVisible(visivel);
-    else if (ReportBand *b = m_report.findBand(nome))
-        b->setVisible(visivel);
-}
+void TfrlDANFeRLRetrato::mostrar(const QString &nome, bool visivel) const { m_desenho.mostrar(nome, visivel); }
 
 void TfrlDANFeRLRetrato::Desenhar()
 {
@@ -1011,17 +1002,23 @@ void TfrlDANFeRLRetrato::QuadroDuplicatas()
         valor(p + u"Venc"_s, tem ? dups.Items(s).dVenc.toString(u"dd/MM/yyyy"_s) : QString());
         valor(p + u"Valor"_s, tem ? moeda(dups.Items(s).vDup) : QString());
     }
+    AjustarQuadro(band, u"rllDup"_s, n, u"DUPL"_s, u"DUPLICATA"_s);
+}
+
+void TfrlDANFeRLRetrato::AjustarQuadro(ReportBand &band, const QString &prefixo, int n, const QString &tituloCurto,
+                                       const QString &titulo)
+{
     const double passo = Paisagem() ? 12 : 13;
     const double box = alturaQuadro(n, PorLinha(), passo);
     if (Paisagem())
-        valor(u"rllDupTitulo"_s, n < 6 ? u"DUPL"_s : u"DUPLICATA"_s);
+        valor(prefixo + u"Titulo"_s, n < 6 ? tituloCurto : titulo);
     const double topo = Paisagem() ? 0 : AlturaLegenda;
-    m_report.findControl(u"rllDupMoldura"_s)->setHeight(box);
+    m_report.findControl(prefixo + u"Moldura"_s)->setHeight(box);
     for (int c = 1; c < PorLinha(); ++c)
-        m_report.findControl(u"rllDupDivisor"_s + QString::number(c))->setHeight(box);
+        m_report.findControl(prefixo + u"Divisor"_s + QString::number(c))->setHeight(box);
     band.setHeight(topo + box + (Paisagem() ? 1 : 7));
     if (Paisagem())
-        m_report.findControl(u"rllDupTitulo"_s)->setHeight(band.height() - 1);
+        m_report.findControl(prefixo + u"Titulo"_s)->setHeight(band.height() - 1);
 }
 
 void TfrlDANFeRLRetrato::QuadroPagamentos()
@@ -1036,17 +1033,7 @@ void TfrlDANFeRLRetrato::QuadroPagamentos()
         valor(p + u"Descricao"_s, tem ? FormaPagamentoParaDescricao(pags.Items(s).tPag, pags.Items(s).xPag) : QString());
         valor(p + u"Valor"_s, tem ? moeda(pags.Items(s).vPag) : QString());
     }
-    const double passo = Paisagem() ? 12 : 13;
-    const double box = alturaQuadro(n, PorLinha(), passo);
-    if (Paisagem())
-        valor(u"rllPagTitulo"_s, n < 6 ? u"PAGT"_s : u"PAGAMENTO"_s);
-    const double topo = Paisagem() ? 0 : AlturaLegenda;
-    m_report.findControl(u"rllPagMoldura"_s)->setHeight(box);
-    for (int c = 1; c < PorLinha(); ++c)
-        m_report.findControl(u"rllPagDivisor"_s + QString::number(c))->setHeight(box);
-    band.setHeight(topo + box + (Paisagem() ? 1 : 7));
-    if (Paisagem())
-        m_report.findControl(u"rllPagTitulo"_s)->setHeight(band.height() - 1);
+    AjustarQuadro(band, u"rllPag"_s, n, u"PAGT"_s, u"PAGAMENTO"_s);
 }
 
 void TfrlDANFeRLRetrato::DividirDadosAdicionais()

@@ -10,6 +10,7 @@
 
 namespace kivo {
 
+class ReportBand;
 class ReportControl;
 class ReportMemo;
 class ReportLabel;
@@ -47,6 +48,9 @@ protected:
     void PreencherFatura();
     void QuadroDuplicatas();
     void QuadroPagamentos();
+    // Box, dividers and band of an instalment or payment grid for n filled slots.
+    void AjustarQuadro(ReportBand &band, const QString &prefixo, int n, const QString &tituloCurto,
+                       const QString &titulo);
     void DividirDadosAdicionais();
     void PreencherItem(int item);
     // Landscape: from page 2 on the stub is gone and the blocks that repeat take its width.

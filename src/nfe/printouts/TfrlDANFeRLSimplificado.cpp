@@ -39,10 +39,7 @@ QString TfrlDANFeRLSimplificado::TextoDescricaoItem(const QString &xProd, const 
     return xProd + u"\r\n\r\n InfAd: "_s + infAdProd;
 }
 
-void TfrlDANFeRLSimplificado::valor(const QString &nome, const QString &texto)
-{
-    m_desenho.texto(*m_report.findControl(nome), texto);
-}
+void TfrlDANFeRLSimplificado::valor(const QString &nome, const QString &texto) { m_desenho.valor(nome, texto); }
 
 void TfrlDANFeRLSimplificado::Desenhar()
 {

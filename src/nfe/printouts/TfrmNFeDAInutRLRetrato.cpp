@@ -11,10 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-void TfrmNFeDAInutRLRetrato::valor(const QString &nome, const QString &texto)
-{
-    m_desenho.texto(*m_report.findControl(nome), texto);
-}
+void TfrmNFeDAInutRLRetrato::valor(const QString &nome, const QString &texto) { m_desenho.valor(nome, texto); }
 
 void TfrmNFeDAInutRLRetrato::Desenhar()
 {

@@ -71,11 +71,11 @@ bool algumaLinhaComeca(const QStringList &l, const QString &inicio)
     return std::any_of(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(inicio); });
 }
 
-// The first page of a printout as a PNG, for a person to look at.
-void guardarPrimeiraPagina(const QString &arquivo, const QString &nome)
+// A page (the first by default) of a printout as a PNG, for a person to look at.
+void guardarPrimeiraPagina(const QString &arquivo, const QString &nome, int pagina = 1)
 {
     QTemporaryDir tmp;
-    const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, 1, 1);
+    const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, pagina, pagina);
     ASSERT_FALSE(pngs.isEmpty());
     const QString destino = testOutputFolder(u"danfe"_s) + u"/"_s + nome + u".png"_s;
     QFile::remove(destino);
@@ -350,12 +350,7 @@ TEST_F(DANFeA4, PaisagemSemCanhotoDaSegundaPaginaEmDiante)
     // the key barcode, moved, still reads
     EXPECT_EQ(decodeCodes(arquivo, 300).count(u"CODE-128:"_s + chaveDe(nfe)), paginas.size());
     guardarPrimeiraPagina(arquivo, u"paisagem-paginas"_s);
-    QTemporaryDir tmp;
-    const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, 2, 2);
-    ASSERT_EQ(pngs.size(), 1);
-    const QString destino = testOutputFolder(u"danfe"_s) + u"/paisagem-pagina2.png"_s;
-    QFile::remove(destino);
-    QFile::copy(pngs.first(), destino);
+    guardarPrimeiraPagina(arquivo, u"paisagem-pagina2"_s, 2);
 }
 
 TEST_F(DANFeA4, Simplificado)

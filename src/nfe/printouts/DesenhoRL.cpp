@@ -93,6 +93,15 @@ void DesenhoRL::centralizarCodigo(ReportBarcode &codigo)
     }
 }
 
+void DesenhoRL::codigoDaChave(const QString &nome, const QString &digitos)
+{
+    auto &barras = static_cast<ReportBarcode &>(*m_report.findControl(nome));
+    barras.setText(digitos);
+    barras.setVisible(!digitos.isEmpty());
+    if (!digitos.isEmpty())
+        centralizarCodigo(barras);
+}
+
 void DesenhoRL::texto(ReportControl &controle, const QString &valor)
 {
     if (!ReportExpression::hasExpressions(valor)) {

@@ -48,6 +48,8 @@ public:
     // Whole report pixels per module, the bars centred in the box: bars of fractional widths blur
     // when printed or rendered and readers miss them. Calling it again for the same text keeps it.
     static void centralizarCodigo(ReportBarcode &codigo);
+    // The report's barcode of that name with a key's digits, centred; hidden without a key.
+    void codigoDaChave(const QString &nome, const QString &digitos);
 
     // Puts a document's text into a control without reading report fields out of it.
     void texto(ReportControl &controle, const QString &valor);

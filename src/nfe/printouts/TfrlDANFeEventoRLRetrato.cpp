@@ -171,11 +171,7 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento()
     valor(u"rllNumNF"_s, chave.mid(25, 3) + u'.' + chave.mid(28, 3) + u'.' + chave.mid(31, 3));
     valor(u"rllMesAno"_s, chave.mid(4, 2) + u'/' + chave.mid(2, 2));
     valor(u"rllChave"_s, ChaveAcessoEmBlocos(chave));
-    auto *barras = m_report.findControl(u"rlbCodigoBarras"_s);
-    barras->setText(chave);
-    barras->setVisible(!chave.isEmpty());
-    if (!chave.isEmpty())
-        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*barras));
+    m_desenho.codigoDaChave(u"rlbCodigoBarras"_s, chave);
 
     valor(u"rllOrgao"_s, QString::number(ev.cOrgao()));
     valor(u"rllTipoAmbiente"_s,

@@ -727,11 +727,7 @@ void TfrlDANFeRLRetrato::PreencherCabecalho()
     TNexoNFeDANFeRL &danfe = *fpDANFe;
     const QString chave = SomenteNumeros(nfe.infNFe.ID);
     valor(u"rllChave"_s, ChaveAcessoEmBlocos(chave));
-    auto *barras = m_report.findControl(u"rlbCodigoBarras"_s);
-    barras->setText(chave);
-    barras->setVisible(!chave.isEmpty());
-    if (!chave.isEmpty())
-        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*barras));
+    m_desenho.codigoDaChave(u"rlbCodigoBarras"_s, chave);
     const QString numero = u"Nº "_s + (danfe.FormatarNumeroDocumento ? NumeroDocumentoComPontos(QString::number(nfe.Ide.nNF))
                                                                       : QString::number(nfe.Ide.nNF));
     const QString serie = u"SÉRIE "_s + (Paisagem() ? QString::number(nfe.Ide.serie)

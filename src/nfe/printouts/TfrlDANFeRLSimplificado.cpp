@@ -239,11 +239,7 @@ void TfrlDANFeRLSimplificado::PrepararFormulario()
                                                          : QString::number(nfe.Ide.nNF);
     m_report.setTitle(u"NF-e: "_s + numero);
     const QString chave = SomenteNumeros(nfe.infNFe.ID);
-    auto *barras = m_report.findControl(u"rlbCodigoBarras"_s);
-    barras->setText(chave);
-    barras->setVisible(!chave.isEmpty());
-    if (!chave.isEmpty())
-        DesenhoRL::centralizarCodigo(static_cast<ReportBarcode &>(*barras));
+    m_desenho.codigoDaChave(u"rlbCodigoBarras"_s, chave);
     valor(u"rllChave"_s, ChaveAcessoEmBlocos(chave));
     const int cStat = nfe.procNFe.cStat;
     const TTipoEmissao tpEmis = nfe.Ide.tpEmis;

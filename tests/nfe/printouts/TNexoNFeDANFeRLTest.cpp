@@ -447,15 +447,11 @@ QString fixtura(const QString &nome)
 
 const QString chaveFixturas = u"35240506157250000116550020000045671202405100"_s;
 
-class EventosA4 : public ::testing::Test {
+class EventosA4 : public DANFeA4 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ensureReportApplication());
-        RegistrarConversaoTpEventoNFe();
-        danfe.MostraPreview = false;
-        danfe.Sistema = u"KIVO PDV"_s;
-        danfe.setPathPDF(pasta.path() + u"/"_s);
+        DANFeA4::SetUp();
         danfe.setNexoNFe(&nexo);
     }
 
@@ -473,9 +469,7 @@ protected:
         return nfe;
     }
 
-    QTemporaryDir pasta;
     TNexoNFe nexo;
-    TNexoNFeDANFeRL danfe;
 };
 
 TEST_F(EventosA4, CancelamentoComANotaDoLote)

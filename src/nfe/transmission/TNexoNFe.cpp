@@ -557,7 +557,9 @@ QString TNexoNFe::GerarChaveContingencia(const TNFe &FNFe)
     default:
         chave += u'0';
     }
-    chave += exterior ? QString(14, u'0') : FNFe.Dest.CNPJCPF.trimmed().left(14).rightJustified(14, u'0');
+    // The document may be kept formatted ("12.345.678/0001-95"): only its digits belong in a key
+    // made of digits, or the key comes out short and its barcode cannot be read.
+    chave += exterior ? QString(14, u'0') : SomenteNumeros(FNFe.Dest.CNPJCPF).left(14).rightJustified(14, u'0');
     chave += QString::number(centavosPar(FNFe.Total.ICMSTot.vNF)).rightJustified(14, u'0');
     chave += FNFe.Total.ICMSTot.vICMS.isZero() ? u'2' : u'1';
     chave += FNFe.Total.ICMSTot.vST.isZero() ? u'2' : u'1';

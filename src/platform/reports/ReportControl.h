@@ -18,7 +18,8 @@ struct ReportPaintContext {
 // A control of a report band: position and size in report pixels relative to its band (or
 // panel), visibility, a free numeric tag, a colour (text or pen) and an optional background.
 // stretchWithBand: the control grows in height with its band when the band expands (column
-// lines of a table row whose memo grew).
+// lines of a table row whose memo grew). moveWithBand: it moves down by as much instead (a
+// caption under a memo that grew).
 class ReportControl {
 public:
     enum class Type { Label, Memo, Image, Barcode, QrCode, Line, Frame, Shade, Panel };
@@ -68,6 +69,8 @@ public:
     void setBackground(const QColor &color) { m_background = color; }
     bool stretchWithBand() const { return m_stretchWithBand; }
     void setStretchWithBand(bool on) { m_stretchWithBand = on; }
+    bool moveWithBand() const { return m_moveWithBand; }
+    void setMoveWithBand(bool on) { m_moveWithBand = on; }
 
 protected:
     ReportControl(const ReportControl &) = default;
@@ -81,6 +84,7 @@ private:
     QColor m_color = Qt::black;
     QColor m_background;
     bool m_stretchWithBand = false;
+    bool m_moveWithBand = false;
 };
 
 }  // namespace kivo

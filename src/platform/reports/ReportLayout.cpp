@@ -370,6 +370,8 @@ void ReportLayout::placeControl(const ReportControl &control, double dx, double 
     }
     if (control.stretchWithBand())
         geometry.setHeight(geometry.height() + growth);
+    else if (control.moveWithBand())
+        geometry.translate(0, growth);
     geometry.translate(dx, dy);
     copy->setGeometry(geometry);
     copy->finalize();

@@ -74,7 +74,7 @@ TEST_F(CupomNFCe, ImagemDoCupomTemOQRCodeDoDocumento)
     danfe.setImprimeEmUmaLinha(true);
     danfe.ImprimirDANFE(&nfe);
     const QString png = saida + u"danfce-42.png"_s;
-    roda(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+    roda(QStringLiteral(KIVO_ESCPOS_VIEWER),
          {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--png"_s, png, bytes});
     EXPECT_EQ(roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}), nfe.infNFeSupl.qrCode);
 }

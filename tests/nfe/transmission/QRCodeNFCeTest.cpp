@@ -154,6 +154,8 @@ TEST(ChaveContingencia, FieldsAndCheckDigit)
          "1000", "0", "0", 1, u"357"_s + u"00012345678909"_s + u"0000000010000022"_s + u"01"_s},
         {"contingency form 2", u"SP"_s, 3550308, TTipoNFe::tnSaida, TTipoEmissao::teContingencia, u"12345678909"_s,
          "0.005", "0", "0", 31, u"352"_s + u"00012345678909"_s + u"0000000000000022"_s + u"31"_s},
+        {"formatted CNPJ", u"MG"_s, 3106200, TTipoNFe::tnSaida, TTipoEmissao::teFSDA, u" 12.345.678/0001-95 "_s,
+         "328.45", "30", "18.45", 10, u"315"_s + u"12345678000195"_s + u"0000000003284511"_s + u"10"_s},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -148,6 +148,10 @@ TEST_F(ReportLayoutTest, BandGrowsWithItsMemoAndStretchesItsColumnLines)
     rule.setGeometry(140, 0, 1, 20);
     rule.setStretchWithBand(true);
     addLabel(detail, QStringLiteral("fim [LINE]"), 150, 2, 60);
+    auto &under = detail.add(std::make_unique<ReportLabel>(QStringLiteral("legenda")));
+    under.setText(QStringLiteral("sob a descricao"));
+    under.setGeometry(10, 18, 120, 2);
+    under.setMoveWithBand(true);
     report.prepare();
 
     const ReportPage &page = report.pages().at(0);
@@ -169,6 +173,12 @@ TEST_F(ReportLayoutTest, BandGrowsWithItsMemoAndStretchesItsColumnLines)
     EXPECT_NEAR(lines[1]->height(), 20 + growth, 0.01);
     // the second row starts where the first ended, and nothing follows the grown row closer than its height
     EXPECT_NEAR(lines[1]->top() - lines[0]->top(), 20, 0.01);
+    // the caption under the memo moves down by the growth, its height unchanged
+    const auto captions = itemsWithText(page, QStringLiteral("sob a descricao"));
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_NEAR(captions[0]->top() - lines[0]->top(), 18, 0.01);
+    EXPECT_NEAR(captions[1]->top() - lines[1]->top(), 18 + growth, 0.01);
+    EXPECT_NEAR(captions[1]->height(), 2, 0.01);
     EXPECT_EQ(report.pages().size(), 1u);
 }
 

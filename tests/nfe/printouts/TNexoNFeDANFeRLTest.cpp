@@ -1,0 +1,673 @@
+// The A4 DANFE, event and number-range printouts, rendered to PDF and read back with the poppler
+// tools and zbarimg.
+
+#include "FixturesNFe.h"
+
+#include "nfe/printouts/LeitorProcEventoNFe.h"
+#include "nfe/printouts/TNexoNFeDANFeRL.h"
+#include "nfe/printouts/TfrlDANFeRLRetrato.h"
+#include "nfe/printouts/TfrmNFeDAInutRL.h"
+#include "nfe/printouts/TinutNFe.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "nfe/model/IdentificadoresNFe.h"
+#include "platform/reports/PdfTools.h"
+#include "dfe/validacao/Validacoes.h"
+#include "dfe/validacao/ChaveAcesso.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace kivo;
+using namespace kivo::teste;
+using namespace kivo::test;
+
+namespace {
+
+QString chaveDe(const TNFe &nfe)
+{
+    const QString d43 = u"%1%2%3%4%5%6%7%8"_s.arg(nfe.Ide.cUF, 2, 10, QChar(u'0'))
+                            .arg(nfe.Ide.dEmi.toString(u"yyMM"_s))
+                            .arg(nfe.Emit.CNPJCPF.rightJustified(14, u'0'))
+                            .arg(nfe.Ide.modelo, 2, 10, QChar(u'0'))
+                            .arg(nfe.Ide.serie, 3, 10, QChar(u'0'))
+                            .arg(nfe.Ide.nNF, 9, 10, QChar(u'0'))
+                            .arg(int(nfe.Ide.tpEmis) + 1)
+                            .arg(nfe.Ide.cNF, 8, 10, QChar(u'0'));
+    return d43 + QString::number(DigitoMod11(d43));
+}
+
+// An authorised NF-e of the fixtures (number 4567, series 2), its key set and a protocol.
+void NotaAutorizada(TNFe &nfe, int cStat = 100)
+{
+    PreencherNFe55(nfe);
+    nfe.Ide.tpEmis = TTipoEmissao::teNormal;
+    nfe.infNFe.ID = u"NFe"_s + chaveDe(nfe);
+    nfe.procNFe.cStat = cStat;
+    nfe.procNFe.nProt = u"135240000123456"_s;
+    nfe.procNFe.dhRecbto = QDateTime(QDate(2024, 5, 10), QTime(9, 20, 5));
+    nfe.procNFe.xMotivo = u"Autorizado o uso da NF-e"_s;
+}
+
+// The lines of a page, blanks collapsed and trimmed.
+QStringList linhas(const QString &texto)
+{
+    QStringList l;
+    for (const QString &linha : texto.split(u'\n'))
+        l << squeezed(linha).trimmed();
+    return l;
+}
+
+bool algumaLinhaComeca(const QStringList &l, const QString &inicio)
+{
+    return std::any_of(l.begin(), l.end(), [&](const QString &x) { return x.startsWith(inicio); });
+}
+
+// A page (the first by default) of a printout as a PNG, for a person to look at.
+void guardarPrimeiraPagina(const QString &arquivo, const QString &nome, int pagina = 1)
+{
+    QTemporaryDir tmp;
+    const QStringList pngs = renderPdf(arquivo, tmp.path(), 100, pagina, pagina);
+    ASSERT_FALSE(pngs.isEmpty());
+    const QString destino = testOutputFolder(u"danfe"_s) + u"/"_s + nome + u".png"_s;
+    QFile::remove(destino);
+    QFile::copy(pngs.first(), destino);
+}
+
+class DANFeA4 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ensureReportApplication());
+        RegistrarConversaoTpEventoNFe();
+        danfe.MostraPreview = false;
+        danfe.Sistema = u"KIVO PDV"_s;
+        danfe.setPathPDF(pasta.path() + u"/"_s);
+    }
+
+    // The PDF of one note in the current layout.
+    QString pdf(TNFe &nfe, const QString &nome = u"nota"_s)
+    {
+        danfe.setNomeDocumento(pasta.path() + u"/"_s + nome + u".pdf"_s);
+        danfe.ImprimirDANFEPDF(&nfe);
+        return danfe.ArquivoPDF();
+    }
+    QTemporaryDir pasta;
+    TNexoNFeDANFeRL danfe;
+};
+
+TEST_F(DANFeA4, RetratoNormalMostraBlocosEChaveLegivel)
+{
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    nfe.Emit.EnderEmit.nro = u"0"_s;
+    const QString arquivo = pdf(nfe);
+    const QString texto = flattened(pdfText(arquivo));
+    for (const QString &t : {u"DANFE"_s, u"Nº 000.004.567"_s, u"SÉRIE 002"_s, u"PROTOCOLO DE AUTORIZAÇÃO DE USO"_s,
+                             u"135240000123456 10/05/2024 09:20:05"_s, u"DESTINATÁRIO / REMETENTE"_s,
+                             u"CÁLCULO DO IMPOSTO"_s, u"TRANSPORTADOR / VOLUMES TRANSPORTADOS"_s, u"DUPLICATAS"_s,
+                             u"DADOS DO PRODUTO / SERVIÇOS"_s, u"DADOS ADICIONAIS"_s, u"fl. 1/1"_s,
+                             u"RECEBEMOS DE"_s, u"VALOR TOTAL: R$ 328,45"_s, u"0623079040081"_s})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+    EXPECT_FALSE(texto.contains(u", 0 "_s));
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Pages"_s), u"1"_s);
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveDe(nfe)));
+    const QMap<QString, QString> info = pdfInfo(arquivo);
+    EXPECT_EQ(info.value(u"Title"_s), u"DANFE - Nota fiscal nº 000.004.567"_s);
+    EXPECT_TRUE(pdfMetadata(arquivo).contains(u"Valor total: 328,45"_s));
+    guardarPrimeiraPagina(arquivo, u"retrato"_s);
+}
+
+TEST_F(DANFeA4, RetratoSituacoesDaNota)
+{
+    struct Caso {
+        const char *nome;
+        int cStat;
+        TTipoAmbiente ambiente;
+        QStringList presentes;
+        QStringList ausentes;
+        int vezesCancelada;
+    };
+    const QList<Caso> casos{
+        {"cancelada", 135, TTipoAmbiente::taProducao, {}, {}, 2},
+        {"denegada", 110, TTipoAmbiente::taProducao, {u"NF-e DENEGADA"_s}, {}, 0},
+        {"rejeitada", 204, TTipoAmbiente::taProducao, {u"Rejeicao: Duplicidade de NF-e"_s},
+         {u"PROTOCOLO DE AUTORIZAÇÃO DE USO"_s}, 0},
+        {"homologacao", 100, TTipoAmbiente::taHomologacao, {u"AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"_s}, {}, 0},
+        {"naoenviada", 0, TTipoAmbiente::taProducao,
+         {u"NF-E NÃO ENVIADA PARA SEFAZ"_s, u"NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL"_s}, {}, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TNFe nfe;
+        NotaAutorizada(nfe, c.cStat);
+        nfe.Ide.tpAmb = c.ambiente;
+        if (c.cStat == 204)
+            nfe.procNFe.xMotivo = u"Rejeicao: Duplicidade de NF-e"_s;
+        const QString texto = flattened(pdfText(pdf(nfe, QString::fromLatin1(c.nome))));
+        for (const QString &t : c.presentes)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+        for (const QString &t : c.ausentes)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+        EXPECT_EQ(texto.count(u"NF-e CANCELADA"_s), c.vezesCancelada);
+    }
+}
+
+TEST_F(DANFeA4, ContingenciaFSDAeEPEC)
+{
+    TNFe fsda;
+    NotaAutorizada(fsda);
+    fsda.Ide.tpEmis = TTipoEmissao::teFSDA;
+    fsda.Ide.dhCont = QDateTime(QDate(2024, 5, 10), QTime(8, 0, 0));
+    fsda.Ide.xJust = u"Falha de comunicação com a SEFAZ autorizadora"_s;
+    fsda.infNFe.ID = u"NFe"_s + chaveDe(fsda);
+    const QString arquivo = pdf(fsda, u"fsda"_s);
+    const QString texto = flattened(pdfText(arquivo));
+    EXPECT_TRUE(texto.contains(u"DADOS DA NF-E"_s));
+    EXPECT_TRUE(texto.contains(u"DANFE em Contingência - Impresso em decorrência de problemas técnicos"_s));
+    EXPECT_TRUE(texto.contains(u"Motivo contingência: Falha de comunicação"_s));
+    guardarPrimeiraPagina(arquivo, u"fsda"_s);
+    // the contingency key: 36 digits, in blocks of four as the protocol value and in its own barcode
+    const QString chaveContingencia = TNexoNFe::GerarChaveContingencia(fsda);
+    EXPECT_EQ(SomenteNumeros(chaveContingencia).size(), 36) << chaveContingencia.toStdString();
+    EXPECT_TRUE(texto.contains(ChaveAcessoEmBlocos(chaveContingencia)));
+    const QStringList codigos = decodeCodes(arquivo, 300);
+    EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + chaveDe(fsda))) << codigos.join(u' ').toStdString();
+    EXPECT_TRUE(codigos.contains(u"CODE-128:"_s + chaveContingencia)) << codigos.join(u' ').toStdString();
+
+    TNFe epec;
+    NotaAutorizada(epec, 0);
+    epec.Ide.tpEmis = TTipoEmissao::teDPEC;
+    epec.procNFe.nProt.clear();
+    danfe.Protocolo = u"891240000000077"_s;
+    const QString t2 = flattened(pdfText(pdf(epec, u"epec"_s)));
+    EXPECT_TRUE(t2.contains(u"NÚMERO DE REGISTRO DO EPEC"_s));
+    EXPECT_TRUE(t2.contains(u"891240000000077"_s));
+    EXPECT_TRUE(t2.contains(u"DPEC regularmente recebida pela Receita Federal do Brasil"_s));
+}
+
+TEST_F(DANFeA4, RetratoTransbordamentos)
+{
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 40) {
+        TDetCollectionItem &det = nfe.Det.New();
+        det = modelo;
+        det.Prod.cProd = u"P%1"_s.arg(nfe.Det.Count(), 3, 10, QChar(u'0'));
+    }
+    nfe.Cobr.Dup.Clear();
+    for (int i = 1; i <= 61; ++i) {
+        auto &dup = nfe.Cobr.Dup.New();
+        dup.nDup = u"D%1"_s.arg(i, 3, 10, QChar(u'0'));
+        dup.dVenc = QDate(2024, 6, 1).addMonths(i);
+        dup.vDup = moeda("10");
+    }
+    nfe.pag.Clear();
+    for (int i = 1; i <= 17; ++i) {
+        auto &p = nfe.pag.New();
+        p.tPag = TFormaPagamento::fpDinheiro;
+        p.vPag = *Currency::parse(u"%1.00"_s.arg(100 + i));
+    }
+    danfe.ExibeCampoDePagamento = TInformacoesDePagamento::eipQuadro;
+    for (int v = 0; v < 2; ++v) {
+        auto &vol = nfe.Transp.Vol.New();
+        vol.qVol = 7 + v;
+        vol.esp = u"PALETE%1"_s.arg(v);
+    }
+    QString longo;
+    for (int i = 0; i < 120; ++i)
+        longo += u"palavra%1 "_s.arg(i);
+    nfe.InfAdic.infCpl = longo + u"FIMDOTEXTO"_s;
+    const QString arquivo = pdf(nfe, u"transborda"_s);
+    const QStringList paginas = pdfPages(arquivo);
+    ASSERT_GE(paginas.size(), 2);
+    const QString texto = flattened(paginas.join(u' '));
+    EXPECT_TRUE(texto.contains(u"D060"_s));
+    EXPECT_FALSE(texto.contains(u"D061"_s));
+    EXPECT_TRUE(texto.contains(u"116,00"_s));
+    EXPECT_FALSE(texto.contains(u"117,00"_s));
+    EXPECT_TRUE(texto.contains(u"PALETE1"_s));
+    EXPECT_TRUE(texto.contains(u"P040"_s));
+    EXPECT_TRUE(flattened(paginas[1]).contains(u"CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"_s));
+    EXPECT_TRUE(flattened(paginas[1]).contains(u"fl. 2/"_s));
+    EXPECT_FALSE(flattened(paginas[1]).contains(u"RECEBEMOS DE"_s));
+    EXPECT_TRUE(texto.contains(u"CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"_s));
+    EXPECT_TRUE(texto.contains(u"FIMDOTEXTO"_s));
+    // every word is printed whole, once
+    for (int i : {0, 60, 119})
+        EXPECT_EQ(texto.count(u"palavra%1 "_s.arg(i)), 1) << i;
+    EXPECT_TRUE(flattened(paginas.last()).indexOf(u"CONTINUAÇÃO DAS INFORMAÇÕES"_s) >
+                flattened(paginas.last()).indexOf(u"P040"_s));
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Pages"_s).toInt(), paginas.size());
+}
+
+TEST(DividirDadosAdicionais, CortaEmPalavraInteiraETermina)
+{
+    QString parte, resto;
+    const auto cabe = [](int n) { return [n](const QString &t) { return t.size() <= n; }; };
+    TfrlDANFeRLRetrato::DividirTexto(u"um dois tres quatro"_s, cabe(9), parte, resto);
+    EXPECT_EQ(parte, u"um dois"_s);
+    EXPECT_EQ(resto, u"tres quatro"_s);
+    TfrlDANFeRLRetrato::DividirTexto(u"semespacos"_s, cabe(3), parte, resto);
+    EXPECT_EQ(parte, QString());
+    EXPECT_EQ(resto, u"semespacos"_s);
+    TfrlDANFeRLRetrato::DividirTexto(u"cabe"_s, cabe(10), parte, resto);
+    EXPECT_EQ(parte, u"cabe"_s);
+    EXPECT_TRUE(resto.isEmpty());
+}
+
+TEST_F(DANFeA4, PaisagemDiferencas)
+{
+    danfe.setTipoDANFE(TTipoImpressao::tiPaisagem);
+    danfe.setExibeEAN(true);
+    TNFe nfe;
+    NotaAutorizada(nfe, 101);
+    nfe.Ide.serie = 1;
+    nfe.infNFe.ID = u"NFe"_s + chaveDe(nfe);
+    for (int i = 4; i <= 16; ++i) {
+        auto &dup = nfe.Cobr.Dup.New();
+        dup.nDup = u"D%1"_s.arg(i, 3, 10, QChar(u'0'));
+        dup.dVenc = QDate(2024, 9, 1).addMonths(i);
+        dup.vDup = moeda("1");
+    }
+    const QString arquivo = pdf(nfe, u"paisagem"_s);
+    const QString texto = flattened(pdfText(arquivo));
+    EXPECT_TRUE(texto.contains(u"SÉRIE 1 "_s));
+    EXPECT_TRUE(texto.contains(u"D015"_s));
+    EXPECT_FALSE(texto.contains(u"D016"_s));
+    EXPECT_TRUE(texto.contains(u"EAN"_s));
+    EXPECT_EQ(texto.count(u"NF-e CANCELADA"_s), 1);
+    const QStringList tamanho = pdfInfo(arquivo).value(u"Page size"_s).split(u' ');
+    ASSERT_GE(tamanho.size(), 3);
+    EXPECT_GT(tamanho[0].toDouble(), tamanho[2].toDouble()) << tamanho.join(u' ').toStdString();
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveDe(nfe)));
+    guardarPrimeiraPagina(arquivo, u"paisagem"_s);
+
+    TNFe denegada;
+    NotaAutorizada(denegada, 110);
+    EXPECT_EQ(flattened(pdfText(pdf(denegada, u"paisagem-denegada"_s))).count(u"NF-e DENEGADA"_s), 2);
+
+    danfe.setTipoDANFE(TTipoImpressao::tiRetrato);
+    EXPECT_FALSE(danfe.ExibeEAN());
+    danfe.setExibeEAN(true);
+    EXPECT_FALSE(danfe.ExibeEAN());
+}
+
+// The left edges (in points) of the words of a page that read so, in reading order.
+QList<double> inicioDaPalavra(const QString &pdf, int pagina, const QString &palavra)
+{
+    const QString p = QString::number(pagina);
+    const QString html = runTool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, p, u"-l"_s, p, pdf, u"-"_s}).out;
+    static const QRegularExpression re(u"<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"_s);
+    QList<double> x;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2) == palavra)
+            x << m.captured(1).toDouble();
+    }
+    return x;
+}
+
+TEST_F(DANFeA4, PaisagemSemCanhotoDaSegundaPaginaEmDiante)
+{
+    danfe.setTipoDANFE(TTipoImpressao::tiPaisagem);
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 40) {
+        TDetCollectionItem &det = nfe.Det.New();
+        det = modelo;
+        det.Prod.cProd = u"P%1"_s.arg(nfe.Det.Count(), 3, 10, QChar(u'0'));
+    }
+    const QString arquivo = pdf(nfe, u"paisagem-paginas"_s);
+    const QStringList paginas = pdfPages(arquivo);
+    ASSERT_GE(paginas.size(), 2);
+    EXPECT_TRUE(flattened(paginas[0]).contains(u"RECEBEMOS DE"_s));
+    EXPECT_FALSE(flattened(paginas[1]).contains(u"RECEBEMOS DE"_s));
+    EXPECT_TRUE(flattened(paginas[1]).contains(u"CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"_s));
+    EXPECT_TRUE(flattened(paginas.join(u' ')).contains(u"P040"_s));
+    // the blocks that repeat start where the stub was: further left by about its 52 pixels (39 points)
+    for (const QString &palavra : {u"IDENTIFICAÇAO"_s, u"NATUREZA"_s, u"CÓDIGO"_s}) {
+        const QList<double> x1 = inicioDaPalavra(arquivo, 1, palavra), x2 = inicioDaPalavra(arquivo, 2, palavra);
+        ASSERT_FALSE(x1.isEmpty()) << palavra.toStdString();
+        ASSERT_FALSE(x2.isEmpty()) << palavra.toStdString();
+        EXPECT_LT(x2.first(), x1.first() - 20) << palavra.toStdString();
+    }
+    // and still reach the right edge: the last column title of the items stands where it did
+    const QList<double> ipi1 = inicioDaPalavra(arquivo, 1, u"IPI"_s), ipi2 = inicioDaPalavra(arquivo, 2, u"IPI"_s);
+    ASSERT_FALSE(ipi1.isEmpty());
+    ASSERT_FALSE(ipi2.isEmpty());
+    EXPECT_NEAR(ipi2.last(), ipi1.last(), 4);
+    // the key barcode, moved, still reads
+    EXPECT_EQ(decodeCodes(arquivo, 300).count(u"CODE-128:"_s + chaveDe(nfe)), paginas.size());
+    guardarPrimeiraPagina(arquivo, u"paisagem-paginas"_s);
+    guardarPrimeiraPagina(arquivo, u"paisagem-pagina2"_s, 2);
+}
+
+TEST_F(DANFeA4, Simplificado)
+{
+    danfe.setTipoDANFE(TTipoImpressao::tiSimplificado);
+    TNFe nfe;
+    NotaAutorizada(nfe, 110);
+    nfe.Ide.tpAmb = TTipoAmbiente::taHomologacao;
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 7)
+        nfe.Det.New() = modelo;
+    nfe.Total.ICMSTot.vNF = Currency();
+    for (int i = 4; i <= 20; ++i) {
+        auto &dup = nfe.Cobr.Dup.New();
+        dup.nDup = u"D%1"_s.arg(i, 3, 10, QChar(u'0'));
+        dup.vDup = moeda("1");
+    }
+    const QString arquivo = pdf(nfe, u"simplificado"_s);
+    const QString texto = flattened(pdfText(arquivo));
+    EXPECT_TRUE(texto.contains(u" 007 "_s));
+    EXPECT_TRUE(texto.contains(u"(0,00%)(Fonte: IBPT)"_s));
+    // the status on a line of its own under the recipient's three lines; each total on the line of its caption
+    const QStringList l = linhas(pdfText(arquivo));
+    EXPECT_TRUE(inOrder(l.join(u'\n'), {u"\nDistribuidora Minas Gerais S/A\n"_s,
+                                         u"\nCPF/CNPJ: 12.345.678/0001-95 IE: 0623079040081\n"_s,
+                                         u"NF-e DENEGADA\n"_s}))
+        << l.join(u'\n').toStdString();
+    for (const QString &t : {u"Qtde Total de Itens 7"_s, u"Desconto 0,00"_s, u"Valor Total 0,00"_s})
+        EXPECT_TRUE(l.contains(t)) << t.toStdString();
+    EXPECT_TRUE(texto.contains(u"D015"_s));
+    EXPECT_FALSE(texto.contains(u"D016"_s));
+    const double largura = pdfInfo(arquivo).value(u"Page size"_s).section(u' ', 0, 0).toDouble();
+    EXPECT_NEAR(largura, 255.1, 1.0);
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveDe(nfe)));
+    guardarPrimeiraPagina(arquivo, u"simplificado"_s);
+
+    danfe.Etiqueta = true;
+    const QString etiqueta = flattened(pdfText(pdf(nfe, u"etiqueta"_s)));
+    EXPECT_TRUE(etiqueta.contains(u"DANFE Simplificado - Etiqueta"_s));
+    EXPECT_FALSE(etiqueta.contains(u" 007 "_s));
+    EXPECT_FALSE(etiqueta.contains(u"DUPLICATAS"_s));
+    EXPECT_FALSE(etiqueta.contains(u"IBPT"_s));
+    EXPECT_TRUE(inOrder(etiqueta, {u"VALOR TOTAL DA NOTA FISCAL:"_s, u"Informações Adicionais:"_s}));
+}
+
+TEST_F(DANFeA4, LoteDoComponente)
+{
+    TNexoNFe nexo;
+    danfe.setNexoNFe(&nexo);
+    danfe.ImprimirDANFE();  // empty lot: nothing printed, nothing raised
+    for (int n : {101, 102, 103}) {
+        TNFe &nfe = nexo.NotasFiscais().Add().NFe();
+        NotaAutorizada(nfe);
+        nfe.Ide.nNF = n;
+        nfe.infNFe.ID = u"NFe"_s + chaveDe(nfe);
+    }
+    danfe.ImprimirDANFEPDF();
+    const QStringList arquivos = danfe.ArquivoPDF().split(u"\r\n"_s);
+    ASSERT_EQ(arquivos.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(arquivos[i].endsWith(SomenteNumeros(nexo.NotasFiscais().Items(i).NFe().infNFe.ID) + u"-nfe.pdf"_s));
+        EXPECT_TRUE(QFile::exists(arquivos[i]));
+    }
+    // a name given with a folder and no extension; several notes get one file each
+    danfe.setNomeDocumento(pasta.path() + u"/outra/abc"_s);
+    danfe.ImprimirDANFEPDF(&nexo.NotasFiscais().Items(0).NFe());
+    EXPECT_EQ(danfe.ArquivoPDF(), pasta.path() + u"/outra/abc.pdf"_s);
+    danfe.ImprimirDANFEPDF();
+    const QStringList nomes = danfe.ArquivoPDF().split(u"\r\n"_s);
+    EXPECT_EQ(QSet<QString>(nomes.begin(), nomes.end()).size(), 3);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    danfe.ImprimirDANFEPDF(buffer);
+    EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+    EXPECT_EQ(buffer.data().count("%%EOF"), 1);
+    QBuffer fechado;
+    EXPECT_THROW(danfe.ImprimirDANFEPDF(fechado), std::exception);
+}
+
+}  // namespace
+
+namespace {
+
+// The processed XML fixtures of the event and number-range printouts; they belong to the note of
+// NotaAutorizada (key 35240506157250000116550020000045671202405100).
+QString fixtura(const QString &nome)
+{
+    QFile arquivo(QStringLiteral(KIVO_SOURCE_DIR "/tests/nfe/printouts/xml/") + nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(arquivo.readAll());
+}
+
+const QString chaveFixturas = u"35240506157250000116550020000045671202405100"_s;
+
+class EventosA4 : public DANFeA4 {
+protected:
+    void SetUp() override
+    {
+        DANFeA4::SetUp();
+        danfe.setNexoNFe(&nexo);
+    }
+
+    TInfEventoCollectionItem &evento(const QString &arquivo)
+    {
+        TInfEventoCollectionItem &e = nexo.EventoNFe().Evento.New();
+        EXPECT_TRUE(LeitorProcEventoNFe::Ler(fixtura(arquivo), e)) << arquivo.toStdString();
+        return e;
+    }
+    TNFe &notaNoLote()
+    {
+        TNFe &nfe = nexo.NotasFiscais().Add().NFe();
+        NotaAutorizada(nfe);
+        EXPECT_EQ(SomenteNumeros(nfe.infNFe.ID), chaveFixturas);
+        return nfe;
+    }
+
+    TNexoNFe nexo;
+};
+
+TEST_F(EventosA4, CancelamentoComANotaDoLote)
+{
+    const TInfEventoCollectionItem &e = evento(u"cancelamento-procEventoNFe.xml"_s);
+    notaNoLote();
+    danfe.Usuario = u"ana"_s;
+    danfe.ImprimirEVENTOPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(arquivo, pasta.path() + u"/"_s + SomenteNumeros(e.InfEvento.id) + u"-procEventoNFe.pdf"_s);
+    ASSERT_TRUE(QFile::exists(arquivo));
+    const QString texto = flattened(pdfText(arquivo));
+    EXPECT_EQ(texto.count(u"CANCELAMENTO DE NF-E"_s), 2);  // the header and the event block
+    EXPECT_TRUE(inOrder(texto, {u"Não possui valor fiscal. Simples representação do evento indicado abaixo."_s,
+                                u"CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."_s,
+                                u"NOTA FISCAL ELETRÔNICA"_s, u"000.004.567"_s, u"05/24"_s,
+                                ChaveAcessoEmBlocos(chaveFixturas), u"JUSTIFICATIVA"_s,
+                                u"Cliente desistiu da compra antes da saida da mercadoria"_s, u"EMITENTE"_s,
+                                u"Mercado Bom Preço Ltda"_s, u"06.157.250/0001-16"_s, u"DESTINATÁRIO / REMETENTE"_s,
+                                u"Distribuidora Minas Gerais S/A"_s, u"12.345.678/0001-95"_s, u"30130-009"_s}));
+    for (const QString &t : {u"PRODUÇÃO"_s, u"11/05/2024 10:15:00"_s, u"110111"_s, u"Cancelamento"_s,
+                             u"135 - Evento registrado e vinculado a NF-e"_s, u"135240000998877"_s,
+                             u"11/05/2024 10:15:07"_s, u"DATA / HORA DA IMPRESSÃO: "_s, u"KIVO PDV"_s})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+    for (const QString &t : {u"CONDIÇÕES DE USO"_s, u"CORREÇÃO"_s})
+        EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    const QMap<QString, QString> info = pdfInfo(arquivo);
+    EXPECT_EQ(info.value(u"Title"_s), u"Evento - Nota fiscal nº 000.004.567"_s);
+    EXPECT_TRUE(pdfMetadata(arquivo).contains(u"Valor total: 328,45"_s));
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveFixturas));
+    guardarPrimeiraPagina(arquivo, u"evento-cancelamento"_s);
+}
+
+TEST_F(EventosA4, CartaDeCorrecaoSemANota)
+{
+    evento(u"cce-procEventoNFe.xml"_s);
+    danfe.ImprimirEVENTOPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    const QString pagina = pdfText(arquivo);
+    const QString texto = flattened(pagina);
+    EXPECT_EQ(texto.count(u"CARTA DE CORREÇÃO ELETRÔNICA"_s), 2);
+    // without its note: no emitter or recipient, the note's data read from the key
+    EXPECT_FALSE(texto.contains(u"EMITENTE"_s));
+    EXPECT_FALSE(texto.contains(u"DESTINATÁRIO"_s));
+    EXPECT_TRUE(inOrder(texto, {u"MODELO"_s, u"SÉRIE"_s, u"NÚMERO"_s, u"MÊS / ANO DA EMISSÃO"_s,
+                                u" 55 002 000.004.567 05/24 "_s}))
+        << pagina.toStdString();
+    EXPECT_TRUE(texto.contains(u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s));
+    EXPECT_FALSE(texto.contains(u"JUSTIFICATIVA"_s));
+    EXPECT_TRUE(inOrder(texto, {u"CONDIÇÕES DE USO"_s, u"A Carta de Correcao e disciplinada"_s, u"CORREÇÃO"_s,
+                                u"Peso liquido correto: 10,250 kg"_s, u"Especie dos volumes: CAIXA DE PAPELAO"_s}));
+    // ";" and ": I" break the conditions and the correction into lines
+    const QStringList l = linhas(pagina);
+    for (const QString &inicio : {u"I - as variaveis"_s, u"II - a correcao"_s, u"III - a data de emissao"_s,
+                                  u"Especie dos volumes:"_s})
+        EXPECT_TRUE(algumaLinhaComeca(l, inicio)) << inicio.toStdString();
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Creator"_s), u"Projeto Nexo (Componente NF-e)"_s);
+    EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveFixturas));
+    guardarPrimeiraPagina(arquivo, u"evento-cce"_s);
+}
+
+TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)
+{
+    evento(u"epec-procEventoNFe.xml"_s);
+    danfe.ImprimirEVENTOPDF();
+    const QString texto = flattened(pdfText(danfe.ArquivoPDF()));
+    EXPECT_EQ(texto.count(u"EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC"_s), 2);
+    EXPECT_TRUE(inOrder(texto, {u"DESCRIÇÃO"_s, u"Destinatário : 12345678000195"_s, u"Valor da Nota : 1.234,50"_s,
+                                u"Valor do ICMS : 148,14"_s, u"Valor do ICMS ST: 0,00"_s}));
+    EXPECT_FALSE(texto.contains(u"CORREÇÃO"_s));
+    EXPECT_FALSE(texto.contains(u"JUSTIFICATIVA"_s));
+    // cStat 0: neither the status nor a registration time; the event's own time only
+    EXPECT_TRUE(texto.contains(u"STATUS"_s));
+    EXPECT_FALSE(texto.contains(u" 0 - "_s));
+    EXPECT_EQ(texto.count(u"/05/2024"_s), 1);
+    EXPECT_TRUE(texto.contains(u"10/05/2024 09:16:00"_s));
+}
+
+TEST_F(EventosA4, LoteDeEventosEmArquivosENoFluxo)
+{
+    evento(u"cancelamento-procEventoNFe.xml"_s);
+    evento(u"cce-procEventoNFe.xml"_s);
+    notaNoLote();
+    danfe.ImprimirEVENTOPDF();
+    const QStringList arquivos = danfe.ArquivoPDF().split(u"\r\n"_s);
+    ASSERT_EQ(arquivos.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(arquivos[i].endsWith(SomenteNumeros(nexo.EventoNFe().Evento.Items(i).InfEvento.id) +
+                                         u"-procEventoNFe.pdf"_s));
+        // both events are paired with the note of the lot by its key
+        EXPECT_TRUE(flattened(pdfText(arquivos[i])).contains(u"Mercado Bom Preço Ltda"_s));
+    }
+    EXPECT_TRUE(flattened(pdfText(arquivos[1])).contains(u"CARTA DE CORREÇÃO ELETRÔNICA"_s));
+
+    // a stream holds one PDF: the last event's
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    danfe.ImprimirEVENTOPDF(buffer);
+    EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+    EXPECT_EQ(buffer.data().count("%%EOF"), 1);
+    const QString escrito = pasta.path() + u"/fluxo.pdf"_s;
+    QFile f(escrito);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(buffer.data());
+    f.close();
+    EXPECT_TRUE(flattened(pdfText(escrito)).contains(u"CARTA DE CORREÇÃO ELETRÔNICA"_s));
+}
+
+TEST(LeitoresProcessados, RecusamOutroDocumento)
+{
+    TInfEventoCollectionItem e;
+    EXPECT_FALSE(LeitorProcEventoNFe::Ler(fixtura(u"inutilizacao-procInutNFe.xml"_s), e));
+    TinutNFe inut;
+    EXPECT_FALSE(inut.LerXML(fixtura(u"cce-procEventoNFe.xml"_s)));
+    EXPECT_FALSE(inut.LerXML(u"<procInutNFe><infInut"_s));
+}
+
+class InutilizacaoA4 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ensureReportApplication());
+        danfe.MostraPreview = false;
+        danfe.setPathPDF(pasta.path() + u"/"_s);
+        ASSERT_TRUE(inut.LerXML(fixtura(u"inutilizacao-procInutNFe.xml"_s)));
+        danfe.InutNFe = &inut;
+    }
+
+    QTemporaryDir pasta;
+    TinutNFe inut;
+    TNexoNFeDANFeRL danfe;
+};
+
+TEST_F(InutilizacaoA4, FaixaEmHomologacao)
+{
+    danfe.Sistema = u"KIVO PDV"_s;
+    danfe.ImprimirINUTILIZACAOPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(arquivo, pasta.path() + u"/35240615725000011655001000000010000000015-procInutNFe.pdf"_s);
+    const QString pagina = pdfText(arquivo);
+    const QString texto = flattened(pagina);
+    EXPECT_TRUE(inOrder(texto, {u"INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"_s,
+                                u"Não possui valor fiscal, simples representação do fato indicado abaixo."_s,
+                                u"CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."_s,
+                                u"INUTILIZAÇÃO DE NUMERAÇÃO"_s, u"ORGÃO"_s, u"AMBIENTE"_s, u"ANO"_s, u" 35 "_s,
+                                u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s, u" 24 "_s, u"MODELO"_s, u"SÉRIE"_s,
+                                u"NÚMERAÇÃO INUTILIZADA"_s, u" 55 1 10 a 15 "_s, u"STATUS"_s, u"Nº PROTOCOLO"_s,
+                                u"102 - Inutilizacao de numero homologado"_s,
+                                u"135240000777666 13/05/2024 16:42:10"_s, u"JUSTIFICATIVA"_s,
+                                u"Numeracao pulada por falha do sistema emissor na troca de serie"_s,
+                                u"DATA E HORA DA IMPRESSÃO: "_s, u"KIVO PDV"_s}));
+    // the emitter block stays off the page
+    EXPECT_FALSE(texto.contains(u"EMITENTE"_s));
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Pages"_s), u"1"_s);
+    guardarPrimeiraPagina(arquivo, u"inutilizacao"_s);
+}
+
+TEST_F(InutilizacaoA4, RodapeETituloDoPDF)
+{
+    struct Caso {
+        QString sistema;
+        QString usuario;
+        QString linha;  // the footer's right-hand text
+    };
+    const QString site = TfrmNFeDAInutRL::SiteDesenvolvedor;
+    TfrmNFeDAInutRL::SiteDesenvolvedor = u"www.exemplo.com.br"_s;
+    const QList<Caso> casos{
+        {QString(), u"ana"_s, u"ana"_s},
+        {u" KIVO PDV "_s, u"ana"_s, u"KIVO PDV - ana"_s},
+        {QString(), QString(), u"Desenvolvido por Projeto Nexo - www.exemplo.com.br"_s},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linha.toStdString());
+        danfe.Sistema = c.sistema;
+        danfe.Usuario = c.usuario;
+        danfe.ImprimirINUTILIZACAOPDF();
+        const QStringList l = linhas(pdfText(danfe.ArquivoPDF()));
+        const auto rodape = std::find_if(l.begin(), l.end(),
+                                         [](const QString &x) { return x.startsWith(u"DATA E HORA DA IMPRESSÃO: "_s); });
+        ASSERT_NE(rodape, l.end());
+        EXPECT_TRUE(rodape->endsWith(u' ' + c.linha)) << rodape->toStdString();
+        EXPECT_FALSE(rodape->endsWith(u"- "_s + c.linha)) << rodape->toStdString();
+    }
+    TfrmNFeDAInutRL::SiteDesenvolvedor = site;
+
+    // with a note: its number always with nine digits in the title, and no value in the keywords
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    danfe.FormatarNumeroDocumento = false;
+    danfe.ImprimirINUTILIZACAOPDF(&nfe);
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(pdfInfo(arquivo).value(u"Title"_s), u"Inutilização - Nota fiscal nº 000.004.567"_s);
+    const QString meta = pdfMetadata(arquivo);
+    EXPECT_TRUE(meta.contains(u"Número:000.004.567; Data de emissão: 10/05/2024; Destinatário: "
+                              u"Distribuidora Minas Gerais S/A; CNPJ: 12.345.678/0001-95"_s))
+        << meta.toStdString();
+    EXPECT_FALSE(meta.contains(u"Valor total"_s));
+}
+
+}  // namespace

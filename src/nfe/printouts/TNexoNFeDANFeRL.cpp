@@ -5,7 +5,7 @@
 #include "nfe/printouts/TfrlDANFeEventoRL.h"
 #include "nfe/printouts/TfrlDANFeRL.h"
 #include "nfe/printouts/TfrmNFeDAInutRL.h"
-#include "nfe/printouts/TinutNFe.h"
+#include "nfe/transmission/TinutNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TEventoNFe.h"

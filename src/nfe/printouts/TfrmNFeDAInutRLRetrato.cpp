@@ -4,7 +4,7 @@
 #include "nfe/printouts/TNexoNFeDANFeRL.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "nfe/printouts/TfrlDANFeRL.h"
-#include "nfe/printouts/TinutNFe.h"
+#include "nfe/transmission/TinutNFe.h"
 #include "platform/Clock.h"
 
 using namespace Qt::StringLiterals;
@@ -85,13 +85,13 @@ void TfrmNFeDAInutRLRetrato::PreencherInutilizacao()
         valor(u"rllFoneEmitente"_s, TextoImpressao::FormatarFone(e.EnderEmit.fone));
         valor(u"rllInscEstEmitente"_s, e.IE);
     }
-    const TRetInutNFe &r = fpInutNFe->RetInutNFe;
+    const TRetInutNFe &r = fpInutNFe->RetInutNFe();
     valor(u"rllOrgao"_s, QString::number(r.cUF));
     valor(u"rllTipoAmbiente"_s,
           r.tpAmb == TTipoAmbiente::taHomologacao ? u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s : u"PRODUÇÃO"_s);
     valor(u"rllAno"_s, QString::number(r.ano));
-    valor(u"rllModelo"_s, QString::number(r.modelo));
-    valor(u"rllSerie"_s, QString::number(r.serie));
+    valor(u"rllModelo"_s, QString::number(r.Modelo));
+    valor(u"rllSerie"_s, QString::number(r.Serie));
     valor(u"rllNumeracao"_s, QString::number(r.nNFIni) + u" a "_s + QString::number(r.nNFFin));
     valor(u"rllStatus"_s, QString::number(r.cStat) + u" - "_s + r.xMotivo);
     valor(u"rllProtocolo"_s, r.nProt + u' ' + (r.dhRecbto.isValid() ? r.dhRecbto.toString(u"dd/MM/yyyy hh:mm:ss"_s)

@@ -7,7 +7,7 @@
 #include "nfe/printouts/TNexoNFeDANFeRL.h"
 #include "nfe/printouts/TfrlDANFeRLRetrato.h"
 #include "nfe/printouts/TfrmNFeDAInutRL.h"
-#include "nfe/printouts/TinutNFe.h"
+#include "nfe/transmission/TinutNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNexoNFe.h"
@@ -584,8 +584,9 @@ TEST(LeitoresProcessados, RecusamOutroDocumento)
     TInfEventoCollectionItem e;
     EXPECT_FALSE(LeitorProcEventoNFe::Ler(fixtura(u"inutilizacao-procInutNFe.xml"_s), e));
     TinutNFe inut;
-    EXPECT_FALSE(inut.LerXML(fixtura(u"cce-procEventoNFe.xml"_s)));
-    EXPECT_FALSE(inut.LerXML(u"<procInutNFe><infInut"_s));
+    inut.LerXMLFromString(fixtura(u"cce-procEventoNFe.xml"_s));
+    EXPECT_TRUE(inut.ID.isEmpty());
+    EXPECT_FALSE(inut.LerXMLFromString(u"<procInutNFe><infInut"_s));
 }
 
 class InutilizacaoA4 : public ::testing::Test {
@@ -595,7 +596,7 @@ protected:
         ASSERT_TRUE(ensureReportApplication());
         danfe.MostraPreview = false;
         danfe.setPathPDF(pasta.path() + u"/"_s);
-        ASSERT_TRUE(inut.LerXML(fixtura(u"inutilizacao-procInutNFe.xml"_s)));
+        ASSERT_TRUE(inut.LerXMLFromString(fixtura(u"inutilizacao-procInutNFe.xml"_s)));
         danfe.InutNFe = &inut;
     }
 

@@ -569,8 +569,10 @@ TEST_F(EventoSefazTest, EventsRefusedBeforeSending)
          u"Falha na validação da Mensagem do Evento: "_s},
         {"key with a wrong check digit", [&](TInfEvento &e) { e.chNFe = outraChave; },
          u"Chave de NFe inválida no evento: "_s},
-        {"type this program does not write", [](TInfEvento &e) { e.tpEvento = TTpEvento::teInsucessoEntregaNFe; },
+        {"type of another document", [](TInfEvento &e) { e.tpEvento = TTpEvento::teEncerramento; },
          u"Falha na validação da Mensagem do Evento: "_s},
+        {"failed delivery without its hash", [](TInfEvento &e) { e.tpEvento = TTpEvento::teInsucessoEntregaNFe; },
+         u"Falha na validação dos dados do Evento: "_s},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);

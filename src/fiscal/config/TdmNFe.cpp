@@ -298,8 +298,7 @@ void TdmNFe::ImpressoraBobina(const QString &)
     m_danfceBobina->setPathPDF(p.pathPdfNFe);
 
     pos.setModelo(ModeloImpressora(t.Modelo));
-    // Device paths and print queue names are case-sensitive here: the port is taken as stored.
-    pos.setPorta(t.Porta);
+    pos.setPorta(ImpressoraTerminal::portaNaPasta(t.Porta, m_dados.pastaPrograma()));
     if (t.Velocidade > 0)
         pos.setVelocidade(t.Velocidade);
     // A name that is no code page keeps the printer's table rather than sending text in none.

@@ -5,6 +5,8 @@
 #include "platform/money/ConversionError.h"
 #include "platform/money/NumberFormat.h"
 
+#include <QDir>
+
 namespace kivo {
 
 namespace {
@@ -59,6 +61,16 @@ ImpressoraTerminal ImpressoraTerminal::ler(Connection &conexao, const QString &n
     t.MargemSuperior = margem("MARGEM_SUPERIOR");
     t.QRCodeLateral = FieldValue::toString(query.value(QStringLiteral("QRCODE_LATERAL"))).trimmed() == QLatin1String("S");
     return t;
+}
+
+QString ImpressoraTerminal::portaNaPasta(const QString &porta, const QString &pastaPrograma)
+{
+    if (!porta.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return porta;
+    const QString arquivo = porta.trimmed().mid(5);
+    if (arquivo.isEmpty() || !QDir::isRelativePath(arquivo))
+        return porta;
+    return QStringLiteral("file:") + QDir(pastaPrograma).filePath(arquivo);
 }
 
 }  // namespace kivo

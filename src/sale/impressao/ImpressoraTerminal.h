@@ -12,6 +12,10 @@ class Connection;
 class ImpressoraTerminal {
 public:
     static ImpressoraTerminal ler(Connection &conexao, const QString &nomeTerminal);
+    // The port as the printer takes it: a file named without a folder ("file:recibos.prn") is in the
+    // program's folder, wherever the program was started from; any other port as stored (device and
+    // queue names are case-sensitive).
+    static QString portaNaPasta(const QString &porta, const QString &pastaPrograma);
 
     bool encontrado = false;  // the terminal has a row
     QString TipoImpressora;   // "2": the roll printer of the non-fiscal receipts

@@ -68,15 +68,7 @@ void TDMImpressao::ConfiguraImpressora(const QString &porta)
         return;
     m_posPrinter.Desativar();
     m_posPrinter.setModelo(ModeloImpressora(t.Modelo));
-    // The port keeps its case: Linux device and file names are case-sensitive.
-    QString nome = porta.isEmpty() ? t.Porta : porta;
-    // A file named without a folder goes to the program's folder, wherever it was started from.
-    if (nome.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QString arquivo = nome.trimmed().mid(5);
-        if (!arquivo.isEmpty() && QDir::isRelativePath(arquivo))
-            nome = QStringLiteral("file:") + QDir(m_dados.pastaPrograma()).filePath(arquivo);
-    }
-    m_posPrinter.setPorta(nome);
+    m_posPrinter.setPorta(ImpressoraTerminal::portaNaPasta(porta.isEmpty() ? t.Porta : porta, m_dados.pastaPrograma()));
     if (t.Velocidade > 0)
         m_posPrinter.setVelocidade(t.Velocidade);
     m_posPrinter.setColunasFonteNormal(t.Colunas);

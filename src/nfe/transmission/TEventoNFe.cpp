@@ -48,6 +48,19 @@ void TEventoNFe::campo(TNexoXmlNode &pai, TTipoConteudoNo tipo, const QString &I
     pai.AppendChild(CriarElementoCampo(tipo, ID, tag, min, max, ocorrencia, valor, descricao));
 }
 
+void TEventoNFe::cnpjOuCpf(TNexoXmlNode &pai, const QString &idCNPJ, const QString &idCPF, const QString &documento)
+{
+    if (documento.size() == 14) {
+        campo(pai, TTipoConteudoNo::tcStr, idCNPJ, u"CNPJ"_s, 14, 14, 1, documento, u"CNPJ(MF)"_s);
+        if (!ValidadorDocumento::validarCNPJ(documento).isEmpty())
+            RegistrarAlerta(idCNPJ, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ(MF)"_s);
+    } else {
+        campo(pai, TTipoConteudoNo::tcStr, idCPF, u"CPF"_s, 11, 11, 1, documento, u"CPF"_s);
+        if (!ValidadorDocumento::validarCPF(documento).isEmpty())
+            RegistrarAlerta(idCPF, u"CPF"_s, u"Conteúdo inválido"_s, u"CPF"_s);
+    }
+}
+
 bool TEventoNFe::GerarXml()
 {
     ListaDeAlertas.clear();
@@ -98,15 +111,7 @@ std::unique_ptr<TNexoXmlNode> TEventoNFe::gerarInfEvento(TInfEvento &evento)
     const int serie = SerieDaChave(evento.chNFe);
     if (documento.size() == 14 && serie >= 910 && serie <= 969 && !ehManifestacao(evento.tpEvento))
         documento = documento.right(11);
-    if (documento.size() == 14) {
-        campo(*inf, TTipoConteudoNo::tcStr, u"HP10"_s, u"CNPJ"_s, 14, 14, 1, documento, u"CNPJ(MF)"_s);
-        if (!ValidadorDocumento::validarCNPJ(documento).isEmpty())
-            RegistrarAlerta(u"HP10"_s, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ(MF)"_s);
-    } else {
-        campo(*inf, TTipoConteudoNo::tcStr, u"HP11"_s, u"CPF"_s, 11, 11, 1, documento, u"CPF"_s);
-        if (!ValidadorDocumento::validarCPF(documento).isEmpty())
-            RegistrarAlerta(u"HP11"_s, u"CPF"_s, u"Conteúdo inválido"_s, u"CPF"_s);
-    }
+    cnpjOuCpf(*inf, u"HP10"_s, u"HP11"_s, documento);
     campo(*inf, TTipoConteudoNo::tcStr, u"HP12"_s, u"chNFe"_s, 44, 44, 1, evento.chNFe, u"Chave do DFe"_s);
     if (!ChaveAcessoValida(evento.chNFe))
         RegistrarAlerta(u"HP12"_s, u"chNFe"_s, u"Chave de NFe inválida"_s, QString());
@@ -306,14 +311,8 @@ void TEventoNFe::gerarDestinatarioEPEC(TNexoXmlNode &detEvento, const TInfEvento
     const QString documento = SomenteNumeros(det.dest.CNPJCPF);
     if (!det.dest.idEstrangeiro.isEmpty() || det.dest.UF == u"EX"_s) {
         campo(*dest, TTipoConteudoNo::tcStr, u"HP30"_s, u"idEstrangeiro"_s, 5, 20, 1, det.dest.idEstrangeiro);
-    } else if (documento.size() == 14) {
-        campo(*dest, TTipoConteudoNo::tcStr, u"HP28"_s, u"CNPJ"_s, 14, 14, 1, documento, u"CNPJ(MF)"_s);
-        if (!ValidadorDocumento::validarCNPJ(documento).isEmpty())
-            RegistrarAlerta(u"HP28"_s, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ(MF)"_s);
     } else {
-        campo(*dest, TTipoConteudoNo::tcStr, u"HP29"_s, u"CPF"_s, 11, 11, 1, documento, u"CPF"_s);
-        if (!ValidadorDocumento::validarCPF(documento).isEmpty())
-            RegistrarAlerta(u"HP29"_s, u"CPF"_s, u"Conteúdo inválido"_s, u"CPF"_s);
+        cnpjOuCpf(*dest, u"HP28"_s, u"HP29"_s, documento);
     }
     if (nfe) {
         campo(*dest, TTipoConteudoNo::tcStr, u"HP31"_s, u"IE"_s, 2, 14, 0, det.dest.IE);

@@ -47,6 +47,8 @@ protected:
 private:
     std::unique_ptr<TNexoXmlNode> gerarInfEvento(TInfEvento &evento);
     void gerarDetEvento(TNexoXmlNode &infEvento, const TInfEvento &evento);
+    // 14 digits as CNPJ, anything else as CPF, each with its check-digit alert.
+    void cnpjOuCpf(TNexoXmlNode &pai, const QString &idCNPJ, const QString &idCPF, const QString &documento);
     void gerarDestinatarioEPEC(TNexoXmlNode &detEvento, const TInfEvento &evento);
     std::unique_ptr<TNexoXmlNode> gerarDetPag(const TDetPagEvento &pagamento);
     void campo(TNexoXmlNode &pai, TTipoConteudoNo tipo, const QString &ID, const QString &tag, int min, int max,

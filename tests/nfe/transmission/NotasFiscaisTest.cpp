@@ -197,6 +197,7 @@ TEST_F(NotasFiscaisTest, LoadingSplitsBareAndProcessedNotes)
     NotaFiscal &nota = nfceDemo();
     nota.GerarXML();
     const QString nfe = nota.XMLOriginal().mid(nota.XMLOriginal().indexOf(u"<NFe"_s));
+    const QString numId = nota.NumID();  // the note goes with the first Clear below
     const QString proc = u"<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"_s + nfe
                          + u"<protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>"_s;
     struct Caso {
@@ -216,7 +217,7 @@ TEST_F(NotasFiscaisTest, LoadingSplitsBareAndProcessedNotes)
         EXPECT_EQ(nexo.NotasFiscais().LoadFromString(caso.texto), caso.notas > 0);
         ASSERT_EQ(nexo.NotasFiscais().Count(), caso.notas);
         for (int i = 0; i < caso.notas; ++i)
-            EXPECT_EQ(nexo.NotasFiscais()[i].NumID(), nota.NumID());
+            EXPECT_EQ(nexo.NotasFiscais()[i].NumID(), numId);
     }
     // Notes already there count.
     EXPECT_TRUE(nexo.NotasFiscais().LoadFromString(u"nada"_s) == false);

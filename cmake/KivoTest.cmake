@@ -9,6 +9,7 @@ function(kivo_add_test name)
   target_compile_definitions(${name} PRIVATE
     KIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KIVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  kivo_precompile_headers(${name} TEST)
 
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   add_custom_command(TARGET ${name} POST_BUILD

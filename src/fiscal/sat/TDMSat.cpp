@@ -136,8 +136,9 @@ void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
     cfg.emit_IM = semMascara(LinhaBanco::texto(e, "IM"));
     cfg.emit_cRegTribISSQN = TRegTribISSQN::RTISSMicroempresaMunicipal;
     cfg.emit_indRatISSQN = TindRatISSQN::irSim;
-    cfg.setEhUTF8(false);
-    cfg.PaginaDeCodigo = 0;
+    // Answers are read as UTF-8, and as Windows-1252 when they are not valid UTF-8: a device's
+    // messages keep their accents whichever of the two it answers in.
+    cfg.setEhUTF8(true);
 
     const std::optional<Decimal> versao = Decimal::parse(LinhaBanco::texto(p, "CFE_VERSAO").trimmed().replace(u',', u'.'));
     cfg.infCFe_versaoDadosEnt = versao ? versao->toDouble() : 0.07;
@@ -198,6 +199,8 @@ void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
     extrato->Sistema = linhas.sistema;
     extrato->ImprimeDescAcrescItem = false;
     extrato->ImprimeCodigoEan = true;
+    // The terminal's choice, as for the NFC-e receipt: the QR code beside the text or below it.
+    extrato->ImprimeQRCodeLateral = t.QRCodeLateral;
     const QString logo = LinhaBanco::texto(linhas.parametros, "LOGOMARCA");
     extrato->Logo = !logo.isEmpty() && QFileInfo(logo).isFile() ? logo : QString();
     extrato->Site = LinhaBanco::texto(linhas.empresa, "SITE");

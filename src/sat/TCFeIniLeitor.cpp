@@ -1,13 +1,13 @@
 #include "sat/TCFeIniLeitor.h"
 
 #include "dfe/tabelas/Conversao.h"
+#include "dfe/texto/EscapesIni.h"
 #include "platform/ini/IniFile.h"
 #include "platform/money/Decimal.h"
 #include "sat/ENexoSATErro.h"
 #include "sat/TCFe.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <initializer_list>
 
@@ -16,21 +16,6 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 namespace {
-
-QString decodificarEscapes(const QString &texto)
-{
-    static const QRegularExpression escape(u"\\\\x([0-9A-Fa-f]{2})"_s);
-    QString resultado;
-    qsizetype de = 0;
-    for (auto it = escape.globalMatch(texto); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        resultado += QStringView(texto).mid(de, m.capturedStart() - de);
-        resultado += QChar(m.captured(1).toInt(nullptr, 16));
-        de = m.capturedEnd();
-    }
-    resultado += QStringView(texto).mid(de);
-    return resultado;
-}
 
 QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
@@ -336,7 +321,7 @@ void lerObservacoes(TCFe &cfe, const Secoes &ini, const Decimal &versao)
 void TCFeIniLeitor::Ler(TCFe &cfe, const QString &iniArquivoOuString)
 {
     if (iniArquivoOuString.contains(u'[') && iniArquivoOuString.contains(u']') && iniArquivoOuString.contains(u'=')) {
-        Ler(cfe, IniFile::fromText(decodificarEscapes(iniArquivoOuString)));
+        Ler(cfe, IniFile::fromText(DecodificarEscapesIni(iniArquivoOuString)));
         return;
     }
     if (iniArquivoOuString.isEmpty() || iniArquivoOuString.size() > 254)

@@ -3,7 +3,9 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/config/TdmNFe.h"
+#include "fiscal/sat/TDMSat.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
@@ -46,6 +48,10 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     };
     if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
         emissao.transmissao().setEstoque(estoque);
+    if (!m_sat)
+        m_sat = std::make_unique<TDMSat>(dados.pastaPrograma());
+    EmissaoCFe cfe(dados.Conexao, dados.chaves(), *m_sat, m_inicio.sessao().Lote, m_inicio.sessao().idCaixa);
+    emissao.setEmissaoCFe(&cfe);
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
     form.exec();
 }
@@ -55,6 +61,7 @@ void MontagemPrograma::encerra()
     m_inicio.encerra();
     m_receber.reset();
     m_nfe.reset();
+    m_sat.reset();
     m_supervisor.reset();
 }
 

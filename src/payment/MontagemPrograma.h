@@ -11,6 +11,7 @@ namespace kivo {
 
 class AprovacaoSupervisor;
 class ReceberPagamentoVenda;
+class TDMSat;
 class TdmNFe;
 struct VendaPagaNFCe;
 
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<ReceberPagamentoVenda> m_receber;
     // The NF-e component of the fiscal receipts, made at the first F4.
     std::unique_ptr<TdmNFe> m_nfe;
+    // The SAT component of the CF-e receipts, made at the first F4.
+    std::unique_ptr<TDMSat> m_sat;
     Inicializacao m_inicio;
 };
 

@@ -2,6 +2,7 @@
 
 #include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+#include "sat/TCFeIniLeitor.h"
 #include "sat/TCFeR.h"
 #include "sat/TCFeW.h"
 
@@ -120,6 +121,17 @@ bool TCFe::SaveToFile(const QString &AFileName)
         LeituraCFe::Gravar(AFileName, xml.toUtf8());
     NomeArquivo = AFileName;
     return true;
+}
+
+bool TCFe::LoadFromIni(const QString &IniArquivoOuString)
+{
+    try {
+        TCFeIniLeitor::Ler(*this, IniArquivoOuString);
+        return true;
+    } catch (const std::exception &) {
+        Clear();
+        return false;
+    }
 }
 
 }  // namespace kivo

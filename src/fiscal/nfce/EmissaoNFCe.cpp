@@ -1,6 +1,7 @@
 #include "fiscal/nfce/EmissaoNFCe.h"
 
 #include "app/LinhaBanco.h"
+#include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/nfce/MontagemNFCe.h"
 #include "nfe/transmission/TNexoNFe.h"
@@ -41,13 +42,16 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
         return false;
     }
     const QString aplicativo = LinhaBanco::texto(parametros, "TIPO_APLICATIVO");
-    if (aplicativo == u"S" || aplicativo == u"M") {
+    const bool cfe = aplicativo == u"S" || aplicativo == u"M";
+    if (cfe && !m_cfe) {
         m_dialogos.showMessage(u"Emissão de CF-e (SAT/MF-e) não disponível nesta versão."_s);
         return false;
     }
     try {
         if (aplicativo == u"N" && configurar)
             configurar(LinhaBanco::texto(terminalRow, "TIPOIMPRESSORA"));
+        else if (cfe)
+            m_cfe->ConfiguraSAT(LinhaBanco::inteiro(parametros, "FKEMPRESA"), terminal);
         QCoreApplication::processEvents();
         if (LinhaBanco::sim(parametros, "EXIBE_ESTOQUE_FISCAL")) {
             Query falta(m_conexao, u"SELECT COUNT(*) FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO PRO ON PRO.CODIGO = "
@@ -57,6 +61,10 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
                 m_dialogos.showMessage(u"Existem produtos sem estoque fiscal!"_s);
                 return false;
             }
+        }
+        if (cfe) {
+            m_cfe->Emitir(venda, terminal);
+            return true;
         }
         const int registro = m_registro.GravarNFCe(venda, terminal);
         const bool pergunta = LinhaBanco::texto(terminalRow, "IMPRIME") == u"S";

@@ -12,6 +12,7 @@ namespace kivo {
 
 class Connection;
 class DialogService;
+class EmissaoCFe;
 class GeradorChaves;
 class TNexoNFe;
 
@@ -26,6 +27,8 @@ public:
     // ("1": A4, else the roll); what it throws is shown.
     std::function<void(const QString &tipoImpressora)> configurar;
     TransmissaoNFCe &transmissao() { return m_transmissao; }
+    // The CF-e road of a company on SAT ("S") or MF-e ("M"); without it their F6 only says so.
+    void setEmissaoCFe(EmissaoCFe *cfe) { m_cfe = cfe; }
 
     // Answers whether the emission reached an outcome (the form then closes); false when it stopped
     // with a message and the operator may press F6 again.
@@ -37,6 +40,7 @@ private:
     DialogService &m_dialogos;
     RegistroNFCe m_registro;
     TransmissaoNFCe m_transmissao;
+    EmissaoCFe *m_cfe = nullptr;
 };
 
 }  // namespace kivo

@@ -1,29 +1,37 @@
 #include "fiscal/sat/LinhasConfiguracaoSAT.h"
 
 #include "app/LinhaBanco.h"
-#include "app/TDados.h"
 #include "platform/data/Query.h"
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-LinhasConfiguracaoSAT LinhasConfiguracaoSAT::ler(TDados &dados, int idCaixa)
+namespace {
+
+QVariantMap linha(Connection &conexao, const QString &sql, const QString &parametro, const QVariant &valor)
+{
+    Query q(conexao, sql);
+    q.setParam(parametro, valor);
+    q.open();
+    return LinhaBanco::primeira(q);
+}
+
+}  // namespace
+
+LinhasConfiguracaoSAT LinhasConfiguracaoSAT::ler(Connection &conexao, int empresa, const QString &terminal, int idCaixa)
 {
     LinhasConfiguracaoSAT linhas;
     linhas.idCaixa = idCaixa;
-    dados.qryConfig.close();
-    dados.qryConfig.setParam(u"ID"_s, dados.codigoEmpresa());
-    dados.qryConfig.open();
-    linhas.parametros = LinhaBanco::atual(dados.qryConfig);
-    if (!dados.qryEmpresa.isActive())
-        dados.qryEmpresa.open();
-    linhas.empresa = LinhaBanco::atual(dados.qryEmpresa);
-    if (dados.qryTerminal.isActive())
-        linhas.terminal = LinhaBanco::atual(dados.qryTerminal);
-    Query config(dados.Conexao, u"SELECT FIRST 1 CNPJ FROM CONFIG ORDER BY CODIGO"_s);
+    linhas.parametros = linha(conexao, u"SELECT * FROM VENDAS_PARAMETROS WHERE EMPRESA = :ID"_s, u"ID"_s, empresa);
+    linhas.empresa = linha(conexao, u"SELECT * FROM EMPRESA WHERE CODIGO = :ID"_s, u"ID"_s, empresa);
+    linhas.terminal = linha(conexao, u"SELECT * FROM VENDAS_TERMINAIS WHERE NOME = :N"_s, u"N"_s, terminal);
+    linhas.impressora = ImpressoraTerminal::ler(conexao, terminal);
+    Query config(conexao, u"SELECT FIRST 1 CNPJ, EMPRESA FROM CONFIG ORDER BY CODIGO"_s);
     config.open();
-    linhas.cnpjSoftwareHouse = LinhaBanco::texto(LinhaBanco::primeira(config), "CNPJ");
+    const QVariantMap c = LinhaBanco::primeira(config);
+    linhas.cnpjSoftwareHouse = LinhaBanco::texto(c, "CNPJ");
+    linhas.sistema = LinhaBanco::texto(c, "EMPRESA");
     return linhas;
 }
 

@@ -2,10 +2,16 @@
 
 #include "app/LinhaBanco.h"
 #include "dfe/ws/TNexoIntegrador.h"
+#include "fiscal/config/TdmNFe.h"
 #include "platform/Clock.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
 #include "sat/ENexoSATErro.h"
+#include "sat/printouts/TNexoSATExtratoESCPOS.h"
+#include "sat/printouts/TNexoSATExtratoFortes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +29,9 @@ QString semMascara(const QString &texto)
 }  // namespace
 
 TDMSat::TDMSat(const QString &pastaPrograma)
-    : m_pastaPrograma(pastaPrograma), m_integrador(std::make_unique<TNexoIntegrador>())
+    : m_pastaPrograma(pastaPrograma), m_integrador(std::make_unique<TNexoIntegrador>()),
+      m_posPrinter(std::make_unique<TNexoPosPrinter>()), m_extratoESCPOS(std::make_unique<TNexoSATExtratoESCPOS>()),
+      m_extratoFortes(std::make_unique<TNexoSATExtratoFortes>())
 {
     // The device defaults the settings below do not change.
     m_sat.setNomeDLL(u"SAT.DLL"_s);
@@ -45,11 +53,30 @@ TDMSat::TDMSat(const QString &pastaPrograma)
     m_sat.Rede.lanMask = u"255.255.255.0"_s;
     m_sat.Rede.lanGW = m_sat.Rede.lanDNS1 = m_sat.Rede.lanDNS2 = u"192.168.137.1"_s;
     m_sat.Rede.proxy = 0;
+    // The receipts' design-time settings.
+    m_posPrinter->setPaginaDeCodigo(pc860);
+    m_posPrinter->ConfigQRCode().Tipo = 2;
+    m_posPrinter->ConfigQRCode().LarguraModulo = 4;
+    m_posPrinter->setLinhasEntreCupons(0);
+    m_extratoESCPOS->setPosPrinter(m_posPrinter.get());
+    m_extratoESCPOS->FormularioContinuo = true;
+    m_extratoESCPOS->MostraPreview = false;
+    m_extratoFortes->FormularioContinuo = true;
+    m_extratoFortes->MostraPreview = false;
+    m_extratoFortes->MargemInferior = 4;
+    m_extratoFortes->MargemSuperior = m_extratoFortes->MargemEsquerda = m_extratoFortes->MargemDireita = 2;
+    m_extratoFortes->EspacoFinal = 50;
+    m_extratoFortes->LogoWidth = 100;
+    m_extratoFortes->LogoHeigth = 70;
     m_sat.OnGetcodigoDeAtivacao = [this](QByteArray &chave) { NexoSAT1GetcodigoDeAtivacao(chave); };
     m_sat.OnGetsignAC = [this](QByteArray &chave) { NexoSAT1GetsignAC(chave); };
 }
 
-TDMSat::~TDMSat() { m_sat.setIntegrador(nullptr); }
+TDMSat::~TDMSat()
+{
+    m_sat.setIntegrador(nullptr);
+    m_sat.setExtrato(nullptr);
+}
 
 QString TDMSat::PastaCFe() const
 {
@@ -109,8 +136,9 @@ void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
     cfg.emit_IM = semMascara(LinhaBanco::texto(e, "IM"));
     cfg.emit_cRegTribISSQN = TRegTribISSQN::RTISSMicroempresaMunicipal;
     cfg.emit_indRatISSQN = TindRatISSQN::irSim;
-    cfg.setEhUTF8(false);
-    cfg.PaginaDeCodigo = 0;
+    // Answers are read as UTF-8, and as Windows-1252 when they are not valid UTF-8: a device's
+    // messages keep their accents whichever of the two it answers in.
+    cfg.setEhUTF8(true);
 
     const std::optional<Decimal> versao = Decimal::parse(LinhaBanco::texto(p, "CFE_VERSAO").trimmed().replace(u',', u'.'));
     cfg.infCFe_versaoDadosEnt = versao ? versao->toDouble() : 0.07;
@@ -139,6 +167,47 @@ void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
     // Kept for the component's requests only.
     m_codigoAtivacao = LinhaBanco::texto(p, "CODIGO_ATIVACAO").toUtf8();
     m_signAC = LinhaBanco::texto(p, "CODIGO_VINCULACAO").toUtf8();
+
+    ConfiguraImpressoraSAT(linhas);
+}
+
+void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
+{
+    const ImpressoraTerminal &t = linhas.impressora;
+    TNexoSATExtratoClass *extrato = nullptr;
+    if (t.TipoImpressora == u"1"_s) {
+        m_posPrinter->Desativar();
+        m_extratoFortes->Impressora = t.Porta;
+        extrato = m_extratoFortes.get();
+    } else {
+        TNexoPosPrinter &pos = *m_posPrinter;
+        pos.Desativar();
+        pos.setEspacoEntreLinhas(t.EspacoEntreLinhas);
+        pos.setLinhasEntreCupons(t.LinhasEntreCupom);
+        pos.setColunasFonteNormal(t.Colunas);
+        m_extratoESCPOS->MargemDireita = t.MargemDireita;
+        m_extratoESCPOS->MargemEsquerda = t.MargemEsquerda;
+        m_extratoESCPOS->MargemInferior = t.MargemInferior;
+        m_extratoESCPOS->MargemSuperior = t.MargemSuperior;
+        // Device and queue names are case-sensitive here: the port is kept as typed.
+        pos.setPorta(ImpressoraTerminal::portaNaPasta(t.Porta, m_pastaPrograma));
+        if (t.Velocidade > 0)
+            pos.setVelocidade(t.Velocidade);
+        pos.setModelo(TdmNFe::ModeloImpressora(t.Modelo));
+        extrato = m_extratoESCPOS.get();
+    }
+    extrato->Sistema = linhas.sistema;
+    extrato->ImprimeDescAcrescItem = false;
+    extrato->ImprimeCodigoEan = true;
+    // The terminal's choice, as for the NFC-e receipt: the QR code beside the text or below it.
+    extrato->ImprimeQRCodeLateral = t.QRCodeLateral;
+    const QString logo = LinhaBanco::texto(linhas.parametros, "LOGOMARCA");
+    extrato->Logo = !logo.isEmpty() && QFileInfo(logo).isFile() ? logo : QString();
+    extrato->Site = LinhaBanco::texto(linhas.empresa, "SITE");
+    extrato->Email = LinhaBanco::texto(linhas.empresa, "EMAIL");
+    extrato->setNexoSAT(&m_sat);
+    if (extrato == m_extratoESCPOS.get())
+        m_posPrinter->Ativar();
 }
 
 }  // namespace kivo

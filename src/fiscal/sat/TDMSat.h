@@ -5,9 +5,15 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kivo {
 
 class TNexoIntegrador;
+class TNexoPosPrinter;
+class TNexoSATExtratoClass;
+class TNexoSATExtratoESCPOS;
+class TNexoSATExtratoFortes;
 
 // The SAT component of the fiscal issuing side and its settings: before every CF-e the component
 // is configured again from the terminal, parameter and company rows. The activation code and the
@@ -26,7 +32,16 @@ public:
     const QString &ArqLogImpressora() const { return m_arqLogImpressora; }
 
     // Raises "Módulo DF-e ainda não foi configurado, impossível continuar!" without a parameter row.
+    // Ends with the receipt's printer (ConfiguraImpressoraSAT).
     void ConfiguraSAT(const LinhasConfiguracaoSAT &linhas);
+    // The terminal's TIPOIMPRESSORA "1": the report receipt on the printer named by PORTA; any
+    // other: the roll receipt on the ESC/POS printer, activated (a port that cannot be opened
+    // raises here, before anything is sent to the SAT).
+    void ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas);
+
+    TNexoPosPrinter &PosPrinter() { return *m_posPrinter; }
+    TNexoSATExtratoESCPOS &ExtratoESCPOS() { return *m_extratoESCPOS; }
+    TNexoSATExtratoFortes &ExtratoFortes() { return *m_extratoFortes; }
 
     QString PastaCFe() const;
     QString PastaLog() const;
@@ -38,6 +53,9 @@ private:
     QString m_pastaPrograma;
     TNexoSAT m_sat;
     std::unique_ptr<TNexoIntegrador> m_integrador;
+    std::unique_ptr<TNexoPosPrinter> m_posPrinter;
+    std::unique_ptr<TNexoSATExtratoESCPOS> m_extratoESCPOS;
+    std::unique_ptr<TNexoSATExtratoFortes> m_extratoFortes;
     QString m_arqLogImpressora;
     QByteArray m_codigoAtivacao;
     QByteArray m_signAC;

@@ -1,6 +1,7 @@
 #include "nfe/ini/TNFeIniLeitor.h"
 
 #include "dfe/ENexoDFeException.h"
+#include "dfe/texto/EscapesIni.h"
 #include "dfe/validacao/Validacoes.h"
 #include "nfe/ini/CamposIni.h"
 #include "nfe/ini/SecoesIniLidas.h"
@@ -28,21 +29,6 @@ QString n2(int n) { return ValoresIni::Contador(n, 2); }
 QString SecaoOuAlternativa(const SecoesIniLidas &ini, const QString &primeira, const QString &segunda)
 {
     return ini.Existe(primeira) ? primeira : segunda;
-}
-
-QString DecodificarEscapes(const QString &texto)
-{
-    static const QRegularExpression escape(u"\\\\x([0-9A-Fa-f]{2})"_s);
-    QString resultado;
-    qsizetype de = 0;
-    for (auto it = escape.globalMatch(texto); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        resultado += QStringView(texto).mid(de, m.capturedStart() - de);
-        resultado += QChar(m.captured(1).toInt(nullptr, 16));
-        de = m.capturedEnd();
-    }
-    resultado += QStringView(texto).mid(de);
-    return resultado;
 }
 
 // The amounts of PIS or COFINS, once their CST is known.
@@ -87,7 +73,7 @@ void TNFeIniLeitor::LerTexto(TNFe &NFe, const QString &textoIni) const
 {
     if (!(textoIni.contains(u'[') && textoIni.contains(u']') && textoIni.contains(u'=')))
         throw ENexoDFeException(u"String INI informada não é válida."_s);
-    Ler(NFe, SecoesIniLidas(IniFile::fromText(DecodificarEscapes(textoIni))));
+    Ler(NFe, SecoesIniLidas(IniFile::fromText(DecodificarEscapesIni(textoIni))));
 }
 
 void TNFeIniLeitor::LerArquivo(TNFe &NFe, const QString &caminho) const

@@ -31,6 +31,7 @@ LinhasConfiguracaoSAT linhas(const QString &tipoAplicativo = u"S"_s, const QStri
                     {u"MFE_OUTPUT"_s, u"/tmp/out"_s},
                     {u"CODIGO_ATIVACAO"_s, QString::fromLatin1(teste::codigoAtivacao)},
                     {u"CODIGO_VINCULACAO"_s, QString::fromLatin1(teste::assinaturaAC)}};
+    l.impressora.Porta = u"file:/dev/null"_s;  // the receipt's printer is activated with the component
     l.empresa = {{u"CNPJ"_s, u"22.333.444/0001-81"_s}, {u"IE"_s, u"123.456.789.110"_s}, {u"IM"_s, u"98.765"_s}, {u"CRT"_s, 2}};
     return l;
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "fiscal/nfce/RegistroNFCe.h"
+
+#include <QString>
+
+namespace kivo {
+
+class Connection;
+class GeradorChaves;
+class TDMSat;
+
+// The CF-e of a paid sale, issued through the SAT device or the MF-e integrator of TDMSat: the
+// fiscal record, the device's status, the CF-e filled from the record, sent, stored and printed.
+//
+// The accepted CF-e is stored (record 'T' with its key, number, device serial and XML, the sale
+// made fiscal) before its receipt is printed, so a printer failure leaves the CF-e stored and
+// only the print to repeat; a sale whose record already holds an accepted CF-e is never sent
+// again: F6 prints its stored receipt. A refusal, bad data or a device failure leaves the
+// record in 'O' and nothing printed. What stops the road is thrown as ErroEmissaoNFCe with the
+// operator's message.
+class EmissaoCFe {
+public:
+    // `lote`: the cash session the sale's fiscal fields receive; `idCaixa`: the cash register number.
+    EmissaoCFe(Connection &conexao, GeradorChaves &chaves, TDMSat &dmSat, int lote, int idCaixa);
+
+    // Configures the SAT component and its receipt from the rows of company `empresa` and terminal
+    // `terminal`.
+    void ConfiguraSAT(int empresa, const QString &terminal);
+
+    // Issues (or, when already accepted, prints again) the CF-e of sale `venda`.
+    void Emitir(int venda, const QString &terminal);
+
+    // The record written again and the component's CF-e filled from it; returns the record's CODIGO.
+    int MontarCFe(int venda, const QString &terminal);
+    // Sends the component's CF-e; throws when the device cannot be reached.
+    void EnviarCFe();
+    // The accepted CF-e on record `registro`, and the sale made fiscal, in one transaction.
+    void GravarRetornoCFe(int venda, int registro);
+
+private:
+    void preencherDestinatario(int venda, int registro);
+    void preencherItens(int registro);
+    void preencherPagamentos(int venda, int registro);
+    // The stored XML of an accepted CF-e of the sale; empty when there is none.
+    QString cfeAceito(int venda);
+
+    Connection &m_conexao;
+    TDMSat &m_dmSat;
+    RegistroNFCe m_registro;
+    int m_lote;
+    int m_idCaixa;
+};
+
+}  // namespace kivo

@@ -1,0 +1,347 @@
+// F6 on the emission form of a demo shop set to SAT or MF-e, as a cashier presses it: the sale's
+// CF-e issued by the SAT emulator (loaded by the driver with dlopen) or by the integrator
+// simulator, stored on the fiscal record and printed on the roll printer, captured to a file,
+// rendered by the receipt viewer and its QR code and key barcodes read back; the stops that leave
+// the record open and nothing printed; a printer failure after the device accepted.
+#include "DialogosGravadosTeste.h"
+#include "LojaFiscalTeste.h"
+#include "SatTeste.h"
+#include "app/GuiTestApp.h"
+
+#include "fiscal/cfe/EmissaoCFe.h"
+#include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/sat/TDMSat.h"
+#include "fiscal/telas/TFormGerarNFCe.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "platform/Clock.h"
+#include "sat/TCFe.h"
+#include "sat/TNexoSATExtratoClass.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::teste;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString roda(const QString &programa, const QStringList &argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The emulator's identity when the terminal's "Emulador" box is ticked, and the demo shop's own
+// (software house, company CNPJ and IE) that the MF-e keeps.
+const QStringList identidadeEmulador{u"cnpjSoftwareHouse=11111111111111"_s, u"cnpjEmitente=11111111111111"_s,
+                                     u"ieEmitente=111111111111"_s, u"relogio=20261217110000"_s};
+const QStringList identidadeLoja{u"cnpjSoftwareHouse=39581420000144"_s, u"cnpjEmitente=47851236000103"_s,
+                                 u"ieEmitente=147528369100"_s, u"relogio=20261217110000"_s};
+
+// The demo shop on SAT ("S") or MF-e ("M"), the emission form's services and a roll printer
+// writing into a file.
+struct LojaSAT {
+    explicit LojaSAT(const QString &aplicativo = u"S"_s)
+    {
+        loja.db.exec(u"UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = :APP, CFE_VERSAO = '0.07', CODIGO_ATIVACAO = :ATIV, "
+                     "CODIGO_VINCULACAO = :SIGN, PASTA_CFE_VENDA = :VENDAS, PASTA_CFE_ENVIO = :ENVIO, MFE_INPUT = :IN, "
+                     "MFE_OUTPUT = :OUT WHERE EMPRESA = 1"_s,
+                     {{u"APP"_s, aplicativo},
+                      {u"ATIV"_s, QString::fromLatin1(codigoAtivacao)},
+                      {u"SIGN"_s, QString::fromLatin1(assinaturaAC)},
+                      {u"VENDAS"_s, pastaVendas()},
+                      {u"ENVIO"_s, pasta.filePath(u"Enviado"_s)},
+                      {u"IN"_s, pasta.filePath(u"in"_s)},
+                      {u"OUT"_s, pasta.filePath(u"out"_s)}});
+        impressora(u"EPSON"_s, u"file:"_s + bobina);
+        loja.db.exec(u"UPDATE VENDAS_TERMINAIS SET TIPO_SAT_DLL = :TIPO, CAMINHO_SAT_DLL = :DLL, MODELO_SAT_DLL = 'S' "
+                     "WHERE NOME = :N"_s,
+                     {{u"TIPO"_s, aplicativo == u"M" ? u"mfe_Integrador_XML"_s : u"satDinamico_cdecl"_s},
+                      {u"DLL"_s, QStringLiteral(KIVO_SAT_EMULADOR)},
+                      {u"N"_s, LojaFiscal::terminal}});
+        QDir().mkpath(pasta.filePath(u"in"_s));
+        QDir().mkpath(pasta.filePath(u"out"_s));
+        emissao.setEmissaoCFe(&cfe);
+    }
+
+    void impressora(const QString &modelo, const QString &porta)
+    {
+        loja.db.exec(u"UPDATE VENDAS_TERMINAIS SET MODELO = :M, PORTA = :P, COLUNAS = 42 WHERE NOME = :N"_s,
+                     {{u"M"_s, modelo}, {u"P"_s, porta}, {u"N"_s, LojaFiscal::terminal}});
+    }
+
+    QString pastaVendas() const { return pasta.filePath(u"Vendas"_s); }
+
+    // A sale of 29.88 paid with 20.00 in cash (19.88 booked, 0.12 change) and 10.00 by debit card.
+    int vendaPaga()
+    {
+        const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, u"0.12"_s);
+        loja.pagamento(venda, 1, u"D"_s, u"19.88"_s);
+        loja.pagamento(venda, 2, u"E"_s, u"10.00"_s);
+        loja.db.exec(u"UPDATE VENDAS_MASTER SET DINHEIRO = 20 WHERE CODIGO = :V"_s, {{u"V"_s, venda}});
+        return venda;
+    }
+    static inline const VendaPagaNFCe paga{{{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12")};
+
+    QStringList registro(int venda)
+    {
+        return loja.linhas(u"SELECT SITUACAO, CHAR_LENGTH(COALESCE(CHAVE, '')), SAT_NUMERO_CFE FROM NFCE_MASTER "
+                           "WHERE FK_VENDA = :V"_s,
+                           {{u"V"_s, venda}});
+    }
+
+    // The receipt's codes, as zbarimg reads them from the viewer's picture of the captured bytes.
+    QStringList codigosImpressos()
+    {
+        const QString png = pasta.filePath(u"bobina.png"_s);
+        roda(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+             {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--png"_s, png, bobina});
+        return roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}).split(u'\n');
+    }
+
+    QByteArray impresso() const
+    {
+        QFile f(bobina);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    // The CF-e files the driver saved from the device's answers.
+    int cfeSalvos() const
+    {
+        int n = 0;
+        QDirIterator it(pastaVendas(), {u"*.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+        return n;
+    }
+
+    QTemporaryDir pasta;
+    QString bobina = pasta.filePath(u"bobina.bin"_s);
+    LojaFiscal loja;
+    TNexoNFe nexo;
+    DialogosGravados mensagens;
+    TDMSat dm{pasta.path()};
+    EmissaoCFe cfe{loja.db.connection(), loja.chaves, dm, 3, 2};
+    EmissaoNFCe emissao{loja.db.connection(), loja.chaves, nexo, mensagens, 3};
+};
+
+class FormGerarCFe : public ::testing::Test {
+protected:
+    FormGerarCFe() { kivo::test::ensureGuiApplication(); }
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(11, 0, 0), QTimeZone(-3 * 3600)));
+        // Held open so that the emulator keeps its settings while the driver loads and frees it.
+        m_emulador = dlopen(KIVO_SAT_EMULADOR, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(m_emulador, nullptr);
+        ambiente.configurar(identidadeEmulador);
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        if (m_emulador)
+            dlclose(m_emulador);
+    }
+
+    // The accepted CF-e as stored, read back.
+    TCFe armazenado(LojaSAT &loja, int venda)
+    {
+        TCFe cfe;
+        cfe.SetXMLString(loja.loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}));
+        return cfe;
+    }
+
+    // The receipt's QR code and both halves of its key barcode, read from the printed picture.
+    void confereImpresso(LojaSAT &loja, int venda)
+    {
+        const TCFe cfe = armazenado(loja, venda);
+        const QString chave = cfe.infCFe.ID;
+        ASSERT_EQ(chave.size(), 44);
+        const QStringList esperados{TNexoSATExtratoClass::CalcularConteudoQRCode(chave, cfe.ide.dhEmi(), cfe.Total.vCFe,
+                                                                                 cfe.Dest.CNPJCPF, cfe.ide.assinaturaQRCODE),
+                                    chave.left(22), chave.mid(22)};
+        const QStringList lidos = loja.codigosImpressos();
+        for (const QString &esperado : esperados)
+            EXPECT_TRUE(lidos.contains(esperado)) << esperado.toStdString() << " in " << lidos.join(u" / ").toStdString();
+    }
+
+    AmbienteSAT ambiente;
+    void *m_emulador = nullptr;
+};
+
+TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
+{
+    LojaSAT loja;
+    const int venda = loja.vendaPaga();
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+
+    ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+    EXPECT_FALSE(form.isVisible());
+    const QStringList registro = loja.registro(venda);
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].startsWith(u"T|44|"_s)) << registro[0].toStdString();
+    EXPECT_EQ(loja.loja.linhas(u"SELECT SITUACAO, FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}),
+              QStringList{u"F|S"_s});
+
+    const TCFe cfe = armazenado(loja, venda);
+    const QString chave = loja.loja.valor(u"SELECT CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
+    EXPECT_EQ(cfe.infCFe.ID, chave);
+    EXPECT_EQ(cfe.Total.vCFe.toString(), u"29.88"_s);
+    // Cash as handed over (DINHEIRO), the card, and the device's change.
+    ASSERT_EQ(cfe.Pagto.size(), 2);
+    EXPECT_EQ(cfe.Pagto[0].cMP, TCodigoMP::mpDinheiro);
+    EXPECT_EQ(cfe.Pagto[0].vMP.toString(), u"20"_s);
+    EXPECT_EQ(cfe.Pagto[1].cMP, TCodigoMP::mpCartaodeDebito);
+    EXPECT_EQ(cfe.Pagto.vTroco.toString(), u"0.12"_s);
+    ASSERT_EQ(cfe.Det.size(), 2);
+    EXPECT_EQ(cfe.Det[0].Prod.cEAN, u"7894561000011"_s);
+    EXPECT_EQ(cfe.Det[1].Imposto.ICMS.CSOSN, TCSOSNIcms::csosn102);  // the demo shop is on the Simples
+    confereImpresso(loja, venda);
+
+    // The last sale cancelled through the same driver.
+    TNexoSAT &sat = loja.dm.NexoSAT();
+    sat.CancelarUltimaVenda();
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 7000) << sat.RespostaComando().toStdString();
+    EXPECT_EQ(sat.CFeCanc.infCFe.chCanc, u"CFe"_s + chave);
+    // The activation code is in no file the checkout wrote.
+    EXPECT_TRUE(ambiente.arquivosCom(codigoAtivacao).isEmpty());
+    QFile log(sat.ArqLOG);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains(codigoAtivacao));
+}
+
+TEST_F(FormGerarCFe, StopsLeaveTheRecordOpenAndPrintNothing)
+{
+    struct Caso {
+        const char *nome;
+        QStringList preparo;    // SQL on the shop
+        QStringList emulador;   // extra emulator settings
+        bool semItens;
+        QString mensagem;       // the start of the one message shown
+        bool sessao480003;
+    };
+    const Caso casos[] = {
+        {"invalid GTIN", {u"UPDATE PRODUTO SET CODBARRA = '7894561000012' WHERE CODIGO = 1"_s}, {}, false,
+         u"GTIN inválido: "_s, false},
+        {"bad CST on the normal regime",
+         {u"UPDATE EMPRESA SET CRT = 3"_s, u"UPDATE PRODUTO SET CSTICMS = '0XY' WHERE CODIGO = 1"_s}, {}, false,
+         u"Código do CST \"XY\" inválido para o item \"1 - CAFÉ TORRADO E MOÍDO TRADICIONAL 500G\""_s, false},
+        {"refused by the device", {}, {u"[Recusas]"_s, u"EnviarDadosVenda=06001"_s}, false,
+         u"1999 - Rejeição: erro de validação do conteúdo"_s, false},
+        // The session number holds "8000": only the return code counts.
+        {"device busy", {}, {u"[Recusas]"_s, u"ConsultarSAT=08098"_s}, false, u"480003|08098|SAT em processamento"_s, true},
+        {"no items", {}, {}, true,
+         u"Não Existe Produto Cadastrado Para Venda!\rVá na tela cadastro de produtos\r e marque a opção Permitir Venda"_s,
+         false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ambiente.configurar(identidadeEmulador + caso.emulador);
+        LojaSAT loja;
+        for (const QString &sql : caso.preparo)
+            loja.loja.db.exec(sql);
+        if (caso.sessao480003)
+            loja.dm.NexoSAT().OnGetNumeroSessao = [](int &numero) { numero = 480003; };
+        const int venda = caso.semItens ? loja.loja.venda({}) : loja.vendaPaga();
+        TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+        form.show();
+        QTest::keyClick(&form, Qt::Key_F6);
+
+        EXPECT_FALSE(form.vFinalizou);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.btnFinalizarTransmitir()->isEnabled());
+        ASSERT_EQ(loja.mensagens.mensagens.size(), 1);
+        EXPECT_TRUE(loja.mensagens.mensagens[0].startsWith(caso.mensagem)) << loja.mensagens.mensagens[0].toStdString();
+        EXPECT_EQ(loja.registro(venda), caso.semItens ? QStringList() : QStringList{u"O|0|"_s});
+        EXPECT_FALSE(loja.impresso().contains("EXTRATO"));
+        EXPECT_EQ(loja.loja.valor(u"SELECT COALESCE(FLAG_NFCE, '') FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}),
+                  QString());
+    }
+}
+
+TEST_F(FormGerarCFe, APrinterFailureKeepsTheAcceptedCFeAndTheNextF6OnlyPrintsIt)
+{
+    LojaSAT loja;
+    // A text printer sends nothing when it is activated: the port fails at the receipt.
+    loja.impressora(u"TEXTO"_s, u"file:/dev/full"_s);
+    const int venda = loja.vendaPaga();
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+
+    EXPECT_FALSE(form.vFinalizou);
+    ASSERT_EQ(loja.mensagens.mensagens.size(), 1);
+    EXPECT_TRUE(loja.mensagens.mensagens[0].startsWith(u"Erro ao enviar para a impressora"_s))
+        << loja.mensagens.mensagens[0].toStdString();
+    const QStringList aceito = loja.registro(venda);
+    ASSERT_EQ(aceito.size(), 1);
+    EXPECT_TRUE(aceito[0].startsWith(u"T|44|"_s));
+    EXPECT_EQ(loja.cfeSalvos(), 1);
+
+    // The printer fixed, F6 again: the stored CF-e is printed, none is issued.
+    loja.impressora(u"EPSON"_s, u"file:"_s + loja.bobina);
+    QTest::keyClick(&form, Qt::Key_F6);
+    EXPECT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(loja.registro(venda), aceito);
+    EXPECT_EQ(loja.cfeSalvos(), 1);
+    confereImpresso(loja, venda);
+}
+
+// The same road through the fiscal integrator: requests and answers as files in two folders,
+// answered by the simulator on the SAT emulator with the shop's own identity.
+class FormGerarMFe : public FormGerarCFe {
+protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(11, 0, 0), QTimeZone(-3 * 3600)));
+        ambiente.configurar(identidadeLoja, u"-"_s);
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        if (simulador.state() != QProcess::NotRunning) {
+            simulador.kill();
+            simulador.waitForFinished();
+        }
+    }
+    QProcess simulador;
+};
+
+TEST_F(FormGerarMFe, F6IssuesTheCFeThroughTheIntegrator)
+{
+    LojaSAT loja(u"M"_s);
+    simulador.start(QStringLiteral(KIVO_INTEGRADOR_SIMULADOR),
+                    {u"--entrada"_s, loja.pasta.filePath(u"in"_s), u"--saida"_s, loja.pasta.filePath(u"out"_s),
+                     u"--config"_s, ambiente.ini(), u"--cenario"_s, u"normal"_s});
+    ASSERT_TRUE(simulador.waitForReadyRead(5000));
+    const int venda = loja.vendaPaga();
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+
+    ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+    const QStringList registro = loja.registro(venda);
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].startsWith(u"T|44|"_s)) << registro[0].toStdString();
+    EXPECT_EQ(armazenado(loja, venda).Emit.CNPJ, u"47851236000103"_s);  // the shop's own identity
+    confereImpresso(loja, venda);
+}
+
+}  // namespace

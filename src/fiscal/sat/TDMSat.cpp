@@ -1,6 +1,7 @@
 #include "fiscal/sat/TDMSat.h"
 
 #include "app/LinhaBanco.h"
+#include "app/TDados.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "platform/Clock.h"
 #include "sat/ENexoSATErro.h"
@@ -139,6 +140,23 @@ void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
     // Kept for the component's requests only.
     m_codigoAtivacao = LinhaBanco::texto(p, "CODIGO_ATIVACAO").toUtf8();
     m_signAC = LinhaBanco::texto(p, "CODIGO_VINCULACAO").toUtf8();
+}
+
+bool TDMSat::TestaSAT(const LinhasConfiguracaoSAT &linhas)
+{
+    ConfiguraSAT(linhas);
+    m_sat.Inicializar();
+    const bool iniciado = m_sat.Inicializado();
+    m_sat.DesInicializar();
+    return iniciado;
+}
+
+bool TDMSat::TestaTerminal(TDados &dados, int idCaixa, const QVariantMap &terminal)
+{
+    LinhasConfiguracaoSAT linhas = LinhasConfiguracaoSAT::ler(dados, idCaixa);
+    linhas.terminal.insert(terminal);
+    TDMSat sat(dados.pastaPrograma());
+    return sat.TestaSAT(linhas);
 }
 
 }  // namespace kivo

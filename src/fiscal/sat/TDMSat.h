@@ -7,6 +7,7 @@
 
 namespace kivo {
 
+class TDados;
 class TNexoIntegrador;
 
 // The SAT component of the fiscal issuing side and its settings: before every CF-e the component
@@ -27,6 +28,12 @@ public:
 
     // Raises "Módulo DF-e ainda não foi configurado, impossível continuar!" without a parameter row.
     void ConfiguraSAT(const LinhasConfiguracaoSAT &linhas);
+    // "TESTAR SAT": configures the component, starts it and tells whether it started (stopped
+    // again after). Throws ENexoSATErro saying why it could not start.
+    bool TestaSAT(const LinhasConfiguracaoSAT &linhas);
+    // The same from this terminal's rows, the terminal values given (those on the settings
+    // screen, saved or not) in place of the row's.
+    static bool TestaTerminal(TDados &dados, int idCaixa, const QVariantMap &terminal);
 
     QString PastaCFe() const;
     QString PastaLog() const;

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -151,7 +153,13 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
              t("TIPO_SAT_DLL", Tipo::Lista,
                {u"satNenhum"_s, u"satDinamico_cdecl"_s, u"satDinamico_stdcall"_s, u"mfe_Integrador_XML"_s}));
     adiciona(sat, u"Caminho da DLL SAT"_s, t("CAMINHO_SAT_DLL"));
+    btnProcurarDLL = new QPushButton(u"..."_s, sat);
+    btnProcurarDLL->setObjectName(u"btnProcurarDLL"_s);
+    static_cast<QFormLayout *>(sat->layout())->addRow(QString(), btnProcurarDLL);
     adiciona(sat, u"Emulador"_s, t("MODELO_SAT_DLL", Tipo::Marca));
+    btnTestarSat = new QPushButton(u"TESTAR SAT"_s, sat);
+    btnTestarSat->setObjectName(u"btnTestarSat"_s);
+    static_cast<QFormLayout *>(sat->layout())->addRow(QString(), btnTestarSat);
 
     QWidget *tef = aba(u"TEF / POS"_s);
     adiciona(tef, u"Gerenciador TEF"_s,
@@ -205,6 +213,8 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
     connect(btnCancelar, &QPushButton::clicked, this, &TFormTerminais::btnCancelarClick);
     connect(btnExcluir, &QPushButton::clicked, this, &TFormTerminais::btnExcluirClick);
     connect(btnLogTef, &QPushButton::clicked, this, &TFormTerminais::btnLogTefClick);
+    connect(btnProcurarDLL, &QPushButton::clicked, this, &TFormTerminais::btnProcurarDLLClick);
+    connect(btnTestarSat, &QPushButton::clicked, this, &TFormTerminais::btnTestarSatClick);
     KeyPreview::install(this, [this](QWidget *alvo, QKeyEvent *tecla) {
         const bool naOpcao = alvo == campo(u"FLAG"_s);
         if (tecla->key() == Qt::Key_F10 || (naOpcao && tecla->key() == Qt::Key_F5)) {
@@ -337,6 +347,15 @@ int TFormTerminais::exibe()
     return exec();
 }
 
+QVariantMap TFormTerminais::terminalNaTela() const
+{
+    QVariantMap terminal;
+    for (const Campo &c : m_campos)
+        if (!c.pix)
+            terminal.insert(c.coluna, valor(c));
+    return terminal;
+}
+
 bool TFormTerminais::btnGravarClick()
 {
     DialogService &d = DialogService::instance();
@@ -346,9 +365,11 @@ bool TFormTerminais::btnGravarClick()
     }
     if (!m_dados)
         return false;
-    QVariantMap terminal, pix;
+    const QVariantMap terminal = terminalNaTela();
+    QVariantMap pix;
     for (const Campo &c : std::as_const(m_campos))
-        (c.pix ? pix : terminal).insert(c.coluna, valor(c));
+        if (c.pix)
+            pix.insert(c.coluna, valor(c));
     ConfiguracaoTerminal::Layout l;
     l.painelEsquerdo = edtPainelEsquerdo->value();
     l.painelDireito = edtPainelDireito->value();
@@ -405,6 +426,34 @@ void TFormTerminais::btnLogTefClick()
     l->addWidget(texto);
     visor.resize(760, 520);
     visor.exec();
+}
+
+void TFormTerminais::btnProcurarDLLClick()
+{
+    QFileDialog dialogo(this, u"Selecione DLL"_s, m_dados ? m_dados->pastaPrograma() : QString(),
+                        u"Biblioteca SAT (*.so *.so.*);;Todos os arquivos (*)"_s);
+    dialogo.setObjectName(u"dlgProcurarDLL"_s);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return;
+    static_cast<QLineEdit *>(campo(u"CAMINHO_SAT_DLL"_s))->setText(QFileInfo(dialogo.selectedFiles().first()).absoluteFilePath());
+}
+
+void TFormTerminais::btnTestarSatClick()
+{
+    DialogService &d = DialogService::instance();
+    bool iniciado = false;
+    QString motivo;
+    try {
+        iniciado = m_testaSat && m_testaSat(terminalNaTela());
+    } catch (const std::exception &e) {
+        motivo = texto(e);
+    }
+    if (iniciado)
+        d.showMessage(u"SAT/MFE Inicializado"_s);
+    else
+        d.showMessage(motivo.isEmpty() ? u"SAT/MFE não Inicializado"_s : u"SAT/MFE não Inicializado\r\n"_s + motivo);
 }
 
 }  // namespace kivo

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +25,8 @@ class TDados;
 // TEF / POS), the PIX account (PIX) and the sale screen's layout (LAYOUT), edited through
 // ConfiguracaoTerminal. "GRAVAR | F10" writes everything and says so only once it is written;
 // "CANCELAR | ESC" closes without writing; "EXCLUIR | F3" (key F4) deletes the terminal row.
-// The TEF log opens in the program's own read-only viewer.
+// The TEF log opens in the program's own read-only viewer. "TESTAR SAT" starts the SAT from
+// the settings on screen, through the test the program's assembly hands in.
 class TFormTerminais : public QDialog {
     Q_OBJECT
 public:
@@ -33,10 +37,19 @@ public:
     // Reads the rows and [PDV] into the fields; a non-numeric [PDV] value throws ConversionError.
     void FormShow();
     int exibe();  // FormShow, then modally
+
+    // Configures the SAT component from the terminal values given (the rest from the database)
+    // and starts it: true when it started. Throws saying why it could not.
+    using TestaSat = std::function<bool(const QVariantMap &terminal)>;
+    void setTestaSat(TestaSat testa) { m_testaSat = std::move(testa); }
     bool btnGravarClick();
     void btnCancelarClick();
     void btnExcluirClick();
     void btnLogTefClick();
+    // The SAT library: a file chosen in a dialog, kept as its absolute path (the only kind the
+    // SAT driver loads).
+    void btnProcurarDLLClick();
+    void btnTestarSatClick();
 
     // The field editing a column (terminal or PIX), by column name.
     QWidget *campo(const QString &coluna) const;
@@ -49,6 +62,8 @@ public:
     QPushButton *btnCancelar;
     QPushButton *btnExcluir;
     QPushButton *btnLogTef;
+    QPushButton *btnProcurarDLL;
+    QPushButton *btnTestarSat;
 
     // The ports offered: the printer queues as "RAW:" + name, then the Linux devices.
     static QStringList portas();
@@ -66,8 +81,10 @@ private:
     void adiciona(QWidget *aba, const QString &rotulo, Campo campo);
     void mostra(const Campo &campo, const QVariant &valor);
     QVariant valor(const Campo &campo) const;
+    QVariantMap terminalNaTela() const;
 
     TDados *m_dados;
+    TestaSat m_testaSat;
     QList<Campo> m_campos;
 };
 

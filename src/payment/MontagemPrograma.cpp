@@ -7,6 +7,7 @@
 #include "fiscal/config/TdmNFe.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
@@ -93,6 +94,9 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
             return pesquisa.FTipoFechar == 1 ? pesquisa.codigo() : 0;
         });
         contas.exec();
+    };
+    opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
+        return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
     };
     auto principal = std::make_unique<TFormPrincipal>(dados, configuracoes, sessao, *estoque, opcoes);
     // The supervisor's approval checks passwords against the screen's user control.

@@ -1,6 +1,7 @@
 #include "fiscal/sat/TDMSat.h"
 
 #include "app/LinhaBanco.h"
+#include "app/TDados.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "fiscal/config/TdmNFe.h"
 #include "platform/Clock.h"
@@ -208,6 +209,23 @@ void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
     extrato->setNexoSAT(&m_sat);
     if (extrato == m_extratoESCPOS.get())
         m_posPrinter->Ativar();
+}
+
+bool TDMSat::TestaSAT(const LinhasConfiguracaoSAT &linhas)
+{
+    ConfiguraSAT(linhas);
+    m_sat.Inicializar();
+    const bool iniciado = m_sat.Inicializado();
+    m_sat.DesInicializar();
+    return iniciado;
+}
+
+bool TDMSat::TestaTerminal(TDados &dados, int idCaixa, const QVariantMap &terminal)
+{
+    LinhasConfiguracaoSAT linhas = LinhasConfiguracaoSAT::ler(dados, idCaixa);
+    linhas.terminal.insert(terminal);
+    TDMSat sat(dados.pastaPrograma());
+    return sat.TestaSAT(linhas);
 }
 
 }  // namespace kivo

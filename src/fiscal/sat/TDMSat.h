@@ -9,6 +9,7 @@
 
 namespace kivo {
 
+class TDados;
 class TNexoIntegrador;
 class TNexoPosPrinter;
 class TNexoSATExtratoClass;
@@ -42,6 +43,12 @@ public:
     TNexoPosPrinter &PosPrinter() { return *m_posPrinter; }
     TNexoSATExtratoESCPOS &ExtratoESCPOS() { return *m_extratoESCPOS; }
     TNexoSATExtratoFortes &ExtratoFortes() { return *m_extratoFortes; }
+    // "TESTAR SAT": configures the component, starts it and tells whether it started (stopped
+    // again after). Throws ENexoSATErro saying why it could not start.
+    bool TestaSAT(const LinhasConfiguracaoSAT &linhas);
+    // The same from this terminal's rows, the terminal values given (those on the settings
+    // screen, saved or not) in place of the row's.
+    static bool TestaTerminal(TDados &dados, int idCaixa, const QVariantMap &terminal);
 
     QString PastaCFe() const;
     QString PastaLog() const;

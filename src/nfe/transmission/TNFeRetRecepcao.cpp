@@ -188,13 +188,17 @@ bool TNFeRetRecepcao::mesclarProtocolos()
     return todas;
 }
 
-QString TNFeRetRecepcao::TextoDoRetorno()
+QString TNFeRetRecepcao::TextoDoRecibo() const
 {
     return u"Versão Layout: %1 \r\n"_s.arg(versao) + u"Ambiente: %1 \r\n"_s.arg(TipoAmbienteParaTexto(TpAmb))
            + u"Versão Aplicativo: %1 \r\n"_s.arg(verAplic) + u"Recibo: %1 \r\n"_s.arg(Recibo)
            + u"Status Código: %1 \r\n"_s.arg(cStat) + u"Status Descrição: %1 \r\n"_s.arg(xMotivo)
-           + u"UF: %1 \r\n"_s.arg(CodigoUFParaSigla(cUF)) + u"cMsg: %1 \r\n"_s.arg(cMsg)
-           + u"xMsg: %1 \r\n"_s.arg(xMsg);
+           + u"UF: %1 \r\n"_s.arg(CodigoUFParaSigla(cUF));
+}
+
+QString TNFeRetRecepcao::TextoDoRetorno()
+{
+    return TextoDoRecibo() + u"cMsg: %1 \r\n"_s.arg(cMsg) + u"xMsg: %1 \r\n"_s.arg(xMsg);
 }
 
 void TNFeRetRecepcao::PrepararIntegrador()

@@ -46,6 +46,8 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString TextoDoRetorno() override;
+    // The lines both the batch's and the lone receipt query's log texts begin with.
+    QString TextoDoRecibo() const;
     QString PrefixoBase() override { return Recibo.trimmed(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/ftp/FtpClient.h"
 
 #include "platform/ftp/FtpError.h"
+#include "platform/http/CurlGlobal.h"
 
 #include <curl/curl.h>
 
@@ -9,19 +10,12 @@
 #include <QUrl>
 
 #include <memory>
-#include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
 namespace {
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
@@ -72,9 +66,9 @@ FtpError::Kind kindOf(CURLcode code)
 
 }  // namespace
 
-FtpClient::FtpClient() { globalInit(); }
+FtpClient::FtpClient() { CurlGlobal::init(); }
 
-FtpClient::FtpClient(const Settings &settings) : m_settings(settings) { globalInit(); }
+FtpClient::FtpClient(const Settings &settings) : m_settings(settings) { CurlGlobal::init(); }
 
 bool FtpClient::isLoopback(const QString &host)
 {

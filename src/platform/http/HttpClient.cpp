@@ -1,5 +1,6 @@
 #include "platform/http/HttpClient.h"
 
+#include "platform/http/CurlGlobal.h"
 #include "platform/http/HttpError.h"
 
 #include <curl/curl.h>
@@ -7,18 +8,11 @@
 #include <QUrl>
 
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 namespace kivo {
 
 namespace {
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Received {
     QByteArray body;
@@ -110,7 +104,7 @@ const HttpResponse &HttpResponse::requireSuccess(const QString &url) const
     return *this;
 }
 
-HttpClient::HttpClient() { globalInit(); }
+HttpClient::HttpClient() { CurlGlobal::init(); }
 
 HttpResponse HttpClient::get(const QString &url, const HttpHeaders &headers) const
 {

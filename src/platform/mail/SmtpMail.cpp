@@ -1,6 +1,7 @@
 #include "platform/mail/SmtpMail.h"
 
 #include "platform/Clock.h"
+#include "platform/http/CurlGlobal.h"
 #include "platform/mail/MailError.h"
 
 #include <curl/curl.h>
@@ -11,7 +12,6 @@
 #include <QUuid>
 
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -19,12 +19,6 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 namespace {
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isAscii(const QString &text)
 {
@@ -212,7 +206,7 @@ QByteArray SmtpMail::message() const
 
 void SmtpMail::send() const
 {
-    globalInit();
+    CurlGlobal::init();
     const QStringList to = recipients();
     if (to.isEmpty())
         throw MailError(u"Nenhum destinatário informado"_s);

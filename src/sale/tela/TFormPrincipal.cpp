@@ -32,6 +32,9 @@
 #include "sale/importacao/TFormMenuImportar.h"
 #include "sale/reimpressao/TFormReimprimirNFCe.h"
 #include "sale/reimpressao/TFormReimprimirVenda.h"
+#include "settings/atualizacao/ConfiguracaoAtualizacao.h"
+#include "settings/atualizacao/TFormAtualizacao.h"
+#include "settings/atualizacao/TXPAdAutoUpdate.h"
 #include "settings/bd/TFormConfiguracaoBaseDados.h"
 #include "sale/tela/OperacoesVenda.h"
 #include "sale/tela/TFormAlterarPreco.h"
@@ -52,6 +55,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -205,7 +209,7 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
                                const Opcoes &opcoes, QWidget *parent)
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
       m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_contasReceber(opcoes.contasReceber),
-      m_impressao(opcoes.impressao)
+      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -287,6 +291,8 @@ void TFormPrincipal::criaTela()
     SpeedButtonAtualizar->hide();
     connect(SpeedButtonAtualizar, &QToolButton::clicked, this, &TFormPrincipal::SpeedButtonAtualizarClick);
     topoLayout->addWidget(SpeedButtonAtualizar);
+    XPAd = new TXPAdAutoUpdate(this);
+    XPAd->setObjectName(QStringLiteral("XPAd"));
     raiz->addWidget(topo);
 
     lblDescricao = new QLabel(kCaixaLivre, central);
@@ -594,8 +600,8 @@ static QAction *menuItem(QMenu *menu, const QString &nome)
 void TFormPrincipal::FormCreate(const Opcoes &opcoes)
 {
     // Left behind by the switch to a new version.
-    for (const char *sobra : {"KivoPDV_old", "KivoPDV.zip"})
-        QFile::remove(QDir(m_dados.pastaPrograma()).filePath(QString::fromLatin1(sobra)));
+    for (const QString &sobra : {NomeSistema() + QStringLiteral("_old"), QStringLiteral("KivoPDV.zip")})
+        QFile::remove(QDir(m_dados.pastaPrograma()).filePath(sobra));
     if (QScreen *tela = QGuiApplication::primaryScreen()) {
         // The screen less what the desktop keeps for its panels.
         setGeometry(tela->availableGeometry());
@@ -695,6 +701,7 @@ void TFormPrincipal::FormShow()
         p->setMinimumWidth(qMax(0, largura));
     AberturaPDV();
     mostraEntrada();
+    VerificaAtualizacao();
     if (edt_codigo_barras->isEnabled())
         edt_codigo_barras->setFocus();
     else
@@ -1166,17 +1173,71 @@ void TFormPrincipal::mmi_SuprimentoCaixaClick()
     });
 }
 
+QString TFormPrincipal::NomeSistema()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void TFormPrincipal::VerificaAtualizacao()
+{
+    bool oferece = false;
+    try {
+        iVersao = VersaoSistema::instalada(m_dados.configIni());
+        m_versaoWeb = VersaoSistema::doBanco(m_dados.Conexao);
+        oferece = m_versaoWeb.publicada && m_versaoWeb.versaoServidor > iVersao
+                  && ConfiguracaoAtualizacao::deIni(IniFile(m_dados.configIni()), m_dados.pastaPrograma()).configurada();
+    } catch (const std::exception &e) {
+        // No offer is better than a message at every start.
+        qWarning("update check: %s", e.what());
+    }
+    SpeedButtonAtualizar->setVisible(oferece);
+}
+
 void TFormPrincipal::SpeedButtonAtualizarClick()
 {
-    naoDisponivel(QStringLiteral("ATUALIZAÇÃO AUTOMÁTICA"));
+    executa([this] {
+        const VersaoSistema web = m_versaoWeb;
+        int atualizar = 0;
+        {
+            TFormAtualizacao dialogo(this);
+            dialogo.sVersao = QString::number(iVersao);
+            dialogo.sWebAno = web.ano;
+            dialogo.sWebVersao = QString::number(web.versaoServidor);
+            dialogo.sMensagem = web.mensagem;
+            dialogo.exec();
+            atualizar = dialogo.iAtualizar;
+        }
+        if (atualizar != 1)
+            return;
+        aviso(QStringLiteral("ATUALIZAÇÃO EM ANDAMENTO!\r\nO SISTEMA PODE SER USADO NORMALMENTE ENQUANTO ISSO."));
+        const ConfiguracaoAtualizacao conf = ConfiguracaoAtualizacao::deIni(IniFile(m_dados.configIni()), m_dados.pastaPrograma());
+        XPAd->Config.FTP.User = conf.usuario;
+        XPAd->Config.FTP.Password = conf.senha;
+        XPAd->Config.FTP.Server = conf.servidor;
+        XPAd->Config.FTP.Dir = QStringLiteral("update/");
+        XPAd->Config.FTP.ZipFileName = QStringLiteral("KivoPDV.zip");
+        XPAd->Config.FTP.Port = conf.porta;
+        XPAd->Config.FTP.BinaryMode = true;
+        XPAd->Config.CaFile = conf.arquivoCA;
+        XPAd->sNomeSistema = NomeSistema();
+        XPAd->setPastaPrograma(m_dados.pastaPrograma());
+        XPAd->Backup = false;
+        XPAd->MethodDownload = TMethodDownload::mdFTP;
+        XPAd->MethodVersion = TMethodVersion::mvManually;
+        XPAd->LocalVersion = iVersao;
+        XPAd->RemoteVersion = web.versaoServidor;
+        // The version recorded after the update is the one this click installs.
+        XPAd->disconnect(this);
+        connect(XPAd, &TXPAdAutoUpdate::OnAfterUpdate, this, [this, web] { XPAdAfterUpdate(web.versaoServidor); });
+        XPAd->Upgrade();
+    });
 }
 
 void TFormPrincipal::XPAdAfterUpdate(int versaoServidor)
 {
     SpeedButtonAtualizar->hide();
-    IniFile ini(m_dados.configIni());
-    ini.writeInteger(QStringLiteral("KIVO PDV"), QStringLiteral("VERSAO"), versaoServidor);
-    ini.save();
+    VersaoSistema::gravaInstalada(m_dados.configIni(), versaoServidor);
+    iVersao = versaoServidor;
 }
 
 void TFormPrincipal::identificacaoPaf()
@@ -1278,6 +1339,7 @@ void TFormPrincipal::ActionConfiguracaoExecute()
 {
     executa([this] {
         TFormTerminais form(this, &m_dados);
+        form.setTestaSat(m_testaSat);
         form.exibe();
     });
 }

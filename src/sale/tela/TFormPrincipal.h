@@ -1,11 +1,13 @@
 #pragma once
 
+#include "sale/atualizacao/VersaoSistema.h"
 #include "sale/venda/TelaVenda.h"
 #include "sale/venda/VendaAPagar.h"
 
 #include <QDate>
 #include <QMainWindow>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@ class TDMEstoque;
 class TDMImpressao;
 class TDados;
 class TUserControl;
+class TXPAdAutoUpdate;
 class UCHost;
 class VendaPDV;
 struct SessaoCaixa;
@@ -53,6 +56,9 @@ public:
         TDMImpressao *impressao = nullptr;  // the receipt printer's module (drawer, vouchers)
         // The receivables browser (Alt+F7), from the receivables library; empty: not available.
         std::function<void(QWidget *)> contasReceber;
+        // "TESTAR SAT" of the terminal settings: the SAT lives in the fiscal library above this
+        // one (see TFormTerminais::setTestaSat); empty: the SAT is reported not started.
+        std::function<bool(const QVariantMap &terminal)> testaSat;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -117,6 +123,11 @@ public:
     void ActionConfiguracaoExecute();
     // The new version is in place: the button goes and Config.ini [KIVO PDV] VERSAO is the server's.
     void XPAdAfterUpdate(int versaoServidor);
+    // Reads the installed version, the published one and the update settings ([ATUALIZACAO]):
+    // the update button shows when a server is set and the published version is newer.
+    void VerificaAtualizacao();
+    // The executable the update replaces: the running program's file name.
+    static QString NomeSistema();
 
     // ---- TelaVenda
     void focaCodigo() override;
@@ -154,6 +165,8 @@ public:
     QPushButton *btnCancelar;
     QPushButton *btnFinalizar;
     QToolButton *SpeedButtonAtualizar;
+    TXPAdAutoUpdate *XPAd;  // the automatic update the button starts
+    int iVersao = 0;        // the installed version
     QLabel *painelEmpresa;
     QLabel *painelComputador;
     QLabel *painelIp;
@@ -222,6 +235,8 @@ private:
     std::function<bool(QWidget *)> m_supervisor;
     std::function<void(QWidget *)> m_contasReceber;
     TDMImpressao *m_impressao = nullptr;
+    std::function<bool(const QVariantMap &)> m_testaSat;
+    VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;
     bool m_mostrado = false;

@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo::teste {
@@ -42,6 +46,9 @@ ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional) : m_pasta(new QTemp
     if (clienteOpcional)
         args << u"--cliente-opcional"_s;
     m_processo = new QProcess;
+    // The server ends with the test process however that ends (a crash, a time-out of the test
+    // run), not only through the destructor below.
+    m_processo->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     // Its messages go to a file: a pipe nobody reads could fill and stop the server.
     m_processo->setStandardErrorFile(Arquivo(u"servidor.log"_s));
     m_processo->start(python, args);

@@ -2,13 +2,13 @@
 
 #include "platform/http/HttpError.h"
 #include "platform/http/LoopbackHttpServer.h"
+#include "platform/http/LoopbackHttpsServer.h"
 #include "platform/money/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -17,6 +17,7 @@ using kivo::HttpClient;
 using kivo::HttpError;
 using kivo::HttpHeaders;
 using kivo::test::LoopbackHttpServer;
+using kivo::test::LoopbackHttpsServer;
 
 namespace {
 
@@ -146,51 +147,20 @@ TEST(HttpClientTest, OnlyHttpAddressesAndCleanHeadersAreSent)
 // certificate is trusted.
 TEST(HttpClientTest, HttpsVerifiesTheServersCertificate)
 {
-    const QString openssl = QStandardPaths::findExecutable("openssl");
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (openssl.isEmpty() || python.isEmpty())
-        GTEST_SKIP() << "openssl and python3 are needed for the HTTPS server of this test";
     QTemporaryDir dir;
-    const QString cert = dir.filePath("cert.pem");
-    const QString key = dir.filePath("key.pem");
-    ASSERT_EQ(QProcess::execute(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                          "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj",
-                                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}),
-              0);
-    const char *script = R"(
-import http.server, ssl, sys
-class H(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        b = b'{"ok":true}'
-        self.send_response(200)
-        self.send_header('Content-Length', str(len(b)))
-        self.end_headers()
-        self.wfile.write(b)
-    def log_message(self, *a):
-        pass
-s = http.server.HTTPServer(('127.0.0.1', 0), H)
-c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-c.load_cert_chain(sys.argv[1], sys.argv[2])
-s.socket = c.wrap_socket(s.socket, server_side=True)
-print(s.server_address[1], flush=True)
-s.serve_forever()
-)";
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(python, {"-c", script, cert, key});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(server.waitForReadyRead(10000));
-    const int port = server.readLine().trimmed().toInt();
-    ASSERT_GT(port, 0);
-    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    QFile ok(dir.filePath("ok.json"));
+    ASSERT_TRUE(ok.open(QIODevice::WriteOnly));
+    ok.write(R"({"ok":true})");
+    ok.close();
+    LoopbackHttpsServer server(dir.path());
+    if (!server.available())
+        GTEST_SKIP() << "openssl and python3 are needed for the HTTPS server of this test";
+    const QString url = server.url("ok.json");
 
     HttpClient client;
     EXPECT_EQ(failureKind([&] { client.get(url); }), HttpError::Kind::Tls);
-    client.setCaFile(cert);
+    client.setCaFile(server.certificado());
     EXPECT_EQ(client.get(url).body, R"({"ok":true})");
-
-    server.kill();
-    server.waitForFinished(5000);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/ftp/FtpClient.h"
 #include "platform/ftp/FtpError.h"
+#include "platform/http/LoopbackHttpsServer.h"
 #include "platform/ini/IniFile.h"
 #include "settings/atualizacao/LoopbackFtpServer.h"
 #include "settings/atualizacao/PacoteTeste.h"
@@ -366,47 +367,20 @@ TEST_F(AtualizacaoFtpTest, TheSearchFindsANewerVersionWithItsSize)
 // The same package over HTTPS, from a server whose certificate the test made and trusts.
 TEST_F(AtualizacaoFtpTest, ASignedPackageOverHttpsIsInstalled)
 {
-    const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
-    const QString cert = pasta.filePath(u"cert.pem"_s);
-    const QString key = pasta.filePath(u"key.pem"_s);
-    ASSERT_EQ(QProcess::execute(openssl, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                                          u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s, key, u"-out"_s,
-                                          cert, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
-                                          u"subjectAltName=IP:127.0.0.1"_s}),
-              0);
-    const char *script = R"(
-import functools, http.server, ssl, sys
-class H(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *a):
-        pass
-s = http.server.HTTPServer(('127.0.0.1', 0), functools.partial(H, directory=sys.argv[3]))
-c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-c.load_cert_chain(sys.argv[1], sys.argv[2])
-s.socket = c.wrap_socket(s.socket, server_side=True)
-print(s.server_address[1], flush=True)
-s.serve_forever()
-)";
-    QProcess https;
-    https.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    https.start(LoopbackFtpServer::interpretador(), {u"-c"_s, QString::fromLatin1(script), cert, key, servidor()});
-    ASSERT_TRUE(https.waitForStarted(5000));
-    ASSERT_TRUE(https.waitForReadyRead(10000));
-    const int porta = https.readLine().trimmed().toInt();
-    ASSERT_GT(porta, 0);
+    test::LoopbackHttpsServer https(servidor());
+    ASSERT_TRUE(https.available()) << "openssl and python3 are needed for the HTTPS server";
     ASSERT_TRUE(pacotes.monta(servidor() + u"/update.zip"_s, versao2()));
     atualizacao.MethodDownload = TMethodDownload::mdHTTP;
     atualizacao.Config.HTTP.Server = u"127.0.0.1"_s;
     atualizacao.Config.HTTP.setSSL(true);
-    atualizacao.Config.HTTP.Port = porta;
-    atualizacao.Config.CaFile = cert;
+    atualizacao.Config.HTTP.Port = https.porta();
+    atualizacao.Config.CaFile = https.certificado();
     dialogos.answerOk();
 
     EXPECT_EQ(atualiza(), QString());
 
     EXPECT_EQ(dialogos.texts(), QStringList{u"Sistema atualizado com sucesso!"_s});
     EXPECT_EQ(roda(programa() + u"/KivoPDV"_s), u"versao-2"_s);
-    https.kill();
-    https.waitForFinished(5000);
 }
 
 TEST(TFormAtualizacaoTest, ShowsBothVersionsAndTheNotesAndOnlyTheButtonsAnswer)

@@ -15,6 +15,7 @@
 #include "receivables/telas/TFormContasReceber.h"
 #include "sale/tela/TFormPesquisaCliente.h"
 #include "sale/impressao/TDMImpressao.h"
+#include "sale/estoquefiscal/TFormEstoqueFiscal.h"
 #include "sale/venda/TDMEstoque.h"
 
 namespace kivo {
@@ -41,11 +42,13 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     EmissaoNFCe emissao(dados.Conexao, dados.chaves(), m_nfe->NexoNFe(), DialogService::instance(), m_inicio.sessao().Lote);
     emissao.configurar = [this](const QString &tipoImpressora) {
         m_nfe->ConfiguraNFe(QStringLiteral("NFCe"));
-        // Without the A4 report linked into the program the receipt goes to the roll printer.
-        if (tipoImpressora == u"1" && m_nfe->DANFCeA4())
-            m_nfe->ImpressoraA4NFCe(QStringLiteral("NFCe"));
-        else
-            m_nfe->ImpressoraBobina(QStringLiteral("NFCe"));
+        m_nfe->ImpressoraNFCe(tipoImpressora);
+    };
+    emissao.abrirGaveta = [this] { m_nfe->AbrirGaveta(); };
+    emissao.mostrarEstoqueFiscal = [&dados, pai](int v) {
+        dados.vMudouEstoque = false;  // this sale's substitution only
+        TFormEstoqueFiscal::mostraSeNecessario(dados, v, pai);
+        return dados.vMudouEstoque;
     };
     if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
         emissao.transmissao().setEstoque(estoque);

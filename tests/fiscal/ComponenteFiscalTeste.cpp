@@ -36,6 +36,7 @@ std::unique_ptr<TNexoNFe> ComponenteFiscal(const ServidorSefazTeste &servidor, c
     tabela += u"NfeAutorizacao_4.00="_s + url(u"ws/NFeAutorizacao4.asmx"_s) + u'\n';
     tabela += u"NFeRetAutorizacao_4.00="_s + url(u"ws/NFeRetAutorizacao4.asmx"_s) + u'\n';
     tabela += u"NfeConsultaProtocolo_4.00="_s + url(u"ws/NFeConsultaProtocolo4.asmx"_s) + u'\n';
+    tabela += u"NfeInutilizacao_4.00="_s + url(u"ws/NFeInutilizacao4.asmx"_s) + u'\n';
     tabela += u"RecepcaoEvento_1.00="_s + url(u"ws/NFeRecepcaoEvento4.asmx"_s) + u'\n';
     tabela += u"URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
               "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica\n"_s;

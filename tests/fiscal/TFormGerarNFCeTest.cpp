@@ -8,6 +8,7 @@
 #include "SuiteComServidor.h"
 #include "app/GuiTestApp.h"
 
+#include "app/TDados.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "nfe/model/TNFe.h"
@@ -17,12 +18,16 @@
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
+#include "sale/estoquefiscal/TFormEstoqueFiscal.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -95,6 +100,47 @@ TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
                                .replace(u"<![CDATA["_s, QString()).replace(u"]]>"_s, QString());
     ASSERT_FALSE(qrCode.isEmpty());
     EXPECT_EQ(roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}), qrCode);
+}
+
+// Items short of fiscal stock: F6 opens the substitution form on the sale; once the cashier has
+// given the short item a substitute (F5), the note goes out carrying the substitute.
+TEST_F(FormGerarNFCe, ShortFiscalStockOpensTheSubstitutionFormAndTheNoteCarriesTheSubstitute)
+{
+    loja.db.exec(u"UPDATE EMPRESA SET EXIBE_ESTOQUE_FISCAL = 'S'"_s);
+    loja.db.exec(u"UPDATE PRODUTO SET QTD_FISCAL = 0 WHERE CODIGO = 1"_s);
+    loja.db.exec(u"UPDATE PRODUTO SET NCM = '09012100' WHERE CODIGO = 5"_s);  // of the coffee's kind
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});
+    // The program's data module on the same database: the substitution form writes through it.
+    TDados dados;
+    dados.setPastaPrograma(pasta.path());
+    dados.Conexao.open(loja.db.settings());
+    DialogosGravados avisos;
+    DialogService *anterior = DialogService::setInstance(&avisos);
+    EmissaoNFCe e(dados.Conexao, dados.chaves(), *nexo, mensagens, 3);
+    int formularios = 0;
+    e.mostrarEstoqueFiscal = [&](int v) {
+        dados.vMudouEstoque = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *form = qobject_cast<TFormEstoqueFiscal *>(QApplication::activeModalWidget())) {
+                ++formularios;
+                QTest::keyClick(form->grdItens, Qt::Key_F5);
+            }
+        });
+        TFormEstoqueFiscal::mostraSeNecessario(dados, v);
+        return dados.vMudouEstoque;
+    };
+    TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+    DialogService::setInstance(anterior);
+
+    EXPECT_EQ(formularios, 1);
+    EXPECT_EQ(avisos.mensagens, QStringList{u"Produtos alterados com sucesso!"_s});
+    EXPECT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(loja.linhas(u"SELECT SITUACAO FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}),
+              QStringList{u"T"_s});
+    const QString xml = loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
+    EXPECT_TRUE(xml.contains(u"<cProd>5</cProd>"_s)) << xml.toStdString();
 }
 
 TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace kivo;
 using namespace kivo::teste;
 using namespace Qt::StringLiterals;
@@ -251,6 +253,127 @@ TEST_F(TransmissaoNFCeTest, TimedOutSendingGivesUpItsNumberWhichIsCancelledOnceT
     EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG FROM NFCE_MASTER ORDER BY NUMERO"_s),
               (QStringList{u"100|C|N"_s, u"101|T|N"_s}));
     EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 1);
+}
+
+// A time-out where the note never reached the authority: once it answers again, the number given
+// up is voided and the record keeps the voiding's protocol and processed XML.
+TEST_F(TransmissaoNFCeTest, TimedOutNoteTheAuthorityNeverSawIsVoidedOnceItAnswers)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    nexo->Configuracoes().WebServices().setTimeOut(300);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 0.5, \"descartar\": true}]"_s);
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    nexo->Configuracoes().WebServices().setTimeOut(5000);
+    EXPECT_EQ(registro(venda), QStringList{u"101|O|0|0|1"_s});
+
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG, FK_VENDA IS NULL, PROTOCOLO IS NULL FROM NFCE_MASTER "
+                          "ORDER BY NUMERO"_s),
+              (QStringList{u"100|D|N|1|0"_s, u"101|T|N|0|0"_s}));
+    const QString xml = loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE NUMERO = 100"_s);
+    EXPECT_TRUE(xml.contains(u"<ProcInutNFe"_s) && xml.contains(u"<cStat>102</cStat>"_s)) << xml.toStdString();
+    QString pedido;
+    for (const QJsonValue &p : servidor->Pedidos())
+        if (p.toObject()[u"servico"_s].toString() == u"NFeInutilizacao4")
+            pedido = p.toObject()[u"corpo"_s].toString();
+    for (const QString &campo : {u"<mod>65</mod>"_s, u"<serie>1</serie>"_s, u"<nNFIni>100</nNFIni>"_s,
+                                 u"<nNFFin>100</nNFFin>"_s, u"<ano>26</ano>"_s})
+        EXPECT_TRUE(pedido.contains(campo)) << campo.toStdString() << "\n" << pedido.toStdString();
+    EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 0);
+    // Resolved numbers are not asked about again.
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(pedidos(u"NFeInutilizacao4"_s), 1);
+}
+
+// The authority's answers to the voiding of a given-up number it never saw.
+TEST_F(TransmissaoNFCeTest, VoidingAnswersDecideTheGivenUpRecord)
+{
+    struct Caso {
+        const char *roteiro;
+        const char *linha;
+        const char *mensagem;  // a part of the one message shown, "" for none
+    };
+    const Caso casos[] = {
+        {"[{\"cStat\": 102}]", "D|N|0", ""},
+        // Asked before, its answer lost: the number is void all the same (no new protocol).
+        {"[{\"cStat\": 563}]", "D|N|1", ""},
+        {"[{\"cStat\": 241, \"xMotivo\": \"Rejeicao: Um numero da faixa ja foi utilizado\"}]", "O|I|1",
+         "Retorno:241 - Rejeicao: Um numero"},
+        // No answer: reported and left as it is, to be asked again at the next issuing.
+        {"[{\"falha\": \"http500\"}]", "O|A|1", "Inutilização da NFC-e Nº "},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.roteiro);
+        const int venda = vendaEmDinheiro();
+        const int reg = prepara(venda);
+        nexo->NotasFiscais().Assinar();
+        // What a timed-out sending leaves behind: the number's signed note, without a sale.
+        loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X, FLAG = 'A', FK_VENDA = NULL WHERE CODIGO = :C"_s,
+                     {{u"K"_s, nexo->NotasFiscais()[0].NumID()},
+                      {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()},
+                      {u"C"_s, reg}});
+        nexo->NotasFiscais().Clear();
+        dialogos.mensagens.clear();
+        servidor->Roteiro(u"NFeInutilizacao4"_s, QString::fromUtf8(caso.roteiro));
+        transmissao.ResolverAbandonados(1, u"1"_s);
+        EXPECT_EQ(loja.valor(u"SELECT SITUACAO || '|' || FLAG || '|' || IIF(PROTOCOLO IS NULL, 1, 0) FROM "
+                             "NFCE_MASTER WHERE CODIGO = :C"_s,
+                             {{u"C"_s, reg}}),
+                  QString::fromUtf8(caso.linha));
+        const QString esperada = QString::fromUtf8(caso.mensagem);
+        EXPECT_EQ(dialogos.mensagens.size(), esperada.isEmpty() ? 0 : 1) << dialogos.mensagens.join(u'\n').toStdString();
+        if (!esperada.isEmpty())
+            EXPECT_TRUE(dialogos.mensagens.value(0).contains(esperada)) << dialogos.mensagens.join(u'\n').toStdString();
+        // Out of the way of the next case.
+        loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'N' WHERE CODIGO = :C"_s, {{u"C"_s, reg}});
+    }
+}
+
+// A terminal with a cash drawer: it opens before the receipt prints and each opening is counted on
+// the session's GAVETA row; a drawer that fails is reported, the authorised record stays, and an
+// offline note is then left unprinted.
+TEST_F(TransmissaoNFCeTest, TheDrawerOpensBeforeTheReceiptAndIsCounted)
+{
+    loja.db.exec(u"INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 7, 2)"_s);
+    QStringList passos;
+    bool falha = false;
+    const auto gaveta = [&] {
+        if (falha)
+            throw std::runtime_error("Porta da impressora fechada");
+        passos << u"gaveta"_s;
+    };
+    const auto impressao = [&](NotaFiscal &) { passos << u"recibo"_s; };
+    transmissao.setGaveta(gaveta);
+    transmissao.setImpressao(impressao);
+
+    const int venda = vendaEmDinheiro();
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, prepara(venda), false), TransmissaoNFCe::Resultado::Autorizada);
+    EXPECT_EQ(passos, (QStringList{u"gaveta"_s, u"recibo"_s}));
+    EXPECT_EQ(loja.valor(u"SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 7"_s), u"3"_s);
+
+    falha = true;
+    passos.clear();
+    const int outra = vendaEmDinheiro();
+    EXPECT_EQ(transmissao.TransmitirNFCe(outra, prepara(outra), false), TransmissaoNFCe::Resultado::Autorizada);
+    EXPECT_EQ(registro(outra), QStringList{u"101|T|0|0|0"_s});
+    EXPECT_EQ(passos, QStringList{u"recibo"_s});
+    EXPECT_EQ(dialogos.mensagens, QStringList{u"Porta da impressora fechada"_s});
+    EXPECT_EQ(loja.valor(u"SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 7"_s), u"3"_s);
+
+    passos.clear();
+    auto fora = ComponenteFiscal(*servidor, pasta.path(), u"https://127.0.0.1:%1/"_s.arg(portaFechada()));
+    TransmissaoNFCe semRede(loja.db.connection(), loja.chaves, *fora, registroNFCe, dialogos, 7);
+    semRede.setGaveta(gaveta);
+    semRede.setImpressao(impressao);
+    const int terceira = vendaEmDinheiro();
+    const int reg = registroNFCe.GravarNFCe(terceira, LojaFiscal::terminal);
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*fora, reg, paga());
+    EXPECT_EQ(semRede.TransmitirNFCe(terceira, reg, false), TransmissaoNFCe::Resultado::Contingencia);
+    EXPECT_EQ(registro(terceira), QStringList{u"102|O|0|0|1"_s});
+    EXPECT_TRUE(passos.isEmpty());
 }
 
 TEST_F(TransmissaoNFCeTest, AnAttemptWhoseAnswerWasLostIsQueriedBeforeSendingAgain)

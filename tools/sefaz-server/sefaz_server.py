@@ -29,6 +29,7 @@ A STEP is used once, in order, by the next request to the service:
   {"falha": "http500"}                   500 with a SOAP fault
   {"falha": "fechar"}                    the connection is closed without an answer
   {"falha": "atraso", "segundos": 2}     the normal answer, after the delay
+  {"falha": "atraso", "descartar": true}  after the delay the connection is closed, the message unprocessed
   {"schema": false}                      (with any of the above) the message is not checked against its XSD
   {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no protocol
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
@@ -502,6 +503,11 @@ class Pedido(http.server.BaseHTTPRequestHandler):
             return self.responder(200, envelope("", servico))
         if falha == "atraso":
             time.sleep(float(passo.get("segundos", 2)))
+            if passo.get("descartar"):
+                # Lost on the way: the client gave up waiting and the message is never processed.
+                self.close_connection = True
+                self.connection.shutdown(2)
+                return
 
         texto_corpo = corpo.decode("utf-8")
         zipado = re.search(r"<nfeDadosMsgZip[^>]*>(.*?)</nfeDadosMsgZip>", texto_corpo, re.S)

@@ -8,6 +8,7 @@
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "fiscal/config/TFormStatus.h"
+#include "nfe/printouts/TNexoNFeDANFCeFortesA4.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TNexoNFe.h"
@@ -17,6 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/impressao/ImpressoraTerminal.h"
+#include "sale/impressao/TDMImpressao.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +64,7 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
       m_nexoNFe(std::make_unique<TNexoNFe>()),
       m_posPrinter(std::make_unique<TNexoPosPrinter>()),
       m_danfceBobina(std::make_unique<TNexoNFeDANFeESCPOS>()),
+      m_danfceA4Proprio(std::make_unique<TNexoNFeDANFCeFortesA4>()),
       m_integrador(std::make_unique<TNexoIntegrador>())
 {
     setObjectName(u"dmNFe"_s);
@@ -91,6 +94,18 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_danfceBobina->MargemDireita = 5.1;
     m_danfceBobina->MostraPreview = false;
 
+    // The A4 DANFCe as the checkout prints it; the preview is the report's own, printing from it.
+    m_danfceA4Proprio->TipoDANFE = TTipoImpressao::tiNFCe;
+    m_danfceA4Proprio->ImprimeTributos = TTributos::trbNenhum;
+    m_danfceA4Proprio->ImprimeQRCodeLateral = true;
+    m_danfceA4Proprio->ImprimeLogoLateral = true;
+    m_danfceA4Proprio->setImprimeEmUmaLinha(true);
+    m_danfceA4Proprio->MargemSuperior = 0.7;
+    m_danfceA4Proprio->MargemInferior = 0.7;
+    m_danfceA4Proprio->MargemEsquerda = 0.7;
+    m_danfceA4Proprio->MargemDireita = 0.7;
+    m_danfceA4 = m_danfceA4Proprio.get();
+
     m_integrador->ArqLOG = u"LOG.TXT"_s;
     setPastaIntegrador(m_dados.pastaPrograma() + u"/Integrador"_s);
 }
@@ -99,6 +114,7 @@ TdmNFe::~TdmNFe()
 {
     // The printouts unlink themselves from the component when they go: they go first.
     m_danfceBobina.reset();
+    m_danfceA4Proprio.reset();
     if (m_formStatus)
         delete m_formStatus.data();
 }
@@ -247,19 +263,8 @@ int TdmNFe::StrToPaginaCodigo(const QString &nome)
 
 TNexoPosPrinterModelo TdmNFe::ModeloImpressora(const QString &modelo)
 {
-    static const struct {
-        const char *nome;
-        TNexoPosPrinterModelo modelo;
-    } tabela[] = {
-        {"DARUMA", ppEscDaruma},     {"BEMATECH", ppEscBematech}, {"ELGIN", ppEscPosEpson},
-        {"DIEBOLD", ppEscDiebold},   {"EPSON", ppEscPosEpson},    {"VOX", ppEscVox},
-        {"POSSTAR", ppEscPosStar},   {"JIANG", ppEscZJiang},      {"GPRINTER", ppEscGPrinter},
-        {"EPSONP2", ppEscEpsonP2},
-    };
-    for (const auto &linha : tabela)
-        if (modelo == QLatin1String(linha.nome))
-            return linha.modelo;
-    return ppTexto;
+    // One table for every roll printer of the program.
+    return TDMImpressao::ModeloImpressora(modelo);
 }
 
 namespace {
@@ -297,15 +302,11 @@ void TdmNFe::ImpressoraBobina(const QString &)
     m_danfceBobina->setNexoNFe(m_nexoNFe.get());
     m_danfceBobina->setPathPDF(p.pathPdfNFe);
 
-    pos.setModelo(ModeloImpressora(t.Modelo));
-    pos.setPorta(ImpressoraTerminal::portaNaPasta(t.Porta, m_dados.pastaPrograma()));
-    if (t.Velocidade > 0)
-        pos.setVelocidade(t.Velocidade);
+    // The row's printer settings are the sale printouts' own; the fiscal receipt adds its code page.
+    TDMImpressao::AplicaTerminal(pos, t, m_dados.pastaPrograma());
     // A name that is no code page keeps the printer's table rather than sending text in none.
     if (const int pagina = StrToPaginaCodigo(t.PaginaCodigo); pagina >= 0)
         pos.setPaginaDeCodigo(TNexoPosPaginaCodigo(pagina));
-    pos.setEspacoEntreLinhas(t.EspacoEntreLinhas);
-    pos.setLinhasEntreCupons(t.LinhasEntreCupom);
     m_danfceBobina->LarguraBobina = t.LarguraBobina;
     m_danfceBobina->MargemDireita = t.MargemDireita;
     m_danfceBobina->MargemEsquerda = t.MargemEsquerda;
@@ -318,11 +319,6 @@ void TdmNFe::ImpressoraBobina(const QString &)
 
     // The stored logo is printed by the receipt's own logo tag, at its head: nothing goes to the
     // printer while it is only being prepared (this runs before the drawer opens, too).
-    pos.setColunasFonteNormal(t.Colunas);
-    pos.ConfigLogo().KeyCode1 = t.L1;
-    pos.ConfigLogo().KeyCode2 = t.L2;
-    pos.ConfigLogo().FatorX = t.L3;
-    pos.ConfigLogo().FatorY = t.L4;
     pos.ConfigLogo().IgnorarLogo = false;
 
     m_danfceBobina->ViaConsumidor = true;
@@ -360,6 +356,20 @@ void TdmNFe::ImpressoraA4NFe(const QString &)
     relatorio->Logo = logoExistente(p.logomarca);
 }
 
+void TdmNFe::ImpressoraNFCe(const QString &tipoImpressora)
+{
+    if (tipoImpressora == u"1"_s)
+        ImpressoraA4NFCe(kTipoNFCe);
+    else
+        ImpressoraBobina(kTipoNFCe);
+}
+
+void TdmNFe::AbrirGaveta()
+{
+    ImpressoraBobina(kTipoNFCe);
+    m_posPrinter->AbrirGaveta(1);
+}
+
 void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
                          const Currency &vTribMun, const Currency &vTribEst)
 {
@@ -373,11 +383,9 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
         ImpressoraA4NFe(Tipo);
         a4 = true;
     } else if (Tipo == kTipoNFCe) {
-        a4 = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer()).TipoImpressora == u"1"_s;
-        if (a4)
-            ImpressoraA4NFCe(Tipo);
-        else
-            ImpressoraBobina(Tipo);
+        const QString tipoImpressora = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer()).TipoImpressora;
+        a4 = tipoImpressora == u"1"_s;
+        ImpressoraNFCe(tipoImpressora);
         ConfiguraNFe(kTipoNFCe);
     }
     TNexoDFeDANFeReport *danfe = m_nexoNFe->DANFE();

@@ -18,12 +18,14 @@ class TDados;
 class TNexoDFeDANFeReport;
 class TNexoIntegrador;
 class TNexoNFe;
+class TNexoNFeDANFCeFortesA4;
 class TNexoNFeDANFeESCPOS;
 class TNexoPosPrinter;
 struct ParametrosNFe;
 
-// The NF-e component of the checkout with its printouts: the roll printer and the roll DANFCe it
-// owns, and the A4 DANFCe and A4 DANFE reports when the program links them. Before every use the
+// The NF-e component of the checkout with its printouts: the roll printer, the roll DANFCe and the
+// A4 DANFCe it owns (another A4 DANFCe may be linked in its place), and the A4 DANFE report when
+// the program links one. Before every use the
 // caller runs ConfiguraNFe, which rewrites the component's settings from the company's parameter
 // row, and the printer routine of the terminal's layout.
 class TdmNFe : public QObject {
@@ -36,7 +38,7 @@ public:
     TNexoNFe &NexoNFe() { return *m_nexoNFe; }
     TNexoPosPrinter &PosPrinter() { return *m_posPrinter; }
     TNexoNFeDANFeESCPOS &DANFCeBobina() { return *m_danfceBobina; }
-    // The A4 reports (not owned); nullptr until linked.
+    // The A4 DANFCe (its own unless another is linked) and the A4 DANFE (nullptr until linked).
     TNexoDFeDANFeReport *DANFCeA4() const;
     void setDANFCeA4(TNexoDFeDANFeReport *relatorio);
     TNexoDFeDANFeReport *DANFeA4() const;
@@ -60,6 +62,11 @@ public:
     // program has none linked.
     void ImpressoraA4NFCe(const QString &Tipo = QString());
     void ImpressoraA4NFe(const QString &Tipo = QString());
+    // The NFC-e printout of this terminal's TIPOIMPRESSORA: "1" the A4 DANFCe, else the roll.
+    void ImpressoraNFCe(const QString &tipoImpressora);
+    // Opens the cash drawer through the roll printer, which thereby becomes the component's DANFE
+    // (the receipt that follows comes out on the roll); raises the printer's error.
+    void AbrirGaveta();
     // The code page named (pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252); -1 for any other.
     static int StrToPaginaCodigo(const QString &nome);
     // The printer model of VENDAS_TERMINAIS.MODELO, exact upper-case names; ppTexto for any other.
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<TNexoNFe> m_nexoNFe;
     std::unique_ptr<TNexoPosPrinter> m_posPrinter;
     std::unique_ptr<TNexoNFeDANFeESCPOS> m_danfceBobina;
+    std::unique_ptr<TNexoNFeDANFCeFortesA4> m_danfceA4Proprio;
     std::unique_ptr<TNexoIntegrador> m_integrador;
     QPointer<QObject> m_danfceA4;
     QPointer<QObject> m_danfeA4;

@@ -23,9 +23,18 @@ EmissaoNFCe::EmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &n
 {
 }
 
+int EmissaoNFCe::ContarItensSemEstoqueFiscal(int venda)
+{
+    Query falta(m_conexao, u"SELECT COUNT(*) FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO PRO ON PRO.CODIGO = "
+                           "VD.ID_PRODUTO WHERE VD.FKVENDA = :CODIGO AND PRO.QTD_FISCAL < VD.QTD"_s);
+    falta.setParam(u"CODIGO"_s, venda);
+    return FieldValue::toInt(falta.openScalar());
+}
+
 bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe &paga)
 {
-    Query term(m_conexao, u"SELECT EH_CAIXA, IMPRIME, SERIE, TIPOIMPRESSORA FROM VENDAS_TERMINAIS WHERE NOME = :N"_s);
+    Query term(m_conexao, u"SELECT EH_CAIXA, IMPRIME, SERIE, TIPOIMPRESSORA, USAGAVETA FROM VENDAS_TERMINAIS "
+                          "WHERE NOME = :N"_s);
     term.setParam(u"N"_s, terminal);
     term.open();
     const QVariantMap terminalRow = LinhaBanco::primeira(term);
@@ -54,12 +63,12 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
             m_cfe->ConfiguraSAT(LinhaBanco::inteiro(parametros, "FKEMPRESA"), terminal);
         QCoreApplication::processEvents();
         if (LinhaBanco::sim(parametros, "EXIBE_ESTOQUE_FISCAL")) {
-            Query falta(m_conexao, u"SELECT COUNT(*) FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO PRO ON PRO.CODIGO = "
-                                   "VD.ID_PRODUTO WHERE VD.FKVENDA = :CODIGO AND PRO.QTD_FISCAL < VD.QTD"_s);
-            falta.setParam(u"CODIGO"_s, venda);
-            if (FieldValue::toInt(falta.openScalar()) > 0) {
-                m_dialogos.showMessage(u"Existem produtos sem estoque fiscal!"_s);
-                return false;
+            if (ContarItensSemEstoqueFiscal(venda) > 0) {
+                const bool mudou = mostrarEstoqueFiscal && mostrarEstoqueFiscal(venda);
+                if (!mudou && ContarItensSemEstoqueFiscal(venda) > 0) {
+                    m_dialogos.showMessage(u"Existem produtos sem estoque fiscal!"_s);
+                    return false;
+                }
             }
         }
         if (cfe) {
@@ -68,6 +77,7 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
         }
         const int registro = m_registro.GravarNFCe(venda, terminal);
         const bool pergunta = LinhaBanco::texto(terminalRow, "IMPRIME") == u"S";
+        m_transmissao.setGaveta(LinhaBanco::sim(terminalRow, "USAGAVETA") ? abrirGaveta : std::function<void()>());
         // Offline notes of this series go out before a new one, while the authority answers.
         try {
             const int empresa = LinhaBanco::inteiro(parametros, "FKEMPRESA");

@@ -26,6 +26,11 @@ public:
     // Configures the component and the printer before a NFC-e from the terminal's TIPOIMPRESSORA
     // ("1": A4, else the roll); what it throws is shown.
     std::function<void(const QString &tipoImpressora)> configurar;
+    // Opens the cash drawer of a terminal with USAGAVETA 'S' (raises when it cannot).
+    std::function<void()> abrirGaveta;
+    // Items short of fiscal stock: the substitution form on the sale; answers whether a
+    // substitution was written. Unset: the shortage only stops the emission.
+    std::function<bool(int venda)> mostrarEstoqueFiscal;
     TransmissaoNFCe &transmissao() { return m_transmissao; }
     // The CF-e road of a company on SAT ("S") or MF-e ("M"); without it their F6 only says so.
     void setEmissaoCFe(EmissaoCFe *cfe) { m_cfe = cfe; }
@@ -33,6 +38,8 @@ public:
     // Answers whether the emission reached an outcome (the form then closes); false when it stopped
     // with a message and the operator may press F6 again.
     bool Emitir(int venda, const QString &terminal, const VendaPagaNFCe &paga);
+    // The sale's items whose product has less fiscal stock than the item's quantity.
+    int ContarItensSemEstoqueFiscal(int venda);
 
 private:
     Connection &m_conexao;

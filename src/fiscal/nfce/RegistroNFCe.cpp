@@ -81,7 +81,6 @@ int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
     const QVariantMap param = LinhaConsulta::primeira(m_conexao, u"SELECT TIPO_APLICATIVO FROM VENDAS_PARAMETROS WHERE EMPRESA = :E"_s,
                                        {{u"E"_s, empresa}});
     const bool simples = texto(emp, u"CRT"_s) == u"1";
-    const bool estoqueFiscal = texto(emp, u"EXIBE_ESTOQUE_FISCAL"_s) == u"S";
     const QString serie = texto(term, u"SERIE"_s);
     const int numeracaoInicial = FieldValue::toInt(term.value(u"NUMERACAO_INICIAL"_s));
 
@@ -102,7 +101,9 @@ int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
     for (itens.first(); !itens.eof(); itens.next()) {
         ItemRegistro item;
         const QVariant similar = itens.value(u"ID_PRODUTO_SIMILAR"_s);
-        const bool substituto = !estoqueFiscal && FieldValue::toInt(similar) > 0;
+        // The substitute the fiscal stock substitution chose stands in on the note, whether or not
+        // the company checks fiscal stock (it is chosen only when it does).
+        const bool substituto = FieldValue::toInt(similar) > 0;
         item.produto = substituto ? FieldValue::toInt(similar) : FieldValue::toInt(itens.value(u"ID_PRODUTO"_s));
         item.valorItem = FieldValue::toCurrency(itens.value(u"VALOR_ITEM"_s));
         item.qtd = substituto ? Decimal(1) : FieldValue::toDecimal(itens.value(u"QTD"_s));

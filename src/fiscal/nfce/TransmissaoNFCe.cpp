@@ -9,6 +9,7 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNFeConsulta.h"
+#include "nfe/transmission/TNFeInutilizacao.h"
 #include "nfe/transmission/TNFeRecepcao.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
@@ -34,6 +35,7 @@ namespace {
 const QString kFalhaConexao = u"Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!"_s;
 const QString kJustificativa = u"FALHA NA CONEXAO COM O SERVIDOR DA SEFAZ"_s;
 const QString kJustificativaCancelamento = u"NUMERO ABANDONADO APOS ENVIO SEM RESPOSTA, EMITIDA EM CONTINGENCIA"_s;
+const QString kJustificativaInutilizacao = u"NUMERO ABANDONADO APOS ENVIO SEM RESPOSTA, NAO RECEBIDO PELA SEFAZ"_s;
 
 QString chaveDe(NotaFiscal &nota) { return CaracteresDaChave(nota.NFe().infNFe.ID); }
 
@@ -192,6 +194,11 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int re
     grava.exec();
     m_registro.AtualizarVendaFiscal(venda, u"S"_s, m_lote);
     m_registro.LimparPagamentosZerados(venda);
+    m_conexao.commitRetaining();
+    // A drawer that does not open ends the issuing here: the note is recorded, the receipt can be
+    // printed again from the reprints.
+    if (!abrirGaveta())
+        return Resultado::Contingencia;
     imprimir(nota);
     return Resultado::Contingencia;
 }
@@ -263,9 +270,12 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
                     c.exec();
                 }
             } else if (cStat == 217) {
-                Query i(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'I' WHERE CODIGO = :C"_s);
-                i.setParam(u"C"_s, registro);
-                i.exec();
+                inutilizarNumero(registro, nota);
+            } else if (cStat == 206) {
+                // Voided already (by the back office, say): nothing left to do with this number.
+                Query d(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'D', FLAG = 'N' WHERE CODIGO = :C"_s);
+                d.setParam(u"C"_s, registro);
+                d.exec();
             }
         } catch (const std::exception &e) {
             if (FalhaDeConexao(mensagemDe(e)))
@@ -274,6 +284,47 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
         }
     }
     m_nexo.NotasFiscais().Clear();
+}
+
+void TransmissaoNFCe::inutilizarNumero(int registro, NotaFiscal &nota)
+{
+    const TIde &ide = nota.NFe().Ide;
+    TNFeInutilizacao &inutilizacao = m_nexo.WebServices().Inutilizacao();
+    inutilizacao.Clear();
+    bool inutilizado = false;
+    QString falha;
+    try {
+        inutilizado = m_nexo.Inutilizar(nota.NFe().Emit.CNPJCPF, kJustificativaInutilizacao, ide.dEmi.date().year(),
+                                        ide.serie, ide.nNF, ide.nNF);
+    } catch (const std::exception &e) {
+        falha = mensagemDe(e);
+        if (FalhaDeConexao(falha))
+            throw;
+    }
+    // 563: the range was asked to be voided before (an earlier answer that never arrived).
+    if (inutilizacao.cStat == 102 || inutilizacao.cStat == 563)
+        inutilizado = true;
+    if (inutilizado) {
+        Query d(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'D', FLAG = 'N', PROTOCOLO = :P, XML = :X "
+                           "WHERE CODIGO = :C"_s);
+        d.setParam(u"P"_s, inutilizacao.Protocolo);
+        d.setParam(u"X"_s, inutilizacao.XML_ProcInutNFe);
+        d.setParam(u"C"_s, registro);
+        d.exec();
+        return;
+    }
+    const QString texto = u"Inutilização da NFC-e Nº %1 não realizada: "_s.arg(ide.nNF);
+    if (inutilizacao.cStat == 0) {
+        // No answer from the authority: asking again at the next issuing is harmless (563).
+        m_dialogos.showMessage(texto + falha);
+        return;
+    }
+    // Refused: kept aside (FLAG 'I') for the back office, reported once.
+    Query i(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'I' WHERE CODIGO = :C"_s);
+    i.setParam(u"C"_s, registro);
+    i.exec();
+    m_dialogos.showMessage(texto + u"Retorno:"_s + QString::number(inutilizacao.cStat) + u" - "_s
+                           + inutilizacao.xMotivo);
 }
 
 void TransmissaoNFCe::finalizarAutorizada(int venda, int registro, NotaFiscal &nota, bool perguntaImpressao)
@@ -290,9 +341,28 @@ void TransmissaoNFCe::finalizarAutorizada(int venda, int registro, NotaFiscal &n
     } catch (const std::exception &e) {
         m_dialogos.error(u"ERRO"_s, mensagemDe(e));
     }
+    abrirGaveta();
     if (perguntaImpressao && !m_dialogos.question(u"Confirmação"_s, u"Deseja Imprimir NFC-e?"_s, false))
         return;
     imprimir(nota);
+}
+
+bool TransmissaoNFCe::abrirGaveta()
+{
+    if (!m_abreGaveta)
+        return true;
+    try {
+        m_abreGaveta();
+    } catch (const std::exception &e) {
+        m_dialogos.error(u"ERRO"_s, mensagemDe(e));
+        return false;
+    }
+    // One statement: two openings never count once; no row of the session, no count.
+    Query conta(m_conexao, u"UPDATE GAVETA SET QTD_ABERTO = COALESCE(QTD_ABERTO, 0) + 1 WHERE FLAG = :LOTE"_s);
+    conta.setParam(u"LOTE"_s, m_lote);
+    conta.exec();
+    m_conexao.commitRetaining();
+    return true;
 }
 
 void TransmissaoNFCe::moverEstoque(int registro)

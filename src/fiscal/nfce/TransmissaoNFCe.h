@@ -47,6 +47,9 @@ public:
     void setEstoque(TDMEstoque *estoque) { m_estoque = estoque; }
     // Prints a note; by default through the component's printout.
     void setImpressao(std::function<void(NotaFiscal &)> imprime) { m_imprime = std::move(imprime); }
+    // Opens the cash drawer (a terminal with USAGAVETA 'S'); it raises when the drawer cannot be
+    // opened. Each opening is counted on the session's GAVETA row. Nothing: no drawer.
+    void setGaveta(std::function<void()> abre) { m_abreGaveta = std::move(abre); }
 
     // Sends the first note of the component's batch, generated from record `registro` of sale
     // `venda`, and records the outcome; `imprime`: the terminal's IMPRIME ('S' asks first),
@@ -65,8 +68,9 @@ public:
 
     // Numbers given up when a sending timed out (the note may have reached the authority, so the
     // offline note took a new number): each is asked about once the authority answers, and
-    // cancelled when it was authorised; one the authority never saw is marked to be inutilised
-    // (FLAG 'I'). Stops at the first failure to reach the authority. The batch is emptied.
+    // cancelled when it was authorised, voided (inutilised, 'D' with the voiding's protocol and
+    // XML) when the authority never saw it; a refused voiding is reported and marked FLAG 'I' for
+    // the back office. Stops at the first failure to reach the authority. The batch is emptied.
     void ResolverAbandonados(int empresa, const QString &serie);
 
     // True for the texts of a failed connection to the authority (name, time-out, refused).
@@ -80,10 +84,13 @@ private:
                           bool perguntaImpressao);
     Resultado emitirContingencia(int venda, int registro, NotaFiscal &nota, bool novoNumero);
     void abandonarNumero(int venda, int registro, NotaFiscal &nota);
+    void inutilizarNumero(int registro, NotaFiscal &nota);
     void finalizarAutorizada(int venda, int registro, NotaFiscal &nota, bool perguntaImpressao);
     void registrar(int venda, int registro, const QString &situacao, NotaFiscal *nota, bool comProtocolo);
     void recusar(int registro, const QString &mensagem);
     void imprimir(NotaFiscal &nota);
+    // Opens and counts the drawer when the terminal has one; false when it failed (reported).
+    bool abrirGaveta();
     // The fiscal stock of an authorised record's items, when a stock module is set.
     void moverEstoque(int registro);
 
@@ -95,6 +102,7 @@ private:
     int m_lote;
     TDMEstoque *m_estoque = nullptr;
     std::function<void(NotaFiscal &)> m_imprime;
+    std::function<void()> m_abreGaveta;
 };
 
 }  // namespace kivo

@@ -67,19 +67,25 @@ void TDMImpressao::ConfiguraImpressora(const QString &porta)
     if (!t.impressoraRolo())
         return;
     m_posPrinter.Desativar();
-    m_posPrinter.setModelo(ModeloImpressora(t.Modelo));
-    m_posPrinter.setPorta(ImpressoraTerminal::portaNaPasta(porta.isEmpty() ? t.Porta : porta, m_dados.pastaPrograma()));
+    AplicaTerminal(m_posPrinter, t, m_dados.pastaPrograma(), porta);
+    m_posPrinter.Ativar();
+}
+
+void TDMImpressao::AplicaTerminal(TNexoPosPrinter &impressora, const ImpressoraTerminal &t,
+                                  const QString &pastaPrograma, const QString &porta)
+{
+    impressora.setModelo(ModeloImpressora(t.Modelo));
+    impressora.setPorta(ImpressoraTerminal::portaNaPasta(porta.isEmpty() ? t.Porta : porta, pastaPrograma));
     if (t.Velocidade > 0)
-        m_posPrinter.setVelocidade(t.Velocidade);
-    m_posPrinter.setColunasFonteNormal(t.Colunas);
-    m_posPrinter.setLinhasEntreCupons(t.LinhasEntreCupom);
-    m_posPrinter.setEspacoEntreLinhas(t.EspacoEntreLinhas);
-    TNexoConfigLogo &logo = m_posPrinter.ConfigLogo();
+        impressora.setVelocidade(t.Velocidade);
+    impressora.setColunasFonteNormal(t.Colunas);
+    impressora.setLinhasEntreCupons(t.LinhasEntreCupom);
+    impressora.setEspacoEntreLinhas(t.EspacoEntreLinhas);
+    TNexoConfigLogo &logo = impressora.ConfigLogo();
     logo.KeyCode1 = t.L1;
     logo.KeyCode2 = t.L2;
     logo.FatorX = t.L3;
     logo.FatorY = t.L4;
-    m_posPrinter.Ativar();
 }
 
 QString TDMImpressao::arquivoLogo() const

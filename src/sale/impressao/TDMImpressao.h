@@ -50,6 +50,12 @@ public:
 
     // The printer model for the terminal's MODELO; ppTexto for any name outside the table.
     static TNexoPosPrinterModelo ModeloImpressora(const QString &modelo);
+    // What a terminal's row says of its roll printer, for every roll printer of the program (this
+    // module's and the fiscal receipt's): model, port (`porta`, or the row's; a bare file name in
+    // the program's folder), speed when set, columns, lines between receipts, line spacing and the
+    // stored logo's key codes and factors. The printer is left as it was, active or not.
+    static void AplicaTerminal(TNexoPosPrinter &impressora, const ImpressoraTerminal &terminal,
+                               const QString &pastaPrograma, const QString &porta = {});
 
 private:
     ImpressoraTerminal terminal() const;

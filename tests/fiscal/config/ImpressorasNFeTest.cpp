@@ -140,7 +140,7 @@ TEST_F(ImpressoraBobinaTest, ChoicesOfTheRow)
 }
 
 // A port this system cannot open is the printer's error when the printer is activated; the A4
-// layouts without their reports say so.
+// DANFE without its report says so (the A4 DANFCe is the program's own).
 TEST_F(ImpressoraBobinaTest, PortsAndLayoutsThatCannotPrint)
 {
     QVariantMap linha = linhaTerminal();
@@ -152,7 +152,7 @@ TEST_F(ImpressoraBobinaTest, PortsAndLayoutsThatCannotPrint)
     } catch (const ENexoPosPrinterException &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"COM2"_s)) << e.what();
     }
-    EXPECT_THROW(dm->ImpressoraA4NFCe(), ENexoNFeException);
+    EXPECT_NO_THROW(dm->ImpressoraA4NFCe());
     EXPECT_THROW(dm->ImpressoraA4NFe(), ENexoNFeException);
 }
 

@@ -17,8 +17,11 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
+#include "platform/reports/PdfTools.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -224,6 +227,90 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
 
     // A cancelled note is never printed on the roll as if it were valid.
     EXPECT_THROW(dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {}), ENexoNFeException);
+}
+
+// The issue and authorisation moments on the roll receipt, both in this machine's time, whatever
+// offsets the note and the authority's answer carry.
+TEST_F(TdmNFeSefazTest, ReceiptTimesAreInThisMachinesTime)
+{
+    const QString porta = pasta.filePath(u"horas.prn"_s);
+    terminal({{u"TIPOIMPRESSORA"_s, u"2"_s}, {u"MODELO"_s, u"EPSON"_s}, {u"PORTA"_s, u"file:"_s + porta},
+              {u"COLUNAS"_s, 48}, {u"PAGINA_CODIGO"_s, u"pc860"_s}});
+    dm->ConfiguraNFe(u"NFCe"_s);
+    nfce(323);
+    ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
+    QString xml = dm->NexoNFe().NotasFiscais()[0].XMLOriginal();
+    dm->NexoNFe().NotasFiscais().Clear();
+    // Issued at 16:49:10 on a machine at UTC, answered by an authority at -03:00 two seconds later.
+    xml.replace(QRegularExpression(u"<dhEmi>[^<]*</dhEmi>"_s), u"<dhEmi>2026-12-17T16:49:10+00:00</dhEmi>"_s);
+    xml.replace(QRegularExpression(u"<dhRecbto>[^<]*</dhRecbto>"_s), u"<dhRecbto>2026-12-17T13:49:12-03:00</dhRecbto>"_s);
+
+    const QByteArray zonaAntes = qgetenv("TZ");
+    const struct {
+        const char *zona;
+        const char *emissao, *autorizacao;
+    } casos[] = {{"UTC", "17/12/2026 16:49:10", "17/12/2026 16:49:12"},
+                 {"<-03>3", "17/12/2026 13:49:10", "17/12/2026 13:49:12"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.zona);
+        qputenv("TZ", caso.zona);
+        QFile::remove(porta);
+        dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
+        dm->PosPrinter().Desativar();
+        QFile capturado(porta);
+        ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+        EscPosInterpretador::Opcoes opcoes;
+        const QString texto = EscPosTexto::gerar(EscPosInterpretador(opcoes).interpretar(capturado.readAll()),
+                                                 opcoes.larguraPontos);
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(caso.emissao))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(caso.autorizacao))) << texto.toStdString();
+    }
+    if (zonaAntes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zonaAntes);
+}
+
+// A terminal printing on A4: the A4 DANFCe of the program, shown in the report's preview, and for
+// an authorised note its PDF in the PATHPDF folder; a cancelled one is marked and keeps no PDF.
+TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNote)
+{
+    const QString pastaPdf = pasta.filePath(u"pdf-nfce"_s);
+    terminal({{u"TIPOIMPRESSORA"_s, u"1"_s}});
+    parametros(u"PATHPDF = :P"_s, {{u"P"_s, pastaPdf}});
+    dm->ConfiguraNFe(u"NFCe"_s);
+    NotaFiscal &nota = nfce(324);
+    ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
+    const QString xml = nota.XMLOriginal();
+    const QString chave = QString(nota.NFe().infNFe.ID).remove(u"NFe"_s);
+    const QString protocolo = nota.NFe().procNFe.nProt;
+    dm->NexoNFe().NotasFiscais().Clear();
+
+    QStringList previas;
+    const auto fechaPrevia = [&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget *janela = QApplication::activeModalWidget()) {
+                previas << janela->windowTitle();
+                janela->close();
+            }
+        });
+    };
+    fechaPrevia();
+    dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, Currency::fromInt(3), Currency::fromInt(1), Currency::fromInt(2));
+    EXPECT_EQ(previas.size(), 1);
+    ASSERT_NE(dm->DANFCeA4(), nullptr);
+    EXPECT_EQ(dm->NexoNFe().DANFE(), dm->DANFCeA4());
+    const QString pdf = pastaPdf + u'/' + chave + u"-nfe.pdf"_s;
+    ASSERT_TRUE(QFile::exists(pdf)) << QDir(pastaPdf).entryList().join(u' ').toStdString();
+    const QString texto = pdfText(pdf);
+    EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
+
+    QFile::remove(pdf);
+    fechaPrevia();
+    dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {});
+    EXPECT_EQ(previas.size(), 2);
+    EXPECT_TRUE(QDir(pastaPdf).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(dm->DANFCeA4()->Cancelada);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +142,15 @@ TEST_F(CupomGolden, CuponsIguaisAosArquivosGolden)
 // prints the lot's note.
 TEST_F(CupomGolden, NotaAutorizadaDoArquivoAteAPortaDaImpressora)
 {
+    // The receipt prints its moments in this machine's time: the golden file's machine is at -03:00.
+    const QByteArray zonaAntes = qgetenv("TZ");
+    qputenv("TZ", "<-03>3");
+    const auto restaura = qScopeGuard([&] {
+        if (zonaAntes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zonaAntes);
+    });
     ASSERT_TRUE(nexo.NotasFiscais().LoadFromFile(
         QStringLiteral(KIVO_SOURCE_DIR "/tests/nfe/printouts/dados/nfce-autorizada-procNFe.xml")));
     const TNFe &nfe = nexo.NotasFiscais().Items(0).NFe();

@@ -4,7 +4,9 @@
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "fiscal/config/TdmNFe.h"
+#include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/nfce/IdentificacaoConsumidor.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
@@ -46,7 +48,9 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     };
     if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
         emissao.transmissao().setEstoque(estoque);
+    IdentificacaoConsumidor identificacao(dados.Conexao, ConfiguracaoConsultas::daPasta(dados.pastaPrograma()));
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
+    form.identificaConsumidor(identificacao, DialogService::instance());
     form.exec();
 }
 

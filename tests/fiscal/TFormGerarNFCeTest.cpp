@@ -207,7 +207,7 @@ TEST_F(FormGerarNFCe, TheConsumerIdentifiedOnTheFormIsTheRecipientOfTheAuthorise
     QTest::keyClick(&form, Qt::Key_F6);
     ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
     const QString xml = loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
-    for (const QString &parte : {u"<dest><CPF>38529174682</CPF>"_s, u"<xLgr>RUA JOSÉ BONIFÁCIO</xLgr><nro>250</nro>"_s,
+    for (const QString &parte : {u"<dest><CPF>38529174682</CPF>"_s, u"<xLgr>RUA JOSE BONIFACIO</xLgr><nro>250</nro>"_s,
                                  u"<cMun>3548500</cMun><xMun>SANTOS</xMun><UF>SP</UF><CEP>13010000</CEP>"_s,
                                  u"<fone>1932320000</fone></enderDest><indIEDest>9</indIEDest>"_s}) {
         EXPECT_TRUE(xml.contains(parte)) << parte.toStdString() << "\n" << xml.toStdString();
@@ -271,7 +271,7 @@ TEST_F(FormGerarNFCe, ACnpjLookedUpInTheRegistryFillsTheRecipient)
     ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
     const QString enviado = recebido();
     EXPECT_TRUE(enviado.contains(u"<dest><CNPJ>11222333000181</CNPJ>"_s)) << enviado.toStdString();
-    EXPECT_TRUE(enviado.contains(u"<xLgr>Rua São Bento</xLgr><nro>100</nro><xBairro>Centro</xBairro><cMun>3550308</cMun>"_s));
+    EXPECT_TRUE(enviado.contains(u"<xLgr>Rua Sao Bento</xLgr><nro>100</nro><xBairro>Centro</xBairro><cMun>3550308</cMun>"_s));
 }
 
 }  // namespace

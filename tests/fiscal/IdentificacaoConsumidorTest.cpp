@@ -37,6 +37,15 @@ namespace {
 
 using Aviso = IdentificacaoConsumidor::Aviso;
 
+// What the operator typed before a search: the CPF/CNPJ and a name.
+ConsumidorNFCe digitado(const QString &documento)
+{
+    ConsumidorNFCe c;
+    c.CNPJ_CPF = documento;
+    c.RAZAO = u"DIGITADO"_s;
+    return c;
+}
+
 class IdentificacaoConsumidorTeste : public ::testing::Test {
 protected:
     // A sale of the customer with the CPF/CNPJ typed for the receipt.
@@ -80,7 +89,7 @@ TEST_F(IdentificacaoConsumidorTeste, StartsFromTheSaleCustomerAndTheCpfTypedForT
 TEST_F(IdentificacaoConsumidorTeste, SearchesTheCustomersByTheDocumentExactlyAsShown)
 {
     loja.db.exec(u"UPDATE PESSOA SET MUNICIPIO = 'SÃO JOSÉ DOS CAMPOS' WHERE CODIGO = 2"_s);
-    ConsumidorNFCe achado{u"385.291.746-82"_s, u"DIGITADO"_s};
+    ConsumidorNFCe achado = digitado(u"385.291.746-82"_s);
     EXPECT_EQ(identificacao.pesquisa(achado), std::nullopt);
     EXPECT_EQ(achado, (ConsumidorNFCe{u"385.291.746-82"_s, u"MARIA DAS GRAÇAS CONCEIÇÃO"_s, u"1932320000"_s,
                                       u"13010000"_s, u"RUA JOSÉ BONIFÁCIO"_s, u"250"_s, u"CENTRO"_s, 3509502,
@@ -90,9 +99,9 @@ TEST_F(IdentificacaoConsumidorTeste, SearchesTheCustomersByTheDocumentExactlyAsS
     const Aviso naoCadastrado{u"CLIENTE NÃO CADASTRADO NA BASE. INDENTIFIQUE PREENCHENDO OS DADOS!"_s};
     for (const QString &documento : {u"38529174682"_s, u"529.982.247-25"_s, u"28473619000132"_s}) {
         SCOPED_TRACE(documento.toStdString());
-        ConsumidorNFCe c{documento, u"DIGITADO"_s};
+        ConsumidorNFCe c = digitado(documento);
         EXPECT_EQ(identificacao.pesquisa(c), naoCadastrado);
-        EXPECT_EQ(c, (ConsumidorNFCe{documento, u"DIGITADO"_s}));
+        EXPECT_EQ(c, digitado(documento));
     }
 }
 
@@ -116,8 +125,9 @@ TEST(IdentificacaoConsumidorDocumento, RefusesWhatNoNoteWouldTakeAndMasksOnExit)
     for (const Caso &c : casos) {
         const QString motivo = IdentificacaoConsumidor::documentoInvalido(c.documento);
         EXPECT_EQ(motivo.isEmpty(), c.aceito) << c.documento.toStdString() << ": " << motivo.toStdString();
-        if (!c.aceito)
+        if (!c.aceito) {
             EXPECT_TRUE(motivo.startsWith(u"CPF/CNPJ DO CONSUMIDOR INVÁLIDO: "_s)) << motivo.toStdString();
+        }
     }
 
     const std::pair<QString, QString> mascaras[] = {
@@ -148,7 +158,7 @@ protected:
 
 TEST_F(IdentificacaoConsumidorRegistro, ACnpjOfFifteenCharactersOrMoreIsAskedOfTheRegistry)
 {
-    ConsumidorNFCe c{u"11.222.333/0001-81"_s, u"DIGITADO"_s};
+    ConsumidorNFCe c = digitado(u"11.222.333/0001-81"_s);
     EXPECT_EQ(identificacao.pesquisa(c), std::nullopt);
     EXPECT_EQ(c, (ConsumidorNFCe{u"11.222.333/0001-81"_s, u"Comércio Demonstração Ltda"_s, u"1133334444"_s,
                                  u"01011000"_s, u"Rua São Bento"_s, u"100"_s, u"Centro"_s, 3550308, u"São Paulo"_s,
@@ -181,16 +191,16 @@ TEST_F(IdentificacaoConsumidorRegistro, WhatTheOperatorIsToldWhenTheRegistryGive
         servidor.reinicia();
         if (c.pede)
             servidor.responde(u"/companies/11222333000181"_s, c.status, c.corpo);
-        ConsumidorNFCe consumidor{c.cnpj, u"DIGITADO"_s};
+        ConsumidorNFCe consumidor = digitado(c.cnpj);
         EXPECT_EQ(identificacao.pesquisa(consumidor), c.aviso);
-        EXPECT_EQ(consumidor, (ConsumidorNFCe{c.cnpj, u"DIGITADO"_s}));
+        EXPECT_EQ(consumidor, digitado(c.cnpj));
         EXPECT_EQ(servidor.pedidos().size(), c.pede ? 1 : 0);
     }
 
     // No answer at all is a network failure, not an invalid CNPJ.
     ConfiguracaoConsultas semServidor = servidor.configuracao();
     semServidor.baseEmpresas = u"https://127.0.0.1:1/"_s;
-    ConsumidorNFCe consumidor{u"11.222.333/0001-81"_s};
+    ConsumidorNFCe consumidor = digitado(u"11.222.333/0001-81"_s);
     const auto aviso = IdentificacaoConsumidor(loja.db.connection(), semServidor).pesquisa(consumidor);
     ASSERT_TRUE(aviso.has_value());
     EXPECT_TRUE(aviso->texto.startsWith(u"FALHA DE COMUNICAÇÃO COM O SERVIÇO DE CONSULTA"_s)) << aviso->texto.toStdString();

@@ -3,19 +3,20 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/config/TdmNFe.h"
-#include "fiscal/sat/TDMSat.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/nfce/IdentificacaoConsumidor.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/telas/TFormContasReceber.h"
-#include "sale/tela/TFormPesquisaCliente.h"
-#include "sale/impressao/TDMImpressao.h"
 #include "sale/estoquefiscal/TFormEstoqueFiscal.h"
+#include "sale/impressao/TDMImpressao.h"
+#include "sale/tela/TFormPesquisaCliente.h"
 #include "sale/venda/TDMEstoque.h"
 
 namespace kivo {
@@ -56,7 +57,9 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
         m_sat = std::make_unique<TDMSat>(dados.pastaPrograma());
     EmissaoCFe cfe(dados.Conexao, dados.chaves(), *m_sat, m_inicio.sessao().Lote, m_inicio.sessao().idCaixa);
     emissao.setEmissaoCFe(&cfe);
+    IdentificacaoConsumidor identificacao(dados.Conexao, ConfiguracaoConsultas::daPasta(dados.pastaPrograma()));
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
+    form.identificaConsumidor(identificacao, DialogService::instance());
     form.exec();
 }
 

@@ -5,11 +5,14 @@
 #include "DialogosGravadosTeste.h"
 #include "LojaFiscalTeste.h"
 #include "ServidorSefazTeste.h"
+#include "ServidorRegistro.h"
 #include "SuiteComServidor.h"
 #include "app/GuiTestApp.h"
 
 #include "app/TDados.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/nfce/IdentificacaoConsumidor.h"
+#include "fiscal/telas/PainelDestinatario.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
@@ -20,7 +23,10 @@
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/estoquefiscal/TFormEstoqueFiscal.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,6 +55,11 @@ QString roda(const QString &programa, const QStringList &argumentos)
 class FormGerarNFCe : public SuiteComServidor {
 protected:
     FormGerarNFCe() { kivo::test::ensureGuiApplication(); }
+    static void TearDownTestSuite()
+    {
+        kivo::test::ServidorRegistro::encerra();
+        SuiteComServidor::TearDownTestSuite();
+    }
     void SetUp() override
     {
         SuiteComServidor::SetUp();
@@ -73,7 +84,34 @@ protected:
     TNexoNFeDANFeESCPOS danfe;
     DialogosGravados mensagens;
     EmissaoNFCe emissao{loja.db.connection(), loja.chaves, *nexo, mensagens, 3};
+
+    // The emission form, shown, of a sale of 18.90 paid in cash, identifying its consumer.
+    std::unique_ptr<TFormGerarNFCe> identificando(int venda, IdentificacaoConsumidor &identificacao)
+    {
+        auto form = std::make_unique<TFormGerarNFCe>(
+            emissao, venda, LojaFiscal::terminal, VendaPagaNFCe{{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
+        form->identificaConsumidor(identificacao, mensagens);
+        form->show();
+        return form;
+    }
+
+    // The bodies the tax-authority server received, one text.
+    QString recebido()
+    {
+        QString corpos;
+        for (const QJsonValue &p : servidor->Pedidos())
+            corpos += p.toObject()[u"corpo"_s].toString();
+        return corpos;
+    }
 };
+
+// Types into a field of the identification as a cashier does and leaves it with Enter.
+void digita(QLineEdit *campo, const QString &texto)
+{
+    campo->clear();
+    QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+}
 
 TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
 {
@@ -175,6 +213,111 @@ TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)
         EXPECT_EQ(outra.valor(u"SELECT COUNT(*) FROM NFCE_MASTER"_s), u"0"_s);
     }
     EXPECT_EQ(servidor->Pedidos().size(), 0);
+}
+
+TEST_F(FormGerarNFCe, TheConsumerIdentifiedOnTheFormIsTheRecipientOfTheAuthorisedNote)
+{
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});
+    IdentificacaoConsumidor identificacao(loja.db.connection(), ConfiguracaoConsultas());
+    const auto tela = identificando(venda, identificacao);
+    TFormGerarNFCe &form = *tela;
+    PainelDestinatario *painel = form.painelDestinatario();
+    // The sale's default customer, saved and closed to typing.
+    EXPECT_EQ(painel->edtRazao->text(), u"CONSUMIDOR FINAL"_s);
+    EXPECT_EQ(painel->edtCnpjCpf->text(), QString());
+    EXPECT_FALSE(painel->pnlDados->isEnabled());
+    EXPECT_EQ(painel->btn_gravar->text(), u"F5 - IDENTIFICAR NFC-e"_s);
+
+    QTest::keyClick(&form, Qt::Key_F5);
+    EXPECT_TRUE(painel->pnlDados->isEnabled());
+    EXPECT_EQ(painel->btn_gravar->text(), u"F5 - GRAVAR IDENTIFIÇÃO"_s);
+    digita(painel->edtCnpjCpf, u"38529174682"_s);
+    EXPECT_EQ(painel->edtCnpjCpf->text(), u"385.291.746-82"_s);
+    EXPECT_FALSE(form.vFinalizou);  // Enter while typing does not issue the note
+    QTest::mouseClick(painel->spb_pesquisa, Qt::LeftButton);
+    EXPECT_EQ(painel->edtRazao->text(), u"MARIA DAS GRAÇAS CONCEIÇÃO"_s);
+    EXPECT_EQ(painel->edtEndereco->text(), u"RUA JOSÉ BONIFÁCIO"_s);
+    EXPECT_EQ(painel->edtFone->text(), u"1932320000"_s);
+    EXPECT_EQ(painel->edtCodMun->text(), u"3509502"_s);
+    // Another city chosen from the list brings its code and state.
+    const int santos = painel->cbMunicipio->findText(u"SANTOS"_s);
+    ASSERT_GE(santos, 0);
+    painel->cbMunicipio->setCurrentIndex(santos);
+    emit painel->cbMunicipio->activated(santos);
+    EXPECT_EQ(painel->edtCodMun->text(), u"3548500"_s);
+    EXPECT_EQ(painel->edtUF->text(), u"SP"_s);
+    QTest::keyClick(&form, Qt::Key_F5);
+    EXPECT_FALSE(painel->pnlDados->isEnabled());
+    EXPECT_EQ(mensagens.mensagens, QStringList{u"DADOS GRAVADOS COM SUCESSO!"_s});
+
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+    const QString xml = loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
+    for (const QString &parte : {u"<dest><CPF>38529174682</CPF>"_s, u"<xLgr>RUA JOSE BONIFACIO</xLgr><nro>250</nro>"_s,
+                                 u"<cMun>3548500</cMun><xMun>SANTOS</xMun><UF>SP</UF><CEP>13010000</CEP>"_s,
+                                 u"<fone>1932320000</fone></enderDest><indIEDest>9</indIEDest>"_s}) {
+        EXPECT_TRUE(xml.contains(parte)) << parte.toStdString() << "\n" << xml.toStdString();
+        EXPECT_TRUE(recebido().contains(parte)) << parte.toStdString();
+    }
+}
+
+TEST_F(FormGerarNFCe, AWrongCheckDigitIsRefusedBeforeAnythingIsWrittenOrSent)
+{
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});
+    IdentificacaoConsumidor identificacao(loja.db.connection(), ConfiguracaoConsultas());
+    const auto tela = identificando(venda, identificacao);
+    TFormGerarNFCe &form = *tela;
+    PainelDestinatario *painel = form.painelDestinatario();
+    QTest::keyClick(&form, Qt::Key_F5);
+    digita(painel->edtCnpjCpf, u"38529174683"_s);
+    const QString motivo = u"CPF/CNPJ DO CONSUMIDOR INVÁLIDO: Dígito verificador do CPF inválido."_s;
+
+    QTest::keyClick(&form, Qt::Key_F5);  // not saved: still typing
+    EXPECT_TRUE(painel->emEdicao());
+    QTest::keyClick(&form, Qt::Key_F6);
+    EXPECT_FALSE(form.vFinalizou);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.btnFinalizarTransmitir()->isEnabled());
+    EXPECT_EQ(mensagens.mensagens, (QStringList{motivo, motivo}));
+    EXPECT_EQ(loja.valor(u"SELECT COUNT(*) FROM NFCE_MASTER"_s), u"0"_s);
+    EXPECT_EQ(servidor->Pedidos().size(), 0);
+
+    // Set right, the same form issues the note.
+    digita(painel->edtCnpjCpf, u"28.473.619/0001-32"_s);
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(recebido().contains(u"<dest><CNPJ>28473619000132</CNPJ>"_s));
+}
+
+TEST_F(FormGerarNFCe, ACnpjLookedUpInTheRegistryFillsTheRecipient)
+{
+    auto &registro = kivo::test::ServidorRegistro::compartilhado();
+    if (!registro.falha.isEmpty())
+        GTEST_SKIP() << registro.falha.toStdString();
+    registro.reinicia();
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});
+    IdentificacaoConsumidor identificacao(loja.db.connection(), registro.configuracao());
+    const auto tela = identificando(venda, identificacao);
+    TFormGerarNFCe &form = *tela;
+    PainelDestinatario *painel = form.painelDestinatario();
+    QTest::keyClick(&form, Qt::Key_F5);
+
+    registro.responde(u"/companies/11222333000181"_s, 200, QJsonObject{{u"tax_id"_s, u""_s}});
+    digita(painel->edtCnpjCpf, u"11222333000181"_s);
+    QTest::mouseClick(painel->spb_pesquisa, Qt::LeftButton);
+    EXPECT_EQ(mensagens.mensagens, QStringList{u"CNPJ NÃO ENCONTRADO!"_s});
+    EXPECT_EQ(painel->edtRazao->text(), u"CONSUMIDOR FINAL"_s);
+
+    registro.reinicia();
+    QTest::mouseClick(painel->spb_pesquisa, Qt::LeftButton);
+    EXPECT_EQ(painel->edtRazao->text(), u"Comércio Demonstração Ltda"_s);
+    EXPECT_EQ(painel->edtCodMun->text(), u"3550308"_s);
+    QTest::keyClick(&form, Qt::Key_F5);
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+    const QString enviado = recebido();
+    EXPECT_TRUE(enviado.contains(u"<dest><CNPJ>11222333000181</CNPJ>"_s)) << enviado.toStdString();
+    EXPECT_TRUE(enviado.contains(u"<xLgr>Rua Sao Bento</xLgr><nro>100</nro><xBairro>Centro</xBairro><cMun>3550308</cMun>"_s));
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
     // no recipient.
     nfe.Dest.CNPJCPF = SomenteNumerosELetras(texto(m, u"CPF_NOTA"_s));
     nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
+    if (venda.consumidor)
+        preencherDestinatario(nfe.Dest, *venda.consumidor);
 
     Query itens(m_conexao, u"SELECT ND.*, P.DESCRICAO, P.COD_BENEFICIO, P.ORIGEM, P.MOTIVO_DESONERACAO, P.COMBUSTIVEL, "
                            "P.ANP, P.GLP, P.GNN, P.GNI, P.PESO_LIQ FROM NFCE_DETALHE ND LEFT JOIN PRODUTO P ON "
@@ -341,6 +343,25 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
         danfe->vTribEst = moeda(m, u"TRIB_EST"_s);
         danfe->vTribMun = moeda(m, u"TRIB_MUN"_s);
     }
+}
+
+void MontagemNFCe::preencherDestinatario(TDest &dest, const ConsumidorNFCe &c)
+{
+    dest = TDest();
+    dest.CNPJCPF = semMascara(c.CNPJ_CPF.trimmed()).toUpper();
+    dest.xNome = c.RAZAO.trimmed();
+    TEnder &ender = dest.EnderDest;
+    ender.fone = semMascara(c.FONE);
+    ender.CEP = inteiro(semMascara(c.CEP));
+    ender.xLgr = c.ENDERECO.trimmed();
+    ender.nro = c.NUMERO.trimmed();
+    ender.xBairro = c.BAIRRO.trimmed();
+    ender.cMun = c.CODMUN;
+    ender.xMun = c.MUNICIPIO.trimmed();
+    ender.UF = c.UF.trimmed();
+    ender.cPais = 1058;
+    ender.xPais = u"BRASIL"_s;
+    dest.indIEDest = TindIEDest::inNaoContribuinte;
 }
 
 void MontagemNFCe::TornarContingencia(NotaFiscal &nota, const QDateTime &entrada, const QString &justificativa)

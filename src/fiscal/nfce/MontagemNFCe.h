@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fiscal/nfce/ConsumidorNFCe.h"
 #include "fiscal/nfce/VendaPagaNFCe.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@ namespace kivo {
 
 class Connection;
 class NotaFiscal;
+struct TDest;
 class TNexoNFe;
 
 // Fills the NFC-e of a fiscal record (NFCE_MASTER and its NFCE_DETALHE rows) into the component's
@@ -25,6 +27,9 @@ public:
     // Turns a filled note into its offline (tpEmis 9) form: entry into contingency now, with the
     // reason, and generates it again (the key changes with the emission form).
     static void TornarContingencia(NotaFiscal &nota, const QDateTime &entrada, const QString &justificativa);
+
+    // The recipient group of the consumer the emission form identified.
+    static void preencherDestinatario(TDest &dest, const ConsumidorNFCe &consumidor);
 
 private:
     void preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, const VendaPagaNFCe &venda);

@@ -1,6 +1,7 @@
 #include "fiscal/telas/TFormGerarNFCe.h"
 
 #include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/telas/PainelDestinatario.h"
 #include "platform/money/Decimal.h"
 
 #include <QCoreApplication>
@@ -27,12 +28,31 @@ TFormGerarNFCe::TFormGerarNFCe(EmissaoNFCe &emissao, int venda, const QString &t
     connect(m_btnEmitir, &QPushButton::clicked, this, [this] { btnFinalizarTransmitirClick(); });
 }
 
+void TFormGerarNFCe::identificaConsumidor(IdentificacaoConsumidor &identificacao, DialogService &dialogos)
+{
+    m_destinatario = new PainelDestinatario(identificacao, dialogos, this);
+    // Above the emission button, below the sale's number and total.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(2, m_destinatario);
+    m_destinatario->carrega(m_venda);
+}
+
 void TFormGerarNFCe::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F6:
+    case Qt::Key_F5:
+        if (m_destinatario)
+            m_destinatario->btn_gravarClick();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // While the consumer is typed Enter goes to the next field, not to the emission.
+        if (m_destinatario && m_destinatario->emEdicao()) {
+            focusNextChild();
+            return;
+        }
+        btnFinalizarTransmitirClick();
+        return;
+    case Qt::Key_F6:
         btnFinalizarTransmitirClick();
         return;
     case Qt::Key_Escape:
@@ -47,6 +67,11 @@ void TFormGerarNFCe::btnFinalizarTransmitirClick()
 {
     if (!m_btnEmitir->isEnabled())
         return;
+    if (m_destinatario) {
+        if (!m_destinatario->confereDocumento())
+            return;
+        m_paga.consumidor = m_destinatario->consumidor();
+    }
     m_btnEmitir->setEnabled(false);
     QCoreApplication::processEvents();
     const bool finalizou = m_emissao.Emitir(m_venda, m_terminal, m_paga);

@@ -11,7 +11,10 @@ class QPushButton;
 
 namespace kivo {
 
+class DialogService;
 class EmissaoNFCe;
+class IdentificacaoConsumidor;
+class PainelDestinatario;
 
 // "PAGAMENTO - VENDA N°:000000": the fiscal receipt of a paid sale. F6 (or Enter) issues the
 // NFC-e; the form closes when the emission reached an outcome and stays open, with the button
@@ -24,6 +27,10 @@ public:
     bool vFinalizou = false;
 
     QPushButton *btnFinalizarTransmitir() const { return m_btnEmitir; }
+    // The consumer identification above the button, filled from the sale's customer; the NFC-e's
+    // recipient is then what it holds when F6 is pressed.
+    void identificaConsumidor(IdentificacaoConsumidor &identificacao, DialogService &dialogos);
+    PainelDestinatario *painelDestinatario() const { return m_destinatario; }
     void btnFinalizarTransmitirClick();
 
 protected:
@@ -35,6 +42,7 @@ private:
     QString m_terminal;
     VendaPagaNFCe m_paga;
     QPushButton *m_btnEmitir = nullptr;
+    PainelDestinatario *m_destinatario = nullptr;
 };
 
 }  // namespace kivo

@@ -6,4 +6,6 @@ DialogosRecebimento::~DialogosRecebimento() = default;
 
 void DialogosRecebimento::emiteNFCe(int, const QList<PagamentoSelecionado> &, Currency, Currency) {}
 
+std::optional<int> DialogosRecebimento::cadastraPessoa(const QString &) { return std::nullopt; }
+
 }  // namespace kivo

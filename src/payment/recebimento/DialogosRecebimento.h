@@ -51,6 +51,10 @@ public:
     // F4: the fiscal receipt of the booked sale, from the chosen payments and the sale's total and
     // change. Without fiscal issuing wired in, nothing happens.
     virtual void emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco);
+    // "DESEJA CADASTRAR ESSA PESSOA?" answered yes: the customer form on a new person named `nome`.
+    // The code of the person saved, 0 when the form was cancelled; nothing when no customer
+    // registration is wired in.
+    virtual std::optional<int> cadastraPessoa(const QString &nome);
 };
 
 }  // namespace kivo

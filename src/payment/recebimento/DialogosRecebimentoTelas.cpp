@@ -1,6 +1,9 @@
 #include "payment/recebimento/DialogosRecebimentoTelas.h"
 
+#include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "customers/registro/ConfiguracaoConsultas.h"
+#include "customers/tela/Ttela_cadastro_pessoa.h"
 #include "payment/pix/TFormPix.h"
 #include "payment/prazo/TFormPagamentoPrazo.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
@@ -84,6 +87,26 @@ void DialogosRecebimentoTelas::emiteNFCe(int idVenda, const QList<PagamentoSelec
     paga.total = total;
     paga.troco = troco;
     m_emissaoNFCe(m_pai, idVenda, paga);
+}
+
+std::optional<int> DialogosRecebimentoTelas::cadastraPessoa(const QString &nome)
+{
+    if (!m_configuracoes)
+        return std::nullopt;
+    Dataset &pessoas = m_dados.qryPessoas;
+    if (!pessoas.isActive()) {
+        pessoas.setParam(QStringLiteral("EMPRESA"), m_dados.codigoEmpresa());
+        pessoas.open();
+    }
+    pessoas.append();
+    pessoas.field(QStringLiteral("RAZAO")).setValue(nome);
+    pessoas.field(QStringLiteral("FANTASIA")).setValue(nome);
+    Ttela_cadastro_pessoa cadastro(m_dados, *m_configuracoes, DialogService::instance(),
+                                   ConfiguracaoConsultas::daPasta(m_dados.pastaPrograma()), m_sessao.idUsuario, m_pai);
+    // Accepted only once the person is written.
+    if (cadastro.exec() != QDialog::Accepted)
+        return 0;
+    return pessoas.field(QStringLiteral("CODIGO")).asInteger();
 }
 
 }  // namespace kivo

@@ -31,6 +31,9 @@ public:
     void abreGaveta(int idVenda) override;
     void mostraTroco(Currency troco) override;
     void emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco) override;
+    // The customer form of the sale screen (Alt+F8), once the shop's settings are given.
+    std::optional<int> cadastraPessoa(const QString &nome) override;
+    void setConfiguracoes(ConfiguracoesLoja *configuracoes) { m_configuracoes = configuracoes; }
 
     // Opens the emission form over `pai` for the sale; nothing when not set.
     using EmissaoNFCe = std::function<void(QWidget *pai, int idVenda, const VendaPagaNFCe &paga)>;
@@ -43,6 +46,7 @@ private:
     AprovacaoSupervisor &m_supervisor;
     QWidget *m_pai;
     EmissaoNFCe m_emissaoNFCe;
+    ConfiguracoesLoja *m_configuracoes = nullptr;
 };
 
 }  // namespace kivo

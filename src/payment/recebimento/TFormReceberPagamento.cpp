@@ -690,9 +690,15 @@ void TFormReceberPagamento::saiCliente()
         if (DialogService::instance().criarMensagem(QStringLiteral("ATENÇÃO"), kCadastrarPessoa,
                                                     FuncoesForm::CaminhoIcone(QStringLiteral("pergunta.png")),
                                                     QStringLiteral("QUESTAO"))) {
-            // The customer registration belongs to the receivables module, not part of this version.
-            aviso(kCadastroIndisponivel);
+            const std::optional<int> cadastrado = m_telas.cadastraPessoa(m_edtNome->text().toUpper());
+            if (!cadastrado)
+                aviso(kCadastroIndisponivel);
             pesquisaCliente();
+            // The person just saved is the sale's customer.
+            if (cadastrado.value_or(0) > 0 && m_pessoas->locate(QStringLiteral("CODIGO"), *cadastrado)) {
+                escolheCliente();
+                return;
+            }
         }
     }
     m_grdPessoas->hide();

@@ -2,6 +2,7 @@
 
 #include "app/GuiTestApp.h"
 #include "app/ModalHelper.h"
+#include "customers/tela/Ttela_cadastro_pessoa.h"
 #include "payment/pix/TFormPix.h"
 #include "payment/prazo/TFormPagamentoPrazo.h"
 #include "payment/recebimento/DialogosRecebimentoTelas.h"
@@ -10,7 +11,11 @@
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "sale/venda/VendaAPagar.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace kivo::test {
 namespace {
@@ -133,6 +138,79 @@ TEST_F(OwnScreensTest, SaleHandedOverIsPaidAndReportedAsFinished)
     venda(43, QStringLiteral("10"));
     whenModalShown([](QWidget *modal) { modal->close(); });
     EXPECT_FALSE(ReceberPagamentoVenda(*dados, *configuracoes, sessao, nullptr, supervisor).recebe(nullptr, aPagar));
+}
+
+// "DESEJA CADASTRAR ESSA PESSOA?" answered yes for a name nobody has: the customer form opens on
+// that name, and the person saved there becomes the sale's customer; cancelled, nothing changes.
+TEST_F(OwnScreensTest, AnUnknownNameIsRegisteredInTheCustomerFormAndTakenForTheSale)
+{
+    struct Caso {
+        const char *nome;
+        bool grava;
+        QString cliente;  // the sale's ID_CLIENTE, NOME, CPF_NOTA afterwards ("novo": the person saved)
+    };
+    const Caso casos[] = {
+        {"cancelled", false, u"2|MARIA DAS GRAÇAS CONCEIÇÃO|null"_s},
+        {"saved", true, u"novo|JOANA SILVA|52998224725"_s},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        DialogosRecebimentoTelas telas(*dados, sessao, nullptr, supervisor, nullptr);
+        telas.setConfiguracoes(configuracoes.get());
+        TFormReceberPagamento form(*dados, *configuracoes, sessao, telas);
+        telas.setPai(&form);
+        form.FID_Venda = 42;
+        form.FID_Usuario = 1;
+        form.vPessoa = u"MARIA DAS GRAÇAS CONCEIÇÃO"_s;
+        form.AbreVenda(TotalVenda(c("100")));
+        ASSERT_TRUE(showActive(&form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        ASSERT_EQ(QApplication::focusWidget(), form.edtNome());
+        form.edtNome()->selectAll();
+        QTest::keyClicks(form.edtNome(), u"joana silva"_s);
+
+        int codigo = 0;
+        bool aberto = false;
+        dialogos.answerYes();  // register the person
+        whenModalShown([&](QWidget *modal) {
+            auto *f = dynamic_cast<Ttela_cadastro_pessoa *>(modal);
+            if (!f) {
+                modal->close();
+                return;
+            }
+            aberto = true;
+            EXPECT_EQ(f->edtRazao->text(), u"JOANA SILVA"_s);
+            EXPECT_EQ(f->edtFantasia->text(), u"JOANA SILVA"_s);
+            if (!caso.grava) {
+                dialogos.answerYes();  // "Tem Certeza de que deseja sair da tela?"
+                f->reject();
+                return;
+            }
+            codigo = f->edtCodigo->text().toInt();
+            // A masked box is typed from its first blank.
+            const auto digita = [](QLineEdit *campo, const QString &texto) {
+                campo->setFocus();
+                campo->home(false);
+                QTest::keyClicks(campo, texto);
+            };
+            digita(f->edtCnpj, u"52998224725"_s);
+            digita(f->edtCep, u"01415000"_s);
+            digita(f->edtEndereco, u"rua das acacias"_s);
+            digita(f->edtBairro, u"jardim paulista"_s);
+            f->cbRegime->setCurrentText(u"SIMPLES"_s);
+            EXPECT_TRUE(f->btnGravarClick());
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // leaves the customer block
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(form.Habilitado());
+        QString esperado = caso.cliente;
+        esperado.replace(u"novo"_s, QString::number(codigo));
+        EXPECT_EQ(valor(u"SELECT ID_CLIENTE, NOME, CPF_NOTA FROM VENDAS_MASTER WHERE CODIGO = 42"_s), esperado);
+        EXPECT_EQ(valor(u"SELECT COUNT(*) FROM PESSOA WHERE RAZAO = 'JOANA SILVA'"_s), caso.grava ? u"1"_s : u"0"_s);
+        form.iLiberarFecharTela = 1;
+    }
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+    EXPECT_EQ(dialogos.texts().count(u"DESEJA CADASTRAR ESSA PESSOA?"_s), 2);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/estoquefiscal/TFormEstoqueFiscal.h"
+#include "support/Processo.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,14 +44,6 @@ using namespace kivo::teste;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString roda(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 class FormGerarNFCe : public SuiteComServidor {
 protected:

@@ -1,5 +1,6 @@
 #include "fiscal/nfce/TransmissaoNFCe.h"
 
+#include "app/ContadorGaveta.h"
 #include "app/GeradorChaves.h"
 #include "app/Numerador.h"
 #include "dfe/validacao/ChaveAcesso.h"
@@ -357,11 +358,7 @@ bool TransmissaoNFCe::abrirGaveta()
         m_dialogos.error(u"ERRO"_s, mensagemDe(e));
         return false;
     }
-    // One statement: two openings never count once; no row of the session, no count.
-    Query conta(m_conexao, u"UPDATE GAVETA SET QTD_ABERTO = COALESCE(QTD_ABERTO, 0) + 1 WHERE FLAG = :LOTE"_s);
-    conta.setParam(u"LOTE"_s, m_lote);
-    conta.exec();
-    m_conexao.commitRetaining();
+    ContadorGaveta::contaAbertura(m_conexao, m_lote);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "payment/saida/SaidaVenda.h"
 
+#include "app/ContadorGaveta.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/reports/RelatorioComum.h"
@@ -373,12 +374,7 @@ bool SaidaVenda::Abrir_Gaveta()
         DialogService::instance().showMessage(QStringLiteral("Erro ao abrir a gaveta: ") + QString::fromUtf8(e.what()));
         return false;
     }
-    // Counted in one statement, so two openings never count once; no row, no count.
-    Query conta(m_dados.Conexao, QStringLiteral(
-        "UPDATE GAVETA SET QTD_ABERTO = COALESCE(QTD_ABERTO, 0) + 1 WHERE FLAG = :FLAG"));
-    conta.setParam(QStringLiteral("FLAG"), m_sessao.Lote);
-    conta.exec();
-    m_dados.Conexao.commitRetaining();
+    ContadorGaveta::contaAbertura(m_dados.Conexao, m_sessao.Lote);
     return true;
 }
 

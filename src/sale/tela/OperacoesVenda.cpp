@@ -1,5 +1,6 @@
 #include "sale/tela/OperacoesVenda.h"
 
+#include "app/ContadorGaveta.h"
 #include "app/TDados.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
@@ -111,12 +112,7 @@ void OperacoesVenda::AlteraVendedor(int vendedor)
 
 void OperacoesVenda::ContaAberturaGaveta(int lote)
 {
-    TDados &dados = m_venda.dados();
-    Query conta(dados.Conexao, QStringLiteral(
-        "UPDATE GAVETA SET QTD_ABERTO = COALESCE(QTD_ABERTO, 0) + 1 WHERE FLAG = :LOTE"));
-    conta.setParam(QStringLiteral("LOTE"), lote);
-    conta.exec();
-    dados.Conexao.commitRetaining();
+    ContadorGaveta::contaAbertura(m_venda.dados().Conexao, lote);
 }
 
 }  // namespace kivo

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "sat/TCFe.h"
 #include "sat/TNexoSATExtratoClass.h"
+#include "support/Processo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,14 +35,6 @@ using namespace kivo::teste;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString roda(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The emulator's identity when the terminal's "Emulador" box is ticked, and the demo shop's own
 // (software house, company CNPJ and IE) that the MF-e keeps.

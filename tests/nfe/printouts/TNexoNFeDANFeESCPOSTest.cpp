@@ -1,6 +1,7 @@
 #include "FixturesNFe.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
+#include "support/Processo.h"
 
 #include <QDir>
 #include <QProcess>
@@ -10,15 +11,9 @@
 using namespace Qt::StringLiterals;
 using namespace kivo;
 
-namespace {
+using kivo::teste::roda;
 
-QString roda(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+namespace {
 
 struct CupomNFCe : ::testing::Test {
     TNexoPosPrinter pos;

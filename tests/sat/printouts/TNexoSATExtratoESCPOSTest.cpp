@@ -2,6 +2,7 @@
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sat/printouts/TNexoSATExtratoESCPOS.h"
 #include "sat/ENexoSATErro.h"
+#include "support/Processo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,15 +14,9 @@
 using namespace Qt::StringLiterals;
 using namespace kivo;
 
-namespace {
+using kivo::teste::roda;
 
-QString roda(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+namespace {
 
 Currency c(const char *texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kivo {
+
+class Connection;
+
+// The cash session's count of drawer openings (GAVETA.QTD_ABERTO), the one writer of it.
+class ContadorGaveta {
+public:
+    // Counts one opening of the drawer in session `lote` and commits it (retaining the
+    // transaction). One statement, so two openings never count once; a session without its
+    // GAVETA row counts nothing.
+    static void contaAbertura(Connection &conexao, int lote);
+};
+
+}  // namespace kivo

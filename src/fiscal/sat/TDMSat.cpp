@@ -222,7 +222,11 @@ bool TDMSat::TestaSAT(const LinhasConfiguracaoSAT &linhas)
 
 bool TDMSat::TestaTerminal(TDados &dados, int idCaixa, const QVariantMap &terminal)
 {
-    LinhasConfiguracaoSAT linhas = LinhasConfiguracaoSAT::ler(dados, idCaixa);
+    // The row of the terminal on screen (by its name, as typed there), else this machine's.
+    QString nome = terminal.value(u"NOME"_s).toString();
+    if (nome.isEmpty() && dados.qryTerminal.isActive())
+        nome = LinhaBanco::texto(LinhaBanco::atual(dados.qryTerminal), "NOME");
+    LinhasConfiguracaoSAT linhas = LinhasConfiguracaoSAT::ler(dados.Conexao, dados.codigoEmpresa(), nome, idCaixa);
     linhas.terminal.insert(terminal);
     TDMSat sat(dados.pastaPrograma());
     return sat.TestaSAT(linhas);

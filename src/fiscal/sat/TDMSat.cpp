@@ -99,6 +99,12 @@ void TDMSat::NexoSAT1GetsignAC(QByteArray &chave) const { chave = m_signAC; }
 
 void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
 {
+    ConfiguraComponente(linhas);
+    ConfiguraImpressoraSAT(linhas);
+}
+
+void TDMSat::ConfiguraComponente(const LinhasConfiguracaoSAT &linhas)
+{
     m_arqLogImpressora = PastaLog() + u"POSPRINTER_"_s + Clock::now().toString(u"yyyyMMdd"_s) + u".TXT"_s;
     if (linhas.parametros.isEmpty())
         throw ENexoSATErro(u"Módulo DF-e ainda não foi configurado, impossível continuar!"_s);
@@ -168,8 +174,6 @@ void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
     // Kept for the component's requests only.
     m_codigoAtivacao = LinhaBanco::texto(p, "CODIGO_ATIVACAO").toUtf8();
     m_signAC = LinhaBanco::texto(p, "CODIGO_VINCULACAO").toUtf8();
-
-    ConfiguraImpressoraSAT(linhas);
 }
 
 void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
@@ -213,7 +217,8 @@ void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
 
 bool TDMSat::TestaSAT(const LinhasConfiguracaoSAT &linhas)
 {
-    ConfiguraSAT(linhas);
+    // The device alone: a terminal may test its SAT before its receipt printer is set up.
+    ConfiguraComponente(linhas);
     m_sat.Inicializar();
     const bool iniciado = m_sat.Inicializado();
     m_sat.DesInicializar();

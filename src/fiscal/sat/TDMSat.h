@@ -54,6 +54,8 @@ public:
     QString PastaLog() const;
 
 private:
+    // The component and its folders from the rows (ConfiguraSAT without the printer).
+    void ConfiguraComponente(const LinhasConfiguracaoSAT &linhas);
     void NexoSAT1GetcodigoDeAtivacao(QByteArray &chave) const;
     void NexoSAT1GetsignAC(QByteArray &chave) const;
 

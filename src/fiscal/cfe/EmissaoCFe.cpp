@@ -12,6 +12,7 @@
 #include "sat/TNexoSAT.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +59,8 @@ Currency moeda(const QVariantMap &l, const char *coluna) { return FieldValue::to
 }  // namespace
 
 EmissaoCFe::EmissaoCFe(Connection &conexao, GeradorChaves &chaves, TDMSat &dmSat, int lote, int idCaixa)
-    : m_conexao(conexao), m_dmSat(dmSat), m_registro(conexao, chaves), m_lote(lote), m_idCaixa(idCaixa)
+    : m_conexao(conexao), m_dmSat(dmSat), m_registro(conexao, chaves), m_sessoes(dmSat.PastaCFe() + u"Sessoes"_s),
+      m_lote(lote), m_idCaixa(idCaixa)
 {
 }
 
@@ -76,7 +78,7 @@ QString EmissaoCFe::cfeAceito(int venda)
     return LinhaBanco::texto(registro, "XML");
 }
 
-void EmissaoCFe::Emitir(int venda, const QString &terminal)
+void EmissaoCFe::Emitir(int venda, const QString &terminal, const std::optional<ConsumidorNFCe> &consumidor)
 {
     TNexoSAT &sat = m_dmSat.NexoSAT();
     // One CF-e per sale: an accepted one is only printed again.
@@ -85,43 +87,105 @@ void EmissaoCFe::Emitir(int venda, const QString &terminal)
         sat.ImprimirExtrato();
         return;
     }
-    m_registro.GravarNFCe(venda, terminal);
+    const int registro = m_registro.GravarNFCe(venda, terminal);
     QCoreApplication::processEvents();
 
     sat.DesInicializar();
     sat.Inicializar();
+    if (RecuperarSessao(venda, registro)) {
+        sat.ImprimirExtrato();
+        return;
+    }
     sat.ConsultarSAT();
     if (sat.Resposta.codigoDeRetorno() != 8000)
         throw ErroEmissaoNFCe(sat.ConsultarSAT());
 
-    const int registro = MontarCFe(venda, terminal);
-    EnviarCFe();
-    if (sat.Resposta.codigoDeRetorno() != 6000)
+    MontarCFe(venda, terminal, consumidor);
+    EnviarCFe(venda);
+    const int codigo = sat.Resposta.codigoDeRetorno();
+    if (codigo != 6000) {
+        // Only a refusal settles the session; any other answer leaves it to be asked again.
+        if (codigo > 6000 && codigo < 6100)
+            m_sessoes.remover(venda);
         throw ErroEmissaoNFCe(u"%1 - %2"_s.arg(sat.Resposta.codigoDeErro()).arg(sat.Resposta.mensagemRetorno()));
+    }
     GravarRetornoCFe(venda, registro);
+    m_sessoes.remover(venda);
     sat.ImprimirExtrato();
 }
 
-int EmissaoCFe::MontarCFe(int venda, const QString &terminal)
+bool EmissaoCFe::RecuperarSessao(int venda, int registro)
+{
+    const std::optional<int> sessao = m_sessoes.ler(venda);
+    if (!sessao)
+        return false;
+    TNexoSAT &sat = m_dmSat.NexoSAT();
+    QString falha;
+    try {
+        sat.ConsultarNumeroSessao(*sessao);
+    } catch (const std::exception &e) {
+        falha = QString::fromUtf8(e.what());
+    }
+    const int codigo = sat.Resposta.codigoDeRetorno();
+    // The query's own failures (activation code, device not active, busy, unknown) say nothing
+    // of the session.
+    static const QList<int> semResposta{0, 11001, 11002, 11098, 11099};
+    if (!falha.isEmpty() || semResposta.contains(codigo)) {
+        if (falha.isEmpty())
+            falha = u"%1 - %2"_s.arg(codigo).arg(sat.Resposta.mensagemRetorno());
+        throw ErroEmissaoNFCe(u"O CF-e desta venda foi enviado ao SAT na sessão %1 e a resposta não foi registrada; o "
+                              "SAT não informou o resultado dessa sessão:\r\n%2\r\n\r\nVerifique o SAT e tente novamente."_s
+                                  .arg(*sessao)
+                                  .arg(falha));
+    }
+    if (codigo == 6000 && cfeDoRegistro(registro)) {
+        GravarRetornoCFe(venda, registro);
+        m_sessoes.remover(venda);
+        return true;
+    }
+    // The session does not exist, was refused, or issued another sale: this one was not issued.
+    m_sessoes.remover(venda);
+    return false;
+}
+
+bool EmissaoCFe::cfeDoRegistro(int registro)
+{
+    const TCFe &cfe = m_dmSat.NexoSAT().CFe;
+    const QList<QVariantMap> itens =
+        linhas(m_conexao, u"SELECT ID_PRODUTO FROM NFCE_DETALHE WHERE FKVENDA = :P ORDER BY ITEM"_s, registro);
+    if (itens.size() != cfe.Det.size())
+        return false;
+    for (qsizetype i = 0; i < itens.size(); ++i)
+        if (LinhaBanco::texto(itens.at(i), "ID_PRODUTO") != cfe.Det.at(i).Prod.cProd)
+            return false;
+    return true;
+}
+
+int EmissaoCFe::MontarCFe(int venda, const QString &terminal, const std::optional<ConsumidorNFCe> &consumidor)
 {
     const int registro = m_registro.GravarNFCe(venda, terminal);
     TNexoSAT &sat = m_dmSat.NexoSAT();
     sat.InicializaCFe();
     sat.CFe.ide.numeroCaixa = m_idCaixa;
-    preencherDestinatario(venda, registro);
+    preencherDestinatario(venda, registro, consumidor);
     preencherItens(registro);
     preencherPagamentos(venda, registro);
     return registro;
 }
 
-void EmissaoCFe::preencherDestinatario(int venda, int registro)
+void EmissaoCFe::preencherDestinatario(int venda, int registro, const std::optional<ConsumidorNFCe> &consumidor)
 {
+    cfe::TDest &dest = m_dmSat.NexoSAT().CFe.Dest;
+    if (consumidor) {
+        dest.CNPJCPF = semMascara(consumidor->CNPJ_CPF);
+        dest.xNome = consumidor->RAZAO;
+        return;
+    }
     const QVariantMap vendaRow = linha(
         m_conexao,
         u"SELECT V.ID_CLIENTE, V.CPF_NOTA, P.CLIENTE_PADRAO FROM VENDAS_MASTER V LEFT JOIN VENDAS_PARAMETROS P ON "
         "P.EMPRESA = V.FKEMPRESA WHERE V.CODIGO = :P"_s,
         venda);
-    cfe::TDest &dest = m_dmSat.NexoSAT().CFe.Dest;
     if (LinhaBanco::inteiro(vendaRow, "ID_CLIENTE") == LinhaBanco::inteiro(vendaRow, "CLIENTE_PADRAO")) {
         const QString documento = semMascara(LinhaBanco::texto(vendaRow, "CPF_NOTA"));
         if (documento.size() >= 9)
@@ -260,9 +324,27 @@ void EmissaoCFe::preencherPagamentos(int venda, int registro)
     }
 }
 
-void EmissaoCFe::EnviarCFe()
+void EmissaoCFe::EnviarCFe(int venda)
 {
     TNexoSAT &sat = m_dmSat.NexoSAT();
+    const int sessao = int(QRandomGenerator::system()->bounded(1, 999999));
+    m_sessoes.gravar(venda, sessao);
+    // The sending takes the number kept; a command the driver runs after it (its session check)
+    // draws its own.
+    struct NumeroDoEnvio {
+        TNexoSAT &sat;
+        std::function<void(int &)> anterior = sat.OnGetNumeroSessao;
+        ~NumeroDoEnvio() { sat.OnGetNumeroSessao = anterior; }
+    } numeroDoEnvio{sat};
+    bool usado = false;
+    sat.OnGetNumeroSessao = [&usado, sessao, anterior = numeroDoEnvio.anterior](int &numero) {
+        if (!usado) {
+            usado = true;
+            numero = sessao;
+        } else if (anterior) {
+            anterior(numero);
+        }
+    };
     try {
         sat.EnviarDadosVenda();
     } catch (const std::exception &e) {

@@ -72,7 +72,7 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
             }
         }
         if (cfe) {
-            m_cfe->Emitir(venda, terminal);
+            m_cfe->Emitir(venda, terminal, paga.consumidor);
             return true;
         }
         const int registro = m_registro.GravarNFCe(venda, terminal);

@@ -9,6 +9,7 @@
 #include "app/GuiTestApp.h"
 
 #include "fiscal/cfe/EmissaoCFe.h"
+#include "fiscal/cfe/SessoesPendentesCFe.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
@@ -86,7 +87,8 @@ struct LojaSAT {
         loja.db.exec(u"UPDATE VENDAS_MASTER SET DINHEIRO = 20 WHERE CODIGO = :V"_s, {{u"V"_s, venda}});
         return venda;
     }
-    static inline const VendaPagaNFCe paga{{{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12")};
+    static inline const VendaPagaNFCe paga{
+        {{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12"), std::nullopt};
 
     QStringList registro(int venda)
     {
@@ -294,6 +296,109 @@ TEST_F(FormGerarCFe, APrinterFailureKeepsTheAcceptedCFeAndTheNextF6OnlyPrintsIt)
     EXPECT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(loja.registro(venda), aceito);
     EXPECT_EQ(loja.cfeSalvos(), 1);
+    confereImpresso(loja, venda);
+}
+
+// The device accepted the CF-e but the database refused to store it: the record stays open, the
+// session the CF-e went under stays on disk, and the next F6 stores the CF-e the device issued
+// then instead of issuing a second one.
+TEST_F(FormGerarCFe, AnAcceptedCFeTheDatabaseFailedToStoreIsRecoveredFromItsSession)
+{
+    LojaSAT loja;
+    loja.loja.db.exec(u"CREATE EXCEPTION E_DISCO_CHEIO 'disco cheio'"_s);
+    loja.loja.db.exec(u"CREATE TRIGGER T_DISCO_CHEIO FOR NFCE_MASTER BEFORE UPDATE AS BEGIN IF (NEW.SITUACAO = 'T') "
+                      "THEN EXCEPTION E_DISCO_CHEIO; END"_s);
+    const int venda = loja.vendaPaga();
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+
+    EXPECT_FALSE(form.vFinalizou);
+    ASSERT_EQ(loja.mensagens.mensagens.size(), 1);
+    EXPECT_TRUE(loja.mensagens.mensagens[0].contains(u"disco cheio"_s)) << loja.mensagens.mensagens[0].toStdString();
+    EXPECT_EQ(loja.registro(venda), QStringList{u"O|0|"_s});
+    EXPECT_FALSE(loja.impresso().contains("EXTRATO"));
+    const std::optional<int> sessao = loja.cfe.SessoesPendentes().ler(venda);
+    ASSERT_TRUE(sessao.has_value());
+    EXPECT_EQ(*sessao, loja.dm.NexoSAT().numeroSessao());
+    ASSERT_EQ(loja.cfeSalvos(), 1);
+
+    loja.loja.db.exec(u"DROP TRIGGER T_DISCO_CHEIO"_s);
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(ambiente.ultimaChamada().startsWith("ConsultarNumeroSessao|")) << ambiente.ultimaChamada().toStdString();
+    const QStringList registro = loja.registro(venda);
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].startsWith(u"T|44|"_s)) << registro[0].toStdString();
+    EXPECT_EQ(loja.cfeSalvos(), 1);  // the same CF-e, none new
+    EXPECT_FALSE(loja.cfe.SessoesPendentes().ler(venda).has_value());
+    confereImpresso(loja, venda);
+}
+
+// A session left on disk that the device cannot account for: the sale is issued when the device
+// says the session does not exist; while the device cannot be asked, nothing is sent.
+TEST_F(FormGerarCFe, APendingSessionIsAskedBeforeTheSaleIsSentAgain)
+{
+    struct Caso {
+        const char *nome;
+        QStringList emulador;
+        QString ativacao;  // the activation code on the shop's parameters; empty: the right one
+        bool emite;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"the device never saw the session", {u"[Falhas]"_s, u"consultaSessao=inexistente"_s}, {}, true, {}},
+        {"the device cannot answer for it", {}, u"87654321"_s, false,
+         u"O CF-e desta venda foi enviado ao SAT na sessão 4321 e a resposta não foi registrada"_s},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ambiente.configurar(identidadeEmulador + caso.emulador);
+        LojaSAT loja;
+        if (!caso.ativacao.isEmpty())
+            loja.loja.db.exec(u"UPDATE VENDAS_PARAMETROS SET CODIGO_ATIVACAO = :A"_s, {{u"A"_s, caso.ativacao}});
+        const int venda = loja.vendaPaga();
+        SessoesPendentesCFe(loja.dm.PastaCFe() + u"Sessoes"_s).gravar(venda, 4321);
+        TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+        form.show();
+        QTest::keyClick(&form, Qt::Key_F6);
+
+        EXPECT_EQ(form.vFinalizou, caso.emite) << loja.mensagens.mensagens.join(u'\n').toStdString();
+        const QStringList registro = loja.registro(venda);
+        ASSERT_EQ(registro.size(), 1);
+        if (caso.emite) {
+            EXPECT_TRUE(registro[0].startsWith(u"T|44|"_s)) << registro[0].toStdString();
+            EXPECT_EQ(loja.cfeSalvos(), 1);
+            EXPECT_FALSE(loja.cfe.SessoesPendentes().ler(venda).has_value());
+        } else {
+            ASSERT_EQ(loja.mensagens.mensagens.size(), 1);
+            EXPECT_TRUE(loja.mensagens.mensagens[0].startsWith(caso.mensagem)) << loja.mensagens.mensagens[0].toStdString();
+            EXPECT_TRUE(loja.mensagens.mensagens[0].contains(u"11001"_s));
+            EXPECT_EQ(registro[0], u"O|0|"_s);
+            EXPECT_EQ(loja.cfeSalvos(), 0);
+            EXPECT_EQ(loja.cfe.SessoesPendentes().ler(venda), std::optional<int>(4321));
+            EXPECT_FALSE(loja.impresso().contains("EXTRATO"));
+        }
+    }
+}
+
+// The consumer identified on the emission form goes into the CF-e, in place of the sale's own.
+TEST_F(FormGerarCFe, TheConsumerIdentifiedOnTheFormIsTheCFeRecipient)
+{
+    LojaSAT loja;
+    const int venda = loja.vendaPaga();
+    VendaPagaNFCe paga = LojaSAT::paga;
+    paga.consumidor = ConsumidorNFCe{};
+    paga.consumidor->CNPJ_CPF = u"529.982.247-25"_s;
+    paga.consumidor->RAZAO = u"MARIA DA SILVA"_s;
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+
+    ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+    const TCFe cfe = armazenado(loja, venda);
+    EXPECT_EQ(cfe.Dest.CNPJCPF, u"52998224725"_s);
+    EXPECT_EQ(cfe.Dest.xNome, u"MARIA DA SILVA"_s);
     confereImpresso(loja, venda);
 }
 

@@ -290,7 +290,7 @@ void EmissaoCFe::preencherPagamentos(int venda, int registro)
 {
     cfe::TMPCollection &pagto = m_dmSat.NexoSAT().CFe.Pagto;
     const QVariantMap nota = linha(m_conexao, u"SELECT TOTAL FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
-    const QVariantMap vendaRow = linha(m_conexao, u"SELECT TOTAL, DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = :P"_s, venda);
+    const QVariantMap vendaRow = linha(m_conexao, u"SELECT TOTAL, DINHEIRO, TROCO FROM VENDAS_MASTER WHERE CODIGO = :P"_s, venda);
     if (moeda(nota, "TOTAL") != moeda(vendaRow, "TOTAL")) {
         pagto.New() = {TCodigoMP::mpDinheiro, moeda(nota, "TOTAL"), 0, QString()};
         return;
@@ -300,25 +300,35 @@ void EmissaoCFe::preencherPagamentos(int venda, int registro)
         u"SELECT FPG.VALOR, UPPER(FP.TIPO) AS TIPO FROM VENDAS_FPG FPG LEFT JOIN FORMA_PAGAMENTO FP ON "
         "FP.CODIGO = FPG.ID_FORMA WHERE FPG.VENDAS_MASTER = :P AND FPG.VALOR > 0 ORDER BY FPG.CODIGO"_s,
         venda);
+    // The cash rows hold what was booked; the device takes what was handed over and works the
+    // change out itself. That is the sale's DINHEIRO when filled in, else the booked cash plus the
+    // sale's change (the payment screen leaves DINHEIRO at 0).
+    Currency dinheiroRegistrado;
+    for (const QVariantMap &p : pagamentos)
+        if (LinhaBanco::texto(p, "TIPO") == u"D"_s)
+            dinheiroRegistrado += moeda(p, "VALOR");
+    const Currency dinheiroEntregue = moeda(vendaRow, "DINHEIRO") > Currency()
+                                          ? moeda(vendaRow, "DINHEIRO")
+                                          : dinheiroRegistrado + moeda(vendaRow, "TROCO");
+    Currency alemDoRegistrado = dinheiroEntregue > dinheiroRegistrado ? dinheiroEntregue - dinheiroRegistrado : Currency();
     for (const QVariantMap &p : pagamentos) {
         const QString tipo = LinhaBanco::texto(p, "TIPO");
         Currency valor = moeda(p, "VALOR");
+        // A method of no code of its own (PIX among them) goes as "other": left out, the payments
+        // would fall short of the total and the device refuse the sale.
         TCodigoMP codigo = TCodigoMP::mpOutros;
         if (tipo == u"D"_s) {
             codigo = TCodigoMP::mpDinheiro;
-            valor = moeda(vendaRow, "DINHEIRO");
+            valor += alemDoRegistrado;
+            alemDoRegistrado = Currency();
         } else if (tipo == u"Q"_s) {
             codigo = TCodigoMP::mpCheque;
-        } else if (tipo == u"T"_s) {
-            codigo = TCodigoMP::mpOutros;
         } else if (tipo == u"C"_s) {
             codigo = TCodigoMP::mpCartaodeCredito;
         } else if (tipo == u"E"_s) {
             codigo = TCodigoMP::mpCartaodeDebito;
         } else if (tipo == u"F"_s || tipo == u"N"_s || tipo == u"X"_s) {
             codigo = TCodigoMP::mpCreditoLoja;
-        } else {
-            continue;
         }
         pagto.New() = {codigo, valor, 0, QString()};
     }

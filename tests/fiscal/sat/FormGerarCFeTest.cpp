@@ -78,13 +78,13 @@ struct LojaSAT {
 
     QString pastaVendas() const { return pasta.filePath(u"Vendas"_s); }
 
-    // A sale of 29.88 paid with 20.00 in cash (19.88 booked, 0.12 change) and 10.00 by debit card.
+    // A sale of 29.88 paid with 20.00 in cash (19.88 booked, 0.12 change) and 10.00 by debit card,
+    // booked as the payment screen books it (DINHEIRO left at 0).
     int vendaPaga()
     {
         const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, u"0.12"_s);
         loja.pagamento(venda, 1, u"D"_s, u"19.88"_s);
         loja.pagamento(venda, 2, u"E"_s, u"10.00"_s);
-        loja.db.exec(u"UPDATE VENDAS_MASTER SET DINHEIRO = 20 WHERE CODIGO = :V"_s, {{u"V"_s, venda}});
         return venda;
     }
     static inline const VendaPagaNFCe paga{
@@ -199,7 +199,7 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
     const QString chave = loja.loja.valor(u"SELECT CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
     EXPECT_EQ(cfe.infCFe.ID, chave);
     EXPECT_EQ(cfe.Total.vCFe.toString(), u"29.88"_s);
-    // Cash as handed over (DINHEIRO), the card, and the device's change.
+    // Cash as handed over (booked plus change), the card, and the device's change.
     ASSERT_EQ(cfe.Pagto.size(), 2);
     EXPECT_EQ(cfe.Pagto[0].cMP, TCodigoMP::mpDinheiro);
     EXPECT_EQ(cfe.Pagto[0].vMP.toString(), u"20"_s);
@@ -297,6 +297,52 @@ TEST_F(FormGerarCFe, APrinterFailureKeepsTheAcceptedCFeAndTheNextF6OnlyPrintsIt)
     EXPECT_EQ(loja.registro(venda), aceito);
     EXPECT_EQ(loja.cfeSalvos(), 1);
     confereImpresso(loja, venda);
+}
+
+// What the payments tell the device: cash as handed over (the sale's DINHEIRO when filled in), and a
+// method without a CF-e code of its own (PIX on the demo shop) as "other", never left out.
+TEST_F(FormGerarCFe, ThePaymentsCoverTheSaleAsTheyWereHandedOver)
+{
+    struct Caso {
+        const char *nome;
+        QString dinheiro;                      // VENDAS_MASTER.DINHEIRO; empty: left at 0
+        QList<QPair<QString, QString>> pagos;  // VENDAS_FPG rows: type, value
+        QString troco;
+        QStringList esperados;                 // cMP=vMP, in order
+        QString vTroco;
+    };
+    const Caso casos[] = {
+        {"DINHEIRO filled in", u"20"_s, {{u"D"_s, u"19.88"_s}, {u"E"_s, u"10.00"_s}}, u"0.12"_s,
+         {u"01=20"_s, u"04=10"_s}, u"0.12"_s},
+        {"two cash rows", {}, {{u"D"_s, u"9.88"_s}, {u"D"_s, u"20.00"_s}}, u"0.12"_s, {u"01=10"_s, u"01=20"_s},
+         u"0.12"_s},
+        {"PIX", {}, {{u"B"_s, u"29.88"_s}}, u"0"_s, {u"99=29.88"_s}, u"0"_s},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        LojaSAT loja;
+        const int venda = loja.loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, caso.troco);
+        VendaPagaNFCe paga{{}, moeda("29.88"), moeda(caso.troco.toLatin1().constData()), std::nullopt};
+        for (const auto &[tipo, valor] : caso.pagos) {
+            const int forma = tipo == u"D" ? 1 : tipo == u"E" ? 2 : 5;
+            loja.loja.pagamento(venda, forma, tipo, valor);
+            paga.pagamentos.append({tipo, moeda(valor.toLatin1().constData())});
+        }
+        if (!caso.dinheiro.isEmpty())
+            loja.loja.db.exec(u"UPDATE VENDAS_MASTER SET DINHEIRO = :D WHERE CODIGO = :V"_s,
+                              {{u"D"_s, caso.dinheiro}, {u"V"_s, venda}});
+        TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, paga);
+        form.show();
+        QTest::keyClick(&form, Qt::Key_F6);
+
+        ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+        const TCFe cfe = armazenado(loja, venda);
+        QStringList pagos;
+        for (const cfe::TMPCollectionItem &mp : cfe.Pagto)
+            pagos << u"%1=%2"_s.arg(CodigoMPParaTexto(mp.cMP), mp.vMP.toString());
+        EXPECT_EQ(pagos, caso.esperados);
+        EXPECT_EQ(cfe.Pagto.vTroco.toString(), caso.vTroco);
+    }
 }
 
 // The device accepted the CF-e but the database refused to store it: the record stays open, the

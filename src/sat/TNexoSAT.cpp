@@ -7,6 +7,7 @@
 #include "platform/text/Windows1252.h"
 #include "sat/ENexoSATErro.h"
 #include "sat/LeituraCFe.h"
+#include "sat/TCFeIniEscritor.h"
 #include "sat/TNexoSATExtratoClass.h"
 #include "sat/TNexoSATClass.h"
 #include "sat/TNexoSATDinamico_cdecl.h"
@@ -804,6 +805,8 @@ bool TNexoSAT::LerLoteCFe(const QString &arquivo, bool gravarXml)
     }
     return true;
 }
+
+QString TNexoSAT::GerarCFeIni() const { return TCFeIniEscritor::Gerar(CFe); }
 
 bool TNexoSAT::ValidarDadosVenda(const QString &dadosVenda, QString &msgErro)
 {

@@ -130,6 +130,8 @@ public:
 
     // Utilities.
     bool LerLoteCFe(const QString &arquivo, bool gravarXml);
+    // CFe written as INI text (see TCFeIniEscritor); CFe is left as it is.
+    QString GerarCFeIni() const;
     bool ValidarDadosVenda(const QString &dadosVenda, QString &msgErro);
     // Sends through MAIL, with the stream (when given) attached as nomeArquivo.
     void EnviarEmail(const QString &para, const QString &assunto, QIODevice *stream, const QStringList &anexos,

@@ -1,6 +1,6 @@
 #include "nfe/ini/SecoesIniLidas.h"
 
-#include "nfe/ini/ValoresIni.h"
+#include "dfe/texto/ValoresIni.h"
 #include "platform/money/ConversionError.h"
 
 using namespace Qt::StringLiterals;

@@ -1,10 +1,10 @@
 #include "nfe/ini/TNFeIniEscritor.h"
 
 #include "dfe/ENexoDFeException.h"
+#include "dfe/texto/SecoesIniEscritas.h"
+#include "dfe/texto/ValoresIni.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "nfe/ini/CamposIni.h"
-#include "nfe/ini/SecoesIniEscritas.h"
-#include "nfe/ini/ValoresIni.h"
 #include "nfe/model/TNFe.h"
 
 using namespace Qt::StringLiterals;

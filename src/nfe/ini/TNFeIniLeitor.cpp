@@ -2,10 +2,10 @@
 
 #include "dfe/ENexoDFeException.h"
 #include "dfe/texto/EscapesIni.h"
+#include "dfe/texto/ValoresIni.h"
 #include "dfe/validacao/Validacoes.h"
 #include "nfe/ini/CamposIni.h"
 #include "nfe/ini/SecoesIniLidas.h"
-#include "nfe/ini/ValoresIni.h"
 #include "nfe/model/TNFe.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "nfe/transmission/TEventoNFeIniLeitor.h"
 
 #include "dfe/ENexoDFeException.h"
-#include "nfe/ini/ValoresIni.h"
+#include "dfe/texto/ValoresIni.h"
 #include "nfe/model/IdentificadoresNFe.h"
 #include "nfe/transmission/TEventoNFe.h"
 

@@ -1,6 +1,6 @@
-#include "nfe/ini/SecoesIniEscritas.h"
+#include "dfe/texto/SecoesIniEscritas.h"
 
-#include "nfe/ini/ValoresIni.h"
+#include "dfe/texto/ValoresIni.h"
 
 #include <QRegularExpression>
 

@@ -10,9 +10,9 @@
 
 namespace kivo {
 
-// Numbers, dates and counters as the NF-e INI form writes and reads them. The regional forms are
-// fixed (Brazilian: "," before the decimals, day/month/year, 24-hour time), never taken from the
-// process locale, so that a form reads alike on every machine.
+// Numbers, dates and counters as the INI forms of the fiscal documents (NF-e, CF-e) write and read
+// them. The regional forms are fixed (Brazilian: "," before the decimals, day/month/year, 24-hour
+// time), never taken from the process locale, so that a form reads alike on every machine.
 class ValoresIni {
 public:
     // Exact decimal text with "," and no exponent, no trailing zeros: 10.50 -> "10,5", 3 -> "3".

@@ -1,4 +1,4 @@
-#include "nfe/ini/ValoresIni.h"
+#include "dfe/texto/ValoresIni.h"
 
 #include "dfe/tabelas/Conversao.h"
 

@@ -850,7 +850,8 @@ void TNexoSAT::EnviarEmail(const QString &para, const QString &assunto, const QS
 {
     if (!MAIL)
         throw ENexoSATErro(u"Componente VUViZora não associado"_s);
-    QByteArray xml = CFe.XMLOriginal().toUtf8();
+    // The XML kept from loading, or a complete one made from the document when none is kept.
+    QByteArray xml = CFe.GetAsXMLString().toUtf8();
     QBuffer stream(&xml);
     stream.open(QIODevice::ReadOnly);
     EnviarEmail(para, assunto, &stream, anexos, copias, mensagem, u"AD"_s + CFe.infCFe.ID + u".xml"_s);

@@ -65,6 +65,22 @@ TEST_F(SatEmail, CFeAnexadoComONomeDoSeuID)
     EXPECT_EQ(test::parteMime(dados, "text/plain"), "Segue o cupom.");
 }
 
+TEST_F(SatEmail, CFeSemXmlGuardadoVaiCompleto)
+{
+    sat.MAIL = &mail;
+    const QString id = sat.CFe.infCFe.ID;
+    const QString nserie = QString::number(sat.CFe.ide.nserieSAT);
+    sat.CFe.ClearSessao();  // a document filled in memory: no XML kept
+    sat.CFe.infCFe.ID = id;
+    sat.CFe.ide.nserieSAT = nserie.toInt();
+    sat.EnviarEmail(u"cliente@example.com"_s, u"Seu cupom"_s);
+    const auto mensagens = servidor.messages();
+    ASSERT_EQ(mensagens.size(), 1);
+    const QByteArray anexo = test::parteMime(mensagens.first().data, "filename=\"AD" + id.toLatin1() + ".xml\"");
+    EXPECT_TRUE(anexo.contains("Id=\"" + id.toLatin1() + '"')) << anexo.constData();
+    EXPECT_TRUE(anexo.contains("<nserieSAT>" + nserie.toLatin1() + "</nserieSAT>")) << anexo.constData();
+}
+
 TEST_F(SatEmail, StreamAnexadoInteiroComONomeDado)
 {
     sat.MAIL = &mail;

@@ -163,10 +163,12 @@ TEST_F(SatIntegrador, CenariosDoIntegrador)
         iniciar(c.cenario);
         const QString resposta = sat.ConsultarSAT();
         EXPECT_EQ(sat.Resposta.codigoDeRetorno(), c.retorno) << c.cenario.toStdString() << ": " << resposta.toStdString();
-        if (c.cenario == u"EE")
+        if (c.cenario == u"EE") {
             EXPECT_TRUE(resposta.startsWith(u"<Integrador>"_s));
-        if (c.cenario == u"outra-sessao")
+        }
+        if (c.cenario == u"outra-sessao") {
             EXPECT_EQ(QDir(integrador.PastaOutput()).entryList(QDir::Files).size(), 1);  // the other session's answer stays
+        }
     }
 }
 

@@ -226,7 +226,7 @@ void EmissaoCFe::preencherPagamentos(int venda, int registro)
 {
     cfe::TMPCollection &pagto = m_dmSat.NexoSAT().CFe.Pagto;
     const QVariantMap nota = linha(m_conexao, u"SELECT TOTAL FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
-    const QVariantMap vendaRow = linha(m_conexao, u"SELECT TOTAL, DINHEIRO FROM VENDAS_MASTER WHERE CODIGO = :P"_s, venda);
+    const QVariantMap vendaRow = linha(m_conexao, u"SELECT TOTAL, TROCO FROM VENDAS_MASTER WHERE CODIGO = :P"_s, venda);
     if (moeda(nota, "TOTAL") != moeda(vendaRow, "TOTAL")) {
         pagto.New() = {TCodigoMP::mpDinheiro, moeda(nota, "TOTAL"), 0, QString()};
         return;
@@ -236,13 +236,18 @@ void EmissaoCFe::preencherPagamentos(int venda, int registro)
         u"SELECT FPG.VALOR, UPPER(FP.TIPO) AS TIPO FROM VENDAS_FPG FPG LEFT JOIN FORMA_PAGAMENTO FP ON "
         "FP.CODIGO = FPG.ID_FORMA WHERE FPG.VENDAS_MASTER = :P AND FPG.VALOR > 0 ORDER BY FPG.CODIGO"_s,
         venda);
+    // A cash row holds only what was due; the money handed over is that plus the change, which the
+    // sale keeps apart (the booking leaves the sale's DINHEIRO at 0). Counted once, on the first cash row.
+    bool trocoLancado = false;
     for (const QVariantMap &p : pagamentos) {
         const QString tipo = LinhaBanco::texto(p, "TIPO");
         Currency valor = moeda(p, "VALOR");
         TCodigoMP codigo = TCodigoMP::mpOutros;
         if (tipo == u"D"_s) {
             codigo = TCodigoMP::mpDinheiro;
-            valor = moeda(vendaRow, "DINHEIRO");
+            if (!trocoLancado)
+                valor += moeda(vendaRow, "TROCO");
+            trocoLancado = true;
         } else if (tipo == u"Q"_s) {
             codigo = TCodigoMP::mpCheque;
         } else if (tipo == u"T"_s) {

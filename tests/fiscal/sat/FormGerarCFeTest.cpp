@@ -77,13 +77,13 @@ struct LojaSAT {
 
     QString pastaVendas() const { return pasta.filePath(u"Vendas"_s); }
 
-    // A sale of 29.88 paid with 20.00 in cash (19.88 booked, 0.12 change) and 10.00 by debit card.
+    // A sale of 29.88 paid with 20.00 in cash (19.88 booked, 0.12 change) and 10.00 by debit card,
+    // as the payment screen books it: the sale's DINHEIRO stays 0.
     int vendaPaga()
     {
         const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, u"0.12"_s);
         loja.pagamento(venda, 1, u"D"_s, u"19.88"_s);
         loja.pagamento(venda, 2, u"E"_s, u"10.00"_s);
-        loja.db.exec(u"UPDATE VENDAS_MASTER SET DINHEIRO = 20 WHERE CODIGO = :V"_s, {{u"V"_s, venda}});
         return venda;
     }
     static inline const VendaPagaNFCe paga{{{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12")};
@@ -197,7 +197,7 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
     const QString chave = loja.loja.valor(u"SELECT CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
     EXPECT_EQ(cfe.infCFe.ID, chave);
     EXPECT_EQ(cfe.Total.vCFe.toString(), u"29.88"_s);
-    // Cash as handed over (DINHEIRO), the card, and the device's change.
+    // Cash as handed over (the booked row plus the change), the card, and the device's change.
     ASSERT_EQ(cfe.Pagto.size(), 2);
     EXPECT_EQ(cfe.Pagto[0].cMP, TCodigoMP::mpDinheiro);
     EXPECT_EQ(cfe.Pagto[0].vMP.toString(), u"20"_s);

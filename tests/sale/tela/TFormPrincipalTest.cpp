@@ -611,6 +611,25 @@ TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
     EXPECT_ANY_THROW(tela->CarregaLayout());
 }
 
+// On a 1024x768 screen with the default panels (500 + 630) and a long description on show, the
+// window stays on the screen with the sale's total and its finish button.
+TEST_F(TelaPrincipalTest, OnASmallScreenTheTotalAndTheFinishButtonStayOnIt)
+{
+    executa(QStringLiteral("UPDATE PRODUTO SET DESCRICAO = 'CAFÉ TORRADO E MOÍDO TRADICIONAL 500G EMBALAGEM A VÁCUO "
+                           "EDIÇÃO ESPECIAL DE FIM DE ANO' WHERE CODIGO = 1"));
+    prontoParaVender();
+    ASSERT_LE(tela->screen()->availableGeometry().width(), 1024);
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tela->resize(1024, 718);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->width(), 1024);
+    for (QWidget *w : std::initializer_list<QWidget *>{tela->lblSubTotal, tela->btnFinalizar, tela->grdItens}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QRect naJanela(w->mapTo(tela.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(tela->rect().contains(naJanela)) << naJanela.right();
+    }
+}
+
 TEST_F(TelaPrincipalTest, AfterAnUpdateTheVersionIsWrittenAndTheButtonHidden)
 {
     criaTela();

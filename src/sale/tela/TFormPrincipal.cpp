@@ -1095,8 +1095,13 @@ void TFormPrincipal::Action_DescontoExecute()
     if (dialogo.confirmado) {
         executa([&] {
             const Decimal preco = NumberFormat::toDecimal(dialogo.preco());
-            if (preco.sign() > 0 && preco != precoLinha)
+            if (preco.sign() > 0 && preco != precoLinha) {
                 m_venda->AlteraPrecoItem(preco);
+                // The entry area shows the sale's last line: when that is the line just changed,
+                // its price and value are the new ones.
+                if (m_modeloItens->currentRow() == m_modeloItens->rowCount() - 1)
+                    m_venda->MostraUltimoItem();
+            }
         });
     }
     mostraEntrada();

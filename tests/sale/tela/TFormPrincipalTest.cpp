@@ -712,6 +712,32 @@ TEST_F(TelaPrincipalTest, TheKeysCaptionsNameAreTheKeysThatWork)
     EXPECT_EQ(titulo, QStringLiteral("Alterar Preço do Produto"));
 }
 
+// Alt+F12 on the last line rung up: the line, the total and the entry area's price and value all
+// show the new price; changing an earlier line leaves the entry area on the last one.
+TEST_F(TelaPrincipalTest, ThePriceChangedByKeysReachesTheLineTheTotalAndTheEntryArea)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000028"));  // 5,49
+    digitaCodigo(QStringLiteral("3*7894561000011"));  // 3 x 18,90
+    const auto mudaPreco = [this](const QString &preco) {
+        quandoModal<TFormAlterarPreco>([preco](TFormAlterarPreco *w) {
+            QTest::keyClicks(w->edtPreco, preco);
+            QTest::keyClick(w->edtPreco, Qt::Key_F10);
+        });
+        QTest::keyClick(tela->edt_codigo_barras, Qt::Key_F12, Qt::AltModifier);
+    };
+    mudaPreco(QStringLiteral("18,00"));
+    EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("18,00"));
+    EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("54,00"));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("59,49"));
+
+    QTest::keyClick(tela->edt_codigo_barras, Qt::Key_Up);
+    mudaPreco(QStringLiteral("5,29"));
+    EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("18,00"));
+    EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("54,00"));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("59,29"));
+}
+
 // The arrows on the code field walk the item list: any line can be deleted without a mouse.
 TEST_F(TelaPrincipalTest, DeletingAMiddleLineWithTheArrowKeys)
 {

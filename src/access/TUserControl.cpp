@@ -276,6 +276,9 @@ void TUserControl::ConfirmaLogin(TfrmLoginWindow *janela)
     }
     mostraAviso(resultado == 1 ? UserSettings.CommonMessages.InvalidLogin
                                    : UserSettings.CommonMessages.InactiveLogin);
+    // The refused password is typed over, not added to: the box holds at most ten characters, so
+    // the next try would otherwise fail however it is typed.
+    janela->EditSenha->selectAll();
     ++m_tentativas;
     janela->setTentativas(m_tentativas);
     if (Login.MaxLoginAttempts > 0 && m_tentativas == Login.MaxLoginAttempts) {

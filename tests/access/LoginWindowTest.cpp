@@ -189,6 +189,27 @@ TEST_F(LoginFixture, EnterInTheUserListChecksAndMovesTheFocus)
     EXPECT_EQ(uc->CurrentUser.UserID, 1);
 }
 
+TEST_F(LoginFixture, AfterARefusalThePasswordTypedNextReplacesTheWrongOne)
+{
+    primeiroInicio();
+    dialogos.answerOk();
+    QString apos;
+    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+        // Keys only, as at the counter: nothing clears the box between the two tries.
+        QTest::keyClicks(w->EditSenha, QStringLiteral("ERRADA1"));
+        QTest::keyClick(w->EditSenha, Qt::Key_Return);
+        QTest::keyClicks(w->focusWidget(), QStringLiteral("SUP0RTE#25"));
+        apos = w->EditSenha->text();
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        if (w->isVisible())
+            QTest::keyClick(w->EditSenha, Qt::Key_Escape);
+    });
+    uc->StartLogin();
+    EXPECT_EQ(textos().last(), kInvalido);
+    EXPECT_EQ(apos, QStringLiteral("SUP0RTE#25"));
+    EXPECT_EQ(uc->CurrentUser.UserID, 1);
+}
+
 TEST_F(LoginFixture, LogoffRemovesTheLogonRowAndAsksForTheLoginAgain)
 {
     dialogos.answerOk();

@@ -254,6 +254,27 @@ TEST_F(FormGerarNFCe, TheConsumerIdentifiedOnTheFormIsTheRecipientOfTheAuthorise
     }
 }
 
+// The form opens at its own size (on a small screen, two thirds of it): every typed identification
+// is seen whole.
+TEST_F(FormGerarNFCe, TheConsumerFieldsShowTheirWholeValueAtTheFormsOpeningSize)
+{
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});
+    IdentificacaoConsumidor identificacao(loja.db.connection(), ConfiguracaoConsultas());
+    const auto tela = identificando(venda, identificacao);
+    TFormGerarNFCe &form = *tela;
+    PainelDestinatario *painel = form.painelDestinatario();
+    QTest::keyClick(&form, Qt::Key_F5);
+    const std::pair<QLineEdit *, QString> casos[] = {{painel->edtCnpjCpf, u"11222333000181"_s},
+                                                     {painel->edtCodMun, u"3548500"_s},
+                                                     {painel->edtCep, u"13010-000"_s},
+                                                     {painel->edtFone, u"(19) 99232-0000"_s}};
+    for (const auto &[campo, texto] : casos) {
+        digita(campo, texto);
+        SCOPED_TRACE(campo->text().toStdString());
+        EXPECT_LT(campo->fontMetrics().horizontalAdvance(campo->text()), campo->width() - 8);
+    }
+}
+
 TEST_F(FormGerarNFCe, AWrongCheckDigitIsRefusedBeforeAnythingIsWrittenOrSent)
 {
     const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});

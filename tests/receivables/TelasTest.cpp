@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableView>
 
@@ -182,6 +183,19 @@ TEST_F(ContasReceberTela, MensagensDoNavegadorEDaBaixa)
     EXPECT_EQ(textos.last(), u"Tem Certeza de que deseja sair do contas a receber?"_s);
     EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRRECEBIMENTO"_s), 0);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// On a screen smaller than the browser's own size (1024x768 and below) it opens within the screen.
+TEST_F(ContasReceberTela, AbreDentroDeUmaTelaPequena)
+{
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    espera(&c);
+    const QSize disponivel = c.screen()->availableGeometry().size();
+    ASSERT_LT(disponivel.width(), 1100);
+    EXPECT_LE(c.width(), disponivel.width());
+    EXPECT_LE(c.height(), disponivel.height());
 }
 
 TEST_F(ContasReceberTela, SoARecargaMaisRecenteEAplicada)

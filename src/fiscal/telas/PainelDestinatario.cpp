@@ -51,6 +51,18 @@ PainelDestinatario::PainelDestinatario(IdentificacaoConsumidor &identificacao, D
     edtUF = campo(pnlDados, 2);
     edtFone = campo(pnlDados, 20);
 
+    // The short fields are as wide as their longest value: a window opened on a small screen starts
+    // at two thirds of its width and would squeeze a CNPJ or a city code to a few digits.
+    const auto cabe = [](QLineEdit *e, const QString &modelo) {
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(modelo) + 2 * e->fontMetrics().averageCharWidth() + 8);
+    };
+    cabe(edtCnpjCpf, u"00.000.000/0000-00"_s);
+    cabe(edtCodMun, u"0000000"_s);
+    cabe(edtCep, u"00000-000"_s);
+    cabe(edtUF, u"WW"_s);
+    cabe(edtNumero, u"00000"_s);
+    cabe(edtFone, u"(00) 00000-0000"_s);
+
     const auto linha = [&](int l, int c, const QString &rotulo, QWidget *w, int colunas = 1) {
         g->addWidget(new QLabel(rotulo, pnlDados), l, c);
         g->addWidget(w, l, c + 1, 1, colunas);

@@ -36,7 +36,12 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
-    return m_handler(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    auto *widget = static_cast<QWidget *>(watched);
+    // A window of its own opened on the form (a message box, a dialog) keeps its keys: Esc on a
+    // "leave?" question would otherwise ask it again.
+    if (widget->window() != m_form->window())
+        return false;
+    return m_handler(widget, static_cast<QKeyEvent *>(event));
 }
 
 bool KeyPreview::enterAsTab(QWidget *form, QWidget *target, QKeyEvent *event)

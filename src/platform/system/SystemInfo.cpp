@@ -63,7 +63,13 @@ QString SystemInfo::volumeSerial(const QString &machineIdFile)
     return id.left(8).toUpper();
 }
 
-QString SystemInfo::executableFilePath() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+QString SystemInfo::executableFilePath()
+{
+    // Read once: when the file is replaced while the program runs (an automatic update) the link
+    // names a deleted file, and the program would lose its folder, its settings and its icons.
+    static const QString caminho = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return caminho;
+}
 
 QString SystemInfo::executableDir() { return QFileInfo(executableFilePath()).absolutePath(); }
 

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -68,7 +70,12 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
 {
     setObjectName(u"FormContasReceber"_s);
     setWindowTitle(kTela);
-    resize(1100, 650);
+    // Its size, or the screen's when that is smaller (at 1024x768 the right-hand column of buttons
+    // would be past the edge).
+    QSize tamanho(1100, 650);
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size());
+    resize(tamanho);
     auto *layout = new QVBoxLayout(this);
 
     auto *barra = new QHBoxLayout;

@@ -69,6 +69,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -299,6 +300,8 @@ void TFormPrincipal::criaTela()
     lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
     lblDescricao->setAlignment(Qt::AlignCenter);
     lblDescricao->setMinimumHeight(56);
+    // A long description is cut at the screen's edge; it never widens the window past it.
+    lblDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblDescricao->setStyleSheet(QStringLiteral(
         "background: white; color: #0b3d5c; font-size: 22pt; font-weight: bold; border: 2px solid #1f4e79; border-radius: 4px;"));
     raiz->addWidget(lblDescricao);
@@ -825,7 +828,17 @@ void TFormPrincipal::CarregaLayout()
 void TFormPrincipal::aplicaLayout()
 {
     findChild<QWidget *>(QStringLiteral("pnlEsquerdo"))->setFixedWidth(larguraPainelEsquerdo);
-    findChild<QWidget *>(QStringLiteral("pnlDireito"))->setMinimumWidth(larguraPainelDireito);
+    // The item list is as wide as the setting asks, but never wider than the screen leaves beside
+    // the left panel: the window would grow past the screen's edge and take the sale's total and
+    // its finish button with it (500 + 630 do not fit 1024 pixels).
+    int direito = larguraPainelDireito;
+    if (QScreen *tela = screen()) {
+        const QMargins margens = centralWidget()->layout()->contentsMargins();
+        const int resto = tela->availableGeometry().width() - larguraPainelEsquerdo - margens.left() - margens.right()
+                          - qMax(0, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        direito = qMin(direito, qMax(0, resto));
+    }
+    findChild<QWidget *>(QStringLiteral("pnlDireito"))->setMinimumWidth(direito);
     const int linha = grdItens->verticalHeader()->defaultSectionSize();
     grdItens->setMinimumHeight(grdItens->horizontalHeader()->sizeHint().height() + linha * alturaItens + 4);
     for (QPushButton *b : findChildren<QPushButton *>())
@@ -1082,8 +1095,13 @@ void TFormPrincipal::Action_DescontoExecute()
     if (dialogo.confirmado) {
         executa([&] {
             const Decimal preco = NumberFormat::toDecimal(dialogo.preco());
-            if (preco.sign() > 0 && preco != precoLinha)
+            if (preco.sign() > 0 && preco != precoLinha) {
                 m_venda->AlteraPrecoItem(preco);
+                // The entry area shows the sale's last line: when that is the line just changed,
+                // its price and value are the new ones.
+                if (m_modeloItens->currentRow() == m_modeloItens->rowCount() - 1)
+                    m_venda->MostraUltimoItem();
+            }
         });
     }
     mostraEntrada();

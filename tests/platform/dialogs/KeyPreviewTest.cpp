@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -108,6 +109,29 @@ TEST_F(KeyPreviewTest, HandlerSeesKeysOfWidgetsAddedLaterFirst)
     EXPECT_EQ(inner->text(), "1");
     EXPECT_TRUE(seen.contains(Qt::Key_1));
     EXPECT_EQ(seen.count(Qt::Key_X), 2);
+}
+
+TEST_F(KeyPreviewTest, AMessageBoxOpenedOnTheFormKeepsItsKeys)
+{
+    QList<int> seen;
+    KeyPreview::install(&form(), [&](QWidget *, QKeyEvent *event) {
+        seen.append(event->key());
+        return event->key() == Qt::Key_Escape;  // the form's own Esc: "leave?"
+    });
+    auto *edit = add(new QLineEdit);
+    form().show();
+    // The question a form asks on Esc, parented to the form as the dialog service does.
+    QMessageBox pergunta(QMessageBox::Question, "Confirmação", "Tem Certeza de que deseja sair da tela?",
+                         QMessageBox::Yes | QMessageBox::No, &form());
+    pergunta.setEscapeButton(QMessageBox::No);
+    pergunta.show();
+    QTest::keyClick(&pergunta, Qt::Key_Escape);
+    EXPECT_FALSE(pergunta.isVisible());
+    EXPECT_EQ(pergunta.clickedButton(), pergunta.button(QMessageBox::No));
+    EXPECT_TRUE(seen.isEmpty());
+    // The form's own controls still go through the handler.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(seen, QList<int>{Qt::Key_Escape});
 }
 
 }  // namespace

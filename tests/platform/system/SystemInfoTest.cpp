@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -72,4 +73,20 @@ TEST(SystemInfo, ExecutableAndDataFolders)
     QStandardPaths::setTestModeEnabled(false);
     EXPECT_TRUE(QFileInfo(data).isDir());
     EXPECT_TRUE(QFileInfo(data).isWritable());
+}
+
+// An automatic update replaces the program's file while it runs: the program keeps its folder
+// (its settings, icons and reports), not the empty one of a file that is gone.
+TEST(SystemInfo, TheProgramsFolderOutlivesTheReplacementOfItsFile)
+{
+    QTemporaryDir dir;
+    const QString copia = dir.filePath(QStringLiteral("kivo-pdv"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIVO_PROGRAMA_SUBSTITUIDO), copia));
+    QProcess p;
+    p.start(copia, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QStringList pastas = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(u'\n');
+    const QString esperada = QFileInfo(dir.path()).canonicalFilePath();
+    EXPECT_EQ(pastas, QStringList({esperada, esperada}));
 }

@@ -611,6 +611,25 @@ TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
     EXPECT_ANY_THROW(tela->CarregaLayout());
 }
 
+// On a 1024x768 screen with the default panels (500 + 630) and a long description on show, the
+// window stays on the screen with the sale's total and its finish button.
+TEST_F(TelaPrincipalTest, OnASmallScreenTheTotalAndTheFinishButtonStayOnIt)
+{
+    executa(QStringLiteral("UPDATE PRODUTO SET DESCRICAO = 'CAFÉ TORRADO E MOÍDO TRADICIONAL 500G EMBALAGEM A VÁCUO "
+                           "EDIÇÃO ESPECIAL DE FIM DE ANO' WHERE CODIGO = 1"));
+    prontoParaVender();
+    ASSERT_LE(tela->screen()->availableGeometry().width(), 1024);
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tela->resize(1024, 718);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->width(), 1024);
+    for (QWidget *w : std::initializer_list<QWidget *>{tela->lblSubTotal, tela->btnFinalizar, tela->grdItens}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QRect naJanela(w->mapTo(tela.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(tela->rect().contains(naJanela)) << naJanela.right();
+    }
+}
+
 TEST_F(TelaPrincipalTest, AfterAnUpdateTheVersionIsWrittenAndTheButtonHidden)
 {
     criaTela();
@@ -691,6 +710,32 @@ TEST_F(TelaPrincipalTest, TheKeysCaptionsNameAreTheKeysThatWork)
     });
     QTest::keyClick(tela->edt_codigo_barras, Qt::Key_F12, Qt::AltModifier);
     EXPECT_EQ(titulo, QStringLiteral("Alterar Preço do Produto"));
+}
+
+// Alt+F12 on the last line rung up: the line, the total and the entry area's price and value all
+// show the new price; changing an earlier line leaves the entry area on the last one.
+TEST_F(TelaPrincipalTest, ThePriceChangedByKeysReachesTheLineTheTotalAndTheEntryArea)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000028"));  // 5,49
+    digitaCodigo(QStringLiteral("3*7894561000011"));  // 3 x 18,90
+    const auto mudaPreco = [this](const QString &preco) {
+        quandoModal<TFormAlterarPreco>([preco](TFormAlterarPreco *w) {
+            QTest::keyClicks(w->edtPreco, preco);
+            QTest::keyClick(w->edtPreco, Qt::Key_F10);
+        });
+        QTest::keyClick(tela->edt_codigo_barras, Qt::Key_F12, Qt::AltModifier);
+    };
+    mudaPreco(QStringLiteral("18,00"));
+    EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("18,00"));
+    EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("54,00"));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("59,49"));
+
+    QTest::keyClick(tela->edt_codigo_barras, Qt::Key_Up);
+    mudaPreco(QStringLiteral("5,29"));
+    EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("18,00"));
+    EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("54,00"));
+    EXPECT_EQ(tela->lblSubTotal->text(), QStringLiteral("59,29"));
 }
 
 // The arrows on the code field walk the item list: any line can be deleted without a mouse.

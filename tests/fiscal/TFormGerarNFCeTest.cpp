@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<TFormGerarNFCe> identificando(int venda, IdentificacaoConsumidor &identificacao)
     {
         auto form = std::make_unique<TFormGerarNFCe>(
-            emissao, venda, LojaFiscal::terminal, VendaPagaNFCe{{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
+            emissao, venda, LojaFiscal::terminal, VendaPagaNFCe{{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}, std::nullopt});
         form->identificaConsumidor(identificacao, mensagens);
         form->show();
         return form;
@@ -110,7 +110,7 @@ TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
 {
     // Cash 20.00 and debit card 10.00 for a sale of 29.88: 0.12 change.
     const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}}, u"0"_s, u"0"_s, u"0.12"_s);
-    const VendaPagaNFCe paga{{{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12")};
+    const VendaPagaNFCe paga{{{u"D"_s, moeda("19.88")}, {u"E"_s, moeda("10.00")}}, moeda("29.88"), moeda("0.12"), std::nullopt};
     TFormGerarNFCe form(emissao, venda, LojaFiscal::terminal, paga);
     EXPECT_EQ(form.windowTitle(), u"PAGAMENTO - VENDA N°:%1"_s.arg(venda, 6, 10, QChar(u'0')));
     form.show();
@@ -160,7 +160,7 @@ TEST_F(FormGerarNFCe, ShortFiscalStockOpensTheSubstitutionFormAndTheNoteCarriesT
         TFormEstoqueFiscal::mostraSeNecessario(dados, v);
         return dados.vMudouEstoque;
     };
-    TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
+    TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}, std::nullopt});
     form.show();
     QTest::keyClick(&form, Qt::Key_F6);
     DialogService::setInstance(anterior);
@@ -196,7 +196,7 @@ TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)
         DialogosGravados vistas;
         EmissaoNFCe e(outra.db.connection(), outra.chaves, *nexo, vistas, 3);
         const int venda = outra.venda({{1, u"1"_s, u"18.90"_s}});
-        TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}});
+        TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}, std::nullopt});
         form.show();
         QTest::keyClick(&form, Qt::Key_F6);
         EXPECT_FALSE(form.vFinalizou);

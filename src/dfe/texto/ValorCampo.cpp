@@ -2,6 +2,9 @@
 
 #include "platform/money/Currency.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
+
 #include <climits>
 #include <limits>
 
@@ -135,6 +138,18 @@ QTime ValorCampo::hora(const QVariant &valor)
     }
     default: return {};
     }
+}
+
+QDateTime ValorCampo::comOffsetDoTexto(const QDateTime &lido, const QString &texto)
+{
+    if (!lido.isValid())
+        return lido;
+    static const QRegularExpression comOffset(uR"([T ]\d{2}:\d{2}:\d{2}(?:\.\d+)?([+-])(\d{2}):(\d{2})$)"_s);
+    const QRegularExpressionMatch offset = comOffset.match(texto.trimmed());
+    if (!offset.hasMatch())
+        return lido;
+    const int segundos = (offset.captured(2).toInt() * 60 + offset.captured(3).toInt()) * 60;
+    return QDateTime(lido.date(), lido.time(), QTimeZone(offset.captured(1) == u"-"_s ? -segundos : segundos));
 }
 
 QString ValorCampo::formatarDecimal(const Decimal &valor, int casas, bool suprimirDecimais, QChar separador)

@@ -26,6 +26,10 @@ public:
     static QDate data(const QVariant &valor);
     // The time of day of a QDateTime, QTime or ISO text, on the value's own clock; null otherwise.
     static QTime hora(const QVariant &valor);
+    // `lido`, the date and time as written in `texto`, on the zone offset written after its time
+    // ("...T18:02:05-03:00"), so the value is the instant the text names; unchanged when the text
+    // names no offset.
+    static QDateTime comOffsetDoTexto(const QDateTime &lido, const QString &texto);
     // Exactly `casas` places, rounded half away from zero, `separador` as decimal separator; with
     // `suprimirDecimais` a whole number is written without decimals.
     static QString formatarDecimal(const Decimal &valor, int casas, bool suprimirDecimais, QChar separador);

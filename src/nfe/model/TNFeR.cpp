@@ -3,6 +3,7 @@
 #include "dfe/ENexoDFeException.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "dfe/tabelas/CodigosTributarios.h"
+#include "dfe/texto/ValorCampo.h"
 #include "nfe/model/TNFe.h"
 #include "platform/money/Currency.h"
 #include "platform/money/Decimal.h"
@@ -79,16 +80,8 @@ QDate TNFeR::Data(const QString &tag)
 
 QDateTime TNFeR::DataHora(const QString &tag)
 {
-    const QDateTime valor = Leitor.rCampo(TTipoCampo::tcDatHor, tag).toDateTime();
-    if (!valor.isValid())
-        return valor;
     // The offset after the time fixes the instant: the value keeps it, so it is written back as read.
-    static const QRegularExpression comOffset(uR"([T ]\d{2}:\d{2}:\d{2}(?:\.\d+)?([+-])(\d{2}):(\d{2})$)"_s);
-    const QRegularExpressionMatch offset = comOffset.match(Texto(tag));
-    if (!offset.hasMatch())
-        return valor;
-    const int segundos = (offset.captured(2).toInt() * 60 + offset.captured(3).toInt()) * 60;
-    return QDateTime(valor.date(), valor.time(), Qt::OffsetFromUTC, offset.captured(1) == u"-"_s ? -segundos : segundos);
+    return ValorCampo::comOffsetDoTexto(Leitor.rCampo(TTipoCampo::tcDatHor, tag).toDateTime(), Texto(tag));
 }
 
 bool TNFeR::Presente(int nivel, const QString &tag, int item)

@@ -1,6 +1,7 @@
 #include "nfe/transmission/LeituraRetorno.h"
 
 #include "dfe/ENexoDFeException.h"
+#include "dfe/texto/ValorCampo.h"
 #include "dfe/xml/RotinasXml.h"
 #include "dfe/xml/TNexoXMLNodeList.h"
 #include "dfe/xml/TNexoXmlNode.h"
@@ -21,7 +22,9 @@ int InteiroDoFilho(const TNexoXmlNode *no, const QString &nome)
 
 QDateTime DataHoraDoFilho(const TNexoXmlNode *no, const QString &nome)
 {
-    return ConteudoNoTipado(no->Childrens().FindAnyNs(nome), TTipoConteudoNo::tcDatHor).toDateTime();
+    const TNexoXmlNode *filho = no->Childrens().FindAnyNs(nome);
+    const QDateTime lido = ConteudoNoTipado(filho, TTipoConteudoNo::tcDatHor).toDateTime();
+    return filho ? ValorCampo::comOffsetDoTexto(lido, filho->Content()) : lido;
 }
 
 TTipoAmbiente AmbienteDoTexto(const QString &codigo)

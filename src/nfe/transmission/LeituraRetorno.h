@@ -15,6 +15,7 @@ class TNexoXmlNode;
 // child reads as empty, 0 or the null date.
 QString TextoDoFilho(const TNexoXmlNode *no, const QString &nome);
 int InteiroDoFilho(const TNexoXmlNode *no, const QString &nome);
+// A date-time keeps the zone offset written after its time: the authority's answers carry their own.
 QDateTime DataHoraDoFilho(const TNexoXmlNode *no, const QString &nome);
 // "1" production, anything else homologation.
 TTipoAmbiente AmbienteDoTexto(const QString &codigo);

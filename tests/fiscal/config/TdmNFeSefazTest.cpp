@@ -271,6 +271,32 @@ TEST_F(TdmNFeSefazTest, ReceiptTimesAreInThisMachinesTime)
         qputenv("TZ", zonaAntes);
 }
 
+// The authorisation moment stored with the note is the authority's, on the authority's offset,
+// whatever this machine's zone: the answer's offset is kept, not replaced by this machine's.
+TEST_F(TdmNFeSefazTest, TheStoredAuthorisationMomentKeepsTheAuthoritysOffset)
+{
+    const QByteArray zonaAntes = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    dm->ConfiguraNFe(u"NFCe"_s);
+    NotaFiscal &nota = nfce(325);
+    const bool enviou = dm->NexoNFe().Enviar(u"1"_s, false, true, false);
+    const QDateTime recebido = nota.NFe().procNFe.dhRecbto;
+    const QString xml = nota.XMLOriginal();
+    if (zonaAntes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zonaAntes);
+    ASSERT_TRUE(enviou) << log.join(u'\n').toStdString();
+
+    // The local server answers at -03:00.
+    EXPECT_EQ(recebido.offsetFromUtc(), -3 * 3600);
+    const QRegularExpressionMatch protocolo =
+        QRegularExpression(u"<protNFe[^>]*>.*<dhRecbto>([^<]*)</dhRecbto>"_s).match(xml);
+    ASSERT_TRUE(protocolo.hasMatch()) << xml.toStdString();
+    EXPECT_TRUE(protocolo.captured(1).endsWith(u"-03:00"_s)) << protocolo.captured(1).toStdString();
+    EXPECT_EQ(QDateTime::fromString(protocolo.captured(1), Qt::ISODate), recebido);
+}
+
 // A terminal printing on A4: the A4 DANFCe of the program, shown in the report's preview, and for
 // an authorised note its PDF in the PATHPDF folder; a cancelled one is marked and keeps no PDF.
 TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNote)

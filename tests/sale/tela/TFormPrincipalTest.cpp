@@ -380,7 +380,7 @@ TEST_F(TelaPrincipalTest, KeysReachTheirActions)
 
     // F8 and F12 move between the fields.
     tela->activateWindow();
-    QTest::qWaitForWindowActive(tela.get());
+    (void)QTest::qWaitForWindowActive(tela.get());  // an offscreen window need not become active
     tecla(Qt::Key_F8);
     EXPECT_TRUE(tela->edt_Qtde->hasFocus() || QApplication::focusWidget() == tela->edt_Qtde);
     QTest::keyClick(tela->edt_Qtde, Qt::Key_F12);

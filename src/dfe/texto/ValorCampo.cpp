@@ -3,7 +3,6 @@
 #include "platform/money/Currency.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <climits>
 #include <limits>
@@ -149,7 +148,7 @@ QDateTime ValorCampo::comOffsetDoTexto(const QDateTime &lido, const QString &tex
     if (!offset.hasMatch())
         return lido;
     const int segundos = (offset.captured(2).toInt() * 60 + offset.captured(3).toInt()) * 60;
-    return QDateTime(lido.date(), lido.time(), QTimeZone(offset.captured(1) == u"-"_s ? -segundos : segundos));
+    return QDateTime(lido.date(), lido.time(), Qt::OffsetFromUTC, offset.captured(1) == u"-"_s ? -segundos : segundos);
 }
 
 QString ValorCampo::formatarDecimal(const Decimal &valor, int casas, bool suprimirDecimais, QChar separador)

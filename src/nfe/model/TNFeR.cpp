@@ -81,7 +81,8 @@ QDate TNFeR::Data(const QString &tag)
 QDateTime TNFeR::DataHora(const QString &tag)
 {
     // The offset after the time fixes the instant: the value keeps it, so it is written back as read.
-    return ValorCampo::comOffsetDoTexto(Leitor.rCampo(TTipoCampo::tcDatHor, tag).toDateTime(), Texto(tag));
+    const QDateTime valor = Leitor.rCampo(TTipoCampo::tcDatHor, tag).toDateTime();
+    return ValorCampo::comOffsetDoTexto(valor, Texto(tag));
 }
 
 bool TNFeR::Presente(int nivel, const QString &tag, int item)

@@ -285,8 +285,11 @@ TEST_F(EscritaEventoTest, EventFilesReadBackIntoABatch)
     EXPECT_EQ(e.tpEvento, TTpEvento::teEPECNFe);
     EXPECT_EQ(e.chNFe, chave);
     EXPECT_EQ(e.CNPJ, u"47851236000103"_s);
-    EXPECT_EQ(e.dhEvento, momento);
-    EXPECT_EQ(e.detEvento.dhEmi, momento);
+    // Read back on the offset written (the state's), with the wall time it was written with.
+    const auto comoEscrito = [](const QDateTime &lido) { return QDateTime(lido.date(), lido.time()); };
+    EXPECT_EQ(comoEscrito(e.dhEvento), momento);
+    EXPECT_EQ(comoEscrito(e.detEvento.dhEmi), momento);
+    EXPECT_EQ(e.dhEvento.timeSpec(), Qt::OffsetFromUTC);
     EXPECT_EQ(e.detEvento.IE, u"110042490114"_s);
     EXPECT_EQ(e.detEvento.dest.CNPJCPF, u"11222333000181"_s);
     EXPECT_EQ(e.detEvento.dest.IE, u"81234567"_s);

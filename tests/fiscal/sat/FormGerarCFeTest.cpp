@@ -367,6 +367,11 @@ TEST_F(FormGerarCFe, AnAcceptedCFeTheDatabaseFailedToStoreIsRecoveredFromItsSess
     const std::optional<int> sessao = loja.cfe.SessoesPendentes().ler(venda);
     ASSERT_TRUE(sessao.has_value());
     EXPECT_EQ(*sessao, loja.dm.NexoSAT().numeroSessao());
+    const QFileInfoList guardadas = QDir(loja.dm.PastaCFe() + u"Sessoes"_s).entryInfoList(QDir::Files);
+    ASSERT_EQ(guardadas.size(), 1);
+    const QFileDevice::Permissions modo = guardadas[0].permissions();
+    EXPECT_TRUE(modo.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_FALSE(modo & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
     ASSERT_EQ(loja.cfeSalvos(), 1);
 
     loja.loja.db.exec(u"DROP TRIGGER T_DISCO_CHEIO"_s);

@@ -19,8 +19,8 @@ const QStringList tagsSimples = {
     QStringLiteral("</zera>"), QStringLiteral("</reset>"), QStringLiteral("<ce>"), QStringLiteral("</ce>"),
     QStringLiteral("</ae>"), QStringLiteral("</ad>"), QStringLiteral("<n>"), QStringLiteral("</n>"),
     QStringLiteral("<e>"), QStringLiteral("</e>"), QStringLiteral("<c>"), QStringLiteral("</c>"),
-    QStringLiteral("</fn>"), QStringLiteral("</linha_simples>"), QStringLiteral("</lf>"), QStringLiteral("</logo>"),
-    QStringLiteral("<mp>"), QStringLiteral("</mp>"), QStringLiteral("</corte>"), QStringLiteral("</pular_linhas>"),
+    QStringLiteral("</fn>"), QStringLiteral("</linha_simples>"), QStringLiteral("</linha_dupla>"), QStringLiteral("</lf>"),
+    QStringLiteral("</logo>"), QStringLiteral("<mp>"), QStringLiteral("</mp>"), QStringLiteral("</corte>"), QStringLiteral("</pular_linhas>"),
 };
 
 const QStringList tagsComConteudo = {
@@ -205,9 +205,9 @@ QByteArray PosTagDecoder::aplicar(const Tag &tag, bool &terminouLinha)
         m_condensado = m_expandido = false;
         return EscPosComandos::modoImpressao(0) + EscPosComandos::tamanho(1, 1) + EscPosComandos::fonteCondensada(false);
     }
-    if (t == QLatin1String("</linha_simples>")) {
+    if (t == QLatin1String("</linha_simples>") || t == QLatin1String("</linha_dupla>")) {
         terminouLinha = true;
-        return QByteArray(colunasAtuais(), '-') + '\n';
+        return QByteArray(colunasAtuais(), t == QLatin1String("</linha_dupla>") ? '=' : '-') + '\n';
     }
     if (t == QLatin1String("</lf>"))
         return QByteArray("\n");

@@ -37,6 +37,7 @@ const std::vector<LinhaTag> tabelaEpson = {
     {"</c>", H("1B4D00")},
     {"</fn>", H("1B2100 1D2100 1B4D00")},
     {"</linha_simples>", QByteArray(48, '-') + '\n'},
+    {"</linha_dupla>", QByteArray(48, '=') + '\n'},
     {"</lf>", H("0A")},
     {"</logo>", H("1D284C 0600 30 45 20 20 01 01")},
     {"<mp>", H("1B4C")},
@@ -90,6 +91,7 @@ TEST_F(PosTagDecoderTest, RuleTakesTheColumnsOfTheCurrentFont)
     EXPECT_EQ(impressora.ColunasFonteExpandida(), 21);
     EXPECT_EQ(impressora.DecodificarTags("<c></linha_simples>"), H("1B4D01") + QByteArray(56, '-') + '\n');
     EXPECT_EQ(impressora.DecodificarTags("<e></linha_simples>"), H("1D2110") + QByteArray(21, '-') + '\n');
+    EXPECT_EQ(impressora.DecodificarTags("<c></linha_dupla>"), H("1B4D01") + QByteArray(56, '=') + '\n');
     EXPECT_EQ(impressora.DecodificarTags("<c></fn></linha_simples>"),
               H("1B4D01 1B2100 1D2100 1B4D00") + QByteArray(42, '-') + '\n');
 }

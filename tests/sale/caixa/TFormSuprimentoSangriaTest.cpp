@@ -105,7 +105,11 @@ TEST_F(SuprimentoSangriaTest, ASupplyPrintsItsVoucherWhenAsked)
     EXPECT_TRUE(voucher.contains(QStringLiteral("Valor R$:50,00\n")));
     QFile impresso(saida);
     ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(impresso.readAll().contains("Declaro ter recebido o valor acima,"));
+    const QByteArray bytes = impresso.readAll();
+    EXPECT_TRUE(bytes.contains("Declaro ter recebido o valor acima,"));
+    // Every tag of the voucher is a printer command, none is printed as text.
+    EXPECT_FALSE(bytes.contains('<')) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QByteArray(40, '=') + '\n'));
     EXPECT_EQ(texto(QStringLiteral("SELECT DOC || '|' || ENTRADA || '|' || SAIDA FROM CAIXA WHERE DOC STARTING WITH 'SUP.'")),
               QStringLiteral("SUP.%1|0.00|50.00").arg(form->movimento()));
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();

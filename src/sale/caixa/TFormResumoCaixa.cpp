@@ -237,8 +237,18 @@ void TFormResumoCaixa::btnImprimirClick()
 {
     if (Tag == 1 && !fechamento(false))
         return;
-    if (m_modelo->rowCount() > 0)
+    if (m_modelo->rowCount() > 0) {
         m_escolha->show();
+        // The choice is made by keys: the keyboard goes to the chooser and comes back after it.
+        m_escolha->findChild<QPushButton *>(QStringLiteral("btnA4"))->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TFormResumoCaixa::fechaEscolha()
+{
+    m_escolha->hide();
+    if (m_dinheiro->isVisible())
+        m_dinheiro->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormResumoCaixa::imprimeResumo(bool a4)
@@ -252,14 +262,14 @@ void TFormResumoCaixa::imprimeResumo(bool a4)
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
     }
-    m_escolha->hide();
+    fechaEscolha();
 }
 
 void TFormResumoCaixa::btnA4Click() { imprimeResumo(true); }
 
 void TFormResumoCaixa::btnBobinaClick() { imprimeResumo(false); }
 
-void TFormResumoCaixa::btnSairClick() { m_escolha->hide(); }
+void TFormResumoCaixa::btnSairClick() { fechaEscolha(); }
 
 void TFormResumoCaixa::btnReciboClick()
 {

@@ -71,6 +71,7 @@ private:
     bool fechamento(bool confirmar);
     void abreTabela();
     void imprimeResumo(bool a4);
+    void fechaEscolha();
     bool teclas(QKeyEvent *event);
 
     TDados &m_dados;

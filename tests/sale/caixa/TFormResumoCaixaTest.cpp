@@ -225,6 +225,34 @@ TEST_F(ResumoCaixaTest, F2OpensThePrintChooserAndTheTemplatesFollowTheCompanysSw
     problemas();
 }
 
+TEST_F(ResumoCaixaTest, ThePrintChooserIsWorkedByKeys)
+{
+    sessaoDoDia();
+    auto form = mostra();
+    conta(*form, QStringLiteral("13950"));
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    ASSERT_TRUE(form->painelImpressao()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->painelImpressao()->findChild<QPushButton *>(QStringLiteral("btnA4")));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->painelImpressao()->findChild<QPushButton *>(QStringLiteral("btnBobina")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_NE(relatorio, nullptr);
+    EXPECT_TRUE(relatorio->page().isContinuous());  // the roll
+    EXPECT_FALSE(form->painelImpressao()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->edtDinheiro());
+
+    // SAIR gives the keyboard back too, and F10 then closes with the count typed.
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(form->painelImpressao()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->edtDinheiro());
+    EXPECT_EQ(form->edtDinheiro()->text(), QStringLiteral("139,50"));
+    problemas();
+}
+
 TEST_F(ResumoCaixaTest, WithoutTheTotalsF2PrintsTheReceiptFromItsOwnLayout)
 {
     sessaoDoDia();

@@ -2,14 +2,17 @@
 
 #include "app/SessaoCaixa.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/KeyPreview.h"
 #include "sale/impressao/ImpressaoPedido.h"
 #include "sale/venda/VendaPDV.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,16 @@ TFormReimprimirVenda::TFormReimprimirVenda(VendaPDV &venda, TDMImpressao &impres
     connect(rbCliente, &QRadioButton::toggled, this, [this](bool ligado) {
         if (ligado)
             edtCliente->setFocus();
+    });
+    // Enter walks the controls; on the search button it searches and goes on to the list, where
+    // the arrows choose the sale to print.
+    KeyPreview::install(this, [this](QWidget *alvo, QKeyEvent *tecla) {
+        const bool pesquisou = focusWidget() == btnPesquisar;
+        if (!KeyPreview::enterAsTab(this, alvo, tecla))
+            return false;
+        if (pesquisou && grdLista->rowCount() > 0)
+            grdLista->setFocus(Qt::TabFocusReason);
+        return true;
     });
 }
 

@@ -11,6 +11,7 @@
 #include "sale/venda/ErroVenda.h"
 #include "sale/venda/VendaTeste.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -143,6 +144,35 @@ TEST_F(ReimpressaoTest, SalesAreFoundByACustomerNameWithAnApostropheAndReprinted
     EXPECT_EQ(dialogos.texts(), QStringList{u"Deseja Imprimir Pedido?"_s});
     EXPECT_EQ(dialogos.shown().first().caption, u" Confirmação "_s);
     EXPECT_TRUE(EscPosDump::legivel(impresso()).contains(u"CAFE TORRADO"_s));
+}
+
+TEST_F(ReimpressaoTest, EnterWalksTheSalesFormToTheListWhereTheArrowsChooseTheSale)
+{
+    vendaFinalizada(9001);
+    vendaFinalizada(9002);
+    TFormReimprimirVenda form(*venda, impressao);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.edtData1->setFocus();
+    QCoreApplication::processEvents();
+    const QDate inicio = form.edtData1->date();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.edtData2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.btnPesquisar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // searches and goes to the list
+    ASSERT_EQ(QApplication::focusWidget(), form.grdLista);
+    EXPECT_EQ(form.edtData1->date(), inicio);
+    ASSERT_EQ(form.grdLista->rowCount(), 2);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_NE(form.selecionada(), nullptr);
+    EXPECT_EQ(form.selecionada()->numero, form.grdLista->item(1, 0)->text().toInt());
+    dialogos.answerYes();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(dialogos.texts(), QStringList{u"Deseja Imprimir Pedido?"_s});
+    EXPECT_TRUE(EscPosDump::legivel(impresso()).contains(u"No. %1"_s.arg(form.selecionada()->codigo, 4, 10, QChar(u'0'))));
 }
 
 }  // namespace

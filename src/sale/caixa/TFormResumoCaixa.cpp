@@ -240,7 +240,7 @@ void TFormResumoCaixa::btnImprimirClick()
     if (m_modelo->rowCount() > 0) {
         m_escolha->show();
         // The choice is made by keys: the keyboard goes to the chooser and comes back after it.
-        m_escolha->findChild<QPushButton *>(QStringLiteral("btnA4"))->setFocus(Qt::OtherFocusReason);
+        m_escolha->findChild<QPushButton *>(QStringLiteral("btnA4"))->setFocus(Qt::TabFocusReason);  // as by Tab: drawn with its focus frame
     }
 }
 

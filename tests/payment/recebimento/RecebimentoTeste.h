@@ -59,7 +59,7 @@ public:
         plano.idVendedor = p.idVendedor;
         for (int k = 1; k <= p.parcelas; ++k)
             plano.parcelas.append({QStringLiteral("%1/%2").arg(p.idVenda).arg(k), Clock::today().addDays(30 * k),
-                                   Currency::fromInt(1)});
+                                   Currency::fromInt(1), std::nullopt});
         return plano;
     }
     RespostaPix pix(int venda, Currency valor) override

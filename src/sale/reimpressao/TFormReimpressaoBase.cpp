@@ -60,7 +60,12 @@ TFormReimpressaoBase::TFormReimpressaoBase(const QString &titulo, const QString 
     connect(btnImprimir, &QPushButton::clicked, this, [this] { executa([this] { imprime(); }); });
     KeyPreview::install(this, [this](QWidget *, QKeyEvent *tecla) {
         switch (tecla->key()) {
-        case Qt::Key_F2: btnPesquisar->click(); return true;
+        case Qt::Key_F2:
+            btnPesquisar->click();
+            // The arrows then choose in what was found.
+            if (grdLista->rowCount() > 0)
+                grdLista->setFocus(Qt::OtherFocusReason);
+            return true;
         case Qt::Key_F3: btnImprimir->click(); return true;
         case Qt::Key_Escape: reject(); return true;
         default: return false;

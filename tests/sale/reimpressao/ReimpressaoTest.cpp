@@ -117,6 +117,31 @@ TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByI
     }
 }
 
+// F2 searches and hands the keys to the list: Down picks the second receipt and F3 prints it.
+TEST_F(ReimpressaoTest, AfterF2TheArrowsChooseTheReceiptToPrint)
+{
+    TNFe documento;
+    teste::PreencherNFCe(documento);
+    TNFeW escritor(documento);
+    escritor.GerarXml();
+    nfce(1, 20, "T");
+    nfce(2, 15, "T", escritor.Gerador.ArquivoFormatoXML);
+
+    TFormReimprimirNFCe form(*dados, impressao);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.edtData1->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_EQ(form.grdLista->rowCount(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), form.grdLista);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form.grdLista->currentRow(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_TRUE(EscPosDump::legivel(impresso()).contains(u"Mercado Bom Preco Ltda"_s));
+    EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
+}
+
 TEST_F(ReimpressaoTest, SalesAreFoundByACustomerNameWithAnApostropheAndReprintedAfterTheQuestion)
 {
     vendaFinalizada(9001);

@@ -19,15 +19,29 @@ QVariantMap LinhaBanco::atual(const DatasetBase &dataset)
     return linha;
 }
 
-QVariantMap LinhaBanco::primeira(const Query &query)
+namespace {
+
+QVariantMap daLinha(const Query &query, const QList<QVariant> &valores)
 {
     QVariantMap linha;
-    if (query.rows().isEmpty())
-        return linha;
-    const QList<QVariant> &valores = query.rows().first();
     for (qsizetype i = 0; i < query.columns().size() && i < valores.size(); ++i)
         linha.insert(query.columns().at(i).name.toUpper(), valores.at(i));
     return linha;
+}
+
+}  // namespace
+
+QVariantMap LinhaBanco::primeira(const Query &query)
+{
+    return query.rows().isEmpty() ? QVariantMap() : daLinha(query, query.rows().first());
+}
+
+QList<QVariantMap> LinhaBanco::todas(const Query &query)
+{
+    QList<QVariantMap> linhas;
+    for (const QList<QVariant> &valores : query.rows())
+        linhas << daLinha(query, valores);
+    return linhas;
 }
 
 QString LinhaBanco::texto(const QVariantMap &linha, const char *coluna)

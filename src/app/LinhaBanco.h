@@ -2,6 +2,7 @@
 
 #include "platform/money/Decimal.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,6 +18,8 @@ public:
     // The current row; empty when there is none.
     static QVariantMap atual(const DatasetBase &dataset);
     static QVariantMap primeira(const Query &query);
+    // Every row of an open query, in order.
+    static QList<QVariantMap> todas(const Query &query);
 
     static QString texto(const QVariantMap &linha, const char *coluna);
     static int inteiro(const QVariantMap &linha, const char *coluna);  // NULL: 0

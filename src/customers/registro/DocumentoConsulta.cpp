@@ -24,14 +24,6 @@ QString DocumentoConsulta::cepParaConsulta(const QString &cep)
     return digitos;
 }
 
-QString DocumentoConsulta::semPontuacao(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto)
-        if (!u" (),-./"_s.contains(c))
-            r += c;
-    return r;
-}
+QString DocumentoConsulta::semPontuacao(const QString &texto) { return SemMascara(texto); }
 
 }  // namespace kivo

@@ -89,6 +89,16 @@ QString SomenteNumeros(const QString &texto)
     return resultado;
 }
 
+QString SemMascara(const QString &texto)
+{
+    QString resultado;
+    resultado.reserve(texto.size());
+    for (QChar c : texto)
+        if (!u" (),-./"_s.contains(c))
+            resultado.append(c);
+    return resultado;
+}
+
 QString SomenteNumerosELetras(const QString &texto)
 {
     QString resultado;

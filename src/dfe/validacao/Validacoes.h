@@ -11,6 +11,9 @@ QString SomenteNumeros(const QString &texto);
 // The digits and the ASCII letters of a text, in order, the letters in upper case: a CNPJ or an access
 // key without its mask (both may hold letters since the alphanumeric CNPJ).
 QString SomenteNumerosELetras(const QString &texto);
+// The text without blanks, "(", ")", ",", "-", "." and "/": what the suite's masks put into
+// documents, registrations and phones; anything else (letters of either case) kept.
+QString SemMascara(const QString &texto);
 // A party's number is a CNPJ when, without its mask, it holds a letter or more than 11 characters.
 bool DocumentoECNPJ(const QString &documento);
 

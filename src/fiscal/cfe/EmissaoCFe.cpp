@@ -2,6 +2,7 @@
 
 #include "app/LinhaBanco.h"
 #include "dfe/validacao/ValidadorDocumento.h"
+#include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/sat/LinhasConfiguracaoSAT.h"
 #include "fiscal/sat/TDMSat.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -26,26 +26,13 @@ QList<QVariantMap> linhas(Connection &conexao, const QString &sql, int parametro
     Query q(conexao, sql);
     q.setParam(u"P"_s, parametro);
     q.open();
-    QList<QVariantMap> saida;
-    for (const QList<QVariant> &valores : q.rows()) {
-        QVariantMap linha;
-        for (qsizetype i = 0; i < q.columns().size() && i < valores.size(); ++i)
-            linha.insert(q.columns().at(i).name.toUpper(), valores.at(i));
-        saida << linha;
-    }
-    return saida;
+    return LinhaBanco::todas(q);
 }
 
 QVariantMap linha(Connection &conexao, const QString &sql, int parametro)
 {
     const QList<QVariantMap> todas = linhas(conexao, sql, parametro);
     return todas.isEmpty() ? QVariantMap() : todas.first();
-}
-
-QString semMascara(const QString &texto)
-{
-    static const QRegularExpression mascara(u"[ (),\\-./]"_s);
-    return QString(texto).remove(mascara);
 }
 
 Currency moeda(const QVariantMap &l, const char *coluna) { return FieldValue::toCurrency(l.value(QLatin1String(coluna))); }
@@ -177,7 +164,7 @@ void EmissaoCFe::preencherDestinatario(int venda, int registro, const std::optio
 {
     cfe::TDest &dest = m_dmSat.NexoSAT().CFe.Dest;
     if (consumidor) {
-        dest.CNPJCPF = semMascara(consumidor->CNPJ_CPF);
+        dest.CNPJCPF = SemMascara(consumidor->CNPJ_CPF);
         dest.xNome = consumidor->RAZAO;
         return;
     }
@@ -187,7 +174,7 @@ void EmissaoCFe::preencherDestinatario(int venda, int registro, const std::optio
         "P.EMPRESA = V.FKEMPRESA WHERE V.CODIGO = :P"_s,
         venda);
     if (LinhaBanco::inteiro(vendaRow, "ID_CLIENTE") == LinhaBanco::inteiro(vendaRow, "CLIENTE_PADRAO")) {
-        const QString documento = semMascara(LinhaBanco::texto(vendaRow, "CPF_NOTA"));
+        const QString documento = SemMascara(LinhaBanco::texto(vendaRow, "CPF_NOTA"));
         if (documento.size() >= 9)
             dest.CNPJCPF = documento;
         dest.xNome = u"CONSUMIDOR FINAL"_s;
@@ -196,7 +183,7 @@ void EmissaoCFe::preencherDestinatario(int venda, int registro, const std::optio
     const QVariantMap nota = linha(m_conexao, u"SELECT ID_CLIENTE, CPF_NOTA FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
     const QVariantMap pessoa =
         linha(m_conexao, u"SELECT RAZAO FROM PESSOA WHERE CODIGO = :P"_s, LinhaBanco::inteiro(nota, "ID_CLIENTE"));
-    dest.CNPJCPF = semMascara(LinhaBanco::texto(nota, "CPF_NOTA"));
+    dest.CNPJCPF = SemMascara(LinhaBanco::texto(nota, "CPF_NOTA"));
     dest.xNome = LinhaBanco::texto(pessoa, "RAZAO");
 }
 
@@ -216,7 +203,7 @@ void EmissaoCFe::preencherItens(int registro)
         det.nItem = int(cfe.Det.size());
         cfe::TProd &prod = det.Prod;
         prod.cProd = LinhaBanco::texto(item, "ID_PRODUTO");
-        prod.cEAN = LinhaBanco::texto(item, "COD_BARRA").remove(QRegularExpression(u"\\D"_s));
+        prod.cEAN = SomenteNumeros(LinhaBanco::texto(item, "COD_BARRA"));
         if (!prod.cEAN.isEmpty()) {
             if (const QString erro = ValidadorDocumento::validarGTIN(prod.cEAN); !erro.isEmpty())
                 throw ErroEmissaoNFCe(u"GTIN inválido: "_s + erro);
@@ -375,7 +362,7 @@ void EmissaoCFe::GravarRetornoCFe(int venda, int registro)
                            "DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, HORA_SAIDA = :HORA, FK_VENDA = :VENDA "
                            "WHERE CODIGO = :CODIGO"_s);
         q.setParam(u"XML"_s, cfe.XMLOriginal());
-        q.setParam(u"CHAVE"_s, QString(cfe.infCFe.ID).remove(QRegularExpression(u"\\D"_s)));
+        q.setParam(u"CHAVE"_s, SomenteNumeros(cfe.infCFe.ID));
         q.setParam(u"NUMERO"_s, cfe.ide.nCFe);
         q.setParam(u"SERIE"_s, QString::number(cfe.ide.nserieSAT));
         q.setParam(u"DATA"_s, emissao.date());

@@ -30,14 +30,6 @@ const QString kNotaCST20 = u"Credito presumido na base de calculo do icms 77,5% 
 QString texto(const QVariantMap &m, const QString &coluna) { return FieldValue::toString(m.value(coluna)).trimmed(); }
 Currency moeda(const QVariantMap &m, const QString &coluna) { return FieldValue::toCurrency(m.value(coluna)); }
 
-// The characters the suite's masks put into documents and phones.
-QString semMascara(QString t)
-{
-    for (QChar c : {u' ', u'(', u')', u',', u'-', u'.', u'/'})
-        t.remove(c);
-    return t;
-}
-
 int inteiro(const QString &t)
 {
     bool ok = false;
@@ -170,8 +162,8 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
     ide.verProc = u"KIVO PDV"_s;
 
     TEmit &emitente = nfe.Emit;
-    emitente.CNPJCPF = semMascara(texto(emp, u"CNPJ"_s));
-    emitente.IE = semMascara(texto(emp, u"IE"_s));
+    emitente.CNPJCPF = SemMascara(texto(emp, u"CNPJ"_s));
+    emitente.IE = SemMascara(texto(emp, u"IE"_s));
     emitente.xNome = texto(emp, u"RAZAO"_s);
     emitente.xFant = texto(emp, u"FANTASIA"_s);
     emitente.IM = texto(emp, u"IM"_s);
@@ -185,7 +177,7 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
     emitente.EnderEmit.cMun = FieldValue::toInt(emp.value(u"ID_CIDADE"_s));
     emitente.EnderEmit.xMun = texto(emp, u"CIDADE"_s);
     emitente.EnderEmit.UF = texto(emp, u"UF"_s);
-    emitente.EnderEmit.CEP = inteiro(semMascara(texto(emp, u"CEP"_s)));
+    emitente.EnderEmit.CEP = inteiro(SemMascara(texto(emp, u"CEP"_s)));
     emitente.EnderEmit.cPais = 1058;
     emitente.EnderEmit.xPais = u"BRASIL"_s;
     emitente.EnderEmit.fone = texto(emp, u"FONE"_s);
@@ -332,10 +324,10 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
     if (texto(emp, u"RESPONSAVEL_TECNICO"_s) == u"S") {
         const QVariantMap config = LinhaConsulta::primeira(m_conexao, u"SELECT FIRST 1 CNPJ, CONTATO, EMAIL_SUPORTE, FONE1 FROM CONFIG "
                                                        "ORDER BY CODIGO"_s);
-        nfe.infRespTec.CNPJ = semMascara(texto(config, u"CNPJ"_s));
+        nfe.infRespTec.CNPJ = SemMascara(texto(config, u"CNPJ"_s));
         nfe.infRespTec.xContato = texto(config, u"CONTATO"_s);
         nfe.infRespTec.email = texto(config, u"EMAIL_SUPORTE"_s);
-        nfe.infRespTec.fone = semMascara(texto(config, u"FONE1"_s));
+        nfe.infRespTec.fone = SemMascara(texto(config, u"FONE1"_s));
     }
 
     if (auto *danfe = nexo.DANFE()) {
@@ -348,11 +340,11 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
 void MontagemNFCe::preencherDestinatario(TDest &dest, const ConsumidorNFCe &c)
 {
     dest = TDest();
-    dest.CNPJCPF = semMascara(c.CNPJ_CPF.trimmed()).toUpper();
+    dest.CNPJCPF = SemMascara(c.CNPJ_CPF.trimmed()).toUpper();
     dest.xNome = c.RAZAO.trimmed();
     TEnder &ender = dest.EnderDest;
-    ender.fone = semMascara(c.FONE);
-    ender.CEP = inteiro(semMascara(c.CEP));
+    ender.fone = SemMascara(c.FONE);
+    ender.CEP = inteiro(SemMascara(c.CEP));
     ender.xLgr = c.ENDERECO.trimmed();
     ender.nro = c.NUMERO.trimmed();
     ender.xBairro = c.BAIRRO.trimmed();

@@ -2,6 +2,7 @@
 
 #include "app/LinhaBanco.h"
 #include "app/TDados.h"
+#include "dfe/validacao/Validacoes.h"
 #include "dfe/ws/TNexoIntegrador.h"
 #include "fiscal/config/TdmNFe.h"
 #include "platform/Clock.h"
@@ -13,21 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
-
-namespace {
-
-QString semMascara(const QString &texto)
-{
-    static const QRegularExpression mascara(u"[ (),\\-./]"_s);
-    return QString(texto).remove(mascara);
-}
-
-}  // namespace
 
 TDMSat::TDMSat(const QString &pastaPrograma)
     : m_pastaPrograma(pastaPrograma), m_integrador(std::make_unique<TNexoIntegrador>()),
@@ -137,10 +127,10 @@ void TDMSat::ConfiguraComponente(const LinhasConfiguracaoSAT &linhas)
 
     TNexoSATConfig &cfg = m_sat.Config();
     cfg.ide_numeroCaixa = linhas.idCaixa;
-    cfg.ide_CNPJ = semMascara(linhas.cnpjSoftwareHouse);
-    cfg.emit_CNPJ = semMascara(LinhaBanco::texto(e, "CNPJ"));
-    cfg.emit_IE = semMascara(LinhaBanco::texto(e, "IE"));
-    cfg.emit_IM = semMascara(LinhaBanco::texto(e, "IM"));
+    cfg.ide_CNPJ = SemMascara(linhas.cnpjSoftwareHouse);
+    cfg.emit_CNPJ = SemMascara(LinhaBanco::texto(e, "CNPJ"));
+    cfg.emit_IE = SemMascara(LinhaBanco::texto(e, "IE"));
+    cfg.emit_IM = SemMascara(LinhaBanco::texto(e, "IM"));
     cfg.emit_cRegTribISSQN = TRegTribISSQN::RTISSMicroempresaMunicipal;
     cfg.emit_indRatISSQN = TindRatISSQN::irSim;
     // Answers are read as UTF-8, and as Windows-1252 when they are not valid UTF-8: a device's

@@ -56,16 +56,17 @@ TFormReimpressaoBase::TFormReimpressaoBase(const QString &titulo, const QString 
     btnImprimir = new QPushButton(imprimir, this);
     btnImprimir->setObjectName(u"btnImprimir"_s);
     m_layout->addWidget(btnImprimir);
-    connect(btnPesquisar, &QPushButton::clicked, this, [this] { executa([this] { pesquisa(); }); });
+    // A search by its button (F2, Enter on it, a click) hands the keys to what it found, where the
+    // arrows choose.
+    connect(btnPesquisar, &QPushButton::clicked, this, [this] {
+        executa([this] { pesquisa(); });
+        if (grdLista->rowCount() > 0)
+            grdLista->setFocus(Qt::OtherFocusReason);
+    });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { executa([this] { imprime(); }); });
     KeyPreview::install(this, [this](QWidget *, QKeyEvent *tecla) {
         switch (tecla->key()) {
-        case Qt::Key_F2:
-            btnPesquisar->click();
-            // The arrows then choose in what was found.
-            if (grdLista->rowCount() > 0)
-                grdLista->setFocus(Qt::OtherFocusReason);
-            return true;
+        case Qt::Key_F2: btnPesquisar->click(); return true;
         case Qt::Key_F3: btnImprimir->click(); return true;
         case Qt::Key_Escape: reject(); return true;
         default: return false;

@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -46,16 +45,8 @@ TFormReimprimirVenda::TFormReimprimirVenda(VendaPDV &venda, TDMImpressao &impres
         if (ligado)
             edtCliente->setFocus();
     });
-    // Enter walks the controls; on the search button it searches and goes on to the list, where
-    // the arrows choose the sale to print.
-    KeyPreview::install(this, [this](QWidget *alvo, QKeyEvent *tecla) {
-        const bool pesquisou = focusWidget() == btnPesquisar;
-        if (!KeyPreview::enterAsTab(this, alvo, tecla))
-            return false;
-        if (pesquisou && grdLista->rowCount() > 0)
-            grdLista->setFocus(Qt::TabFocusReason);
-        return true;
-    });
+    // Enter walks the controls; on the search button it searches (and the list takes the keys).
+    KeyPreview::installEnterAsTab(this);
 }
 
 void TFormReimprimirVenda::pesquisa()

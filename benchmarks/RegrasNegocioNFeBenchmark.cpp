@@ -60,8 +60,7 @@ TNFe &nota()
 RegrasNegocioNFe regras(const TNFe &nfe)
 {
     const QDateTime agora = nfe.Ide.dEmi.addSecs(60);
-    return RegrasNegocioNFe(nfe, nfe.Ide.tpAmb, 35, TTipoEmissao::teNormal, TTimeZoneConf(),
-                            [agora] { return agora; });
+    return RegrasNegocioNFe(nfe, nfe.Ide.tpAmb, 35, TTipoEmissao::teNormal, [agora] { return agora; });
 }
 
 void BM_RegrasDeNegocio500Itens(benchmark::State &state)

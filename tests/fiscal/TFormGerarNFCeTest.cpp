@@ -133,6 +133,34 @@ TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
     EXPECT_EQ(roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}), qrCode);
 }
 
+// F6 again on a sale whose note is authorised or issued offline (the form opened once more after a
+// stop) says so and signs and sends nothing: a sale never gets a second note.
+TEST_F(FormGerarNFCe, F6OnASaleThatHasItsNoteIssuesNothingAgain)
+{
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});
+    const VendaPagaNFCe paga{{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}, std::nullopt};
+    {
+        TFormGerarNFCe form(emissao, venda, LojaFiscal::terminal, paga);
+        form.show();
+        QTest::keyClick(&form, Qt::Key_F6);
+        ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+    }
+    const QString antes = loja.valor(u"SELECT CHAVE || PROTOCOLO || XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s,
+                                     {{u"V"_s, venda}});
+    const qsizetype pedidos = servidor->Pedidos().size();
+    mensagens.mensagens.clear();
+
+    TFormGerarNFCe outra(emissao, venda, LojaFiscal::terminal, paga);
+    outra.show();
+    QTest::keyClick(&outra, Qt::Key_F6);
+    EXPECT_TRUE(outra.vFinalizou);
+    EXPECT_EQ(mensagens.mensagens, QStringList{u"A NFC-e desta venda já foi autorizada."_s});
+    EXPECT_EQ(servidor->Pedidos().size(), pedidos);
+    EXPECT_EQ(loja.valor(u"SELECT CHAVE || PROTOCOLO || XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}),
+              antes);
+    EXPECT_EQ(loja.valor(u"SELECT COUNT(*) FROM NFCE_MASTER"_s), u"1"_s);
+}
+
 // Items short of fiscal stock: F6 opens the substitution form on the sale; once the cashier has
 // given the short item a substitute (F5), the note goes out carrying the substitute.
 TEST_F(FormGerarNFCe, ShortFiscalStockOpensTheSubstitutionFormAndTheNoteCarriesTheSubstitute)

@@ -19,6 +19,7 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
+#include "dfe/conf/TTimeZoneConf.h"
 #include "dfe/conf/TWebServicesConf.h"
 
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace kivo;
@@ -64,6 +66,8 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 30, 0), QTimeZone(-3 * 3600)));
         loja.empresaDoCertificado();
         transmissao.setImpressao([this](NotaFiscal &nota) { impressos << nota.NFe().infNFeSupl.qrCode; });
+        // The clock stands still here: a given-up number is judged as if its wait had run out.
+        transmissao.setEsperaInutilizacao(0);
     }
     // A sale of two items paid in cash with change.
     int vendaEmDinheiro()
@@ -300,10 +304,13 @@ TEST_F(TransmissaoNFCeTest, VoidingAnswersDecideTheGivenUpRecord)
         {"[{\"cStat\": 102}]", "D|N|0", ""},
         // Asked before, its answer lost: the number is void all the same (no new protocol).
         {"[{\"cStat\": 563}]", "D|N|1", ""},
-        {"[{\"cStat\": 241, \"xMotivo\": \"Rejeicao: Um numero da faixa ja foi utilizado\"}]", "O|I|1",
-         "Retorno:241 - Rejeicao: Um numero"},
-        // No answer: reported and left as it is, to be asked again at the next issuing.
-        {"[{\"falha\": \"http500\"}]", "O|A|1", "Inutilização da NFC-e Nº "},
+        // Used meanwhile (a held request authorised): left to the next query, which finds and cancels it.
+        {"[{\"cStat\": 241, \"xMotivo\": \"Rejeicao: Um numero da faixa ja foi utilizado\"}]", "O|A|1", ""},
+        // No answer: left as it is, to be asked again at the next issuing.
+        {"[{\"falha\": \"http500\"}]", "O|A|1", ""},
+        // Refused for good: the back office settles it, told once with the key.
+        {"[{\"cStat\": 999, \"xMotivo\": \"Rejeicao: Erro nao catalogado\"}]", "O|I|1",
+         "Retorno:999 - Rejeicao: Erro nao catalogado"},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.roteiro);
@@ -387,20 +394,139 @@ TEST_F(TransmissaoNFCeTest, AnAttemptWhoseAnswerWasLostIsQueriedBeforeSendingAga
     ASSERT_TRUE(nexo->Enviar(u"1"_s, false, true, false));
     nexo->NotasFiscais().Clear();
 
-    EXPECT_TRUE(transmissao.RecuperarEnvio(venda, reg, false));
+    EXPECT_EQ(transmissao.RecuperarEnvio(venda, reg, false), TransmissaoNFCe::Resultado::Autorizada);
     EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
     EXPECT_EQ(pedidos(u"NFeAutorizacao4"_s), 1);
     EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), 1);
     EXPECT_EQ(impressos.size(), 1);
 
-    // A record whose note the authority never saw goes on to be sent.
+    // A record whose note the authority does not know: the same bytes go out again, never a new
+    // signature, and what is authorised is what was stored.
     const int outra = vendaEmDinheiro();
     const int reg2 = prepara(outra);
     nexo->NotasFiscais().Assinar();
+    const QString guardado = nexo->NotasFiscais()[0].XMLAssinado();
+    const QString digest = nexo->NotasFiscais()[0].NFe().signature.DigestValue;
     loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X WHERE CODIGO = :C"_s,
-                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()}, {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()}, {u"C"_s, reg2}});
-    EXPECT_FALSE(transmissao.RecuperarEnvio(outra, reg2, false));
-    EXPECT_EQ(registro(outra), QStringList{u"101|O|0|0|1"_s});
+                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()}, {u"X"_s, guardado}, {u"C"_s, reg2}});
+    nexo->NotasFiscais().Clear();
+    EXPECT_EQ(transmissao.RecuperarEnvio(outra, reg2, false), TransmissaoNFCe::Resultado::Autorizada)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(registro(outra), QStringList{u"101|T|0|0|0"_s});
+    const QString autorizado = campo(outra, u"XML"_s);
+    EXPECT_TRUE(autorizado.contains(u"<digVal>"_s + digest + u"</digVal>"_s)) << autorizado.toStdString();
+    QString enviado;
+    for (const QJsonValue &p : servidor->Pedidos())
+        if (p.toObject()[u"servico"_s].toString() == u"NFeAutorizacao4")
+            enviado = p.toObject()[u"corpo"_s].toString();
+    EXPECT_TRUE(enviado.contains(guardado.mid(guardado.indexOf(u"<NFe"_s)))) << enviado.toStdString();
+
+    // Nothing stored to settle: nothing to recover.
+    const int terceira = vendaEmDinheiro();
+    EXPECT_EQ(transmissao.RecuperarEnvio(terceira, prepara(terceira), false), std::nullopt);
+}
+
+// The connection reset or closed after the note went out: the outcome is unknown, so the number is given
+// up with its key and XML (never dropped), the sale goes offline on the next number, and the given-up
+// number, which the authority never processed, is voided once it answers.
+TEST_F(TransmissaoNFCeTest, ConnectionClosedAfterSendingKeepsTheKeyOnAGivenUpNumber)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"fechar\"}]"_s);
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(registro(venda), QStringList{u"101|O|0|0|1"_s});
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, FLAG, FK_VENDA IS NULL, CHAVE IS NULL, XML IS NULL FROM NFCE_MASTER "
+                          "WHERE FLAG = 'A'"_s),
+              QStringList{u"100|A|1|0|0"_s});
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG FROM NFCE_MASTER ORDER BY NUMERO"_s),
+              (QStringList{u"100|D|N"_s, u"101|T|N"_s}));
+}
+
+// A given-up number the authority does not know is voided only once the authority can no longer be
+// processing its last sending.
+TEST_F(TransmissaoNFCeTest, AGivenUpNumberIsVoidedOnlyAfterItsWait)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    nexo->NotasFiscais().Assinar();
+    loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X, FLAG = 'A', FK_VENDA = NULL, DATA_EMISSAO = :D, "
+                 "HORA_EMISSAO = :H WHERE CODIGO = :C"_s,
+                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()},
+                  {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()},
+                  {u"D"_s, Clock::today()},
+                  {u"H"_s, Clock::time()},
+                  {u"C"_s, reg}});
+    nexo->NotasFiscais().Clear();
+    transmissao.setEsperaInutilizacao(5 * 60);
+    Clock::setFixed(Clock::now().addSecs(4 * 60));
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(pedidos(u"NFeInutilizacao4"_s), 0);
+    EXPECT_EQ(loja.valor(u"SELECT FLAG FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, reg}}), u"A"_s);
+    Clock::setFixed(Clock::now().addSecs(2 * 60));
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(pedidos(u"NFeInutilizacao4"_s), 1);
+    EXPECT_EQ(loja.valor(u"SELECT SITUACAO || FLAG FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, reg}}), u"DN"_s);
+}
+
+// A key the authority authorised with content other than the XML stored (an earlier version signed the
+// number again): the sale is recorded with the authority's protocol, left for the back office and the
+// operator told once with the key; never recorded as rejected.
+TEST_F(TransmissaoNFCeTest, AKeyAuthorisedWithAnotherDigestIsRecordedWithTheAuthoritysProtocol)
+{
+    const int venda = vendaEmDinheiro();
+    const int reg = prepara(venda);
+    QTemporaryDir outra;
+    auto antes = ComponenteFiscal(*servidor, outra.path());
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*antes, reg, paga());
+    ASSERT_TRUE(antes->Enviar(u"1"_s, false, true, false));
+    const QString protocolo = antes->NotasFiscais()[0].NFe().procNFe.nProt;
+    // The same number signed again a second later: same key, other digest.
+    Clock::setFixed(Clock::now().addSecs(1));
+    nexo->NotasFiscais().Clear();
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*nexo, reg, paga());
+    nexo->NotasFiscais().Assinar();
+    ASSERT_EQ(nexo->NotasFiscais()[0].NumID(), antes->NotasFiscais()[0].NumID());
+    loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X WHERE CODIGO = :C"_s,
+                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()}, {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()}, {u"C"_s, reg}});
+    nexo->NotasFiscais().Clear();
+
+    EXPECT_EQ(transmissao.RecuperarEnvio(venda, reg, false), TransmissaoNFCe::Resultado::Autorizada);
+    EXPECT_EQ(loja.linhas(u"SELECT SITUACAO, FLAG, PROTOCOLO FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, reg}}),
+              QStringList{u"T|I|"_s + protocolo});
+    EXPECT_EQ(loja.valor(u"SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}), u"S"_s);
+    ASSERT_EQ(dialogos.mensagens.size(), 1);
+    EXPECT_TRUE(dialogos.mensagens.first().contains(antes->NotasFiscais()[0].NumID()));
+    EXPECT_EQ(pedidos(u"NFeAutorizacao4"_s), 1);
+}
+
+// The machine's zone is not the shop's: the note's moments are the instant of the issue written in the
+// configured offset, and the offline note passes the program's own rules (no 703, no 558).
+TEST_F(TransmissaoNFCeTest, OfflineNoteOnAMachineInAnotherZone)
+{
+    for (const int horas : {0, -3, -5}) {
+        SCOPED_TRACE(horas);
+        // 10:30 in the shop (-03:00), read on a machine whose zone is `horas`.
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(13, 30), Qt::UTC).toOffsetFromUtc(horas * 3600));
+        dialogos.mensagens.clear();
+        const int venda = vendaEmDinheiro();
+        auto fora = ComponenteFiscal(*servidor, pasta.path(), u"https://127.0.0.1:%1/"_s.arg(portaFechada()));
+        TTimeZoneConf &fuso = fora->Configuracoes().WebServices().TimeZoneConf;
+        fuso.setModoDeteccao(TTimeZoneModoDeteccao::tzManual);
+        fuso.setTimeZoneStr(u"-03:00"_s);
+        TransmissaoNFCe semRede(loja.db.connection(), loja.chaves, *fora, registroNFCe, dialogos, 7);
+        semRede.setImpressao([](NotaFiscal &) {});
+        const int reg = registroNFCe.GravarNFCe(venda, LojaFiscal::terminal);
+        MontagemNFCe(loja.db.connection()).MontarNFCe(*fora, reg, paga());
+        EXPECT_EQ(semRede.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+            << dialogos.mensagens.join(u'\n').toStdString();
+        const QString xml = campo(venda, u"XML"_s);
+        EXPECT_TRUE(xml.contains(u"<dhEmi>2026-12-17T10:30:00-03:00</dhEmi>"_s)) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(u"<dhCont>2026-12-17T10:30:00-03:00</dhCont>"_s)) << xml.toStdString();
+    }
 }
 
 }  // namespace

@@ -23,6 +23,27 @@ EmissaoNFCe::EmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &n
 {
 }
 
+QString EmissaoNFCe::DesfechoJaRegistrado(CicloNFCe::Estado estado)
+{
+    switch (estado) {
+    case CicloNFCe::Estado::Autorizada:
+    case CicloNFCe::Estado::ContingenciaEnviada:
+        return u"A NFC-e desta venda já foi autorizada."_s;
+    case CicloNFCe::Estado::ContingenciaPendente:
+        return u"NFC-e já emitida em contingência: será enviada na próxima emissão."_s;
+    case CicloNFCe::Estado::Cancelada:
+        return u"A NFC-e desta venda foi cancelada."_s;
+    case CicloNFCe::Estado::Denegada:
+        return u"A NFC-e desta venda foi denegada."_s;
+    case CicloNFCe::Estado::Rejeitada:
+        return u"A NFC-e desta venda foi rejeitada e está registrada como tal."_s;
+    case CicloNFCe::Estado::NaRetaguarda:
+        return u"A NFC-e desta venda aguarda a retaguarda."_s;
+    default:
+        return {};
+    }
+}
+
 int EmissaoNFCe::ContarItensSemEstoqueFiscal(int venda)
 {
     Query falta(m_conexao, u"SELECT COUNT(*) FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO PRO ON PRO.CODIGO = "
@@ -75,7 +96,16 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
             m_cfe->Emitir(venda, terminal, paga.consumidor);
             return true;
         }
-        const int registro = m_registro.GravarNFCe(venda, terminal);
+        CicloNFCe &ciclo = m_transmissao.ciclo();
+        const int existente = ciclo.registroDaVenda(venda);
+        const CicloNFCe::Estado estado = existente ? ciclo.estado(existente) : CicloNFCe::Estado::Inexistente;
+        if (const QString fim = DesfechoJaRegistrado(estado); !fim.isEmpty()) {
+            // A note that reached its outcome is never issued again for the same sale.
+            m_dialogos.showMessage(fim);
+            return true;
+        }
+        // A record whose note was signed keeps its rows as they were signed.
+        const int registro = estado == CicloNFCe::Estado::Enviada ? existente : m_registro.GravarNFCe(venda, terminal);
         const bool pergunta = LinhaBanco::texto(terminalRow, "IMPRIME") == u"S";
         m_transmissao.setGaveta(LinhaBanco::sim(terminalRow, "USAGAVETA") ? abrirGaveta : std::function<void()>());
         // Offline notes of this series go out before a new one, while the authority answers.
@@ -87,12 +117,15 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
         } catch (const std::exception &) {
             m_nexo.NotasFiscais().Clear();
         }
-        if (m_transmissao.RecuperarEnvio(venda, registro, pergunta))
-            return true;
-        m_nexo.NotasFiscais().Clear();
-        MontagemNFCe(m_conexao).MontarNFCe(m_nexo, registro, paga);
-        QCoreApplication::processEvents();
-        const TransmissaoNFCe::Resultado resultado = m_transmissao.TransmitirNFCe(venda, registro, pergunta);
+        TransmissaoNFCe::Resultado resultado;
+        if (const auto recuperado = m_transmissao.RecuperarEnvio(venda, registro, pergunta)) {
+            resultado = *recuperado;
+        } else {
+            m_nexo.NotasFiscais().Clear();
+            MontagemNFCe(m_conexao).MontarNFCe(m_nexo, registro, paga);
+            QCoreApplication::processEvents();
+            resultado = m_transmissao.TransmitirNFCe(venda, registro, pergunta);
+        }
         return resultado != TransmissaoNFCe::Resultado::Recusada && resultado != TransmissaoNFCe::Resultado::Indefinida;
     } catch (const ErroEmissaoNFCe &e) {
         m_dialogos.showMessage(e.mensagem());

@@ -38,6 +38,8 @@ public:
     // Answers whether the emission reached an outcome (the form then closes); false when it stopped
     // with a message and the operator may press F6 again.
     bool Emitir(int venda, const QString &terminal, const VendaPagaNFCe &paga);
+    // What F6 says of a record that already reached its outcome; empty when the sale may be issued.
+    static QString DesfechoJaRegistrado(CicloNFCe::Estado estado);
     // The sale's items whose product has less fiscal stock than the item's quantity.
     int ContarItensSemEstoqueFiscal(int venda);
 

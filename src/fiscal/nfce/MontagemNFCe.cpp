@@ -3,16 +3,17 @@
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "dfe/tabelas/CodigosTributarios.h"
 #include "app/LinhaBanco.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/nfce/LinhaConsulta.h"
 #include "nfe/model/ConversaoNFe.h"
+#include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
-#include "platform/Clock.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
@@ -148,12 +149,12 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
     ide.modelo = 65;
     ide.serie = inteiro(texto(m, u"SERIE"_s));
     ide.nNF = FieldValue::toInt(m.value(u"NUMERO"_s));
-    ide.dEmi = Clock::now();
     ide.tpNF = TTipoNFe::tnSaida;
     ide.idDest = TDestinoOperacao::doInterna;
     ide.tpEmis = TTipoEmissao::teNormal;
     ide.tpAmb = FieldValue::toInt(par.value(u"AMBIENTE"_s)) == 0 ? TTipoAmbiente::taProducao : TTipoAmbiente::taHomologacao;
     ide.cUF = FieldValue::toInt(emp.value(u"ID_UF"_s));
+    ide.dEmi = MomentoFiscal(nexo.Configuracoes().WebServices().TimeZoneConf, SiglaUFParaFuso(ide.cUF));
     ide.cMunFG = FieldValue::toInt(emp.value(u"ID_CIDADE"_s));
     ide.finNFe = TFinalidadeNFe::fnNormal;
     ide.tpImp = TTipoImpressao::tiNFCe;
@@ -360,7 +361,9 @@ void MontagemNFCe::TornarContingencia(NotaFiscal &nota, const QDateTime &entrada
 {
     TNFe &nfe = nota.NFe();
     nfe.Ide.tpEmis = TTipoEmissao::teOffLine;
+    // Issued offline at the moment contingency began: dhEmi is never earlier than dhCont.
     nfe.Ide.dhCont = entrada;
+    nfe.Ide.dEmi = entrada;
     nfe.Ide.xJust = justificativa;
     nfe.infNFe.ID.clear();
     nfe.signature = TSignature();

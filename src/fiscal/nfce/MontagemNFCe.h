@@ -24,8 +24,9 @@ public:
     // thrown as ErroEmissaoNFCe "Erro:" + its message.
     NotaFiscal &MontarNFCe(TNexoNFe &nexo, int registro, const VendaPagaNFCe &venda);
 
-    // Turns a filled note into its offline (tpEmis 9) form: entry into contingency now, with the
-    // reason, and generates it again (the key changes with the emission form).
+    // Turns a filled note into its offline (tpEmis 9) form: entry into contingency and issue at the
+    // fiscal moment `entrada`, with the reason, and generates it again (the key changes with the
+    // emission form).
     static void TornarContingencia(NotaFiscal &nota, const QDateTime &entrada, const QString &justificativa);
 
     // The recipient group of the consumer the emission form identified.

@@ -1,28 +1,27 @@
 #include "fiscal/nfce/TransmissaoNFCe.h"
 
 #include "app/ContadorGaveta.h"
-#include "app/GeradorChaves.h"
-#include "app/Numerador.h"
+#include "app/TLog.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "dfe/validacao/ChaveAcesso.h"
-#include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/nfce/MontagemNFCe.h"
 #include "fiscal/nfce/RegistroNFCe.h"
+#include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNFeConsulta.h"
+#include "nfe/transmission/TNFeEnvEvento.h"
 #include "nfe/transmission/TNFeInutilizacao.h"
 #include "nfe/transmission/TNFeRecepcao.h"
+#include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
-#include "nfe/transmission/TRetConsReciDFe.h"
-#include "nfe/transmission/TNFeRetRecepcao.h"
 #include "nfe/transmission/TWebServices.h"
 #include "platform/Clock.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
-#include "sale/venda/TDMEstoque.h"
 
 #include <QElapsedTimer>
 #include <QTime>
@@ -37,6 +36,12 @@ const QString kFalhaConexao = u"Falha na conexão com o servidor SEFAZ!\r\nNFCe 
 const QString kJustificativa = u"FALHA NA CONEXAO COM O SERVIDOR DA SEFAZ"_s;
 const QString kJustificativaCancelamento = u"NUMERO ABANDONADO APOS ENVIO SEM RESPOSTA, EMITIDA EM CONTINGENCIA"_s;
 const QString kJustificativaInutilizacao = u"NUMERO ABANDONADO APOS ENVIO SEM RESPOSTA, NAO RECEBIDO PELA SEFAZ"_s;
+
+// An abandoned number the authority does not know is voided only when the query is made this long
+// after its last sending: an authority answers a synchronous sending in seconds and gives up on it
+// within a minute or two, so by then no held request of that key can still be processed (and were
+// one processed later, the voided number would refuse it with 206).
+constexpr int kEsperaInutilizacaoPadrao = 5 * 60;
 
 QString chaveDe(NotaFiscal &nota) { return CaracteresDaChave(nota.NFe().infNFe.ID); }
 
@@ -55,108 +60,189 @@ QString retorno(TNexoNFe &nexo)
     return u"Retorno:"_s + QString::number(envio.cStat) + u" - "_s + envio.xMotivo;
 }
 
+// The query found the key authorised with the very note stored here (its digest), not another one.
+bool autorizadaComEsteXml(TNexoNFe &nexo, NotaFiscal &nota)
+{
+    const TNFeConsulta &consulta = nexo.WebServices().Consulta();
+    const QString digest = consulta.Retorno().protNFe.digVal;
+    return consulta.cStat == 100 && nota.Autorizada()
+        && (digest.isEmpty() || digest == nota.NFe().signature.DigestValue);
+}
+
 bool denegada(int cStat) { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303; }
+
+bool contem(const QString &mensagem, std::initializer_list<const char *> textos)
+{
+    const QString m = mensagem.toUpper();
+    for (const char *t : textos)
+        if (m.contains(QLatin1String(t)))
+            return true;
+    return false;
+}
 
 }  // namespace
 
 TransmissaoNFCe::TransmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, RegistroNFCe &registro,
                                  DialogService &dialogos, int lote)
-    : m_conexao(conexao), m_chaves(chaves), m_nexo(nexo), m_registro(registro), m_dialogos(dialogos), m_lote(lote)
+    : m_conexao(conexao), m_nexo(nexo), m_dialogos(dialogos), m_lote(lote), m_ciclo(conexao, chaves, registro, lote),
+      m_esperaInutilizacao(kEsperaInutilizacaoPadrao)
 {
 }
 
 bool TransmissaoNFCe::FalhaDeConexao(const QString &mensagem)
 {
-    const QString m = mensagem.toUpper();
-    for (const char *codigo : {"12007", "12002", "12029", "10060", "TIMED OUT"})
-        if (m.contains(QLatin1String(codigo)))
-            return true;
-    return false;
+    return contem(mensagem, {"12007", "12002", "12029", "12030", "12157", "12175", "10060", "TIMED OUT"});
 }
 
-bool TransmissaoNFCe::TempoEsgotado(const QString &mensagem)
+bool TransmissaoNFCe::NaoChegou(const QString &mensagem)
 {
-    const QString m = mensagem.toUpper();
-    return m.contains(u"12002"_s) || m.contains(u"10060"_s) || m.contains(u"TIMED OUT"_s);
+    return contem(mensagem, {"12007", "12029", "12157", "12175"});
+}
+
+TransmissaoNFCe::Envio TransmissaoNFCe::enviar(NotaFiscal &nota)
+{
+    // A failure before the sending must not be read with the answer of an earlier one.
+    m_nexo.WebServices().Enviar().Clear();
+    m_nexo.WebServices().Retorno().Clear();
+    Envio envio{Envio::Incerta, 0, {}};
+    try {
+        // The bytes stored are the bytes sent: the note is not signed again here.
+        if (m_nexo.WebServices().Envia(u"1"_s, true, false) && nota.Autorizada()) {
+            envio.tipo = Envio::Autorizada;
+            return envio;
+        }
+    } catch (const std::exception &e) {
+        envio.mensagem = mensagemDe(e);
+    }
+    envio.cStat = statusDoEnvio(m_nexo);
+    const int c = envio.cStat;
+    if (c == 101 || nota.Cancelada())
+        envio.tipo = Envio::Cancelada;
+    else if (denegada(c))
+        envio.tipo = Envio::Denegada;
+    else if (c == 100 || c == 204 || c == 539 || envio.mensagem.toUpper().contains(u"DUPLICIDADE"_s))
+        envio.tipo = Envio::Duplicada;
+    else if (c == 206 || c == 563)
+        envio.tipo = Envio::Rejeitada;
+    else if (c > 200)
+        envio.tipo = Envio::Recusada;
+    else if (c == 108 || c == 109 || NaoChegou(envio.mensagem))
+        envio.tipo = Envio::NaoChegou;  // 108, 109: the service is stopped and processed nothing
+    return envio;
 }
 
 TransmissaoNFCe::Resultado TransmissaoNFCe::TransmitirNFCe(int venda, int registro, bool perguntaImpressao)
 {
     NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
-    // A failure before the sending must not be read with the answer of an earlier one.
-    m_nexo.WebServices().Enviar().Clear();
-    m_nexo.WebServices().Retorno().Clear();
     try {
-        // Signed before it goes out, and stored with its key: whatever happens to this program
-        // while the note travels, the next attempt finds the key and asks the authority first.
-        m_nexo.NotasFiscais().Assinar();
-        Query guarda(m_conexao, u"UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML WHERE CODIGO = :C"_s);
-        guarda.setParam(u"CHAVE"_s, chaveDe(nota));
-        guarda.setParam(u"XML"_s, nota.XMLAssinado());
-        guarda.setParam(u"C"_s, registro);
-        guarda.exec();
-        m_conexao.commitRetaining();
-
-        if (m_nexo.Enviar(u"1"_s, false, true, false)) {
-            finalizarAutorizada(venda, registro, nota, perguntaImpressao);
-            return Resultado::Autorizada;
-        }
+        // Whatever the component refuses is refused before the key is stored and anything leaves.
+        nota.Assinar();
+        nota.Validar();
     } catch (const std::exception &e) {
-        return tratarFalha(venda, registro, nota, mensagemDe(e), perguntaImpressao);
+        m_dialogos.showMessage(mensagemDe(e));
+        return Resultado::Recusada;
+    }
+    m_ciclo.Assinar(registro, chaveDe(nota), nota.XMLAssinado());
+    return desfecho(venda, registro, nota, enviar(nota), true, perguntaImpressao);
+}
+
+TransmissaoNFCe::Resultado TransmissaoNFCe::desfecho(int venda, int registro, NotaFiscal &nota, const Envio &envio,
+                                                      bool primeiroEnvio, bool perguntaImpressao)
+{
+    switch (envio.tipo) {
+    case Envio::Autorizada:
+        finalizarAutorizada(venda, registro, nota, perguntaImpressao);
+        return Resultado::Autorizada;
+    case Envio::Duplicada:
+        return confirmarDuplicidade(venda, registro, nota, envio.cStat != 0 ? retorno(m_nexo) : envio.mensagem,
+                                    perguntaImpressao);
+    case Envio::Cancelada:
+        m_ciclo.Cancelar(venda, registro, chaveDe(nota), nota.NFe().procNFe.nProt, nota.XMLOriginal());
+        m_dialogos.showMessage(retorno(m_nexo));
+        return Resultado::Cancelada;
+    case Envio::Denegada:
+        m_ciclo.Denegar(venda, registro, chaveDe(nota), nota.NFe().procNFe.nProt, nota.XMLOriginal());
+        m_dialogos.showMessage(retorno(m_nexo));
+        return Resultado::Denegada;
+    case Envio::Rejeitada:
+        m_ciclo.Rejeitar(venda, registro);
+        m_dialogos.showMessage(retorno(m_nexo));
+        return Resultado::Rejeitada;
+    case Envio::Recusada:
+        // Refused: the authority keeps nothing of this key, the number waits for the fixed note.
+        m_ciclo.Recusar(registro);
+        m_dialogos.showMessage(retorno(m_nexo));
+        return Resultado::Recusada;
+    case Envio::NaoChegou:
+        m_dialogos.showMessage(kFalhaConexao);
+        // Only a freshly signed note that never left keeps its number offline; one sent before may
+        // be at the authority.
+        return emitirContingencia(venda, registro, nota, !primeiroEnvio);
+    case Envio::Incerta:
+        m_dialogos.showMessage(FalhaDeConexao(envio.mensagem) || envio.mensagem.isEmpty() ? kFalhaConexao
+                                                                                           : envio.mensagem);
+        return emitirContingencia(venda, registro, nota, true);
     }
     return Resultado::Indefinida;
 }
 
-TransmissaoNFCe::Resultado TransmissaoNFCe::tratarFalha(int venda, int registro, NotaFiscal &nota,
-                                                          const QString &mensagem, bool perguntaImpressao)
+TransmissaoNFCe::Resultado TransmissaoNFCe::confirmarDuplicidade(int venda, int registro, NotaFiscal &nota,
+                                                                  const QString &texto, bool perguntaImpressao)
 {
-    const int cStat = statusDoEnvio(m_nexo);
-    if (cStat == 101 || nota.Cancelada()) {
-        registrar(venda, registro, u"C"_s, &nota, true);
-        m_dialogos.showMessage(retorno(m_nexo));
-        return Resultado::Cancelada;
-    }
-    if (denegada(cStat)) {
-        registrar(venda, registro, u"X"_s, &nota, true);
-        m_dialogos.showMessage(retorno(m_nexo));
-        return Resultado::Denegada;
-    }
-    if (cStat == 204 || cStat == 539 || mensagem.toUpper().contains(u"DUPLICIDADE"_s))
-        return duplicidade(venda, registro, nota, cStat, mensagem, perguntaImpressao);
-    if (cStat == 206 || cStat == 563) {
-        registrar(venda, registro, u"D"_s, &nota, false);
-        m_dialogos.showMessage(retorno(m_nexo));
-        return Resultado::Rejeitada;
-    }
-    if (FalhaDeConexao(mensagem)) {
-        m_dialogos.showMessage(kFalhaConexao);
-        return emitirContingencia(venda, registro, nota, TempoEsgotado(mensagem));
-    }
-    recusar(registro, cStat != 0 ? retorno(m_nexo) : mensagem);
-    return Resultado::Recusada;
-}
-
-TransmissaoNFCe::Resultado TransmissaoNFCe::duplicidade(int venda, int registro, NotaFiscal &nota, int cStat,
-                                                          const QString &motivo, bool perguntaImpressao)
-{
-    const QString texto = cStat != 0 ? retorno(m_nexo) : motivo;
+    TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+    consulta.Clear();
+    const QString assinado = nota.XMLAssinado();
+    QString falha;
     try {
         m_nexo.Consultar();
     } catch (const std::exception &e) {
-        if (FalhaDeConexao(mensagemDe(e))) {
-            // The authority holds a note of this key and cannot be asked which: the record keeps
-            // its key and XML, and the next attempt asks again.
-            m_dialogos.showMessage(texto + u"\r\n"_s + mensagemDe(e));
-            return Resultado::Indefinida;
-        }
+        falha = mensagemDe(e);
     }
-    if (m_nexo.WebServices().Consulta().cStat == 100 && nota.Autorizada()) {
+    const int cStat = consulta.cStat;
+    if (autorizadaComEsteXml(m_nexo, nota)) {
         finalizarAutorizada(venda, registro, nota, perguntaImpressao);
         return Resultado::Autorizada;
     }
-    registrar(venda, registro, u"D"_s, &nota, false);
-    m_dialogos.showMessage(texto);
+    if (cStat == 100) {
+        autorizadaComOutroDigest(venda, registro, nota, assinado);
+        return Resultado::Autorizada;
+    }
+    if (cStat == 101) {
+        m_ciclo.Cancelar(venda, registro, chaveDe(nota), consulta.Protocolo, nota.XMLOriginal());
+        m_dialogos.showMessage(texto);
+        return Resultado::Cancelada;
+    }
+    if (denegada(cStat)) {
+        m_ciclo.Denegar(venda, registro, chaveDe(nota), consulta.Protocolo, nota.XMLOriginal());
+        m_dialogos.showMessage(texto);
+        return Resultado::Denegada;
+    }
+    if (cStat == 0) {
+        // The authority holds a note of this key and could not be asked which: the record keeps its
+        // key and XML, and the next F6 asks again.
+        m_dialogos.showMessage(texto + u"\r\n"_s + falha);
+        return Resultado::Indefinida;
+    }
+    m_ciclo.Rejeitar(venda, registro);
+    const QString mensagem = texto + u"\r\nChave: "_s + chaveDe(nota);
+    TLog::instance().Logar(u"NFC-e em duplicidade não confirmada pela consulta (%1): "_s.arg(cStat) + mensagem);
+    m_dialogos.showMessage(mensagem);
     return Resultado::Rejeitada;
+}
+
+void TransmissaoNFCe::autorizadaComOutroDigest(int venda, int registro, NotaFiscal &nota, const QString &xmlGuardado)
+{
+    // A note of this key was authorised with content other than the one stored here (left by an
+    // earlier version that signed again): the sale's note is the authority's, recorded with its
+    // protocol and left for the back office to fetch its XML.
+    const TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+    const QString chave = chaveDe(nota);
+    m_ciclo.Autorizar(venda, registro, chave, consulta.Protocolo, xmlGuardado, nullptr, true);
+    const QString mensagem = u"A NFC-e de chave %1 foi autorizada pela SEFAZ (protocolo %2) com um conteúdo diferente "
+                             "do XML gravado neste caixa. A venda foi registrada com o protocolo da SEFAZ; a retaguarda "
+                             "deve obter o XML autorizado."_s.arg(chave, consulta.Protocolo);
+    TLog::instance().Logar(mensagem);
+    m_dialogos.showMessage(mensagem);
 }
 
 TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int registro, NotaFiscal &nota,
@@ -164,11 +250,20 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int re
 {
     QElapsedTimer tempo;
     tempo.start();
+    if (novoNumero) {
+        const CicloNFCe::NovoNumero novo = m_ciclo.Abandonar(venda, registro);
+        nota.NFe().Ide.nNF = novo.numero;
+        nota.NFe().Ide.cNF = novo.cnf;
+    } else {
+        // The number stays; the key the note had never reached the authority.
+        m_ciclo.Recusar(registro);
+    }
     QString erros;
     try {
-        if (novoNumero)
-            abandonarNumero(venda, registro, nota);
-        MontagemNFCe::TornarContingencia(nota, Clock::now(), kJustificativa);
+        const TNFe &nfe = nota.NFe();
+        MontagemNFCe::TornarContingencia(
+            nota, MomentoFiscal(m_nexo.Configuracoes().WebServices().TimeZoneConf, SiglaUFParaFuso(nfe.Ide.cUF)),
+            kJustificativa);
         nota.Assinar();
         nota.Validar();
         if (!m_nexo.NotasFiscais().ValidarRegrasdeNegocios(erros) && erros.trimmed().isEmpty())
@@ -177,25 +272,11 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int re
         erros = mensagemDe(e);
     }
     if (!erros.trimmed().isEmpty()) {
-        recusar(registro, QString());
         m_dialogos.showMessage(u"Erros encontrados\r"_s + erros + u"\r\r\n\rTempo: "_s
                                + QTime(0, 0).addMSecs(int(tempo.elapsed())).toString(u"hh:mm:ss:zzz"_s));
         return Resultado::Recusada;
     }
-
-    Query grava(m_conexao, u"UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML, FLAG = 'N', ABERTO = 'N', "
-                           "SITUACAO = 'O', DATA_EMISSAO = :HOJE, DATA_SAIDA = :HOJE, HORA_EMISSAO = :AGORA, "
-                           "HORA_SAIDA = :AGORA, FK_VENDA = :VENDA WHERE CODIGO = :C"_s);
-    grava.setParam(u"CHAVE"_s, chaveDe(nota));
-    grava.setParam(u"XML"_s, nota.XMLAssinado());
-    grava.setParam(u"HOJE"_s, Clock::today());
-    grava.setParam(u"AGORA"_s, Clock::time());
-    grava.setParam(u"VENDA"_s, venda);
-    grava.setParam(u"C"_s, registro);
-    grava.exec();
-    m_registro.AtualizarVendaFiscal(venda, u"S"_s, m_lote);
-    m_registro.LimparPagamentosZerados(venda);
-    m_conexao.commitRetaining();
+    m_ciclo.EmitirContingencia(venda, registro, chaveDe(nota), nota.XMLAssinado());
     // A drawer that does not open ends the issuing here: the note is recorded, the receipt can be
     // printed again from the reprints.
     if (!abrirGaveta())
@@ -204,141 +285,15 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::emitirContingencia(int venda, int re
     return Resultado::Contingencia;
 }
 
-void TransmissaoNFCe::abandonarNumero(int venda, int registro, NotaFiscal &nota)
-{
-    Query atual(m_conexao, u"SELECT FKEMPRESA, SERIE, NUMERO, CNF, MODELO, CHAVE, XML FROM NFCE_MASTER WHERE CODIGO = :C"_s);
-    atual.setParam(u"C"_s, registro);
-    atual.open();
-    const int empresa = FieldValue::toInt(atual.value(u"FKEMPRESA"_s));
-    const QString serie = FieldValue::toString(atual.value(u"SERIE"_s));
-    int novo = 0;
-    int cnf = 0;
-    Numerador::exclusivo(m_conexao, empresa, [&] {
-        // The given-up number keeps its key and signed note, with no sale, until it is resolved.
-        m_chaves.insere(u"NFCE_MASTER"_s, [&](int codigo) {
-            Query ins(m_conexao, u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, CNF, MODELO, SITUACAO, FKEMPRESA, "
-                                 "CHAVE, XML, FLAG, ABERTO, DATA_EMISSAO, OBSERVACOES) VALUES (:CODIGO, :NUMERO, :SERIE, "
-                                 ":CNF, :MODELO, 'O', :EMPRESA, :CHAVE, :XML, 'A', 'N', :HOJE, :OBS)"_s);
-            ins.setParam(u"CODIGO"_s, codigo);
-            ins.setParam(u"NUMERO"_s, atual.value(u"NUMERO"_s));
-            ins.setParam(u"SERIE"_s, serie);
-            ins.setParam(u"CNF"_s, atual.value(u"CNF"_s));
-            ins.setParam(u"MODELO"_s, atual.value(u"MODELO"_s));
-            ins.setParam(u"EMPRESA"_s, empresa);
-            ins.setParam(u"CHAVE"_s, atual.value(u"CHAVE"_s));
-            ins.setParam(u"XML"_s, atual.value(u"XML"_s));
-            ins.setParam(u"HOJE"_s, Clock::today());
-            ins.setParam(u"OBS"_s, u"Número abandonado: envio sem resposta da venda %1"_s.arg(venda));
-            ins.exec();
-        });
-        Query maior(m_conexao, u"SELECT COALESCE(MAX(NUMERO), 0) FROM NFCE_MASTER WHERE SERIE = :S AND FKEMPRESA = :E"_s);
-        maior.setParam(u"S"_s, serie);
-        maior.setParam(u"E"_s, empresa);
-        novo = FieldValue::toInt(maior.openScalar()) + 1;
-        cnf = GerarCodigoAleatorio(novo, 8);
-        Query muda(m_conexao, u"UPDATE NFCE_MASTER SET NUMERO = :N, CNF = :CNF, CHAVE = NULL, XML = NULL WHERE CODIGO = :C"_s);
-        muda.setParam(u"N"_s, novo);
-        muda.setParam(u"CNF"_s, cnf);
-        muda.setParam(u"C"_s, registro);
-        muda.exec();
-    });
-    nota.NFe().Ide.nNF = novo;
-    nota.NFe().Ide.cNF = cnf;
-}
-
-void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
-{
-    Query q(m_conexao, u"SELECT CODIGO, XML FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND FLAG = 'A' AND FKEMPRESA = :E "
-                       "AND SERIE = :S ORDER BY NUMERO"_s);
-    q.setParam(u"E"_s, empresa);
-    q.setParam(u"S"_s, serie);
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
-        m_nexo.NotasFiscais().Clear();
-        m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
-        NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
-        try {
-            m_nexo.Consultar();
-            const int cStat = m_nexo.WebServices().Consulta().cStat;
-            if (cStat == 100 && nota.Autorizada()) {
-                if (m_nexo.Cancelamento(kJustificativaCancelamento)) {
-                    Query c(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'C', FLAG = 'N', PROTOCOLO = :P, XML = :X "
-                                       "WHERE CODIGO = :C"_s);
-                    c.setParam(u"P"_s, nota.NFe().procNFe.nProt);
-                    c.setParam(u"X"_s, nota.XMLOriginal());
-                    c.setParam(u"C"_s, registro);
-                    c.exec();
-                }
-            } else if (cStat == 217) {
-                inutilizarNumero(registro, nota);
-            } else if (cStat == 206) {
-                // Voided already (by the back office, say): nothing left to do with this number.
-                Query d(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'D', FLAG = 'N' WHERE CODIGO = :C"_s);
-                d.setParam(u"C"_s, registro);
-                d.exec();
-            }
-        } catch (const std::exception &e) {
-            if (FalhaDeConexao(mensagemDe(e)))
-                break;
-            m_dialogos.showMessage(mensagemDe(e));
-        }
-    }
-    m_nexo.NotasFiscais().Clear();
-}
-
-void TransmissaoNFCe::inutilizarNumero(int registro, NotaFiscal &nota)
-{
-    const TIde &ide = nota.NFe().Ide;
-    TNFeInutilizacao &inutilizacao = m_nexo.WebServices().Inutilizacao();
-    inutilizacao.Clear();
-    bool inutilizado = false;
-    QString falha;
-    try {
-        inutilizado = m_nexo.Inutilizar(nota.NFe().Emit.CNPJCPF, kJustificativaInutilizacao, ide.dEmi.date().year(),
-                                        ide.serie, ide.nNF, ide.nNF);
-    } catch (const std::exception &e) {
-        falha = mensagemDe(e);
-        if (FalhaDeConexao(falha))
-            throw;
-    }
-    // 563: the range was asked to be voided before (an earlier answer that never arrived).
-    if (inutilizacao.cStat == 102 || inutilizacao.cStat == 563)
-        inutilizado = true;
-    if (inutilizado) {
-        Query d(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'D', FLAG = 'N', PROTOCOLO = :P, XML = :X "
-                           "WHERE CODIGO = :C"_s);
-        d.setParam(u"P"_s, inutilizacao.Protocolo);
-        d.setParam(u"X"_s, inutilizacao.XML_ProcInutNFe);
-        d.setParam(u"C"_s, registro);
-        d.exec();
-        return;
-    }
-    const QString texto = u"Inutilização da NFC-e Nº %1 não realizada: "_s.arg(ide.nNF);
-    if (inutilizacao.cStat == 0) {
-        // No answer from the authority: asking again at the next issuing is harmless (563).
-        m_dialogos.showMessage(texto + falha);
-        return;
-    }
-    // Refused: kept aside (FLAG 'I') for the back office, reported once.
-    Query i(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'I' WHERE CODIGO = :C"_s);
-    i.setParam(u"C"_s, registro);
-    i.exec();
-    m_dialogos.showMessage(texto + u"Retorno:"_s + QString::number(inutilizacao.cStat) + u" - "_s
-                           + inutilizacao.xMotivo);
-}
-
 void TransmissaoNFCe::finalizarAutorizada(int venda, int registro, NotaFiscal &nota, bool perguntaImpressao)
 {
-    registrar(venda, registro, u"T"_s, &nota, true);
+    QString estoque;
+    m_ciclo.Autorizar(venda, registro, chaveDe(nota), nota.NFe().procNFe.nProt, nota.XMLOriginal(), &estoque);
     // The note is authorised and recorded: what follows reports its own failure and changes no record.
+    if (!estoque.isEmpty())
+        m_dialogos.error(u"ERRO"_s, estoque);
     try {
         nota.GravarXML();
-    } catch (const std::exception &e) {
-        m_dialogos.error(u"ERRO"_s, mensagemDe(e));
-    }
-    try {
-        moverEstoque(registro);
     } catch (const std::exception &e) {
         m_dialogos.error(u"ERRO"_s, mensagemDe(e));
     }
@@ -362,48 +317,6 @@ bool TransmissaoNFCe::abrirGaveta()
     return true;
 }
 
-void TransmissaoNFCe::moverEstoque(int registro)
-{
-    if (!m_estoque)
-        return;
-    Query emp(m_conexao, u"SELECT E.EXIBE_ESTOQUE_FISCAL FROM NFCE_MASTER N JOIN EMPRESA E ON E.CODIGO = N.FKEMPRESA "
-                         "WHERE N.CODIGO = :C"_s);
-    emp.setParam(u"C"_s, registro);
-    m_estoque->AtualizaEstoqueFiscal(u"NFCE"_s, registro, u"S"_s, FieldValue::toString(emp.openScalar()));
-}
-
-void TransmissaoNFCe::registrar(int venda, int registro, const QString &situacao, NotaFiscal *nota, bool comProtocolo)
-{
-    QString sql = u"UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N', SITUACAO = :SIT, DATA_EMISSAO = :HOJE, "
-                  "DATA_SAIDA = :HOJE, HORA_EMISSAO = :AGORA, HORA_SAIDA = :AGORA, FK_VENDA = :VENDA"_s;
-    if (comProtocolo)
-        sql += u", CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML"_s;
-    Query q(m_conexao, sql + u" WHERE CODIGO = :C"_s);
-    q.setParam(u"SIT"_s, situacao);
-    q.setParam(u"HOJE"_s, Clock::today());
-    q.setParam(u"AGORA"_s, Clock::time());
-    q.setParam(u"VENDA"_s, venda);
-    q.setParam(u"C"_s, registro);
-    if (comProtocolo) {
-        q.setParam(u"CHAVE"_s, chaveDe(*nota));
-        q.setParam(u"PROTOCOLO"_s, nota->NFe().procNFe.nProt);
-        q.setParam(u"XML"_s, nota->XMLOriginal());
-    }
-    q.exec();
-    m_registro.AtualizarVendaFiscal(venda, u"S"_s, m_lote);
-    m_registro.LimparPagamentosZerados(venda);
-    m_conexao.commitRetaining();
-}
-
-void TransmissaoNFCe::recusar(int registro, const QString &mensagem)
-{
-    Query q(m_conexao, u"UPDATE NFCE_MASTER SET CHAVE = NULL, XML = NULL, SITUACAO = 'O' WHERE CODIGO = :C"_s);
-    q.setParam(u"C"_s, registro);
-    q.exec();
-    if (!mensagem.isEmpty())
-        m_dialogos.showMessage(mensagem);
-}
-
 void TransmissaoNFCe::imprimir(NotaFiscal &nota)
 {
     try {
@@ -416,95 +329,231 @@ void TransmissaoNFCe::imprimir(NotaFiscal &nota)
     }
 }
 
-bool TransmissaoNFCe::RecuperarEnvio(int venda, int registro, bool perguntaImpressao)
+void TransmissaoNFCe::paraRetaguarda(int registro, const QString &mensagem)
 {
-    Query q(m_conexao, u"SELECT CHAVE, XML, SITUACAO FROM NFCE_MASTER WHERE CODIGO = :C"_s);
+    m_ciclo.ParaRetaguarda(registro);
+    TLog::instance().Logar(mensagem);
+    m_dialogos.showMessage(mensagem);
+}
+
+std::optional<TransmissaoNFCe::Resultado> TransmissaoNFCe::RecuperarEnvio(int venda, int registro,
+                                                                          bool perguntaImpressao)
+{
+    Query q(m_conexao, u"SELECT XML FROM NFCE_MASTER WHERE CODIGO = :C"_s);
     q.setParam(u"C"_s, registro);
-    q.open();
-    if (q.isEmpty())
-        return false;
-    const QString chave = FieldValue::toString(q.value(u"CHAVE"_s)).trimmed();
-    const QString xml = FieldValue::toString(q.value(u"XML"_s));
-    if (FieldValue::toString(q.value(u"SITUACAO"_s)) != u"O" || chave.isEmpty() || xml.isEmpty())
-        return false;
-    if (TipoEmissaoDaChave(chave) == 9) {
-        // Already issued offline: it goes out with the pending ones.
-        m_dialogos.showMessage(u"NFC-e já emitida em contingência: será enviada na próxima emissão."_s);
-        return true;
-    }
+    const QString xml = FieldValue::toString(q.openScalar());
+    if (m_ciclo.estado(registro) != CicloNFCe::Estado::Enviada || xml.isEmpty())
+        return std::nullopt;
     m_nexo.NotasFiscais().Clear();
     m_nexo.NotasFiscais().LoadFromString(xml);
     NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
-    m_nexo.Consultar();
-    const int cStat = m_nexo.WebServices().Consulta().cStat;
-    bool feito = true;
-    if (cStat == 100 && nota.Autorizada())
+    TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+    consulta.Clear();
+    QString falha;
+    try {
+        m_nexo.Consultar();
+    } catch (const std::exception &e) {
+        falha = mensagemDe(e);
+    }
+    const int cStat = consulta.cStat;
+    Resultado resultado;
+    if (autorizadaComEsteXml(m_nexo, nota)) {
         finalizarAutorizada(venda, registro, nota, perguntaImpressao);
-    else if (cStat == 101)
-        registrar(venda, registro, u"C"_s, &nota, true);
-    else if (denegada(cStat))
-        registrar(venda, registro, u"X"_s, &nota, true);
-    else
-        feito = false;
+        resultado = Resultado::Autorizada;
+    } else if (cStat == 100) {
+        autorizadaComOutroDigest(venda, registro, nota, xml);
+        resultado = Resultado::Autorizada;
+    } else if (cStat == 101) {
+        m_ciclo.Cancelar(venda, registro, chaveDe(nota), consulta.Protocolo, nota.XMLOriginal());
+        m_dialogos.showMessage(u"Retorno:%1 - %2"_s.arg(cStat).arg(consulta.XMotivo));
+        resultado = Resultado::Cancelada;
+    } else if (denegada(cStat)) {
+        m_ciclo.Denegar(venda, registro, chaveDe(nota), consulta.Protocolo, nota.XMLOriginal());
+        m_dialogos.showMessage(u"Retorno:%1 - %2"_s.arg(cStat).arg(consulta.XMotivo));
+        resultado = Resultado::Denegada;
+    } else if (cStat == 0 && FalhaDeConexao(falha)) {
+        // The authority cannot be asked: the number may be there, so the offline note takes another.
+        m_dialogos.showMessage(kFalhaConexao);
+        resultado = emitirContingencia(venda, registro, nota, true);
+    } else {
+        // Not found (217), or an answer that settles nothing: the same bytes go out again, so that a
+        // request the authority may still be processing and this one are one note.
+        resultado = desfecho(venda, registro, nota, enviar(nota), false, perguntaImpressao);
+    }
     m_nexo.NotasFiscais().Clear();
-    return feito;
+    return resultado;
 }
 
 int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
 {
-    Query q(m_conexao, u"SELECT CODIGO, XML, NUMERO FROM NFCE_MASTER WHERE SITUACAO = 'O' AND FKEMPRESA = "
-                       ":E AND SERIE = :S AND CHAVE IS NOT NULL AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' "
-                       "ORDER BY NUMERO"_s);
+    Query q(m_conexao, u"SELECT CODIGO, XML, NUMERO, CHAVE FROM NFCE_MASTER WHERE SITUACAO = 'O' AND FKEMPRESA = :E "
+                       "AND SERIE = :S AND FK_VENDA IS NOT NULL AND COALESCE(FLAG, 'N') <> 'I' AND CHAVE IS NOT NULL "
+                       "AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
     q.open();
     int autorizadas = 0;
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
+        const QString chave = FieldValue::toString(q.value(u"CHAVE"_s));
+        const QString guardado = FieldValue::toString(q.value(u"XML"_s));
         m_nexo.NotasFiscais().Clear();
-        m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
+        m_nexo.NotasFiscais().LoadFromString(guardado);
         NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
-        QString falha;
-        try {
-            if (!m_nexo.Enviar(u"1"_s, false, true, false))
-                continue;
-        } catch (const std::exception &e) {
-            falha = mensagemDe(e);
-        }
-        if (!falha.isEmpty()) {
-            if (FalhaDeConexao(falha))
+        const Envio envio = enviar(nota);
+        if (envio.tipo == Envio::NaoChegou || envio.tipo == Envio::Incerta)
+            break;
+        QString protocolo = nota.NFe().procNFe.nProt;
+        bool outroDigest = false;
+        if (envio.tipo == Envio::Duplicada) {
+            TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+            consulta.Clear();
+            try {
+                m_nexo.Consultar();
+            } catch (const std::exception &) {
+            }
+            if (consulta.cStat == 0)
                 break;
-            const int cStat = statusDoEnvio(m_nexo);
-            if (cStat == 204 || cStat == 539 || falha.toUpper().contains(u"DUPLICIDADE"_s)) {
-                try {
-                    m_nexo.Consultar();
-                } catch (const std::exception &) {
-                }
-            }
-            if (!nota.Autorizada()) {
-                m_dialogos.showMessage(u"NFC-e em contingência Nº %1 não autorizada: "_s.arg(
-                                           FieldValue::toInt(q.value(u"NUMERO"_s)))
-                                       + (cStat != 0 ? retorno(m_nexo) : falha));
+            outroDigest = consulta.cStat == 100 && !autorizadaComEsteXml(m_nexo, nota);
+            protocolo = consulta.Protocolo;
+        }
+        if (envio.tipo == Envio::Autorizada || autorizadaComEsteXml(m_nexo, nota) || outroDigest) {
+            QString estoque;
+            m_ciclo.AutorizarContingencia(registro, protocolo, outroDigest ? guardado : nota.XMLOriginal(),
+                                          &estoque, outroDigest);
+            ++autorizadas;
+            if (!estoque.isEmpty())
+                m_dialogos.error(u"ERRO"_s, estoque);
+            if (outroDigest) {
+                const QString mensagem = u"A NFC-e em contingência de chave %1 foi autorizada pela SEFAZ (protocolo %2) "
+                                         "com um conteúdo diferente do XML gravado neste caixa; a retaguarda deve "
+                                         "obter o XML autorizado."_s.arg(chave, protocolo);
+                TLog::instance().Logar(mensagem);
+                m_dialogos.showMessage(mensagem);
                 continue;
             }
+            try {
+                nota.GravarXML();
+            } catch (const std::exception &e) {
+                m_dialogos.error(u"ERRO"_s, mensagemDe(e));
+            }
+            continue;
         }
-        // The sale's fiscal fields were set when the note was issued offline.
-        Query grava(m_conexao, u"UPDATE NFCE_MASTER SET SITUACAO = 'T', PROTOCOLO = :PROTOCOLO, XML = :XML, FLAG = 'N', "
-                               "ABERTO = 'N' WHERE CODIGO = :C"_s);
-        grava.setParam(u"PROTOCOLO"_s, nota.NFe().procNFe.nProt);
-        grava.setParam(u"XML"_s, nota.XMLOriginal());
-        grava.setParam(u"C"_s, registro);
-        grava.exec();
-        ++autorizadas;
-        try {
-            nota.GravarXML();
-            moverEstoque(registro);
-        } catch (const std::exception &e) {
-            m_dialogos.error(u"ERRO"_s, mensagemDe(e));
-        }
+        // The authority refused the offline note as it was issued: it cannot go out again unchanged.
+        paraRetaguarda(registro, u"NFC-e em contingência Nº %1 (chave %2) não autorizada: "_s.arg(
+                                     FieldValue::toString(q.value(u"NUMERO"_s)), chave)
+                                     + (envio.cStat != 0 ? retorno(m_nexo) : envio.mensagem));
     }
     m_nexo.NotasFiscais().Clear();
     return autorizadas;
+}
+
+void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
+{
+    Query q(m_conexao, u"SELECT CODIGO, XML FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND FLAG = 'A' AND "
+                       "SITUACAO = 'O' AND FKEMPRESA = :E AND SERIE = :S ORDER BY NUMERO"_s);
+    q.setParam(u"E"_s, empresa);
+    q.setParam(u"S"_s, serie);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
+        m_nexo.NotasFiscais().Clear();
+        m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
+        try {
+            resolverAbandonado(registro, m_nexo.NotasFiscais().Items(0));
+        } catch (const std::exception &e) {
+            if (FalhaDeConexao(mensagemDe(e)))
+                break;
+            m_dialogos.showMessage(mensagemDe(e));
+        }
+    }
+    m_nexo.NotasFiscais().Clear();
+}
+
+void TransmissaoNFCe::resolverAbandonado(int registro, NotaFiscal &nota)
+{
+    TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+    consulta.Clear();
+    QString falha;
+    try {
+        m_nexo.Consultar();
+    } catch (const std::exception &e) {
+        falha = mensagemDe(e);
+    }
+    const int cStat = consulta.cStat;
+    if (cStat == 0)
+        throw std::runtime_error(falha.toStdString());
+    const QString chave = chaveDe(nota);
+    if (cStat == 101) {
+        // Cancelled: by this program, whose answer was lost, or by the back office.
+        m_ciclo.CancelarAbandonada(registro, consulta.Protocolo, consulta.RetNFeDFe);
+        return;
+    }
+    if (cStat == 100 || denegada(cStat)) {
+        TNFeEnvEvento &evento = m_nexo.WebServices().EnvEvento();
+        QString falhaCancelamento;
+        bool cancelada = false;
+        try {
+            cancelada = m_nexo.Cancelamento(kJustificativaCancelamento);
+        } catch (const std::exception &e) {
+            falhaCancelamento = mensagemDe(e);
+            if (FalhaDeConexao(falhaCancelamento))
+                throw;
+        }
+        const auto &itens = evento.EventoRetorno().retEvento;
+        const int cStatEvento = itens.isEmpty() ? 0 : itens.first().RetInfEvento.cStat;
+        if (cancelada || cStatEvento == 135 || cStatEvento == 155) {
+            const QString protocolo = itens.isEmpty() ? QString() : itens.first().RetInfEvento.nProt;
+            m_ciclo.CancelarAbandonada(registro, protocolo, itens.isEmpty() ? QString() : itens.first().RetInfEvento.XML);
+            return;
+        }
+        if (cStatEvento == 573)
+            return;  // cancelled already: the next query answers 101 and records it
+        if (cStatEvento == 0 && falhaCancelamento.isEmpty())
+            return;
+        paraRetaguarda(registro, u"NFC-e Nº %1 (chave %2), abandonada após envio sem resposta e autorizada pela SEFAZ, "
+                                 "não pôde ser cancelada: "_s.arg(nota.NFe().Ide.nNF).arg(chave)
+                                     + (cStatEvento != 0 ? u"Retorno:%1 - %2"_s.arg(cStatEvento).arg(
+                                                               itens.first().RetInfEvento.xMotivo)
+                                                         : falhaCancelamento));
+        return;
+    }
+    if (cStat == 217) {
+        const QDateTime ultimo = m_ciclo.UltimoEnvio(registro);
+        if (ultimo.isValid() && ultimo.secsTo(Clock::now()) < m_esperaInutilizacao)
+            return;  // the authority may still be processing its last sending
+        inutilizarAbandonado(registro, nota);
+    }
+}
+
+void TransmissaoNFCe::inutilizarAbandonado(int registro, NotaFiscal &nota)
+{
+    const TIde &ide = nota.NFe().Ide;
+    TNFeInutilizacao &inutilizacao = m_nexo.WebServices().Inutilizacao();
+    inutilizacao.Clear();
+    bool inutilizado = false;
+    QString falha;
+    try {
+        inutilizado = m_nexo.Inutilizar(nota.NFe().Emit.CNPJCPF, kJustificativaInutilizacao, ide.dEmi.date().year(),
+                                        ide.serie, ide.nNF, ide.nNF);
+    } catch (const std::exception &e) {
+        falha = mensagemDe(e);
+        if (FalhaDeConexao(falha))
+            throw;
+    }
+    // 563: the range was asked to be voided before (an earlier answer that never arrived).
+    if (inutilizacao.cStat == 102 || inutilizacao.cStat == 563)
+        inutilizado = true;
+    if (inutilizado) {
+        m_ciclo.InutilizarAbandonada(registro, inutilizacao.Protocolo, inutilizacao.XML_ProcInutNFe);
+        return;
+    }
+    // 241: the number was used meanwhile (a request held by the authority was authorised): the next
+    // query finds it and cancels it. No answer: asking again is harmless (563).
+    if (inutilizacao.cStat == 0 || inutilizacao.cStat == 241)
+        return;
+    paraRetaguarda(registro, u"Inutilização da NFC-e Nº %1 (chave %2) não realizada: "_s.arg(ide.nNF).arg(chaveDe(nota))
+                                 + u"Retorno:"_s + QString::number(inutilizacao.cStat) + u" - "_s + inutilizacao.xMotivo);
 }
 
 }  // namespace kivo

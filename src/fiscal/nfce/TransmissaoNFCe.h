@@ -1,8 +1,11 @@
 #pragma once
 
+#include "fiscal/nfce/CicloNFCe.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kivo {
 
@@ -14,19 +17,22 @@ class RegistroNFCe;
 class TDMEstoque;
 class TNexoNFe;
 
-// Sends the NFC-e of a fiscal record and turns the authority's answer into the record's state:
-// 'T' authorised (printed), 'C' cancelled, 'X' denied, 'D' rejected for good or an unconfirmed
-// duplicate, and 'O' for a note issued offline. Each of these ends with the sale's fiscal fields.
+// Sends the NFC-e of a fiscal record and turns the authority's answer into the record's state, through
+// CicloNFCe (which lists the states and writes each move in one transaction).
 //
-// Only a failure to reach the authority takes the offline road: the note is rebuilt as an
-// offline contingency NFC-e (tpEmis 9, entry time and reason, its own key), signed again with the
-// offline QR code, checked by the business rules and stored in 'O' with its signed XML, to be sent
-// before the next note of the series (EnviarPendentes). Any refusal (a rejection code, schema,
-// business rules, signature) shows its message and leaves the record in 'O' without key or XML
-// and the sale untouched, so the next attempt, after the data is fixed, reuses the number.
+// A note is signed once: its key and signed XML are stored before the first byte goes out, and from
+// then on only those bytes are sent again (the authority answers the same note again with 204 and its
+// protocol). Every answer that does not settle the note (a time-out, a connection reset or closed
+// after sending, an answer that cannot be read) leaves the outcome unknown: the number may be
+// authorised, so it is given up with its key and XML (Abandonada) and the sale takes a new number for
+// an offline contingency note (tpEmis 9), sent before the next note of the series. Only a failure to
+// connect at all on the first sending of a freshly signed note keeps the number for the offline note.
+// A refusal (a rejection code, the schema, the business rules) shows its message and leaves the
+// record without key, the number kept for the next attempt after the data is fixed.
 //
-// The key and the signed XML are on the record before the note goes out; a record found with
-// them (an attempt whose answer was never stored) is queried before anything is sent again.
+// Outcomes that need a person (a note authorised with another digest, an offline note the authority
+// refused, an abandoned number that cannot be settled) are told once, with the key, and written to the
+// log; the record is left for the back office.
 class TransmissaoNFCe {
 public:
     enum class Resultado {
@@ -36,71 +42,80 @@ public:
         Rejeitada,     // 'D'
         Contingencia,  // 'O' with the offline note
         Recusada,      // nothing recorded: the operator may fix the data and try again
-        Indefinida,    // the component answered neither yes nor no: nothing written
+        Indefinida,    // the authority holds the key but could not be asked which note: F6 again
     };
 
     // `lote`: the cash session the sale's fiscal fields receive.
     TransmissaoNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, RegistroNFCe &registro,
                     DialogService &dialogos, int lote);
 
-    // The fiscal stock is moved after an authorisation when set.
-    void setEstoque(TDMEstoque *estoque) { m_estoque = estoque; }
+    // The fiscal stock is moved with an authorisation when set.
+    void setEstoque(TDMEstoque *estoque) { m_ciclo.setEstoque(estoque); }
     // Prints a note; by default through the component's printout.
     void setImpressao(std::function<void(NotaFiscal &)> imprime) { m_imprime = std::move(imprime); }
     // Opens the cash drawer (a terminal with USAGAVETA 'S'); it raises when the drawer cannot be
     // opened. Each opening is counted on the session's GAVETA row. Nothing: no drawer.
     void setGaveta(std::function<void()> abre) { m_abreGaveta = std::move(abre); }
+    // How long after its last sending an abandoned number the authority does not know is voided.
+    void setEsperaInutilizacao(int segundos) { m_esperaInutilizacao = segundos; }
 
-    // Sends the first note of the component's batch, generated from record `registro` of sale
-    // `venda`, and records the outcome; `imprime`: the terminal's IMPRIME ('S' asks first),
-    // `gaveta`: its USAGAVETA.
+    CicloNFCe &ciclo() { return m_ciclo; }
+
+    // Signs the first note of the component's batch, generated from record `registro` (without a
+    // key) of sale `venda`, stores it, sends it and records the outcome; `perguntaImpressao`: the
+    // terminal asks before printing.
     Resultado TransmitirNFCe(int venda, int registro, bool perguntaImpressao);
 
-    // Before a record's note is generated again: when the record holds a key and XML from an
-    // attempt whose answer was never stored, the authority is asked about that key. Answers
-    // whether the record got its outcome (authorised, cancelled, denied); false to go on sending.
-    bool RecuperarEnvio(int venda, int registro, bool perguntaImpressao);
+    // A record whose signed note was stored and never settled (the program stopped while it
+    // travelled): the authority is asked about its key, and the same XML is sent again when it does
+    // not know it. Answers what the sale came to; nothing when the record holds no such note.
+    std::optional<Resultado> RecuperarEnvio(int venda, int registro, bool perguntaImpressao);
 
-    // Sends the offline notes of the series and company still in 'O' with their XML, oldest
-    // first, and records each answer. Stops at the first failure to reach the authority. Returns
-    // how many were authorised. The component's batch is emptied.
+    // Sends the offline notes of the series and company still pending, oldest first, as they were
+    // signed, and records each answer. Stops at the first failure to reach the authority. Returns how
+    // many were authorised. The component's batch is emptied.
     int EnviarPendentes(int empresa, const QString &serie);
 
-    // Numbers given up when a sending timed out (the note may have reached the authority, so the
-    // offline note took a new number): each is asked about once the authority answers, and
-    // cancelled when it was authorised, voided (inutilised, 'D' with the voiding's protocol and
-    // XML) when the authority never saw it; a refused voiding is reported and marked FLAG 'I' for
-    // the back office. Stops at the first failure to reach the authority. The batch is emptied.
+    // Numbers given up after a sending without answer, settled by the authority's word: authorised,
+    // they are cancelled (and a later query answering 101 records the cancellation); unknown (217)
+    // to a query made at least the waiting time after their last sending, they are voided. Stops at
+    // the first failure to reach the authority. The component's batch is emptied.
     void ResolverAbandonados(int empresa, const QString &serie);
 
-    // True for the texts of a failed connection to the authority (name, time-out, refused).
+    // True for the texts of a failed connection to the authority (name, time-out, refused, reset).
     static bool FalhaDeConexao(const QString &mensagem);
-    // True for a time-out: the request may have reached the authority.
-    static bool TempoEsgotado(const QString &mensagem);
+    // True for the failures that leave no doubt the request never reached the authority: the name
+    // did not resolve, the connection or its TLS handshake could not be made.
+    static bool NaoChegou(const QString &mensagem);
 
 private:
-    Resultado tratarFalha(int venda, int registro, NotaFiscal &nota, const QString &mensagem, bool perguntaImpressao);
-    Resultado duplicidade(int venda, int registro, NotaFiscal &nota, int cStat, const QString &motivo,
-                          bool perguntaImpressao);
+    // What one sending came to.
+    struct Envio {
+        enum Tipo { Autorizada, Duplicada, Cancelada, Denegada, Rejeitada, Recusada, NaoChegou, Incerta } tipo;
+        int cStat = 0;
+        QString mensagem;
+    };
+    Envio enviar(NotaFiscal &nota);
+    Resultado desfecho(int venda, int registro, NotaFiscal &nota, const Envio &envio, bool primeiroEnvio,
+                       bool perguntaImpressao);
+    Resultado confirmarDuplicidade(int venda, int registro, NotaFiscal &nota, const QString &texto,
+                                   bool perguntaImpressao);
     Resultado emitirContingencia(int venda, int registro, NotaFiscal &nota, bool novoNumero);
-    void abandonarNumero(int venda, int registro, NotaFiscal &nota);
-    void inutilizarNumero(int registro, NotaFiscal &nota);
     void finalizarAutorizada(int venda, int registro, NotaFiscal &nota, bool perguntaImpressao);
-    void registrar(int venda, int registro, const QString &situacao, NotaFiscal *nota, bool comProtocolo);
-    void recusar(int registro, const QString &mensagem);
+    void autorizadaComOutroDigest(int venda, int registro, NotaFiscal &nota, const QString &xmlGuardado);
+    void resolverAbandonado(int registro, NotaFiscal &nota);
+    void inutilizarAbandonado(int registro, NotaFiscal &nota);
+    void paraRetaguarda(int registro, const QString &mensagem);
     void imprimir(NotaFiscal &nota);
     // Opens and counts the drawer when the terminal has one; false when it failed (reported).
     bool abrirGaveta();
-    // The fiscal stock of an authorised record's items, when a stock module is set.
-    void moverEstoque(int registro);
 
     Connection &m_conexao;
-    GeradorChaves &m_chaves;
     TNexoNFe &m_nexo;
-    RegistroNFCe &m_registro;
     DialogService &m_dialogos;
     int m_lote;
-    TDMEstoque *m_estoque = nullptr;
+    CicloNFCe m_ciclo;
+    int m_esperaInutilizacao;
     std::function<void(NotaFiscal &)> m_imprime;
     std::function<void()> m_abreGaveta;
 };

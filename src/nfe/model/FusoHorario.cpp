@@ -142,6 +142,22 @@ QString DataHoraSemOffset(const QDateTime &dataHora)
     return dataHora.date().toString(u"yyyy-MM-dd"_s) + u'T' + dataHora.time().toString(u"HH:mm:ss"_s);
 }
 
+QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF)
+{
+    return MomentoFiscal(conf, UF, Clock::now());
+}
+
+QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF, const QDateTime &instante)
+{
+    // The offset is asked for the instant read in the program's zone: a bare UTC value would be
+    // taken for a wall clock by the system setting.
+    const QDateTime local = instante.toTimeZone(Clock::timeZone());
+    int minutos = 0;
+    if (!minutosDoOffset(OffsetNoFuso(conf, UF, local), minutos))
+        minutos = Clock::timeZone().offsetFromUtc(local) / 60;
+    return instante.toOffsetFromUtc(minutos * 60);
+}
+
 QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF)
 {
     return DataHoraNoFusoConfigurado(conf, UF, Clock::now());

@@ -37,6 +37,12 @@ QString DataHoraComOffset(const QDateTime &dataHora, const QString &offset);
 // "YYYY-MM-DDThh:mm:ss" without offset (19 characters), for the layouts before 3.00.
 QString DataHoraSemOffset(const QDateTime &dataHora);
 
+// A fiscal moment (dhEmi, dhCont, dhEvento): the instant `instante` (Clock's now by default) held with
+// the offset the setting gives for the state at that instant, so that it is written with the shop's
+// wall clock and still compares as the same instant, whatever the machine's zone.
+QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF);
+QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF, const QDateTime &instante);
+
 // Now (Clock) as the wall clock of the configured zone: the machine's time with tzSistema, otherwise
 // moved from the machine's offset to the offset of the setting for the state. The result is held as
 // UTC so that no rule of the machine's zone moves its digits.

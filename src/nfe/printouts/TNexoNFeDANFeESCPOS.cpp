@@ -23,7 +23,8 @@ namespace {
 
 // Dates as a Brazilian workstation shows them, whatever this machine's locale.
 // In this machine's time: the authority answers in its own offset, the note carries the issuer's.
-QString dataHora(const QDateTime &valor) { return valor.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s); }
+// In the offset the document gives it (the state's clock), whatever this machine's zone.
+QString dataHora(const QDateTime &valor) { return valor.toString(u"dd/MM/yyyy HH:mm:ss"_s); }
 
 QString comQuebras(const QString &texto) { return QString(texto).replace(u';', u"\r\n"_s); }
 

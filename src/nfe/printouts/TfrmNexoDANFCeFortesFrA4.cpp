@@ -27,8 +27,9 @@ constexpr double largura = 718;
 
 QString dataHora(const QDateTime &valor)
 {
-    // In this machine's time, as the roll receipt prints it.
-    return valor.isValid() ? valor.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString();
+    // In the offset the document gives it (the state's clock), whatever this machine's zone, as the
+    // roll receipt prints it.
+    return valor.isValid() ? valor.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString();
 }
 
 // "R$ ,0.00;R$ -,0.00"

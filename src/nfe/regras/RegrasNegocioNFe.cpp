@@ -3,7 +3,6 @@
 #include "dfe/tabelas/Conversao.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
-#include "nfe/model/FusoHorario.h"
 #include "platform/money/Decimal.h"
 
 #include <algorithm>
@@ -15,12 +14,15 @@ namespace kivo {
 
 namespace {
 
-// Date-times are compared as wall-clock values, in milliseconds from 30/12/1899, the day 0 of the
-// authority's date arithmetic; a date not informed counts as day 0.
+// Dates are counted in milliseconds from 30/12/1899, the day 0 of the authority's date arithmetic; a
+// date not informed counts as day 0. A date-time counts as the instant it names, whatever offset it is
+// written with, so that a note issued on a machine in another zone is judged by the same clock as the
+// authority's.
 constexpr qint64 diaZeroJuliano = 2415019;  // 30/12/1899
 constexpr qint64 msPorMinuto = 60 * 1000;
 constexpr qint64 msPorDia = 24 * 60 * msPorMinuto;
 constexpr qint64 trintaDias = 30 * msPorDia;
+constexpr qint64 diaZeroAteEpoca = (2440588 - diaZeroJuliano) * msPorDia;  // 30/12/1899 to 01/01/1970 UTC
 
 constexpr int produtoGLP = 210203001;  // ANP code of LPG
 constexpr int municipioExterior = 9999999;
@@ -32,7 +34,7 @@ qint64 instante(const QDate &data)
 
 qint64 instante(const QDateTime &dataHora)
 {
-    return dataHora.isValid() ? instante(dataHora.date()) + dataHora.time().msecsSinceStartOfDay() : 0;
+    return dataHora.isValid() ? dataHora.toMSecsSinceEpoch() + diaZeroAteEpoca : 0;
 }
 
 // Without leading and trailing blanks and control characters.
@@ -684,16 +686,15 @@ void Execucao::pagamentos()
 }  // namespace
 
 RegrasNegocioNFe::RegrasNegocioNFe(const TNFe &nfe, TTipoAmbiente ambiente, int ufCodigo, TTipoEmissao formaEmissao,
-                                   const TTimeZoneConf &fuso, Relogio relogio)
+                                   Relogio relogio)
     : m_nfe(nfe), m_ambiente(ambiente), m_ufCodigo(ufCodigo), m_formaEmissao(formaEmissao),
       m_relogio(relogio ? std::move(relogio) : Relogio(&Clock::now))
 {
-    m_fuso.Assign(fuso);
 }
 
 bool RegrasNegocioNFe::ValidarRegrasdeNegocios()
 {
-    const QDateTime agora = DataHoraNoFusoConfigurado(m_fuso, CodigoUFParaSigla(m_ufCodigo), m_relogio());
+    const QDateTime agora = m_relogio();
     Execucao execucao(m_nfe, m_ambiente, m_ufCodigo, m_formaEmissao, m_ufsSemEntrega, agora, ChaveConfereComCampos());
     const QStringList falhas = execucao.executar();
     if (falhas.isEmpty()) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dfe/conf/TTimeZoneConf.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "nfe/model/TNFe.h"
 #include "platform/Clock.h"
@@ -19,14 +18,13 @@ namespace kivo {
 // and each failure adds one line, in the order the rules ran. The note is only read.
 class RegrasNegocioNFe {
 public:
-    // The machine's "now"; the zone setting turns it into the documents' wall clock.
+    // The machine's "now", compared as an instant with the note's date-times.
     using Relogio = std::function<QDateTime()>;
 
     // `ambiente`, `ufCodigo` and `formaEmissao` are the component's web-service environment, its
-    // authorising state and its emission form; `fuso` its time-zone setting. The note must outlive
-    // this object.
+    // authorising state and its emission form. The note must outlive this object.
     RegrasNegocioNFe(const TNFe &nfe, TTipoAmbiente ambiente, int ufCodigo, TTipoEmissao formaEmissao,
-                     const TTimeZoneConf &fuso, Relogio relogio = &Clock::now);
+                     Relogio relogio = &Clock::now);
 
     // True when no rule failed. Sets ErroRegrasdeNegocios: empty on success, otherwise the note's
     // number on a first line and one line per failure, each ended by CR LF. A validator that raises
@@ -48,7 +46,6 @@ private:
     TTipoAmbiente m_ambiente;
     int m_ufCodigo;
     TTipoEmissao m_formaEmissao;
-    TTimeZoneConf m_fuso;
     Relogio m_relogio;
     QStringList m_ufsSemEntrega;
     QString m_erro;

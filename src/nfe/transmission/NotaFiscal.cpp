@@ -257,7 +257,7 @@ bool NotaFiscal::regrasDeNegocio(bool somenteChave, QString &erro)
 {
     const TConfiguracoesNFe &conf = configuracoes();
     RegrasNegocioNFe regras(*m_nfe, conf.WebServices().Ambiente, conf.WebServices().UFCodigo(),
-                            conf.Geral().FormaEmissao, conf.WebServices().TimeZoneConf);
+                            conf.Geral().FormaEmissao);
     erro.clear();
     if (somenteChave)
         return regras.ChaveConfereComCampos();

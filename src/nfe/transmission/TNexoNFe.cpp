@@ -19,7 +19,6 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
 #include "nfe/transmission/TinutNFe.h"
-#include "platform/Clock.h"
 #include "platform/money/Currency.h"
 
 #include <QCryptographicHash>
@@ -243,7 +242,7 @@ bool TNexoNFe::Cancelamento(const QString &AJustificativa, qint64 ALote)
         bool ok = false;
         const int orgao = consulta.NFeChave().left(2).toInt(&ok);
         evento.setcOrgao(ok ? orgao : 0);
-        evento.dhEvento = Clock::now();
+        evento.dhEvento = MomentoFiscal(Configuracoes().WebServices().TimeZoneConf, SiglaUFParaFuso(orgao));
         evento.tpEvento = TTpEvento::teCancelamento;
         evento.chNFe = consulta.NFeChave();
         evento.detEvento.nProt = consulta.Protocolo;

@@ -53,7 +53,7 @@ AmbienteRegras::AmbienteRegras(const TNFe &nfe) : ambiente(nfe.Ide.tpAmb), agora
 QStringList Falhas(const TNFe &nfe, const AmbienteRegras &a)
 {
     const QDateTime agora = a.agora;
-    RegrasNegocioNFe regras(nfe, a.ambiente, a.ufCodigo, a.formaEmissao, a.fuso, [agora] { return agora; });
+    RegrasNegocioNFe regras(nfe, a.ambiente, a.ufCodigo, a.formaEmissao, [agora] { return agora; });
     regras.setUFsSemEntregaDomicilio(a.ufsSemEntrega);
     const bool valida = regras.ValidarRegrasdeNegocios();
     const QString texto = regras.ErroRegrasdeNegocios();

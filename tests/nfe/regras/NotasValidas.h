@@ -25,7 +25,6 @@ struct AmbienteRegras {
     TTipoAmbiente ambiente = TTipoAmbiente::taHomologacao;
     int ufCodigo = 35;
     TTipoEmissao formaEmissao = TTipoEmissao::teNormal;
-    TTimeZoneConf fuso;
     QDateTime agora;
     QStringList ufsSemEntrega;
 

@@ -983,7 +983,7 @@ TEST(RegrasEntradaIncompleta, GruposAusentes)
     });
 
     TNFe vazia;
-    RegrasNegocioNFe regras(vazia, TTipoAmbiente::taProducao, 35, TTipoEmissao::teNormal, TTimeZoneConf());
+    RegrasNegocioNFe regras(vazia, TTipoAmbiente::taProducao, 35, TTipoEmissao::teNormal);
     EXPECT_FALSE(regras.ValidarRegrasdeNegocios());
     const QString texto = regras.ErroRegrasdeNegocios();
     EXPECT_TRUE(texto.startsWith(u"Erro(s) nas Regras de negócios da nota: 0\r\n"_s)) << texto.toStdString();
@@ -991,37 +991,35 @@ TEST(RegrasEntradaIncompleta, GruposAusentes)
         EXPECT_TRUE(texto.contains(u"\r\n"_s + QString::fromLatin1(codigo) + u'-')) << codigo;
 }
 
-TEST(RegrasRelogio, AgoraNoFusoConfigurado)
+// The note's dhEmi and the machine's clock are compared as instants: a machine whose zone is not the
+// shop's judges the note as the authority does.
+TEST(RegrasRelogio, InstantesEmQualquerFuso)
 {
     TNFe nfce;
     NFCeValida(nfce);  // emitted 10/05/2024 14:30 in SP
-    QDateTime maquina(QDate(2024, 5, 10), QTime(17, 31), Qt::UTC);
-    TTimeZoneConf fuso;
-    RegrasNegocioNFe regras(nfce, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal, fuso,
-                            [&maquina] { return maquina; });
-    // The machine's own clock reads the UTC digits: the sale looks three hours late.
-    EXPECT_FALSE(regras.ValidarRegrasdeNegocios());
-    EXPECT_EQ(regras.ErroRegrasdeNegocios(),
-              u"Erro(s) nas Regras de negócios da nota: 123\r\n"_s + textos().value(u"704"_s) + u"\r\n"_s);
-
-    fuso.setModoDeteccao(TTimeZoneModoDeteccao::tzUF);
-    RegrasNegocioNFe pelaUF(nfce, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal, fuso,
-                            [&maquina] { return maquina; });
-    EXPECT_TRUE(pelaUF.ValidarRegrasdeNegocios()) << pelaUF.ErroRegrasdeNegocios().toStdString();
-
-    // Each run reads the clock again and replaces the text.
-    maquina = maquina.addSecs(6 * 60);
-    EXPECT_FALSE(pelaUF.ValidarRegrasdeNegocios());
-    maquina = maquina.addSecs(-6 * 60);
-    EXPECT_TRUE(pelaUF.ValidarRegrasdeNegocios());
-    EXPECT_TRUE(pelaUF.ErroRegrasdeNegocios().isEmpty());
+    const QDateTime emissao = nfce.Ide.dEmi;
+    for (const int horas : {0, -3, -5, 9}) {
+        SCOPED_TRACE(horas);
+        QDateTime maquina = emissao.addSecs(60).toOffsetFromUtc(horas * 3600);
+        RegrasNegocioNFe regras(nfce, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal,
+                                [&maquina] { return maquina; });
+        EXPECT_TRUE(regras.ValidarRegrasdeNegocios()) << regras.ErroRegrasdeNegocios().toStdString();
+        // Each run reads the clock again and replaces the text.
+        maquina = maquina.addSecs(6 * 60);
+        EXPECT_FALSE(regras.ValidarRegrasdeNegocios());
+        EXPECT_EQ(regras.ErroRegrasdeNegocios(),
+                  u"Erro(s) nas Regras de negócios da nota: 123\r\n"_s + textos().value(u"704"_s) + u"\r\n"_s);
+        maquina = emissao.addSecs(-6 * 60).toOffsetFromUtc(horas * 3600);
+        EXPECT_FALSE(regras.ValidarRegrasdeNegocios());
+        EXPECT_TRUE(regras.ErroRegrasdeNegocios().contains(u"703-"_s)) << regras.ErroRegrasdeNegocios().toStdString();
+    }
 }
 
 TEST(RegrasRelogio, RelogioDoPrograma)
 {
     TNFe nfce;
     NFCeValida(nfce);
-    RegrasNegocioNFe regras(nfce, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal, TTimeZoneConf());
+    RegrasNegocioNFe regras(nfce, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal);
     Clock::setFixed(nfce.Ide.dEmi.addSecs(60));
     EXPECT_TRUE(regras.ValidarRegrasdeNegocios()) << regras.ErroRegrasdeNegocios().toStdString();
     Clock::setFixed(nfce.Ide.dEmi.addSecs(6 * 60));
@@ -1044,7 +1042,7 @@ TEST(RegrasChave, CamposDaChave)
         {"number too wide for its field", [](TNFe &n) { n.Ide.nNF = 1000000123; }},
     };
     const auto confere = [](const TNFe &n) {
-        return RegrasNegocioNFe(n, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal, TTimeZoneConf())
+        return RegrasNegocioNFe(n, TTipoAmbiente::taHomologacao, 35, TTipoEmissao::teNormal)
             .ChaveConfereComCampos();
     };
     TNFe base;

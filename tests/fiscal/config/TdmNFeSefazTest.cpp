@@ -229,9 +229,9 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
     EXPECT_THROW(dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {}), ENexoNFeException);
 }
 
-// The issue and authorisation moments on the roll receipt, both in this machine's time, whatever
-// offsets the note and the authority's answer carry.
-TEST_F(TdmNFeSefazTest, ReceiptTimesAreInThisMachinesTime)
+// The issue and authorisation moments on the roll receipt are the state's clock the note and the
+// authority's answer were written in, whatever this machine's zone.
+TEST_F(TdmNFeSefazTest, ReceiptTimesAreTheDocumentsWhateverThisMachinesZone)
 {
     const QString porta = pasta.filePath(u"horas.prn"_s);
     terminal({{u"TIPOIMPRESSORA"_s, u"2"_s}, {u"MODELO"_s, u"EPSON"_s}, {u"PORTA"_s, u"file:"_s + porta},
@@ -241,16 +241,17 @@ TEST_F(TdmNFeSefazTest, ReceiptTimesAreInThisMachinesTime)
     ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
     QString xml = dm->NexoNFe().NotasFiscais()[0].XMLOriginal();
     dm->NexoNFe().NotasFiscais().Clear();
-    // Issued at 16:49:10 on a machine at UTC, answered by an authority at -03:00 two seconds later.
-    xml.replace(QRegularExpression(u"<dhEmi>[^<]*</dhEmi>"_s), u"<dhEmi>2026-12-17T16:49:10+00:00</dhEmi>"_s);
+    // Issued at 13:49:10 in the shop (-03:00), answered by the authority two seconds later.
+    xml.replace(QRegularExpression(u"<dhEmi>[^<]*</dhEmi>"_s), u"<dhEmi>2026-12-17T13:49:10-03:00</dhEmi>"_s);
     xml.replace(QRegularExpression(u"<dhRecbto>[^<]*</dhRecbto>"_s), u"<dhRecbto>2026-12-17T13:49:12-03:00</dhRecbto>"_s);
 
     const QByteArray zonaAntes = qgetenv("TZ");
     const struct {
         const char *zona;
         const char *emissao, *autorizacao;
-    } casos[] = {{"UTC", "17/12/2026 16:49:10", "17/12/2026 16:49:12"},
-                 {"<-03>3", "17/12/2026 13:49:10", "17/12/2026 13:49:12"}};
+    } casos[] = {{"UTC", "17/12/2026 13:49:10", "17/12/2026 13:49:12"},
+                 {"<-03>3", "17/12/2026 13:49:10", "17/12/2026 13:49:12"},
+                 {"<-05>5", "17/12/2026 13:49:10", "17/12/2026 13:49:12"}};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.zona);
         qputenv("TZ", caso.zona);

@@ -10,8 +10,10 @@ recorded. Nothing leaves the loopback interface.
 
 Usage:
   sefaz_server.py --cert servidor.pem --key servidor.key --ca ca.pem [--schemas DIR]
-                  [--cliente-opcional] [--porta N]
-Prints the port on the first line of its output, then serves until killed.
+                  [--cliente-opcional] [--porta N] [--estado FILE]
+Prints the port on the first line of its output, then serves until killed. With --estado the notes
+authorised, the events and the inutilised ranges are kept in FILE (written before each answer) and
+read back at the next start, as the authority remembers them across a restart.
 
 Control (same port, same TLS, paths starting with "/_"):
   POST /_roteiro  {"servico": "NFeAutorizacao4", "passos": [STEP, ...]}  queues answers for a service
@@ -21,6 +23,14 @@ Control (same port, same TLS, paths starting with "/_"):
                   as it is, "NSUTexto" instead of the 15-digit NSU
   GET  /_pedidos  the record: a JSON list of {caminho, servico, acao, contentType, cabecalhos, corpo,
                   cliente, assinatura, schema, zip}
+  POST /_falhas   {"servicos": [...], "semente": 42, "atraso": 0.2, "segundos": 8, "processarEFechar": 0.2,
+                  "fechar": 0.1, "descartar": 0.05}: each request to the services listed (all when none)
+                  draws a fault with these chances: held "segundos" and then processed, processed and
+                  the connection closed without the answer, closed unprocessed, held and closed
+                  unprocessed. {} turns them off. Scripted steps go first.
+  GET  /_notas    what the authority holds: {"autorizadas": [{chave, digVal, nProt, cnpj, modelo, serie,
+                  numero, tpEmis, dhEmi, cancelada}], "inutilizadas": [{cnpj, modelo, serie, inicio, fim,
+                  nProt}]}
 A STEP is used once, in order, by the next request to the service:
   {"cStat": 105, "xMotivo": "..."}      the service's normal answer with that status
   {"cStat": 108, "xObs": "..."}          (status service) with an observation
@@ -30,6 +40,7 @@ A STEP is used once, in order, by the next request to the service:
   {"falha": "fechar"}                    the connection is closed without an answer
   {"falha": "atraso", "segundos": 2}     the normal answer, after the delay
   {"falha": "atraso", "descartar": true}  after the delay the connection is closed, the message unprocessed
+  {"falha": "processar-e-fechar"}        the message is processed and the connection closed without the answer
   {"schema": false}                      (with any of the above) the message is not checked against its XSD
   {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no protocol
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
@@ -40,8 +51,10 @@ A STEP is used once, in order, by the next request to the service:
 Inutilisation echoes the request's fields (102; a step's cStat 563 the duplicate range). The CSC
 service keeps the codes of each CNPJ root: indOp 1 lists the active ones (150, or 153 for none), 2
 creates one (151), 3 revokes the one whose id and code match (152, else 462).
-Notes it authorises are kept: the same key again is answered 204 (same digest) or 539, the protocol
-query finds them (100) or answers 217, and an asynchronous batch's protocols wait for its receipt.
+Notes it authorises are kept: the same key again is answered 204 (same digest) or 539, as is another
+key of a number authorised (539); a number inutilised is answered 206; the protocol query finds them
+(100) or answers 217, and an asynchronous batch's protocols wait for its receipt. Inutilising a range
+with a number authorised is refused (241), a range inutilised again 563.
 
 Services are functions in SERVICOS (name -> function(request) -> (result element XML, namespace));
 later services add theirs there.
@@ -53,6 +66,7 @@ import gzip
 import http.server
 import json
 import os
+import random
 import re
 import ssl
 import subprocess
@@ -99,6 +113,81 @@ def status_servico(pedido, passo):
 AUTORIZADAS = {}  # key -> protNFe text of the authorised note (the query and duplicates find it)
 EVENTOS = {}      # key -> procEventoNFe texts of the events registered for it, in order
 LOTES = {}        # receipt number -> protNFe texts of an asynchronous batch
+NOTAS = {}        # key -> what the authority holds of an authorised note (GET /_notas)
+NUMEROS = {}      # "cnpj|modelo|serie|numero" -> key of the note authorised with that number
+INUTILIZADAS = []  # ranges inutilised: {cnpj, modelo, serie, inicio, fim, nProt}
+FALHAS = {"config": {}, "sorteio": random.Random(0)}
+
+
+def numero_da_chave(chave):
+    """(cnpj, modelo, serie, numero) of a 44-digit key."""
+    return chave[6:20], chave[20:22], str(int(chave[22:25] or "0")), int(chave[25:34] or "0")
+
+
+def chave_numero(cnpj, modelo, serie, numero):
+    return "%s|%s|%s|%d" % (cnpj, modelo, str(int(serie or "0")), int(numero))
+
+
+def inutilizado(cnpj, modelo, serie, numero):
+    serie = str(int(serie or "0"))
+    return any(i["cnpj"] == cnpj and i["modelo"] == modelo and i["serie"] == serie and i["inicio"] <= numero <= i["fim"]
+               for i in INUTILIZADAS)
+
+
+def salvar_estado():
+    """Writes what the authority holds to the --estado file (whole, then renamed over the old one)."""
+    arquivo = CONFIG.get("estado")
+    if not arquivo:
+        return
+    with TRAVA:
+        dados = json.dumps({"autorizadas": AUTORIZADAS, "eventos": EVENTOS, "notas": NOTAS, "numeros": NUMEROS,
+                            "inutilizadas": INUTILIZADAS, "nprot": NPROT[0]})
+    temporario = arquivo + ".tmp"
+    with open(temporario, "w") as f:
+        f.write(dados)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temporario, arquivo)
+
+
+def ler_estado():
+    arquivo = CONFIG.get("estado")
+    if not arquivo or not os.path.exists(arquivo):
+        return
+    with open(arquivo) as f:
+        dados = json.load(f)
+    AUTORIZADAS.update(dados.get("autorizadas", {}))
+    EVENTOS.update(dados.get("eventos", {}))
+    NOTAS.update(dados.get("notas", {}))
+    NUMEROS.update(dados.get("numeros", {}))
+    INUTILIZADAS.extend(dados.get("inutilizadas", []))
+    NPROT[0] = max(NPROT[0], int(dados.get("nprot", 0)))
+
+
+def notas():
+    with TRAVA:
+        autorizadas = [dict(n, cancelada=any("<tpEvento>110111</tpEvento>" in e for e in EVENTOS.get(c, [])))
+                       for c, n in NOTAS.items()]
+        return {"autorizadas": autorizadas, "inutilizadas": list(INUTILIZADAS)}
+
+
+def sortear_falha(servico):
+    """The fault a request to the service draws under POST /_falhas: a step, or None."""
+    with TRAVA:
+        config = FALHAS["config"]
+        if not config or (config.get("servicos") and servico not in config["servicos"]):
+            return None
+        r = FALHAS["sorteio"].random()
+        segundos = float(config.get("segundos", 8))
+        for nome, passo in (("atraso", {"falha": "atraso", "segundos": segundos}),
+                            ("processarEFechar", {"falha": "processar-e-fechar"}),
+                            ("fechar", {"falha": "fechar"}),
+                            ("descartar", {"falha": "atraso", "segundos": segundos, "descartar": True})):
+            chance = float(config.get(nome, 0))
+            if r < chance:
+                return passo
+            r -= chance
+    return None
 
 
 def protocolo(chave, tpamb, digval, cstat, motivo, nprot=""):
@@ -129,6 +218,7 @@ def autorizacao(pedido, passo):
         digval = texto(nfe, "ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue")
         cstat, motivo = "100", "Autorizado o uso da NF-e"
         anterior = AUTORIZADAS.get(chave)
+        cnpj, modelo, serie, numero = numero_da_chave(chave)
         if anterior is not None:
             # The authority keeps each key once: the same note again is a duplicate, another one with
             # the key of an authorised note a duplicate with a different digest.
@@ -136,6 +226,11 @@ def autorizacao(pedido, passo):
                 cstat, motivo = "204", "Rejeicao: Duplicidade de NF-e"
             else:
                 cstat, motivo = "539", "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"
+        elif NUMEROS.get(chave_numero(cnpj, modelo, serie, numero)):
+            # Each number of a series once: another key (its code, its emission type) is no new note.
+            cstat, motivo = "539", "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"
+        elif inutilizado(cnpj, modelo, serie, numero):
+            cstat, motivo = "206", "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ"
         if pedido["assinatura"] == "falhou":
             cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
         if "cStat" in passo:
@@ -145,6 +240,12 @@ def autorizacao(pedido, passo):
         if nprot:
             with TRAVA:
                 AUTORIZADAS[chave] = prot
+                if "chNFe" not in passo:
+                    NUMEROS[chave_numero(cnpj, modelo, serie, numero)] = chave
+                    NOTAS[chave] = {"chave": chave, "digVal": passo.get("digVal", digval), "nProt": nprot,
+                                    "cnpj": cnpj, "modelo": modelo, "serie": serie, "numero": numero,
+                                    "tpEmis": chave[34:35], "dhEmi": texto(inf, "n:ide/n:dhEmi")}
+            salvar_estado()
         protocolos.append(prot)
     if "cStatLote" in passo:
         return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
@@ -227,6 +328,7 @@ def recepcao_evento(pedido, passo):
                 EVENTOS.setdefault(texto(inf, "n:chNFe"), []).append(
                     '<procEventoNFe versao="1.00" xmlns="%s">%s%s</procEventoNFe>'
                     % (NS_NFE, assinados[posicao], item))
+            salvar_estado()
     if passo.get("inverter"):
         itens.reverse()
     return ('<retEnvEvento versao="1.00" xmlns="%s"><idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>%s</verAplic>'
@@ -247,7 +349,23 @@ def inutilizacao(pedido, passo):
     if pedido["assinatura"] == "falhou":
         cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
     documento = "CPF" if texto(inf, "n:CPF") else "CNPJ"
+    cnpj, modelo = texto(inf, "n:" + documento), texto(inf, "n:mod")
+    serie = str(int(texto(inf, "n:serie") or "0"))
+    inicio, fim = int(texto(inf, "n:nNFIni") or "0"), int(texto(inf, "n:nNFFin") or "0")
+    if cstat == "102" and "cStat" not in passo:
+        with TRAVA:
+            if any(NUMEROS.get(chave_numero(cnpj, modelo, serie, n)) for n in range(inicio, fim + 1)):
+                cstat, motivo = "241", "Rejeicao: Um numero da faixa ja foi utilizado"
+            elif any(i["cnpj"] == cnpj and i["modelo"] == modelo and i["serie"] == serie and i["inicio"] == inicio
+                     and i["fim"] == fim for i in INUTILIZADAS):
+                cstat, motivo = "563", ("Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de "
+                                        "inutilizacao")
     nprot = novo_nprot() if cstat == "102" else ""
+    if nprot and "cStat" not in passo:
+        with TRAVA:
+            INUTILIZADAS.append({"cnpj": cnpj, "modelo": modelo, "serie": serie, "inicio": inicio, "fim": fim,
+                                 "nProt": nprot})
+        salvar_estado()
     return ('<retInutNFe versao="4.00" xmlns="%s"><infInut Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
             '<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>%s</cUF><ano>%s</ano><%s>%s</%s><mod>%s</mod>'
             '<serie>%s</serie><nNFIni>%s</nNFIni><nNFFin>%s</nNFFin><dhRecbto>%s</dhRecbto>%s</infInut>'
@@ -467,6 +585,8 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         if self.path == "/_pedidos":
             with TRAVA:
                 self.responder(200, json.dumps(PEDIDOS), "application/json")
+        elif self.path == "/_notas":
+            self.responder(200, json.dumps(notas()), "application/json")
         else:
             self.responder(404, falha_soap("Servico nao encontrado"))
 
@@ -489,6 +609,8 @@ class Pedido(http.server.BaseHTTPRequestHandler):
             passo = passos.pop(0) if passos else {}
         if not servico:
             return self.responder(500, falha_soap("Servico nao encontrado: " + acao))
+        if "falha" not in passo:
+            passo = dict(passo, **(sortear_falha(servico) or {}))
 
         falha = passo.get("falha")
         if falha == "fechar":
@@ -539,7 +661,13 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         pedido = {"mensagem": mensagem, "assinatura": registro["assinatura"], "xml": mensagem_xml}
         if registro["schema"] == "falhou":
             passo = dict(passo, cStat=215, xMotivo="Rejeicao: Falha no schema XML")
-        self.responder(200, envelope(construtor(pedido, passo), servico))
+        resposta = envelope(construtor(pedido, passo), servico)
+        if falha == "processar-e-fechar":
+            # Processed, and the answer lost on the way back.
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+        self.responder(200, resposta)
 
     def controle(self, corpo):
         with TRAVA:
@@ -550,13 +678,24 @@ class Pedido(http.server.BaseHTTPRequestHandler):
                 ROTEIRO.clear()
                 PEDIDOS.clear()
                 AUTORIZADAS.clear()
+                EVENTOS.clear()
                 LOTES.clear()
+                NOTAS.clear()
+                NUMEROS.clear()
+                del INUTILIZADAS[:]
+                FALHAS["config"] = {}
                 DOCUMENTOS.clear()
                 CSC.clear()
+            elif self.path == "/_falhas":
+                config = json.loads(corpo or b"{}")
+                FALHAS["config"] = config
+                FALHAS["sorteio"] = random.Random(config.get("semente", 0))
             elif self.path == "/_documentos":
                 DOCUMENTOS.extend(json.loads(corpo or b"{}").get("documentos", []))
             else:
                 return self.responder(404, "{}", "application/json")
+        if self.path == "/_limpar":
+            salvar_estado()
         self.responder(200, "{}", "application/json")
 
 
@@ -576,9 +715,12 @@ def main():
     args.add_argument("--schemas")
     args.add_argument("--cliente-opcional", action="store_true")
     args.add_argument("--porta", type=int, default=0)
+    args.add_argument("--estado")
     opcoes = args.parse_args()
     CONFIG["ca"] = opcoes.ca
     CONFIG["schemas"] = opcoes.schemas
+    CONFIG["estado"] = opcoes.estado
+    ler_estado()
     contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexto.minimum_version = ssl.TLSVersion.TLSv1_2
     contexto.load_cert_chain(opcoes.cert, opcoes.key)

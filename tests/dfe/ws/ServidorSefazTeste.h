@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 class QProcess;
@@ -13,8 +14,9 @@ namespace kivo::teste {
 // mutual TLS the program uses.
 class ServidorSefazTeste {
 public:
-    // Makes the certificates and starts the server; Pronto() tells whether it worked.
-    explicit ServidorSefazTeste(bool clienteOpcional = false);
+    // Makes the certificates and starts the server; Pronto() tells whether it worked. With `estado`
+    // (a file) the server keeps what it authorised, cancelled and inutilised across a restart.
+    explicit ServidorSefazTeste(bool clienteOpcional = false, const QString &estado = QString());
     ~ServidorSefazTeste();
     ServidorSefazTeste(const ServidorSefazTeste &) = delete;
     ServidorSefazTeste &operator=(const ServidorSefazTeste &) = delete;
@@ -27,19 +29,31 @@ public:
     QString Arquivo(const QString &nome) const;
     static QString Senha() { return QStringLiteral("1234"); }
 
+    // Stops the server: its port refuses connections until Iniciar() starts it again on that port.
+    void Parar();
+    bool Iniciar();
+    bool Rodando() const;
+
     void Roteiro(const QString &servico, const QString &passosJson);
+    // Random faults per request (POST /_falhas); "{}" turns them off.
+    void Falhas(const QString &configJson);
+    // What the authority holds: {"autorizadas": [...], "inutilizadas": [...]} (GET /_notas).
+    QJsonObject Notas();
     void Limpar();
     // Documents the distribution service hands out: a JSON list of {"NSU", "schema", "xml"|"docZip"}.
     void Documentos(const QString &documentosJson);
     QJsonArray Pedidos();
 
 private:
+    bool iniciar();
     QByteArray controle(const QString &metodo, const QString &caminho, const QByteArray &corpo);
 
     QTemporaryDir *m_pasta = nullptr;
     QProcess *m_processo = nullptr;
     int m_porta = 0;
     QString m_falha;
+    bool m_clienteOpcional = false;
+    QString m_estado;
 };
 
 }  // namespace kivo::teste

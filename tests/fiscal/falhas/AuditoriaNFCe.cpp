@@ -160,7 +160,12 @@ QList<AuditoriaNFCe::Violacao> AuditoriaNFCe::verificar(Connection &conexao, con
                                                                                  n.cancelada ? u"cancelada"_s
                                                                                              : u"autorizada"_s);
         if (!achado) {
-            viola(0, u"SEFAZ tem a nota %1 e o banco não tem essa chave"_s.arg(nota));
+            // The sale whose record holds that number, if any.
+            int venda = 0;
+            for (const Registro &r : std::as_const(registros))
+                if (r.serie == n.serie && r.numero == n.numero)
+                    venda = r.venda ? r.venda : vendaDoAbandonado(r);
+            viola(venda, u"SEFAZ tem a nota %1 e o banco não tem essa chave"_s.arg(nota));
             continue;
         }
         const int venda = achado->venda ? achado->venda : vendaDoAbandonado(*achado);

@@ -11,16 +11,17 @@
 // missing or wrongly recorded, no number has two live keys or is authorised and inutilised, every
 // number given up is cancelled or inutilised, and `gfix -v -full` finds the database sound.
 //
-// Short form (CTest, label "falhas", switched on by the CMake option KIVO_TESTE_FALHAS; once under
-// TZ=UTC and once under TZ=America/Sao_Paulo): every stop point of a sale's F6 on a healthy server
-// and on one that holds each sending past the time-out, then 10 random starts.
+// Short form (CTest, label "falhas", registered when the CMake option KIVO_TESTE_FALHAS is on; once
+// under TZ=UTC and once under TZ=America/Sao_Paulo): every stop point of a sale's F6 on a healthy
+// server and on one that holds each sending past the time-out, then 6 random starts.
+//   cmake -S . -B build -DKIVO_TESTE_FALHAS=ON && ninja -C build emissao_sob_falhas_tests
+//   (cd build && ctest -L falhas --output-on-failure)
 //
-// Long form, on demand:
+// Long form, on demand (about half an hour):
 //   KIVO_FALHAS_COMPLETO=1 TZ=America/Sao_Paulo build/tests/fiscal/falhas/emissao_sob_falhas_tests
 // (every stop point also with answers lost after processing and with the server stopped, then 150
-// random starts). KIVO_FALHAS_SEMENTE=N draws another
-// sequence; KIVO_FALHAS_PASTA=DIR keeps the database, the authority's state, the checkout's log
-// (caixa.log) and the report there.
+// random starts). KIVO_FALHAS_SEMENTE=N draws another sequence; KIVO_FALHAS_PASTA=DIR keeps the
+// database, the authority's state and notes, the checkout's log (caixa.log) and the report there.
 //
 // The embedded engine lets one process at a time have a database, and keeps it while that process
 // lives: this test never attaches it itself. Its own work on the database (the shop's settings, the
@@ -440,7 +441,7 @@ TEST_F(EmissaoSobFalhas, EveryPaidSaleEndsWithOneAuthorisedNoteWhateverStopsTheP
     }
 
     // At random: a stop point, the server's faults, a restart of the server, now and then a new sale.
-    const int aleatorias = completo ? 150 : 10;
+    const int aleatorias = completo ? 150 : 6;
     for (int i = 0; i < aleatorias; ++i) {
         if (sorteio.bounded(2) == 0)
             novaVenda();

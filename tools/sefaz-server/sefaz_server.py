@@ -15,7 +15,9 @@ Prints the port on the first line of its output, then serves until killed.
 With --estado, what the authority knows (the notes it authorised with their protocols, the events
 registered, the voided ranges, the receipts of batches, the CSC codes and the protocol counter) is kept
 in that JSON file, rewritten after every change (a temporary file beside it, synced, renamed over it)
-and read back at start: a server killed and started again answers as before. Without it, memory only.
+and read back at start: a server killed and started again answers as before (the script, the random
+faults, the record of requests and the distribution's documents are test controls and start empty).
+Without it, memory only.
 
 Control (same port, same TLS, paths starting with "/_"):
   POST /_roteiro  {"servico": "NFeAutorizacao4", "passos": [STEP, ...]}  queues answers for a service

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -27,8 +28,11 @@ QString pastaSchemas() { return SystemInfo::schemasNFeDir(); }
 
 }  // namespace
 
-ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional, const QString &estado)
-    : m_pasta(new QTemporaryDir), m_clienteOpcional(clienteOpcional), m_estado(estado)
+ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional) : ServidorSefazTeste(Opcoes{clienteOpcional, false, {}})
+{
+}
+
+ServidorSefazTeste::ServidorSefazTeste(const Opcoes &opcoes) : m_opcoes(opcoes), m_pasta(new QTemporaryDir)
 {
     const QString python = QStandardPaths::findExecutable(u"python3"_s);
     if (python.isEmpty() || QStandardPaths::findExecutable(u"openssl"_s).isEmpty()) {
@@ -41,40 +45,13 @@ ServidorSefazTeste::ServidorSefazTeste(bool clienteOpcional, const QString &esta
         m_falha = u"certificados.py failed: "_s + QString::fromLocal8Bit(certificados.readAllStandardError());
         return;
     }
-    iniciar();
+    Iniciar();
 }
 
-bool ServidorSefazTeste::iniciar()
+ServidorSefazTeste::~ServidorSefazTeste()
 {
-    QStringList args{pastaFerramenta() + u"sefaz_server.py"_s, u"--cert"_s, Arquivo(u"servidor.pem"_s), u"--key"_s,
-                     Arquivo(u"servidor.key"_s), u"--ca"_s, Arquivo(u"ca.pem"_s)};
-    args << u"--schemas"_s << pastaSchemas();
-    if (m_clienteOpcional)
-        args << u"--cliente-opcional"_s;
-    if (!m_estado.isEmpty())
-        args << u"--estado"_s << m_estado;
-    // Started again, it takes the port it had: the program keeps its addresses.
-    if (m_porta != 0)
-        args << u"--porta"_s << QString::number(m_porta);
-    m_processo = new QProcess;
-    // The server ends with the test process however that ends (a crash, a time-out of the test
-    // run), not only through the destructor below.
-    m_processo->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    // Its messages go to a file: a pipe nobody reads could fill and stop the server.
-    m_processo->setStandardErrorFile(Arquivo(u"servidor.log"_s), QIODevice::Append);
-    m_processo->start(QStandardPaths::findExecutable(u"python3"_s), args);
-    int porta = 0;
-    if (m_processo->waitForReadyRead(30000))
-        porta = m_processo->readLine().trimmed().toInt();
-    if (porta == 0) {
-        QFile log(Arquivo(u"servidor.log"_s));
-        log.open(QIODevice::ReadOnly);
-        m_falha = u"the server did not start: "_s + QString::fromLocal8Bit(log.readAll());
-        Parar();
-        return false;
-    }
-    m_porta = porta;
-    return true;
+    Parar();
+    delete m_pasta;
 }
 
 void ServidorSefazTeste::Parar()
@@ -87,19 +64,48 @@ void ServidorSefazTeste::Parar()
     m_processo = nullptr;
 }
 
-bool ServidorSefazTeste::Iniciar()
+bool ServidorSefazTeste::Iniciar(int porta) { return Iniciar(m_opcoes, porta); }
+
+bool ServidorSefazTeste::Iniciar(const Opcoes &opcoes, int porta)
 {
     Parar();
-    return iniciar();
+    m_opcoes = opcoes;
+    m_porta = 0;
+    QStringList args{pastaFerramenta() + u"sefaz_server.py"_s, u"--cert"_s, Arquivo(u"servidor.pem"_s), u"--key"_s,
+                     Arquivo(u"servidor.key"_s), u"--ca"_s, Arquivo(u"ca.pem"_s)};
+    args << u"--schemas"_s << pastaSchemas();
+    if (opcoes.clienteOpcional)
+        args << u"--cliente-opcional"_s;
+    if (opcoes.guardarEstado)
+        args << u"--estado"_s << ArquivoEstado();
+    if (porta != 0)
+        args << u"--porta"_s << QString::number(porta);
+    m_processo = new QProcess;
+    if (!opcoes.fuso.isEmpty()) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(u"TZ"_s, opcoes.fuso);
+        m_processo->setProcessEnvironment(ambiente);
+    }
+    // The server ends with the test process however that ends (a crash, a time-out of the test
+    // run), not only through Parar().
+    m_processo->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // Its messages go to a file: a pipe nobody reads could fill and stop the server.
+    m_processo->setStandardErrorFile(Arquivo(u"servidor.log"_s), QIODevice::Append);
+    m_processo->start(QStandardPaths::findExecutable(u"python3"_s), args);
+    if (m_processo->waitForReadyRead(30000))
+        m_porta = m_processo->readLine().trimmed().toInt();
+    if (m_porta == 0) {
+        QFile log(Arquivo(u"servidor.log"_s));
+        log.open(QIODevice::ReadOnly);
+        m_falha = u"the server did not start: "_s + QString::fromLocal8Bit(log.readAll());
+        Parar();
+        return false;
+    }
+    m_falha.clear();
+    return true;
 }
 
-bool ServidorSefazTeste::Rodando() const { return m_processo && m_processo->state() == QProcess::Running; }
-
-ServidorSefazTeste::~ServidorSefazTeste()
-{
-    Parar();
-    delete m_pasta;
-}
+QString ServidorSefazTeste::ArquivoEstado() const { return Arquivo(u"estado.json"_s); }
 
 QString ServidorSefazTeste::Url(const QString &caminho) const
 {
@@ -108,7 +114,8 @@ QString ServidorSefazTeste::Url(const QString &caminho) const
 
 QString ServidorSefazTeste::Arquivo(const QString &nome) const { return m_pasta->filePath(nome); }
 
-QByteArray ServidorSefazTeste::controle(const QString &metodo, const QString &caminho, const QByteArray &corpo)
+QByteArray ServidorSefazTeste::controle(const QString &metodo, const QString &caminho, const QByteArray &corpo,
+                                        int *status)
 {
     TDFeSSL ssl;
     ssl.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
@@ -124,20 +131,16 @@ QByteArray ServidorSefazTeste::controle(const QString &metodo, const QString &ca
     req.ArquivoCA = Arquivo(u"ca.pem"_s);
     req.Certificado = provedor.Certificado();
     req.ChavePrivada = provedor.ChavePrivada();
-    return req.Execute();
+    const QByteArray resposta = req.Execute();
+    if (status)
+        *status = req.HttpResultCode;
+    return resposta;
 }
 
 void ServidorSefazTeste::Roteiro(const QString &servico, const QString &passosJson)
 {
     controle(u"POST"_s, u"_roteiro"_s,
              (u"{\"servico\": \""_s + servico + u"\", \"passos\": "_s + passosJson + u'}').toUtf8());
-}
-
-void ServidorSefazTeste::Falhas(const QString &configJson) { controle(u"POST"_s, u"_falhas"_s, configJson.toUtf8()); }
-
-QJsonObject ServidorSefazTeste::Notas()
-{
-    return QJsonDocument::fromJson(controle(u"GET"_s, u"_notas"_s, QByteArray())).object();
 }
 
 void ServidorSefazTeste::Limpar() { controle(u"POST"_s, u"_limpar"_s, "{}"); }
@@ -150,6 +153,18 @@ void ServidorSefazTeste::Documentos(const QString &documentosJson)
 QJsonArray ServidorSefazTeste::Pedidos()
 {
     return QJsonDocument::fromJson(controle(u"GET"_s, u"_pedidos"_s, QByteArray())).array();
+}
+
+bool ServidorSefazTeste::Falhas(const QString &configuracaoJson)
+{
+    int status = 0;
+    controle(u"POST"_s, u"_falhas"_s, configuracaoJson.toUtf8(), &status);
+    return status == 200;
+}
+
+QJsonObject ServidorSefazTeste::Notas()
+{
+    return QJsonDocument::fromJson(controle(u"GET"_s, u"_notas"_s, QByteArray())).object();
 }
 
 }  // namespace kivo::teste

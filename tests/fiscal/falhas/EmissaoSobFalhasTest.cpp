@@ -20,8 +20,9 @@
 // Long form, on demand (about half an hour):
 //   KIVO_FALHAS_COMPLETO=1 TZ=America/Sao_Paulo build/tests/fiscal/falhas/emissao_sob_falhas_tests
 // (every stop point also with answers lost after processing and with the server stopped, then 150
-// random starts). KIVO_FALHAS_SEMENTE=N draws another sequence; KIVO_FALHAS_PASTA=DIR keeps the
-// database, the authority's state and notes, the checkout's log (caixa.log) and the report there.
+// random starts; KIVO_FALHAS_ALEATORIAS=N another number of them). KIVO_FALHAS_SEMENTE=N draws
+// another sequence; KIVO_FALHAS_PASTA=DIR keeps the database, the authority's state and notes, the
+// checkout's log (caixa.log) and the report there.
 //
 // The embedded engine lets one process at a time have a database, and keeps it while that process
 // lives: this test never attaches it itself. Its own work on the database (the shop's settings, the
@@ -212,7 +213,9 @@ protected:
         semente = qEnvironmentVariableIsSet("KIVO_FALHAS_SEMENTE") ? quint32(qEnvironmentVariableIntValue("KIVO_FALHAS_SEMENTE"))
                                                                    : 20261217u;
         sorteio.seed(semente);
-        servidor = std::make_unique<ServidorSefazTeste>(false, trabalho.filePath(u"sefaz-estado.json"_s));
+        ServidorSefazTeste::Opcoes opcoes;
+        opcoes.guardarEstado = true;
+        servidor = std::make_unique<ServidorSefazTeste>(opcoes);
         if (!servidor->Pronto())
             GTEST_SKIP() << servidor->Falha().toStdString();
         if (QStandardPaths::findExecutable(u"gfix"_s).isEmpty())
@@ -279,13 +282,14 @@ protected:
             servidor->Parar();
             return;
         }
-        if (!servidor->Rodando()) {
-            ASSERT_TRUE(servidor->Iniciar()) << servidor->Falha().toStdString();
+        // Started again on its port: the checkout keeps its addresses.
+        if (!servidor->Pronto()) {
+            ASSERT_TRUE(servidor->Iniciar(servidor->Porta())) << servidor->Falha().toStdString();
         }
         QString falhas = QString::fromLatin1(cenario.falhas);
         falhas.replace(u"%1"_s, QString::number(semente ? semente : sorteio.generate() % 100000));
         falhas.replace(u"%2"_s, QString::number(kSegundosRetidos));
-        servidor->Falhas(falhas);
+        ASSERT_TRUE(servidor->Falhas(falhas)) << falhas.toStdString();
     }
 
     // One start of the checkout under the scenario, told to die at its stop point `pararEm` (0: never).
@@ -403,10 +407,10 @@ protected:
             QFile::remove(destino + u'/' + arquivo);
             QFile::copy(pasta + u'/' + arquivo, destino + u'/' + arquivo);
         }
-        for (const QString &arquivo : {u"sefaz-estado.json"_s, u"notas.json"_s}) {
-            QFile::remove(destino + u'/' + arquivo);
-            QFile::copy(trabalho.filePath(arquivo), destino + u'/' + arquivo);
-        }
+        QFile::remove(destino + u"/notas.json"_s);
+        QFile::copy(trabalho.filePath(u"notas.json"_s), destino + u"/notas.json"_s);
+        QFile::remove(destino + u"/sefaz-estado.json"_s);
+        QFile::copy(servidor->ArquivoEstado(), destino + u"/sefaz-estado.json"_s);
     }
 
     bool completo = false;
@@ -441,12 +445,14 @@ TEST_F(EmissaoSobFalhas, EveryPaidSaleEndsWithOneAuthorisedNoteWhateverStopsTheP
     }
 
     // At random: a stop point, the server's faults, a restart of the server, now and then a new sale.
-    const int aleatorias = completo ? 150 : 6;
+    const int aleatorias = qEnvironmentVariableIsSet("KIVO_FALHAS_ALEATORIAS")
+                               ? qEnvironmentVariableIntValue("KIVO_FALHAS_ALEATORIAS")
+                               : (completo ? 150 : 6);
     for (int i = 0; i < aleatorias; ++i) {
         if (sorteio.bounded(2) == 0)
             novaVenda();
-        if (sorteio.bounded(8) == 0 && servidor->Rodando())
-            servidor->Iniciar();
+        if (sorteio.bounded(8) == 0 && servidor->Pronto())
+            servidor->Iniciar(servidor->Porta());
         const Cenario &cenario = kCenariosAleatorios[sorteio.bounded(int(std::size(kCenariosAleatorios)))];
         rodar(cenario, sorteio.bounded(6) == 0 ? 0 : 1 + sorteio.bounded(14));
     }

@@ -85,7 +85,7 @@ QList<AuditoriaNFCe::Violacao> AuditoriaNFCe::verificar(Connection &conexao, con
         n.chave = o[u"chave"_s].toString();
         n.serie = o[u"serie"_s].toVariant().toString().toInt();
         n.numero = o[u"numero"_s].toInt();
-        n.tpEmis = o[u"tpEmis"_s].toString();
+        n.tpEmis = o[u"tpEmis"_s].toVariant().toString();
         n.digVal = o[u"digVal"_s].toString();
         n.cancelada = o[u"cancelada"_s].toBool();
         sefaz.insert(n.chave, n);

@@ -30,6 +30,9 @@ using TNexoDFeOnTransmit = std::function<void(const QString &Dados, const QStrin
 using TNexoDFeOnTransmitError = std::function<void(int HttpError, int InternalError, const QString &URL,
                                                    const QString &DadosEnviados, const QString &SoapAction,
                                                    bool &Retentar, bool &Tratado)>;
+// Tracing hook: told right before a request goes out (Terminada false) and right after its transport
+// ended, answered or failed (true). Fault tests stop the program there.
+using TNexoDFeOnTransmissao = std::function<void(const QString &URL, bool Terminada)>;
 // Receives every log line; setting Tratado on an error line stops the raise.
 using TNexoGravarLog = std::function<void(const QString &ALogLine, bool &Tratado)>;
 // Shows a text to the operator; the program points it at its message box.
@@ -61,6 +64,7 @@ public:
 
     TNexoDFeOnTransmit OnTransmit;
     TNexoDFeOnTransmitError OnTransmitError;
+    TNexoDFeOnTransmissao OnTransmissao;
     std::function<void()> OnStatusChange;
     TNexoGravarLog OnGerarLog;
     TNexoDFeOnExibirMensagem OnExibirMensagem;

@@ -10,38 +10,67 @@ recorded. Nothing leaves the loopback interface.
 
 Usage:
   sefaz_server.py --cert servidor.pem --key servidor.key --ca ca.pem [--schemas DIR]
-                  [--cliente-opcional] [--porta N]
+                  [--cliente-opcional] [--porta N] [--estado FILE]
 Prints the port on the first line of its output, then serves until killed.
+With --estado, what the authority knows (the notes it authorised with their protocols, the events
+registered, the voided ranges, the receipts of batches, the CSC codes and the protocol counter) is kept
+in that JSON file, rewritten after every change (a temporary file beside it, synced, renamed over it)
+and read back at start: a server killed and started again answers as before (the script, the random
+faults, the record of requests and the distribution's documents are test controls and start empty).
+Without it, memory only.
 
 Control (same port, same TLS, paths starting with "/_"):
   POST /_roteiro  {"servico": "NFeAutorizacao4", "passos": [STEP, ...]}  queues answers for a service
-  POST /_limpar   forgets the script, the record and every stored note, document and CSC
+  POST /_limpar   forgets the script, the random faults, the record and every stored note, event, range,
+                  document and CSC (the state file too)
   POST /_documentos {"documentos": [{"NSU": 12, "schema": "resNFe_v1.01.xsd", "xml": "..."}, ...]}
                   documents the distribution hands out (gzip + Base64); "docZip" instead of "xml" is sent
                   as it is, "NSUTexto" instead of the 15-digit NSU
+  POST /_falhas   {"servicos": ["NFeAutorizacao4", ...], "semente": 42, "atraso": 0.2, "segundos": 8,
+                   "processarEFechar": 0.2, "fechar": 0.1, "descartar": 0.05}
+                  random faults: each request to those services (default: all) draws one fault with those
+                  probabilities (none otherwise), from a generator seeded anew by each call, so a run is
+                  repeatable; "descartar" is a hold of "segundos" then a close, unprocessed. A scripted
+                  step comes first (and draws nothing). {} turns the mode off; 400 for settings that
+                  cannot be (an unknown service, probabilities beyond 0..1 or summing over 1)
   GET  /_pedidos  the record: a JSON list of {caminho, servico, acao, contentType, cabecalhos, corpo,
-                  cliente, assinatura, schema, zip}
+                  cliente, assinatura, schema, zip, falha}
+  GET  /_notas    what the authority holds: {"autorizadas": [{chave, digVal, nProt, cnpj, modelo, serie,
+                  numero, tpEmis, dhEmi, cancelada}], "inutilizadas": [{cnpj, modelo, serie, inicio, fim,
+                  nProt}]}
 A STEP is used once, in order, by the next request to the service:
   {"cStat": 105, "xMotivo": "..."}      the service's normal answer with that status
   {"cStat": 108, "xObs": "..."}          (status service) with an observation
   {"falha": "xml-malformado"}            200 with a body that is not well-formed XML
   {"falha": "sem-resultado"}             200 with a SOAP envelope without the result element
   {"falha": "http500"}                   500 with a SOAP fault
-  {"falha": "fechar"}                    the connection is closed without an answer
-  {"falha": "atraso", "segundos": 2}     the normal answer, after the delay
+  {"falha": "fechar"}                    the connection is closed without an answer, the message unprocessed
+  {"falha": "processar-e-fechar"}        the message is processed (and kept) but the connection is closed
+                                         without an answer
+  {"falha": "atraso", "segundos": 2}     held, then processed and answered (also when the client gave up)
   {"falha": "atraso", "descartar": true}  after the delay the connection is closed, the message unprocessed
   {"schema": false}                      (with any of the above) the message is not checked against its XSD
-  {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no protocol
+  {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no note looked at
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
   {"itens": {"2": 573}, "inverter": true} (events) the status of the n-th event; the items in reverse order
   {"cStatLote": 489, "xMotivoLote": "..."} (events) the batch refused
   {"estabelecimentos": 3}                (registry query) that many establishments, 112
   {"maxNSU": 900}                        (distribution) the highest NSU the answer announces
-Inutilisation echoes the request's fields (102; a step's cStat 563 the duplicate range). The CSC
-service keeps the codes of each CNPJ root: indOp 1 lists the active ones (150, or 153 for none), 2
-creates one (151), 3 revokes the one whose id and code match (152, else 462).
-Notes it authorises are kept: the same key again is answered 204 (same digest) or 539, the protocol
-query finds them (100) or answers 217, and an asynchronous batch's protocols wait for its receipt.
+A step's cStat replaces the status the server would give (and a note is kept only if it authorises).
+
+Authorisation, per note of the batch, in this order: 297 for a signature that does not verify; for an
+offline note (tpEmis 9) 558 when dhCont is after dhEmi or more than 5 minutes ahead of the server's
+clock; 703 when dhEmi is more than 5 minutes ahead (times compared as instants, with their offsets,
+whatever the server's time zone); 206 when the number (CNPJ, model, series, number) is in a voided
+range; for a key already authorised 204 with "[nProt:...][dhAut:...]" in xMotivo (same digest) or 539
+(another digest); 539 "[chNFe:...][nRec:...]" when the number was authorised under another key;
+else 100 with a protocol, and the note is kept. An asynchronous batch's protocols wait for its receipt.
+The protocol query answers 100 with the protNFe (or the denial's status), 101 with the cancellation
+event after one, 217 for a key it does not hold (never seen, refused, voided, or still held by a delay).
+Inutilisation keeps the range and answers 102 with a protocol; 241 when a number of the range was
+authorised, 563 for a range voided before, 256 for one overlapping a voided range; it echoes the
+request's fields. The CSC service keeps the codes of each CNPJ root: indOp 1 lists the active ones
+(150, or 153 for none), 2 creates one (151), 3 revokes the one whose id and code match (152, else 462).
 
 Services are functions in SERVICOS (name -> function(request) -> (result element XML, namespace));
 later services add theirs there.
@@ -53,6 +82,7 @@ import gzip
 import http.server
 import json
 import os
+import random
 import re
 import ssl
 import subprocess
@@ -60,22 +90,40 @@ import tempfile
 import threading
 import time
 import xml.etree.ElementTree as ET
-from xml.sax.saxutils import escape
+from xml.sax.saxutils import escape, unescape
 
 NS_NFE = "http://www.portalfiscal.inf.br/nfe"
 NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
 NS_DSIG = "http://www.w3.org/2000/09/xmldsig#"
 VER_APLIC = "KIVO-SEFAZ-TESTE"
 
-TRAVA = threading.Lock()
+TRAVA = threading.RLock()
 ROTEIRO = {}   # service -> list of steps
 PEDIDOS = []   # record of requests
 NPROT = [135250000000000]
-CONFIG = {"ca": None, "schemas": None}
+CONFIG = {"ca": None, "schemas": None, "estado": None}
+FALHAS = {}    # the random fault mode: its settings and "sorteio", the generator seeded for it
+TOLERANCIA = datetime.timedelta(minutes=5)  # how far ahead of the server's clock a note's times may be
 
 
 def agora():
     return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=-3))).replace(microsecond=0).isoformat()
+
+
+def instante(valor):
+    """The moment of an xs:dateTime with its offset, or None (no offset, not a date)."""
+    try:
+        momento = datetime.datetime.fromisoformat((valor or "").strip())
+    except ValueError:
+        return None
+    return momento if momento.tzinfo is not None else None
+
+
+def inteiro(valor):
+    try:
+        return int(valor)
+    except (TypeError, ValueError):
+        return None
 
 
 def texto(no, caminho):
@@ -96,22 +144,134 @@ def status_servico(pedido, passo):
             % (NS_NFE, texto(cons, "n:tpAmb") or "2", VER_APLIC, cstat, escape(motivo), cuf, agora(), obs))
 
 
-AUTORIZADAS = {}  # key -> protNFe text of the authorised note (the query and duplicates find it)
-EVENTOS = {}      # key -> procEventoNFe texts of the events registered for it, in order
-LOTES = {}        # receipt number -> protNFe texts of an asynchronous batch
+# ---- memory ---------------------------------------------------------------------------------
+# What the authority knows: kept in the --estado file when there is one, rewritten after every change.
+
+AUTORIZADAS = {}   # key -> {"protNFe", "digVal", "nProt", "dhRecbto", "nRec", "cnpj", "modelo", "serie", "numero",
+                   #         "tpEmis", "dhEmi"} of each note given a protocol
+EVENTOS = {}       # key -> procEventoNFe texts of the events registered for it, in order
+INUTILIZADAS = []  # {"cnpj", "modelo", "serie", "inicio", "fim", "ano", "nProt"} of each voided range
+LOTES = {}         # receipt number -> protNFe texts of an asynchronous batch
+CSC = {}           # root of the CNPJ -> list of [idCsc, code, active]
 
 
-def protocolo(chave, tpamb, digval, cstat, motivo, nprot=""):
-    return ('<protNFe versao="4.00"><infProt><tpAmb>%s</tpAmb><verAplic>%s</verAplic><chNFe>%s</chNFe>'
-            '<dhRecbto>%s</dhRecbto>%s<digVal>%s</digVal><cStat>%s</cStat><xMotivo>%s</xMotivo></infProt></protNFe>'
-            % (tpamb, VER_APLIC, chave, agora(), "<nProt>%s</nProt>" % nprot if nprot else "", digval, cstat,
-               escape(motivo)))
+def salvar():
+    """Writes the memory to the state file, if there is one: a temporary file in the same folder, synced
+    to the disk, then renamed over it, so that a stop at any moment leaves the old state or the new one."""
+    arquivo = CONFIG["estado"]
+    if not arquivo:
+        return
+    with TRAVA:
+        dados = json.dumps({"versao": 1, "nProt": NPROT[0], "autorizadas": AUTORIZADAS, "eventos": EVENTOS,
+                            "inutilizadas": INUTILIZADAS, "lotes": LOTES, "csc": CSC})
+        pasta = os.path.dirname(os.path.abspath(arquivo))
+        descritor, temporario = tempfile.mkstemp(prefix=".estado-", suffix=".tmp", dir=pasta)
+        try:
+            with os.fdopen(descritor, "w", encoding="utf-8") as f:
+                f.write(dados)
+                f.flush()
+                os.fsync(f.fileno())
+            os.replace(temporario, arquivo)
+        except BaseException:
+            if os.path.exists(temporario):
+                os.unlink(temporario)
+            raise
+        # The rename itself is on the disk once the folder is.
+        pasta_fd = os.open(pasta, os.O_RDONLY)
+        try:
+            os.fsync(pasta_fd)
+        finally:
+            os.close(pasta_fd)
+
+
+def carregar():
+    """Reads the state file at start; a missing file is an empty memory (and is written at once)."""
+    arquivo = CONFIG["estado"]
+    if not os.path.exists(arquivo):
+        salvar()
+        return
+    with open(arquivo, encoding="utf-8") as f:
+        dados = json.load(f)
+    NPROT[0] = max(NPROT[0], int(dados.get("nProt", 0)))
+    AUTORIZADAS.update(dados.get("autorizadas", {}))
+    EVENTOS.update(dados.get("eventos", {}))
+    INUTILIZADAS.extend(dados.get("inutilizadas", []))
+    LOTES.update(dados.get("lotes", {}))
+    CSC.update(dados.get("csc", {}))
 
 
 def novo_nprot():
     with TRAVA:
         NPROT[0] += 1
+        salvar()
         return str(NPROT[0])
+
+
+def numero_inutilizado(cnpj, modelo, serie, numero):
+    return next((f for f in INUTILIZADAS if (f["cnpj"], f["modelo"], f["serie"]) == (cnpj, modelo, serie)
+                 and f["inicio"] <= numero <= f["fim"]), None)
+
+
+def chave_do_numero(cnpj, modelo, serie, numero):
+    """The key of the note that took this number, if any."""
+    return next((chave for chave, n in AUTORIZADAS.items()
+                 if (n["cnpj"], n["modelo"], n["serie"], n["numero"]) == (cnpj, modelo, serie, numero)), None)
+
+
+def cancelada(chave):
+    return any("<tpEvento>110111</tpEvento>" in e for e in EVENTOS.get(chave, []))
+
+
+def protocolo(chave, tpamb, digval, cstat, motivo, nprot="", dhrecbto=None):
+    return ('<protNFe versao="4.00"><infProt><tpAmb>%s</tpAmb><verAplic>%s</verAplic><chNFe>%s</chNFe>'
+            '<dhRecbto>%s</dhRecbto>%s<digVal>%s</digVal><cStat>%s</cStat><xMotivo>%s</xMotivo></infProt></protNFe>'
+            % (tpamb, VER_APLIC, chave, dhrecbto or agora(), "<nProt>%s</nProt>" % nprot if nprot else "", digval,
+               cstat, escape(motivo)))
+
+
+def dados_da_nota(nfe, inf, chave):
+    """Issuer, model, series, number, form and times of a note; what the XML lacks is taken from its key
+    (cUF AAMM CNPJ mod serie nNF tpEmis cNF cDV)."""
+    ide = lambda campo: texto(inf, "n:ide/n:" + campo)
+    cnpj = texto(inf, "n:emit/n:CNPJ") or texto(inf, "n:emit/n:CPF") or chave[6:20]
+    return {"cnpj": cnpj, "modelo": inteiro(ide("mod") or chave[20:22]), "serie": inteiro(ide("serie") or chave[22:25]),
+            "numero": inteiro(ide("nNF") or chave[25:34]), "tpEmis": inteiro(ide("tpEmis") or chave[34:35]),
+            "dhEmi": ide("dhEmi"), "dhCont": ide("dhCont")}
+
+
+def julgar(chave, digval, nota, assinatura):
+    """The status the authority gives a note of a batch, from what it knows (caller holds TRAVA)."""
+    if assinatura == "falhou":
+        return "297", "Rejeicao: Assinatura difere do calculado"
+    # Times are instants: each compared with its own offset, whatever the server's time zone.
+    recebimento = datetime.datetime.now(datetime.timezone.utc)
+    emissao = instante(nota["dhEmi"])
+    contingencia = instante(nota["dhCont"])
+    if nota["tpEmis"] == 9 and contingencia is not None:
+        if emissao is not None and contingencia > emissao:
+            return "558", "Rejeicao: Data de entrada em contingencia posterior a data de emissao"
+        if contingencia > recebimento + TOLERANCIA:
+            return "558", "Rejeicao: Data de entrada em contingencia posterior a data de recebimento"
+    if emissao is not None and emissao > recebimento + TOLERANCIA:
+        return "703", "Rejeicao: Data-Hora de Emissao posterior ao horario de recebimento"
+    numero = (nota["cnpj"], nota["modelo"], nota["serie"], nota["numero"])
+    if None not in numero and numero_inutilizado(*numero):
+        return "206", "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ"
+    anterior = AUTORIZADAS.get(chave)
+    if anterior is not None:
+        # The authority keeps each key once: the same note again is a duplicate, another one with the
+        # key of an authorised note a duplicate with a different digest.
+        if anterior["digVal"] == digval:
+            return "204", "Rejeicao: Duplicidade de NF-e [nProt:%s][dhAut:%s]" % (anterior["nProt"],
+                                                                                 anterior["dhRecbto"])
+        return "539", "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:%s][nRec:%s]" % (
+            chave, anterior["nRec"])
+    outra = chave_do_numero(*numero) if None not in numero else None
+    if outra is not None:
+        # The same number of the same issuer and series under another key (another cNF, date or form).
+        return "539", "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:%s][nRec:%s]" % (
+            outra, AUTORIZADAS[outra]["nRec"])
+    return "100", "Autorizado o uso da NF-e"
 
 
 def autorizacao(pedido, passo):
@@ -120,41 +280,42 @@ def autorizacao(pedido, passo):
     cuf = "35"
     lote = texto(envi, "n:idLote")
     sincrono = texto(envi, "n:indSinc") == "1"
-    protocolos = []
-    for nfe in envi.findall("n:NFe", {"n": NS_NFE}) if envi is not None else []:
-        inf = nfe.find("n:infNFe", {"n": NS_NFE})
-        chave = (inf.get("Id") or "")[3:] if inf is not None else ""
-        tpamb = texto(inf, "n:ide/n:tpAmb") or tpamb
-        cuf = texto(inf, "n:ide/n:cUF") or cuf
-        digval = texto(nfe, "ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue")
-        cstat, motivo = "100", "Autorizado o uso da NF-e"
-        anterior = AUTORIZADAS.get(chave)
-        if anterior is not None:
-            # The authority keeps each key once: the same note again is a duplicate, another one with
-            # the key of an authorised note a duplicate with a different digest.
-            if "<digVal>%s</digVal>" % digval in anterior:
-                cstat, motivo = "204", "Rejeicao: Duplicidade de NF-e"
-            else:
-                cstat, motivo = "539", "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"
-        if pedido["assinatura"] == "falhou":
-            cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
-        if "cStat" in passo:
-            cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", "Rejeicao")
-        nprot = novo_nprot() if cstat in ("100", "110", "150", "301", "302", "303") else ""
-        prot = protocolo(passo.get("chNFe", chave), tpamb, passo.get("digVal", digval), cstat, motivo, nprot)
-        if nprot:
-            with TRAVA:
-                AUTORIZADAS[chave] = prot
-        protocolos.append(prot)
+    nfes = envi.findall("n:NFe", {"n": NS_NFE}) if envi is not None else []
+    for nfe in nfes[:1]:
+        cuf = texto(nfe, "n:infNFe/n:ide/n:cUF") or cuf
+        tpamb = texto(nfe, "n:infNFe/n:ide/n:tpAmb") or tpamb
+    nrec = (cuf + "1" + lote.zfill(12)[-12:])[:15]  # 15 digits, as the layout wants
     if "cStatLote" in passo:
+        # The batch refused as a whole: none of its notes is looked at.
         return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>%s</cStat>'
                 '<xMotivo>%s</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto></retEnviNFe>'
                 % (NS_NFE, tpamb, VER_APLIC, passo["cStatLote"], escape(passo.get("xMotivo", "Rejeicao")), cuf,
                    agora()))
+    protocolos = []
+    for nfe in nfes:
+        inf = nfe.find("n:infNFe", {"n": NS_NFE})
+        chave = (inf.get("Id") or "")[3:] if inf is not None else ""
+        digval = texto(nfe, "ds:Signature/ds:SignedInfo/ds:Reference/ds:DigestValue")
+        nota = dados_da_nota(nfe, inf, chave)
+        with TRAVA:
+            # Judged and recorded in one go: two requests with the same note cannot both authorise it.
+            cstat, motivo = julgar(chave, digval, nota, pedido["assinatura"])
+            if "cStat" in passo:
+                cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", "Rejeicao")
+            nprot = novo_nprot() if cstat in ("100", "110", "150", "301", "302", "303") else ""
+            recebido = agora()
+            prot = protocolo(passo.get("chNFe", chave), tpamb, passo.get("digVal", digval), cstat, motivo, nprot,
+                             recebido)
+            if nprot:
+                nota.pop("dhCont")
+                AUTORIZADAS[chave] = dict(nota, protNFe=prot, digVal=passo.get("digVal", digval), nProt=nprot,
+                                          dhRecbto=recebido, nRec=nrec)
+                salvar()
+        protocolos.append(prot)
     if not sincrono:
-        nrec = (cuf + "1" + lote.zfill(12)[-12:])[:15]  # 15 digits, as the layout wants
         with TRAVA:
             LOTES[nrec] = protocolos
+            salvar()
         return ('<retEnviNFe versao="4.00" xmlns="%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic><cStat>103</cStat>'
                 '<xMotivo>Lote recebido com sucesso</xMotivo><cUF>%s</cUF><dhRecbto>%s</dhRecbto><infRec>'
                 '<nRec>%s</nRec><tMed>1</tMed></infRec></retEnviNFe>' % (NS_NFE, tpamb, VER_APLIC, cuf, agora(), nrec))
@@ -183,10 +344,16 @@ def consulta_protocolo(pedido, passo):
     cons = pedido["mensagem"]
     chave = texto(cons, "n:chNFe")
     tpamb = texto(cons, "n:tpAmb") or "2"
-    prot = AUTORIZADAS.get(chave)
-    eventos = EVENTOS.get(chave, []) if prot else []
+    with TRAVA:
+        nota = AUTORIZADAS.get(chave)
+        prot = nota["protNFe"] if nota else None
+        eventos = list(EVENTOS.get(chave, [])) if nota else []
+    # A key never given a protocol (one only being processed, one whose number was voided) is unknown.
     cstat, motivo = ("100", "Autorizado o uso da NF-e") if prot else (
         "217", "Rejeicao: NF-e nao consta na base de dados da SEFAZ")
+    denegada = re.search(r"<cStat>(110|301|302|303)</cStat><xMotivo>([^<]*)</xMotivo>", prot or "")
+    if denegada:
+        cstat, motivo = denegada.group(1), unescape(denegada.group(2))
     if any("<tpEvento>110111</tpEvento>" in e for e in eventos):
         cstat, motivo = "101", "Cancelamento de NF-e homologado"
     if "cStat" in passo:
@@ -227,6 +394,7 @@ def recepcao_evento(pedido, passo):
                 EVENTOS.setdefault(texto(inf, "n:chNFe"), []).append(
                     '<procEventoNFe versao="1.00" xmlns="%s">%s%s</procEventoNFe>'
                     % (NS_NFE, assinados[posicao], item))
+                salvar()
     if passo.get("inverter"):
         itens.reverse()
     return ('<retEnvEvento versao="1.00" xmlns="%s"><idLote>%s</idLote><tpAmb>2</tpAmb><verAplic>%s</verAplic>'
@@ -237,17 +405,27 @@ def recepcao_evento(pedido, passo):
 
 
 def inutilizacao(pedido, passo):
-    """Echoes the request's fields into retInutNFe: 102, or the status of the step (563...)."""
+    """Voids a range of numbers (102) and keeps it; refuses a range with a number already used (241), the
+    same range again (563) or one overlapping a voided range (256). Echoes the request's fields."""
     inut = pedido["mensagem"]
     inf = inut.find("n:infInut", {"n": NS_NFE}) if inut is not None else None
-    cstat = str(passo.get("cStat", 102))
-    motivo = passo.get("xMotivo", {"102": "Inutilizacao de numero homologado",
-                                   "563": "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de "
-                                          "inutilizacao"}.get(cstat, "Rejeicao"))
-    if pedido["assinatura"] == "falhou":
-        cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
     documento = "CPF" if texto(inf, "n:CPF") else "CNPJ"
-    nprot = novo_nprot() if cstat == "102" else ""
+    faixa = {"cnpj": texto(inf, "n:" + documento), "modelo": inteiro(texto(inf, "n:mod")),
+             "serie": inteiro(texto(inf, "n:serie")), "inicio": inteiro(texto(inf, "n:nNFIni")),
+             "fim": inteiro(texto(inf, "n:nNFFin")), "ano": texto(inf, "n:ano")}
+    motivos = {"102": "Inutilizacao de numero homologado",
+               "563": "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de inutilizacao"}
+    with TRAVA:
+        cstat = str(passo.get("cStat", 102))
+        motivo = passo.get("xMotivo", motivos.get(cstat, "Rejeicao"))
+        if "cStat" not in passo and None not in faixa.values():
+            cstat, motivo = julgar_faixa(faixa) or (cstat, motivo)
+        if pedido["assinatura"] == "falhou":
+            cstat, motivo = "297", "Rejeicao: Assinatura difere do calculado"
+        nprot = novo_nprot() if cstat == "102" else ""
+        if nprot and None not in faixa.values():
+            INUTILIZADAS.append(dict(faixa, nProt=nprot))
+            salvar()
     return ('<retInutNFe versao="4.00" xmlns="%s"><infInut Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
             '<cStat>%s</cStat><xMotivo>%s</xMotivo><cUF>%s</cUF><ano>%s</ano><%s>%s</%s><mod>%s</mod>'
             '<serie>%s</serie><nNFIni>%s</nNFIni><nNFFin>%s</nNFFin><dhRecbto>%s</dhRecbto>%s</infInut>'
@@ -256,6 +434,23 @@ def inutilizacao(pedido, passo):
                texto(inf, "n:cUF"), texto(inf, "n:ano"), documento, escape(texto(inf, "n:" + documento)), documento,
                texto(inf, "n:mod"), texto(inf, "n:serie"), texto(inf, "n:nNFIni"), texto(inf, "n:nNFFin"), agora(),
                "<nProt>%s</nProt>" % nprot if nprot else ""))
+
+
+def julgar_faixa(faixa):
+    """The refusal of a range to void, or None (caller holds TRAVA)."""
+    serie = (faixa["cnpj"], faixa["modelo"], faixa["serie"])
+    usado = next((n for n in AUTORIZADAS.values() if (n["cnpj"], n["modelo"], n["serie"]) == serie
+                  and n["numero"] is not None and faixa["inicio"] <= n["numero"] <= faixa["fim"]), None)
+    if usado is not None:
+        return "241", "Rejeicao: Um numero da faixa ja foi utilizado"
+    for anterior in INUTILIZADAS:
+        if (anterior["cnpj"], anterior["modelo"], anterior["serie"]) != serie:
+            continue
+        if (anterior["inicio"], anterior["fim"]) == (faixa["inicio"], faixa["fim"]):
+            return "563", "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de inutilizacao"
+        if anterior["inicio"] <= faixa["fim"] and faixa["inicio"] <= anterior["fim"]:
+            return "256", "Rejeicao: Uma NF-e da faixa ja esta inutilizada na Base de dados da SEFAZ"
+    return None
 
 
 def consulta_cadastro(pedido, passo):
@@ -358,6 +553,8 @@ def administrar_csc(pedido, passo):
                 cstat, motivo = "462", "Rejeicao: CSC inexistente ou ja revogado"
         else:
             cstat, motivo = "225", "Rejeicao: Falha no Schema XML"
+        if ind_op in ("2", "3"):
+            salvar()
     if "cStat" in passo:
         cstat, motivo = str(passo["cStat"]), passo.get("xMotivo", "Rejeicao")
     return ('<retAdmCscNFCe versao="1.00" xmlns="%s"><tpAmb>%s</tpAmb><indOp>%s</indOp><cStat>%s</cStat>'
@@ -443,6 +640,56 @@ def falha_soap(texto_falha):
             '</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>' % (NS_SOAP12, texto_falha))
 
 
+# ---- random faults and the record of notes ----------------------------------------------------
+
+TIPOS_FALHA = (("atraso", {"falha": "atraso"}), ("processarEFechar", {"falha": "processar-e-fechar"}),
+               ("fechar", {"falha": "fechar"}), ("descartar", {"falha": "atraso", "descartar": True}))
+
+
+def configurar_falhas(opcoes):
+    """Turns the random fault mode on with these settings, or off with {}; an error text when they are wrong."""
+    if not opcoes:
+        FALHAS.clear()
+        return ""
+    servicos = opcoes.get("servicos") or sorted(SERVICOS)
+    desconhecidos = [s for s in servicos if s not in SERVICOS]
+    if desconhecidos:
+        return "servicos desconhecidos: " + ", ".join(map(str, desconhecidos))
+    chances = {}
+    for nome, _ in TIPOS_FALHA:
+        valor = opcoes.get(nome, 0)
+        if not isinstance(valor, (int, float)) or not 0 <= valor <= 1:
+            return "%s: uma probabilidade entre 0 e 1" % nome
+        chances[nome] = float(valor)
+    if sum(chances.values()) > 1:
+        return "a soma das probabilidades passa de 1"
+    FALHAS.clear()
+    FALHAS.update(servicos=set(servicos), chances=chances, segundos=float(opcoes.get("segundos", 2)),
+                  sorteio=random.Random(opcoes.get("semente", 0)))
+    return ""
+
+
+def sortear_falha(servico):
+    """The fault of the random mode for a request of this service: a step, {} for none (caller holds TRAVA)."""
+    if not FALHAS or servico not in FALHAS["servicos"]:
+        return {}
+    sorteado = FALHAS["sorteio"].random()
+    for nome, passo in TIPOS_FALHA:
+        sorteado -= FALHAS["chances"][nome]
+        if sorteado < 0:
+            return dict(passo, segundos=FALHAS["segundos"])
+    return {}
+
+
+def notas():
+    """What the authority holds, for the checks at the end of a test (caller holds TRAVA)."""
+    campos = ("digVal", "nProt", "cnpj", "modelo", "serie", "numero", "tpEmis", "dhEmi")
+    return {"autorizadas": [dict({"chave": chave, "cancelada": cancelada(chave)}, **{c: n.get(c) for c in campos})
+                            for chave, n in AUTORIZADAS.items()],
+            "inutilizadas": [{c: f[c] for c in ("cnpj", "modelo", "serie", "inicio", "fim", "nProt")}
+                             for f in INUTILIZADAS]}
+
+
 # ---- HTTP -----------------------------------------------------------------------------------
 
 class Pedido(http.server.BaseHTTPRequestHandler):
@@ -467,6 +714,9 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         if self.path == "/_pedidos":
             with TRAVA:
                 self.responder(200, json.dumps(PEDIDOS), "application/json")
+        elif self.path == "/_notas":
+            with TRAVA:
+                self.responder(200, json.dumps(notas()), "application/json")
         else:
             self.responder(404, falha_soap("Servico nao encontrado"))
 
@@ -486,15 +736,14 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         with TRAVA:
             PEDIDOS.append(registro)
             passos = ROTEIRO.get(servico) or []
-            passo = passos.pop(0) if passos else {}
+            passo = passos.pop(0) if passos else sortear_falha(servico)
+            registro["falha"] = "descartar" if passo.get("descartar") else passo.get("falha", "")
         if not servico:
             return self.responder(500, falha_soap("Servico nao encontrado: " + acao))
 
         falha = passo.get("falha")
         if falha == "fechar":
-            self.close_connection = True
-            self.connection.shutdown(2)
-            return
+            return self.fechar()
         if falha == "http500":
             return self.responder(500, falha_soap("Erro interno do servidor"))
         if falha == "xml-malformado":
@@ -505,9 +754,7 @@ class Pedido(http.server.BaseHTTPRequestHandler):
             time.sleep(float(passo.get("segundos", 2)))
             if passo.get("descartar"):
                 # Lost on the way: the client gave up waiting and the message is never processed.
-                self.close_connection = True
-                self.connection.shutdown(2)
-                return
+                return self.fechar()
 
         texto_corpo = corpo.decode("utf-8")
         zipado = re.search(r"<nfeDadosMsgZip[^>]*>(.*?)</nfeDadosMsgZip>", texto_corpo, re.S)
@@ -539,7 +786,15 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         pedido = {"mensagem": mensagem, "assinatura": registro["assinatura"], "xml": mensagem_xml}
         if registro["schema"] == "falhou":
             passo = dict(passo, cStat=215, xMotivo="Rejeicao: Falha no schema XML")
-        self.responder(200, envelope(construtor(pedido, passo), servico))
+        resposta = envelope(construtor(pedido, passo), servico)
+        if falha == "processar-e-fechar":
+            # Processed and kept, but the answer is lost on the way back.
+            return self.fechar()
+        self.responder(200, resposta)
+
+    def fechar(self):
+        self.close_connection = True
+        self.connection.shutdown(2)
 
     def controle(self, corpo):
         with TRAVA:
@@ -550,11 +805,19 @@ class Pedido(http.server.BaseHTTPRequestHandler):
                 ROTEIRO.clear()
                 PEDIDOS.clear()
                 AUTORIZADAS.clear()
+                EVENTOS.clear()
+                INUTILIZADAS.clear()
                 LOTES.clear()
                 DOCUMENTOS.clear()
                 CSC.clear()
+                FALHAS.clear()
+                salvar()
             elif self.path == "/_documentos":
                 DOCUMENTOS.extend(json.loads(corpo or b"{}").get("documentos", []))
+            elif self.path == "/_falhas":
+                erro = configurar_falhas(json.loads(corpo or b"{}"))
+                if erro:
+                    return self.responder(400, json.dumps({"erro": erro}), "application/json")
             else:
                 return self.responder(404, "{}", "application/json")
         self.responder(200, "{}", "application/json")
@@ -576,9 +839,13 @@ def main():
     args.add_argument("--schemas")
     args.add_argument("--cliente-opcional", action="store_true")
     args.add_argument("--porta", type=int, default=0)
+    args.add_argument("--estado", help="JSON file that keeps what the server knows across restarts")
     opcoes = args.parse_args()
     CONFIG["ca"] = opcoes.ca
     CONFIG["schemas"] = opcoes.schemas
+    CONFIG["estado"] = opcoes.estado
+    if opcoes.estado:
+        carregar()
     contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexto.minimum_version = ssl.TLSVersion.TLSv1_2
     contexto.load_cert_chain(opcoes.cert, opcoes.key)

@@ -229,9 +229,16 @@ void TDFeWebService::TransmitirEnvelope()
         FPFalhaDeConexao = false;
         int httpResultCode = 0;
         int internalErrorCode = 0;
+        const auto avisar = [this](bool terminada) {
+            if (FPDFeOwner->OnTransmissao)
+                FPDFeOwner->OnTransmissao(FPURL, terminada);
+        };
         try {
+            avisar(false);
             transmitirUmaVez(httpResultCode, internalErrorCode);
+            avisar(true);
         } catch (const std::exception &) {
+            avisar(true);
             if (!FPDFeOwner->OnTransmitError)
                 throw;
             bool tratado = false;

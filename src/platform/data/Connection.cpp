@@ -16,6 +16,12 @@ namespace {
 
 QAtomicInteger<int> connectionCounter;
 
+std::function<void()> &commitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 QString errorText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
@@ -133,6 +139,15 @@ void Connection::commit()
         throw DatabaseError(QStringLiteral("Não foi possível confirmar a transação: %1").arg(text), text);
     }
     m_inTransaction = false;
+    notifyCommitted();
+}
+
+void Connection::setCommitObserver(std::function<void()> observer) { commitObserver() = std::move(observer); }
+
+void Connection::notifyCommitted()
+{
+    if (const auto &observer = commitObserver())
+        observer();
 }
 
 void Connection::rollback()

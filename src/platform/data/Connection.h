@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kivo {
 
 // The one connection to the suite's Firebird database (Qt's QIBASE driver, connection
@@ -39,6 +41,12 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Tracing hook: called after each commit of any connection of this process, an explicit
+    // commit() or a changing statement committed on its own outside a transaction (what a
+    // reading statement commits changes nothing and is not told). Fault tests stop the program
+    // there. One per process; an empty function removes it.
+    static void setCommitObserver(std::function<void()> observer);
+
     // GEN_ID(name, step): the generator's value after adding step.
     qint64 nextGeneratorValue(const QString &generator, qint64 step = 1);
 
@@ -54,6 +62,8 @@ public:
     static QString ensureLockFolder();
 
 private:
+    friend class Query;
+    static void notifyCommitted();
     void requireOpen() const;
 
     QString m_name;

@@ -98,6 +98,14 @@ bool changesRows(const QString &sql)
     return dml.match(sql).hasMatch();
 }
 
+// A statement that only reads: what the driver commits after it changes nothing.
+bool onlyReads(const QString &sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
 QString driverText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
@@ -348,6 +356,8 @@ void Query::run(bool fetch, int *rowsAffected)
         m_open = true;
     }
     query.finish();
+    if (!m_connection.inTransaction() && !onlyReads(sql))
+        Connection::notifyCommitted();
 }
 
 int Query::exec()

@@ -455,7 +455,12 @@ protected:
 TEST_F(WebServiceSefazTest, StatusRoundTripOverMutualTls)
 {
     servico->dados = consStatServ;
+    QStringList avisos;
+    componente->OnTransmissao = [&](const QString &, bool terminada) {
+        avisos << u"%1 %2"_s.arg(terminada ? u"depois"_s : u"antes"_s).arg(servidor->Pedidos().size());
+    };
     ASSERT_TRUE(servico->Executar()) << servico->RetornoWS().toStdString();
+    EXPECT_EQ(avisos, (QStringList{u"antes 0"_s, u"depois 1"_s}));
     EXPECT_EQ(servico->cStat, u"107"_s);
     EXPECT_TRUE(servico->RetWS().startsWith(u"<retConsStatServ versao=\"4.00\""_s));
 
@@ -558,8 +563,14 @@ TEST_F(WebServiceSefazTest, FailuresEndWithTheTransportErrorAndAreSentOnce)
             http = HttpError;
             interno = InternalError;
         };
+        // The tracing hook: before the request reached the server, and after it ended there.
+        QStringList avisos;
+        componente->OnTransmissao = [&](const QString &URL, bool terminada) {
+            avisos << u"%1 %2 %3"_s.arg(terminada ? u"depois"_s : u"antes"_s, URL).arg(servidor->Pedidos().size());
+        };
         const QString mensagem = mensagemDe([&] { servico->Executar(); });
         EXPECT_TRUE(mensagem.startsWith(caso.mensagem)) << mensagem.toStdString();
+        EXPECT_EQ(avisos, (QStringList{u"antes %1 0"_s.arg(servico->url), u"depois %1 %2"_s.arg(servico->url).arg(caso.pedidos)}));
         EXPECT_EQ(http, caso.http);
         EXPECT_EQ(interno, caso.interno);
         EXPECT_EQ(servidor->Pedidos().size(), caso.pedidos);

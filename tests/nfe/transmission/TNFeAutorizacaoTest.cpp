@@ -236,7 +236,10 @@ TEST_F(AutorizacaoTest, DuplicateIsRecoveredByTheProtocolQuery)
 
     auto nexo = componente(TModeloDF::moNFCe, pasta.path());
     NotaFiscal &nota = nfce(*nexo);
-    EXPECT_EQ(mensagemDe([&] { nexo->Enviar(u"2"_s, false, true, false); }), u"Rejeicao: Duplicidade de NF-e"_s);
+    // The authority names the protocol of the earlier authorisation in the reason.
+    const QString mensagem = mensagemDe([&] { nexo->Enviar(u"2"_s, false, true, false); });
+    EXPECT_TRUE(mensagem.startsWith(u"Rejeicao: Duplicidade de NF-e [nProt:"_s + protocolo + u"][dhAut:"_s))
+        << mensagem.toStdString();
     EXPECT_EQ(nexo->WebServices().Enviar().cStat, 204);
     EXPECT_FALSE(nota.XMLOriginal().contains(u"<nfeProc"_s));
 

@@ -83,6 +83,44 @@ TEST(Connection, ExplicitTransactionIsAllOrNothing)
     EXPECT_EQ(countVendas(*other), 1);
 }
 
+// The tracing hook is told of each commit that makes changes durable, and of nothing else.
+TEST(Connection, CommitObserverIsToldOfEachCommitThatMakesChangesDurable)
+{
+    TestDatabase db;
+    test::SaleTables::create(db.connection());
+    Connection &c = db.connection();
+    QStringList told;
+    QString step;
+    Connection::setCommitObserver([&] { told << step; });
+
+    step = QStringLiteral("insert on its own");
+    insertVenda(c, QStringLiteral("A"));
+    step = QStringLiteral("insert returning");
+    Query(c, QStringLiteral("INSERT INTO TST_VENDA (CLIENTE) VALUES ('B') RETURNING CODIGO")).open();
+    step = QStringLiteral("reads");
+    countVendas(c);
+    Query(c, QStringLiteral("  with v as (select codigo from tst_venda) select count(*) from v")).open();
+    step = QStringLiteral("inside a transaction");
+    c.startTransaction();
+    insertVenda(c, QStringLiteral("C"));
+    insertVenda(c, QStringLiteral("D"));
+    step = QStringLiteral("commit");
+    c.commit();
+    step = QStringLiteral("rolled back");
+    {
+        TransactionGuard guard(c);
+        insertVenda(c, QStringLiteral("E"));
+    }
+    step = QStringLiteral("failed statement");
+    EXPECT_THROW(Query(c, QStringLiteral("UPDATE TST_NADA SET X = 1")).exec(), DatabaseError);
+    step = QStringLiteral("after removal");
+    Connection::setCommitObserver({});
+    insertVenda(c, QStringLiteral("F"));
+
+    EXPECT_EQ(told, (QStringList{QStringLiteral("insert on its own"), QStringLiteral("insert returning"),
+                                 QStringLiteral("commit")}));
+}
+
 TEST(Connection, TransactionGuardRollsBackUnlessCommitted)
 {
     TestDatabase db;

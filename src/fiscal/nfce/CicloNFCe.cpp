@@ -126,22 +126,34 @@ void CicloNFCe::moverEstoque(int registro, QString *aviso)
     }
 }
 
-void CicloNFCe::Autorizar(int venda, int registro, const QString &chave, const QString &protocolo,
-                          const QString &xml, QString *aviso, bool conferir)
+void CicloNFCe::gravarDesfecho(int venda, int registro, const QString &situacao, const QString &flag, bool comDatas,
+                               const QString &chave, const QString &protocolo, const QString &xml)
 {
-    Query q(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = :FLAG, ABERTO = 'N', SITUACAO = 'T', DATA_EMISSAO = :HOJE, "
-                       "DATA_SAIDA = :HOJE, HORA_EMISSAO = :AGORA, HORA_SAIDA = :AGORA, FK_VENDA = :VENDA, "
-                       "CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML WHERE CODIGO = :C"_s);
-    q.setParam(u"FLAG"_s, conferir ? u"I"_s : u"N"_s);
-    q.setParam(u"HOJE"_s, Clock::today());
-    q.setParam(u"AGORA"_s, Clock::time());
+    Query q(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = :FLAG, ABERTO = 'N', SITUACAO = :SIT, FK_VENDA = :VENDA, "
+                       "CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML"_s
+                           + (comDatas ? u", DATA_EMISSAO = :HOJE, DATA_SAIDA = :HOJE, HORA_EMISSAO = :AGORA, "
+                                         "HORA_SAIDA = :AGORA"_s
+                                       : QString())
+                           + u" WHERE CODIGO = :C"_s);
+    q.setParam(u"FLAG"_s, flag);
+    q.setParam(u"SIT"_s, situacao);
     q.setParam(u"VENDA"_s, venda);
     q.setParam(u"CHAVE"_s, chave);
     q.setParam(u"PROTOCOLO"_s, protocolo);
     q.setParam(u"XML"_s, xml);
     q.setParam(u"C"_s, registro);
+    if (comDatas) {
+        q.setParam(u"HOJE"_s, Clock::today());
+        q.setParam(u"AGORA"_s, Clock::time());
+    }
+    q.exec();
+}
+
+void CicloNFCe::Autorizar(int venda, int registro, const QString &chave, const QString &protocolo,
+                          const QString &xml, QString *aviso, bool conferir)
+{
     numaTransacao(m_conexao, [&] {
-        q.exec();
+        gravarDesfecho(venda, registro, u"T"_s, conferir ? u"I"_s : u"N"_s, true, chave, protocolo, xml);
         moverEstoque(registro, aviso);
         fecharVenda(venda);
     });
@@ -149,33 +161,16 @@ void CicloNFCe::Autorizar(int venda, int registro, const QString &chave, const Q
 
 void CicloNFCe::Cancelar(int venda, int registro, const QString &chave, const QString &protocolo, const QString &xml)
 {
-    Query q(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N', SITUACAO = 'C', FK_VENDA = :VENDA, "
-                       "CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML WHERE CODIGO = :C"_s);
-    q.setParam(u"VENDA"_s, venda);
-    q.setParam(u"CHAVE"_s, chave);
-    q.setParam(u"PROTOCOLO"_s, protocolo);
-    q.setParam(u"XML"_s, xml);
-    q.setParam(u"C"_s, registro);
     numaTransacao(m_conexao, [&] {
-        q.exec();
+        gravarDesfecho(venda, registro, u"C"_s, u"N"_s, false, chave, protocolo, xml);
         fecharVenda(venda);
     });
 }
 
 void CicloNFCe::Denegar(int venda, int registro, const QString &chave, const QString &protocolo, const QString &xml)
 {
-    Query q(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N', SITUACAO = 'X', DATA_EMISSAO = :HOJE, "
-                       "DATA_SAIDA = :HOJE, HORA_EMISSAO = :AGORA, HORA_SAIDA = :AGORA, FK_VENDA = :VENDA, "
-                       "CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML WHERE CODIGO = :C"_s);
-    q.setParam(u"HOJE"_s, Clock::today());
-    q.setParam(u"AGORA"_s, Clock::time());
-    q.setParam(u"VENDA"_s, venda);
-    q.setParam(u"CHAVE"_s, chave);
-    q.setParam(u"PROTOCOLO"_s, protocolo);
-    q.setParam(u"XML"_s, xml);
-    q.setParam(u"C"_s, registro);
     numaTransacao(m_conexao, [&] {
-        q.exec();
+        gravarDesfecho(venda, registro, u"X"_s, u"N"_s, true, chave, protocolo, xml);
         fecharVenda(venda);
     });
 }
@@ -231,45 +226,46 @@ void CicloNFCe::AutorizarContingencia(int registro, const QString &protocolo, co
 CicloNFCe::NovoNumero CicloNFCe::Abandonar(int venda, int registro)
 {
     NovoNumero novo;
-    numaTransacao(m_conexao, [&] {
-        Query atual(m_conexao, u"SELECT FKEMPRESA, SERIE, NUMERO, CNF, MODELO, CHAVE, XML FROM NFCE_MASTER "
+    Query empresaDoRegistro(m_conexao, u"SELECT FKEMPRESA FROM NFCE_MASTER WHERE CODIGO = :C"_s);
+    empresaDoRegistro.setParam(u"C"_s, registro);
+    const int empresa = FieldValue::toInt(empresaDoRegistro.openScalar());
+    // One transaction under the company's lock, which waits for another terminal drawing a number.
+    Numerador::exclusivo(m_conexao, empresa, [&] {
+        Query atual(m_conexao, u"SELECT SERIE, NUMERO, CNF, MODELO, CHAVE, XML FROM NFCE_MASTER "
                                "WHERE CODIGO = :C"_s);
         atual.setParam(u"C"_s, registro);
         atual.open();
-        const int empresa = FieldValue::toInt(atual.value(u"FKEMPRESA"_s));
         const QString serie = FieldValue::toString(atual.value(u"SERIE"_s));
-        Numerador::exclusivo(m_conexao, empresa, [&] {
-            m_chaves.insere(u"NFCE_MASTER"_s, [&](int codigo) {
-                Query ins(m_conexao, u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, CNF, MODELO, SITUACAO, "
-                                     "FKEMPRESA, CHAVE, XML, FLAG, ABERTO, DATA_EMISSAO, HORA_EMISSAO, OBSERVACOES) "
-                                     "VALUES (:CODIGO, :NUMERO, :SERIE, :CNF, :MODELO, 'O', :EMPRESA, :CHAVE, :XML, "
-                                     "'A', 'N', :HOJE, :AGORA, :OBS)"_s);
-                ins.setParam(u"CODIGO"_s, codigo);
-                ins.setParam(u"NUMERO"_s, atual.value(u"NUMERO"_s));
-                ins.setParam(u"SERIE"_s, serie);
-                ins.setParam(u"CNF"_s, atual.value(u"CNF"_s));
-                ins.setParam(u"MODELO"_s, atual.value(u"MODELO"_s));
-                ins.setParam(u"EMPRESA"_s, empresa);
-                ins.setParam(u"CHAVE"_s, atual.value(u"CHAVE"_s));
-                ins.setParam(u"XML"_s, atual.value(u"XML"_s));
-                ins.setParam(u"HOJE"_s, Clock::today());
-                ins.setParam(u"AGORA"_s, Clock::time());
-                ins.setParam(u"OBS"_s, u"Número abandonado: envio sem resposta da venda %1"_s.arg(venda));
-                ins.exec();
-            });
-            Query maior(m_conexao, u"SELECT COALESCE(MAX(NUMERO), 0) FROM NFCE_MASTER WHERE SERIE = :S "
-                                   "AND FKEMPRESA = :E"_s);
-            maior.setParam(u"S"_s, serie);
-            maior.setParam(u"E"_s, empresa);
-            novo.numero = FieldValue::toInt(maior.openScalar()) + 1;
-            novo.cnf = GerarCodigoAleatorio(novo.numero, 8);
-            Query muda(m_conexao, u"UPDATE NFCE_MASTER SET NUMERO = :N, CNF = :CNF, CHAVE = NULL, XML = NULL, "
-                                  "SITUACAO = 'O' WHERE CODIGO = :C"_s);
-            muda.setParam(u"N"_s, novo.numero);
-            muda.setParam(u"CNF"_s, novo.cnf);
-            muda.setParam(u"C"_s, registro);
-            muda.exec();
+        m_chaves.insere(u"NFCE_MASTER"_s, [&](int codigo) {
+            Query ins(m_conexao, u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, CNF, MODELO, SITUACAO, "
+                                 "FKEMPRESA, CHAVE, XML, FLAG, ABERTO, DATA_EMISSAO, HORA_EMISSAO, OBSERVACOES) "
+                                 "VALUES (:CODIGO, :NUMERO, :SERIE, :CNF, :MODELO, 'O', :EMPRESA, :CHAVE, :XML, "
+                                 "'A', 'N', :HOJE, :AGORA, :OBS)"_s);
+            ins.setParam(u"CODIGO"_s, codigo);
+            ins.setParam(u"NUMERO"_s, atual.value(u"NUMERO"_s));
+            ins.setParam(u"SERIE"_s, serie);
+            ins.setParam(u"CNF"_s, atual.value(u"CNF"_s));
+            ins.setParam(u"MODELO"_s, atual.value(u"MODELO"_s));
+            ins.setParam(u"EMPRESA"_s, empresa);
+            ins.setParam(u"CHAVE"_s, atual.value(u"CHAVE"_s));
+            ins.setParam(u"XML"_s, atual.value(u"XML"_s));
+            ins.setParam(u"HOJE"_s, Clock::today());
+            ins.setParam(u"AGORA"_s, Clock::time());
+            ins.setParam(u"OBS"_s, u"Número abandonado: envio sem resposta da venda %1"_s.arg(venda));
+            ins.exec();
         });
+        Query maior(m_conexao, u"SELECT COALESCE(MAX(NUMERO), 0) FROM NFCE_MASTER WHERE SERIE = :S "
+                               "AND FKEMPRESA = :E"_s);
+        maior.setParam(u"S"_s, serie);
+        maior.setParam(u"E"_s, empresa);
+        novo.numero = FieldValue::toInt(maior.openScalar()) + 1;
+        novo.cnf = GerarCodigoAleatorio(novo.numero, 8);
+        Query muda(m_conexao, u"UPDATE NFCE_MASTER SET NUMERO = :N, CNF = :CNF, CHAVE = NULL, XML = NULL, "
+                              "SITUACAO = 'O' WHERE CODIGO = :C"_s);
+        muda.setParam(u"N"_s, novo.numero);
+        muda.setParam(u"CNF"_s, novo.cnf);
+        muda.setParam(u"C"_s, registro);
+        muda.exec();
     });
     return novo;
 }

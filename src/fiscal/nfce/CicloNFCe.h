@@ -94,6 +94,8 @@ public:
     QDateTime UltimoEnvio(int registro);
 
 private:
+    void gravarDesfecho(int venda, int registro, const QString &situacao, const QString &flag, bool comDatas,
+                        const QString &chave, const QString &protocolo, const QString &xml);
     void fecharVenda(int venda);
     void moverEstoque(int registro, QString *aviso);
 

@@ -131,6 +131,18 @@ TransmissaoNFCe::Envio TransmissaoNFCe::enviar(NotaFiscal &nota)
     return envio;
 }
 
+QString TransmissaoNFCe::consultar()
+{
+    // An answer read before a failure (a digest that does not match, say) stays in the query's fields.
+    m_nexo.WebServices().Consulta().Clear();
+    try {
+        m_nexo.Consultar();
+    } catch (const std::exception &e) {
+        return mensagemDe(e);
+    }
+    return {};
+}
+
 TransmissaoNFCe::Resultado TransmissaoNFCe::TransmitirNFCe(int venda, int registro, bool perguntaImpressao)
 {
     NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
@@ -189,15 +201,9 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::desfecho(int venda, int registro, No
 TransmissaoNFCe::Resultado TransmissaoNFCe::confirmarDuplicidade(int venda, int registro, NotaFiscal &nota,
                                                                   const QString &texto, bool perguntaImpressao)
 {
-    TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
-    consulta.Clear();
+    const TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
     const QString assinado = nota.XMLAssinado();
-    QString falha;
-    try {
-        m_nexo.Consultar();
-    } catch (const std::exception &e) {
-        falha = mensagemDe(e);
-    }
+    const QString falha = consultar();
     const int cStat = consulta.cStat;
     if (autorizadaComEsteXml(m_nexo, nota)) {
         finalizarAutorizada(venda, registro, nota, perguntaImpressao);
@@ -347,14 +353,8 @@ std::optional<TransmissaoNFCe::Resultado> TransmissaoNFCe::RecuperarEnvio(int ve
     m_nexo.NotasFiscais().Clear();
     m_nexo.NotasFiscais().LoadFromString(xml);
     NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
-    TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
-    consulta.Clear();
-    QString falha;
-    try {
-        m_nexo.Consultar();
-    } catch (const std::exception &e) {
-        falha = mensagemDe(e);
-    }
+    const TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+    const QString falha = consultar();
     const int cStat = consulta.cStat;
     Resultado resultado;
     if (autorizadaComEsteXml(m_nexo, nota)) {
@@ -406,12 +406,8 @@ int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
         QString protocolo = nota.NFe().procNFe.nProt;
         bool outroDigest = false;
         if (envio.tipo == Envio::Duplicada) {
-            TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
-            consulta.Clear();
-            try {
-                m_nexo.Consultar();
-            } catch (const std::exception &) {
-            }
+            const TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+            consultar();
             if (consulta.cStat == 0)
                 break;
             outroDigest = consulta.cStat == 100 && !autorizadaComEsteXml(m_nexo, nota);
@@ -472,14 +468,8 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
 
 void TransmissaoNFCe::resolverAbandonado(int registro, NotaFiscal &nota)
 {
-    TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
-    consulta.Clear();
-    QString falha;
-    try {
-        m_nexo.Consultar();
-    } catch (const std::exception &e) {
-        falha = mensagemDe(e);
-    }
+    const TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
+    const QString falha = consultar();
     const int cStat = consulta.cStat;
     if (cStat == 0)
         throw std::runtime_error(falha.toStdString());

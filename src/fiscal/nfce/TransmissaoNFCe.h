@@ -96,6 +96,8 @@ private:
         QString mensagem;
     };
     Envio enviar(NotaFiscal &nota);
+    // Asks the authority about the notes of the batch; the failure's text, empty when it answered.
+    QString consultar();
     Resultado desfecho(int venda, int registro, NotaFiscal &nota, const Envio &envio, bool primeiroEnvio,
                        bool perguntaImpressao);
     Resultado confirmarDuplicidade(int venda, int registro, NotaFiscal &nota, const QString &texto,

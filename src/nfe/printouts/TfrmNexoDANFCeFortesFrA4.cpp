@@ -25,7 +25,7 @@ namespace {
 
 constexpr double largura = 718;
 
-QString dataHora(const QDateTime &valor)
+QString dataHoraA4(const QDateTime &valor)
 {
     // In this machine's time, as the roll receipt prints it.
     return valor.isValid() ? valor.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString();
@@ -441,7 +441,7 @@ void TfrmNexoDANFCeFortesFrA4::preencherFiscal()
         titulo = u"EMITIDA EM CONTINGÊNCIA"_s;
     valor(u"tituloFiscal"_s, titulo);
     valor(u"numeroSerie"_s, u"Número "_s + numero() + u" Série "_s + Zeros(ide.serie, 3) + u" Emissão "_s
-                                + dataHora(ide.dEmi));
+                                + dataHoraA4(ide.dEmi));
     QString url = m_nfe.infNFeSupl.urlChave;
     if (url.isEmpty() && m_componente.NexoNFe() != nullptr)
         url = m_componente.NexoNFe()->GetURLConsultaNFCe(ide.cUF, ide.tpAmb, m_nfe.infNFe.Versao);
@@ -481,7 +481,7 @@ void TfrmNexoDANFCeFortesFrA4::preencherRodape()
     }
     valor(u"qrcode"_s, qr);
     valor(u"protocolo"_s, u"Protocolo de Autorização: "_s + m_nfe.procNFe.nProt + u' '
-                              + dataHora(m_nfe.procNFe.dhRecbto));
+                              + dataHoraA4(m_nfe.procNFe.dhRecbto));
     const QString sistema = m_componente.Sistema.trimmed();
     valor(u"sistema"_s, sistema.isEmpty() ? u"Projeto Nexo"_s : sistema);
 }

@@ -11,7 +11,7 @@ namespace kivo {
 
 namespace {
 
-const QString kFormato = u"yyyyMMddHHmmss"_s;
+const QString kFormatoLog = u"yyyyMMddHHmmss"_s;
 
 }  // namespace
 
@@ -41,8 +41,8 @@ QList<UCAdminLog::Usuario> UCAdminLog::usuarios()
 QString UCAdminLog::condicao(const Filtro &f, QVariantMap &p, bool comMensagem) const
 {
     QString onde = u"L.DATA >= :DE AND L.DATA <= :ATE AND L.NIVEL >= :NIVEL"_s;
-    p.insert(u"DE"_s, f.de.toString(kFormato));
-    p.insert(u"ATE"_s, f.ate.toString(kFormato));
+    p.insert(u"DE"_s, f.de.toString(kFormatoLog));
+    p.insert(u"ATE"_s, f.ate.toString(kFormatoLog));
     p.insert(u"NIVEL"_s, f.nivel);
     const int usuario = restrito() ? m_uc.CurrentUser.UserID : f.idUsuario;
     if (usuario != 0) {

@@ -268,13 +268,13 @@ QString LookupLanguageText(TUCLanguage idioma, const QString &chave)
 {
     const int indice = static_cast<int>(idioma);
     const Par *pares = tabela(indice >= 0 && indice <= 3 ? idioma : TUCLanguage::ucPortuguesBr);
-    const QString procurada = chave.toUpper();
-    QString resultado;
+    // The keys are ASCII: compared in place, as the start looks up a few hundred of them.
+    const char *achado = nullptr;
     for (int i = 0; i < kTamanho; ++i) {
-        if (QString::fromLatin1(pares[i].chave).toUpper() == procurada)
-            resultado = QString::fromUtf8(pares[i].texto);
+        if (QLatin1String(pares[i].chave).compare(chave, Qt::CaseInsensitive) == 0)
+            achado = pares[i].texto;
     }
-    return resultado;
+    return achado ? QString::fromUtf8(achado) : QString();
 }
 
 QString TextOrDefault(TUCLanguage idioma, const QString &atual, const QString &chave)

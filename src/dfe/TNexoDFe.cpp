@@ -25,7 +25,7 @@ namespace kivo {
 
 namespace {
 
-const QString declaracaoUtf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+const QString declaracaoUtf8DFe = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
 
 // The text with the UTF-8 declaration in front: its own when it declares UTF-8; a declaration of
 // another encoding would contradict the bytes written, so it is replaced.
@@ -36,9 +36,9 @@ QString comDeclaracaoUtf8(const QString &texto)
     if (texto.startsWith(u"<?xml"_s)) {
         const qsizetype fim = texto.indexOf(u"?>"_s);
         if (fim >= 0)
-            return declaracaoUtf8 + texto.mid(fim + 2);
+            return declaracaoUtf8DFe + texto.mid(fim + 2);
     }
-    return declaracaoUtf8 + texto;
+    return declaracaoUtf8DFe + texto;
 }
 
 QString mensagemDe(const std::exception &erro)

@@ -17,7 +17,7 @@ namespace kivo {
 
 namespace {
 
-QString n3(int n) { return QString::number(n).rightJustified(3, u'0'); }
+QString n3Leitura(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
 // Reads of one INI: a key, else its alternatives, else the default.
 class Secoes {
@@ -154,7 +154,7 @@ void lerEmitente(TCFe &cfe, const Secoes &ini)
 void lerItens(TCFe &cfe, const Secoes &ini)
 {
     for (int i = 1; i <= 999; ++i) {
-        const QString s = u"Produto"_s + n3(i);
+        const QString s = u"Produto"_s + n3Leitura(i);
         if (ini.texto(s, {u"Codigo", u"cProd"}, u"FIM"_s) == u"FIM"_s)
             break;
         cfe::TDetCollectionItem &det = cfe.NovoItem();
@@ -182,7 +182,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
         det.Imposto.vItem12741 = ini.moeda(s, {u"vItem12741", u"vTotTrib"});
 
         for (int j = 1; j <= 999; ++j) {
-            const QString o = u"OBSFISCODET"_s + n3(i) + n3(j);
+            const QString o = u"OBSFISCODET"_s + n3Leitura(i) + n3Leitura(j);
             const QString campo = ini.texto(o, {u"xCampoDet"});
             if (campo.isEmpty())
                 break;
@@ -190,7 +190,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
         }
 
         cfe::TImposto &imp = det.Imposto;
-        const QString icms = u"ICMS"_s + n3(i);
+        const QString icms = u"ICMS"_s + n3Leitura(i);
         if (ini.texto(icms, {u"CST", u"CSOSN"}, u"FIM"_s) != u"FIM"_s) {
             imp.ICMS.orig = codigo(TextoParaOrigemMercadoria, ini.texto(icms, {u"orig", u"Origem"}, u"0"_s));
             imp.ICMS.CST = codigo(TextoParaCSTIcms, ini.texto(icms, {u"CST"}, u"00"_s));
@@ -198,7 +198,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
             imp.ICMS.pICMS = ini.moeda(icms, {u"pICMS", u"Aliquota"});
             imp.ICMS.vICMS = ini.moeda(icms, {u"vICMS", u"Valor"});
         }
-        const QString pis = u"PIS"_s + n3(i);
+        const QString pis = u"PIS"_s + n3Leitura(i);
         if (ini.texto(pis, {u"CST"}, u"FIM"_s) != u"FIM"_s) {
             imp.PIS.CST = codigo(TextoParaCstPis, ini.texto(pis, {u"CST"}, u"01"_s));
             imp.PIS.vBC = ini.moeda(pis, {u"vBC", u"ValorBase"});
@@ -207,7 +207,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
             imp.PIS.vAliqProd = ini.moeda(pis, {u"vAliqProd", u"ValorAliquota"});
             imp.PIS.vPIS = ini.moeda(pis, {u"vPIS", u"Valor"});
         }
-        const QString cofins = u"COFINS"_s + n3(i);
+        const QString cofins = u"COFINS"_s + n3Leitura(i);
         if (ini.texto(cofins, {u"CST"}, u"FIM"_s) != u"FIM"_s) {
             imp.COFINS.CST = codigo(TextoParaCstCofins, ini.texto(cofins, {u"CST"}, u"01"_s));
             imp.COFINS.vBC = ini.moeda(cofins, {u"vBC", u"ValorBase"});
@@ -221,7 +221,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
             return ini.presente(secao, u"ValorBase"_s) || ini.presente(secao, u"Quantidade"_s)
                    || ini.presente(secao, u"vBC"_s) || ini.presente(secao, u"qBCProd"_s);
         };
-        const QString pisST = u"PISST"_s + n3(i);
+        const QString pisST = u"PISST"_s + n3Leitura(i);
         if (temST(pisST)) {
             imp.PISST.vBc = ini.moeda(pisST, {u"vBC", u"ValorBase"});
             imp.PISST.pPis = ini.moeda(pisST, {u"pPis", u"AliquotaPerc"});
@@ -229,7 +229,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
             imp.PISST.vAliqProd = ini.moeda(pisST, {u"vAliqProd", u"AliquotaValor"});
             imp.PISST.vPIS = ini.moeda(pisST, {u"vPIS", u"ValorPISST"});
         }
-        const QString cofinsST = u"COFINSST"_s + n3(i);
+        const QString cofinsST = u"COFINSST"_s + n3Leitura(i);
         if (temST(cofinsST)) {
             imp.COFINSST.vBC = ini.moeda(cofinsST, {u"vBC", u"ValorBase"});
             imp.COFINSST.pCOFINS = ini.moeda(cofinsST, {u"pCOFINS", u"AliquotaPerc"});
@@ -237,7 +237,7 @@ void lerItens(TCFe &cfe, const Secoes &ini)
             imp.COFINSST.vAliqProd = ini.moeda(cofinsST, {u"vAliqProd", u"AliquotaValor"});
             imp.COFINSST.vCOFINS = ini.moeda(cofinsST, {u"vCOFINS", u"ValorCOFINSST"});
         }
-        const QString issqn = u"ISSQN"_s + n3(i);
+        const QString issqn = u"ISSQN"_s + n3Leitura(i);
         if (ini.existe(issqn)) {
             imp.ISSQN.vDeducISSQN = ini.moeda(issqn, {u"vDeducISSQN"});
             imp.ISSQN.vBC = ini.moeda(issqn, {u"vBC", u"ValorBase"});
@@ -286,9 +286,9 @@ void lerTotais(TCFe &cfe, const Secoes &ini)
 void lerPagamentos(TCFe &cfe, const Secoes &ini, const Decimal &versao)
 {
     for (int i = 1; i <= 999; ++i) {
-        QString s = u"pag"_s + n3(i);
+        QString s = u"pag"_s + n3Leitura(i);
         if (ini.texto(s, {u"cMP", u"tpag"}).trimmed().isEmpty())
-            s = u"Pagto"_s + n3(i);
+            s = u"Pagto"_s + n3Leitura(i);
         if (ini.texto(s, {u"cMP", u"tpag"}).trimmed().isEmpty())
             break;
         cfe::TMPCollectionItem &mp = cfe.Pagto.New();
@@ -304,7 +304,7 @@ void lerObservacoes(TCFe &cfe, const Secoes &ini, const Decimal &versao)
 {
     cfe.InfAdic.infCpl = ini.texto(u"DadosAdicionais"_s, {u"infCpl", u"Complemento"});
     for (int i = 1; i <= 999; ++i) {
-        const QString s = u"ObsFisco"_s + n3(i);
+        const QString s = u"ObsFisco"_s + n3Leitura(i);
         const QString campo = ini.texto(s, {u"xCampo", u"Campo"}, u"FIM"_s);
         if (campo.isEmpty() || campo == u"FIM"_s)
             break;

@@ -15,7 +15,7 @@ QVariant v(const Currency &valor) { return QVariant::fromValue(valor); }
 QVariant v(double valor) { return QVariant::fromValue(Decimal::fromDouble(valor)); }
 
 // Attribute values are outside data: a quote or "<" must not end the attribute or open an element.
-QString escaparAtributo(const QString &texto) { return texto.toHtmlEscaped().replace(u'\'', u"&apos;"_s); }
+QString escaparAtributoCFe(const QString &texto) { return texto.toHtmlEscaped().replace(u'\'', u"&apos;"_s); }
 
 bool positivo(const Currency &valor) { return valor > Currency(); }
 
@@ -42,7 +42,7 @@ bool TCFeW::GerarXml(bool apenasTagsAplicacao)
     if (!ApenasTagsAplicacao)
         atributos = u" versao=\""_s + versaoTexto(CFe.infCFe.versao) + u'"' + atributos + u" versaoSB=\""_s
                     + QString::number(CFe.infCFe.versaoSB).rightJustified(6, u'0') + u"\" Id=\""_s
-                    + escaparAtributo(CFe.infCFe.ID) + u'"';
+                    + escaparAtributoCFe(CFe.infCFe.ID) + u'"';
     Gerador.wGrupo(u"infCFe"_s + atributos);
     GerarIde();
     GerarEmit();
@@ -211,7 +211,7 @@ void TCFeW::GerarProd(cfe::TDetCollectionItem &item)
     }
     for (const cfe::TobsFiscoDetCollectionItem &obs : p.obsFiscoDet) {
         // The label is outside data: escaped so that a quote or "<" cannot break the element.
-        Gerador.wGrupo(u"obsFiscoDet xCampoDet=\""_s + escaparAtributo(obs.xCampoDet) + u'"', u"I18"_s);
+        Gerador.wGrupo(u"obsFiscoDet xCampoDet=\""_s + escaparAtributoCFe(obs.xCampoDet) + u'"', u"I18"_s);
         Gerador.wCampo(tcStr, u"I19"_s, u"xTextoDet"_s, 1, 60, 1, obs.xTextoDet, u"Conteúdo do Campo"_s);
         Gerador.wGrupo(u"/obsFiscoDet"_s);
     }
@@ -576,7 +576,7 @@ void TCFeW::GerarObsFisco(const QString &idGrupo, const QString &idItem, const Q
         Gerador.wAlerta(idGrupo, u"obsFisco"_s, u"Observações de interesse do Fisco"_s, msgMaximo + u"10"_s);
     for (const cfe::TobsFiscoCollectionItem &obs : lista) {
         const QString campo = obs.xCampo.trimmed();
-        Gerador.wGrupo(u"obsFisco xCampo=\""_s + escaparAtributo(campo) + u'"', idItem);
+        Gerador.wGrupo(u"obsFisco xCampo=\""_s + escaparAtributoCFe(campo) + u'"', idItem);
         if (campo.size() > 20)
             Gerador.wAlerta(idItem, u"xCampo"_s, u"Identificação do Campo"_s, u"Tamanho maior que o máximo permitido"_s);
         if (campo.isEmpty())

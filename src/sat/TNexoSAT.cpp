@@ -28,7 +28,7 @@ namespace kivo {
 
 namespace {
 
-QString soDigitos(const QString &texto)
+QString soDigitosSAT(const QString &texto)
 {
     QString r;
     for (QChar c : texto)
@@ -37,7 +37,7 @@ QString soDigitos(const QString &texto)
     return r;
 }
 
-const QString declaracaoUTF8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+const QString declaracaoUTF8SAT = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
 
 // Secrets that may travel inside a command's data.
 const QStringList &elementosSecretos()
@@ -330,14 +330,14 @@ QByteArray TNexoSAT::paraUTF8(const QString &dados)
     QString corpo = dados;
     static const QRegularExpression declaracao(u"^\\s*<\\?xml[^>]*\\?>"_s);
     corpo.remove(declaracao);
-    return (declaracaoUTF8 + corpo).toUtf8();
+    return (declaracaoUTF8SAT + corpo).toUtf8();
 }
 
 // ---- commands ----
 
 QString TNexoSAT::AssociarAssinatura(const QByteArray &CNPJvalue, const QByteArray &assinaturaCNPJs)
 {
-    const QByteArray cnpj = soDigitos(QString::fromLatin1(CNPJvalue)).toLatin1();
+    const QByteArray cnpj = soDigitosSAT(QString::fromLatin1(CNPJvalue)).toLatin1();
     m_comandoLog = u"AssociarAssinatura( "_s + QString::fromLatin1(cnpj) + u", "_s + MascaraSegredos::Mascara() + u" )"_s;
     IniciaComando();
     return executar([&] { return m_sat->AssociarAssinatura(cnpj, assinaturaCNPJs); });
@@ -345,7 +345,7 @@ QString TNexoSAT::AssociarAssinatura(const QByteArray &CNPJvalue, const QByteArr
 
 QString TNexoSAT::AtivarSAT(int subComando, const QByteArray &CNPJ, int cUF)
 {
-    const QByteArray cnpj = soDigitos(QString::fromLatin1(CNPJ)).toLatin1();
+    const QByteArray cnpj = soDigitosSAT(QString::fromLatin1(CNPJ)).toLatin1();
     m_comandoLog = u"AtivarSAT( %1, %2, %3 )"_s.arg(subComando).arg(QString::fromLatin1(cnpj)).arg(cUF);
     IniciaComando();
     return executar([&] { return m_sat->AtivarSAT(subComando, cnpj, cUF); });
@@ -570,7 +570,7 @@ void TNexoSAT::DecodificaRetorno6000()
         return;
     QString xml = QString::fromUtf8(QByteArray::fromBase64(Resposta.RetornoLst().at(6).trimmed().toLatin1()));
     if (!(xml.contains(u"<?"_s) && xml.contains(u"?>"_s)))
-        xml = declaracaoUTF8 + xml;
+        xml = declaracaoUTF8SAT + xml;
     CFe.SetXMLString(xml);
     if (m_configArquivos->SalvarCFe) {
         const QString arquivo = CalcCFeNomeArq(m_configArquivos->PastaCFeVenda());
@@ -709,7 +709,7 @@ QString TNexoSAT::CalcCFeNomeArq(const QString &pasta, const QString &nomeArquiv
     QString nome = nomeArquivo;
     if (nome.isEmpty()) {
         // The key comes from a device answer or a lot file: only digits may become a file name.
-        if (CFe.infCFe.ID.isEmpty() || soDigitos(CFe.infCFe.ID) != CFe.infCFe.ID)
+        if (CFe.infCFe.ID.isEmpty() || soDigitosSAT(CFe.infCFe.ID) != CFe.infCFe.ID)
             throw ENexoSATErro(u"Chave do CFe inválida para nome de arquivo: "_s + CFe.infCFe.ID);
         nome = m_configArquivos->PrefixoArqCFe + CFe.infCFe.ID;
     }
@@ -724,8 +724,8 @@ QString TNexoSAT::CalcCFeCancNomeArq(const QString &pasta, const QString &nomeAr
 {
     QString nome = nomeArquivo;
     if (nome.isEmpty()) {
-        const QString id = CFeCanc.infCFe.ID.isEmpty() ? soDigitos(CFeCanc.infCFe.chCanc) : CFeCanc.infCFe.ID;
-        if (id.isEmpty() || soDigitos(id) != id)
+        const QString id = CFeCanc.infCFe.ID.isEmpty() ? soDigitosSAT(CFeCanc.infCFe.chCanc) : CFeCanc.infCFe.ID;
+        if (id.isEmpty() || soDigitosSAT(id) != id)
             throw ENexoSATErro(u"Chave do CFe inválida para nome de arquivo: "_s + id);
         nome = m_configArquivos->PrefixoArqCFeCanc + id;
     }

@@ -18,7 +18,7 @@ QString comSeparador(const QString &pasta)
     return pasta.isEmpty() || pasta.endsWith(u'/') ? pasta : pasta + u'/';
 }
 
-QString soDigitos(const QString &texto)
+QString soDigitosConfig(const QString &texto)
 {
     QString r;
     for (QChar c : texto)
@@ -76,9 +76,9 @@ QString TNexoSATConfigArquivos::CalcPath(const QString &APath, const QString &CN
     QString pasta = APath.isEmpty() ? PastaCFeVenda() : APath;
     QString cnpj = CNPJ;
     if (SepararPorCNPJ) {
-        cnpj = soDigitos(cnpj);
+        cnpj = soDigitosConfig(cnpj);
         if (cnpj.isEmpty())
-            cnpj = soDigitos(m_dono->Config().emit_CNPJ);
+            cnpj = soDigitosConfig(m_dono->Config().emit_CNPJ);
         if (!cnpj.isEmpty())
             pasta = comSeparador(pasta) + cnpj;
     }

@@ -26,7 +26,7 @@ const QStringList &textosSeg()
     return t;
 }
 
-const QStringList &textosLan()
+const QStringList &textosLanRede()
 {
     static const QStringList t{u"DHCP"_s, u"PPPoE"_s, u"IPFIX"_s};
     return t;
@@ -44,9 +44,9 @@ int indice(const QStringList &textos, const QString &texto)
 
 void TRede::Clear() { *this = TRede(); }
 
-QString TRede::TipoLanParaTexto(TTipoLan valor) { return textosLan().value(int(valor)); }
+QString TRede::TipoLanParaTexto(TTipoLan valor) { return textosLanRede().value(int(valor)); }
 
-TTipoLan TRede::TextoParaTipoLan(const QString &texto) { return TTipoLan(indice(textosLan(), texto.trimmed())); }
+TTipoLan TRede::TextoParaTipoLan(const QString &texto) { return TTipoLan(indice(textosLanRede(), texto.trimmed())); }
 
 QString TRede::GetXMLString() const
 {

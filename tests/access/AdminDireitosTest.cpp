@@ -160,7 +160,7 @@ protected:
     }
     void digitaPerfil(const QString &nome)
     {
-        quandoModal<TfrmIncluirPerfil>([nome](TfrmIncluirPerfil *d) {
+        quandoModalUC<TfrmIncluirPerfil>([nome](TfrmIncluirPerfil *d) {
             QTest::keyClicks(d->EditDescricao, nome);
             QTest::keyClick(d->EditDescricao, Qt::Key_Return);
             if (d->isVisible())
@@ -190,7 +190,7 @@ TEST_F(AdminPerfis, NamesAreRequiredAndUniqueAndANewIdFollowsTheLargest)
     EXPECT_EQ(pagina->DbGridPerf->textoAtual(u"Nome"_s), u"Gerente"_s);
     // Renaming onto another's name is refused too.
     dialogos.answerOk();
-    quandoModal<TfrmIncluirPerfil>([](TfrmIncluirPerfil *d) {
+    quandoModalUC<TfrmIncluirPerfil>([](TfrmIncluirPerfil *d) {
         d->EditDescricao->clear();
         QTest::keyClicks(d->EditDescricao, u"caixa"_s);
         d->btGravar->click();
@@ -243,7 +243,7 @@ TEST_F(AdminPerfis, ACopyTakesTheExactNameAndReplacesOnlyThisApplicationsRights)
     ASSERT_NE(pagina, nullptr);
     pagina->DbGridPerf->seleciona(u"IdUser"_s, destino);
     QStringList oferecidos;
-    quandoModal<TfrmIncluirPerfil>([&](TfrmIncluirPerfil *d) {
+    quandoModalUC<TfrmIncluirPerfil>([&](TfrmIncluirPerfil *d) {
         EXPECT_EQ(d->LbDescricao->text(), u"Selecione o Perfil para Copiar"_s);
         for (int i = 0; i < d->ComboBoxPerfil->count(); ++i)
             oferecidos << d->ComboBoxPerfil->itemText(i);
@@ -269,7 +269,7 @@ TEST_F(AdminPerfis, ACopyFromAnAmbiguousOrMissingNameChangesNothing)
     pagina->DbGridPerf->seleciona(u"IdUser"_s, destino);
     for (const QString &escolha : {u"GERENTE"_s, QString()}) {
         dialogos.answerOk();
-        quandoModal<TfrmIncluirPerfil>([&](TfrmIncluirPerfil *d) {
+        quandoModalUC<TfrmIncluirPerfil>([&](TfrmIncluirPerfil *d) {
             d->ComboBoxPerfil->setCurrentIndex(d->ComboBoxPerfil->findText(escolha));
             d->btGravar->click();
             d->reject();

@@ -29,14 +29,14 @@ protected:
     // The user dialog filled by keys; `senha` empty: no password dialog is expected.
     void preencheInclusao(const QString &nome, const QString &login, const QString &perfil, const QString &senha)
     {
-        quandoModal<TfrmIncluirUsuario>([=](TfrmIncluirUsuario *d) {
+        quandoModalUC<TfrmIncluirUsuario>([=](TfrmIncluirUsuario *d) {
             QTest::keyClicks(d->EditNome, nome);
             QTest::keyClicks(d->EditLogin, login);
             QTest::keyClicks(d->EditEmail, login.toLower() + u"@loja.example"_s);
             if (!perfil.isEmpty())
                 d->ComboPerfil->setCurrentIndex(d->ComboPerfil->findText(perfil));
             if (!senha.isEmpty()) {
-                quandoModal<TSenhaForm>([senha](TSenhaForm *s) {
+                quandoModalUC<TSenhaForm>([senha](TSenhaForm *s) {
                     QTest::keyClicks(s->edtSenha, senha);
                     QTest::keyClicks(s->edtConfirmaSenha, senha);
                     QTest::keyClick(s->edtConfirmaSenha, Qt::Key_Return);
@@ -94,7 +94,7 @@ TEST_F(AdminUsuarios, BadInputIsRefusedAndNothingIsWritten)
     for (const Caso &c : casos) {
         dialogos.answerOk();
         QString digitado;
-        quandoModal<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
+        quandoModalUC<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
             QTest::keyClicks(d->EditNome, c.nome);
             QTest::keyClicks(d->EditLogin, c.login);
             if (!c.perfil.isEmpty())
@@ -113,11 +113,11 @@ TEST_F(AdminUsuarios, BadInputIsRefusedAndNothingIsWritten)
     // A password breaking the rules: the password dialog refuses it and nobody is added.
     uc->UserPasswordChange.MinPasswordLength = 6;
     dialogos.answerOk();
-    quandoModal<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
+    quandoModalUC<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
         QTest::keyClicks(d->EditNome, u"ANA"_s);
         QTest::keyClicks(d->EditLogin, u"ANA"_s);
         d->ComboPerfil->setCurrentIndex(1);
-        quandoModal<TSenhaForm>([](TSenhaForm *s) {
+        quandoModalUC<TSenhaForm>([](TSenhaForm *s) {
             QTest::keyClicks(s->edtSenha, u"K7W"_s);
             QTest::keyClicks(s->edtConfirmaSenha, u"K7W"_s);
             QTest::keyClick(s->edtConfirmaSenha, Qt::Key_Return);
@@ -148,7 +148,7 @@ TEST_F(AdminUsuarios, TheInstallationsFirstUserIsProtectedByItsLoginNotItsName)
     EXPECT_FALSE(pagina->BtPass->isEnabled());
     EXPECT_FALSE(pagina->BtAcess->isEnabled());  // nobody edits their own rights
     bool loginLivre = true, statusLivre = true;
-    quandoModal<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
+    quandoModalUC<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
         loginLivre = d->EditLogin->isEnabled();
         statusLivre = d->ComboStatus->isEnabled();
         d->reject();
@@ -217,7 +217,7 @@ TEST_F(AdminUsuarios, SettingAPasswordReplacesTheHashAndTheOldOneStopsWorking)
     ASSERT_NE(pagina, nullptr);
     pagina->DbGridUser->seleciona(u"IdUser"_s, ana);
     QString titulo;
-    quandoModal<TSenhaForm>([&](TSenhaForm *s) {
+    quandoModalUC<TSenhaForm>([&](TSenhaForm *s) {
         titulo = s->windowTitle();
         QTest::keyClicks(s->edtSenha, u"M3N8B5"_s);
         QTest::keyClicks(s->edtConfirmaSenha, u"M3N8B5"_s);
@@ -286,7 +286,7 @@ TEST_F(AdminUsuarios, NoQueryOfTheAdministrationOrTheMessagesSelectsAPassword)
     gravador.consultas.clear();
     TFormUserPerf *janelaAdm = abreAdministracao();
     ASSERT_NE(janelaAdm, nullptr);
-    quandoModal<TfrmIncluirUsuario>([](TfrmIncluirUsuario *d) { d->reject(); });
+    quandoModalUC<TfrmIncluirUsuario>([](TfrmIncluirUsuario *d) { d->reject(); });
     qobject_cast<TUCFrame_User *>(janelaAdm->FrmFrame)->BtAltClick();
     janelaAdm->SpeedPerfilClick();
     janelaAdm->SpeedLogClick();

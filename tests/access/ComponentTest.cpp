@@ -115,7 +115,7 @@ TEST_F(UCFixture, AStartFailureIsShownBeforeTheLoginAndThrownAfterIt)
 {
     uc->Login.InitialLogin.Password.clear();
     dialogos.answerOk();
-    quandoModal<TfrmLoginWindow>([](TfrmLoginWindow *w) { w->BtCancela->click(); });
+    quandoModalUC<TfrmLoginWindow>([](TfrmLoginWindow *w) { w->BtCancela->click(); });
     EXPECT_THROW(uc->Execute(), EUserControl);
     ASSERT_EQ(dialogos.shown().size(), 1);
     EXPECT_EQ(dialogos.shown().first().kind, ScriptedDialogService::Kind::Error);
@@ -153,7 +153,7 @@ TEST_F(UCFixture, ADatabaseFailureInTheLoginCheckIsShownAndTheWindowStays)
 {
     dialogos.answerOk();
     bool aberta = false;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         QTest::keyClicks(w->EditSenha, QStringLiteral("X"));
         QTest::keyClick(w->EditSenha, Qt::Key_Return);  // no users table yet
         aberta = w->isVisible();

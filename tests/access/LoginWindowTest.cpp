@@ -60,7 +60,7 @@ TEST_F(LoginFixture, SuporteLogsInWithTheInstallationPasswordAndGetsExactlyItsTh
 {
     dialogos.answerOk();  // the initial message
     QString lista, selecionado, caixa;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         lista = QString::number(w->EditUsuario->count());
         selecionado = w->EditUsuario->currentText();
         EXPECT_FALSE(w->StatusBar->isVisible());
@@ -99,7 +99,7 @@ TEST_F(LoginFixture, WrongPasswordTamperedKeyAndInactiveUserAreRefusedThenEscEnd
     executa(QStringLiteral("UPDATE UCTABUSERS SET UCKEY = 'x' || UCKEY WHERE UCLOGIN = 'ANA'"));
     for (int i = 0; i < 4; ++i)
         dialogos.answerOk();
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         escolhe(w, QStringLiteral("SUPORTE"));
         digita(w, QStringLiteral("ERRADA"));
         escolhe(w, QStringLiteral("ANA"));
@@ -129,7 +129,7 @@ TEST_F(LoginFixture, TheAttemptLimitEndsTheProgramOnItsLastFailure)
     for (int i = 0; i < 4; ++i)
         dialogos.answerOk();
     QString contagem;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         EXPECT_TRUE(w->StatusBar->isVisibleTo(w));
         digita(w, QStringLiteral("X1"));
         digita(w, QStringLiteral("X2"));
@@ -160,7 +160,7 @@ TEST_F(LoginFixture, ConfigLoginPreselectsByPositionAndABadValueStillOpensTheWin
         if (c.erro)
             dialogos.answerOk();
         int indice = -99;
-        quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+        quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
             indice = w->EditUsuario->currentIndex();
             escolhe(w, QStringLiteral("BIA"));
             digita(w, QStringLiteral("B1C2"));
@@ -177,7 +177,7 @@ TEST_F(LoginFixture, EnterInTheUserListChecksAndMovesTheFocus)
     primeiroInicio();
     dialogos.answerOk();
     bool focoNaSenha = false;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         w->EditUsuario->setFocus();
         QTest::keyClick(w->EditUsuario, Qt::Key_Return);  // empty password: refused
         focoNaSenha = w->focusWidget() == w->EditSenha;
@@ -194,7 +194,7 @@ TEST_F(LoginFixture, AfterARefusalThePasswordTypedNextReplacesTheWrongOne)
     primeiroInicio();
     dialogos.answerOk();
     QString apos;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         // Keys only, as at the counter: nothing clears the box between the two tries.
         QTest::keyClicks(w->EditSenha, QStringLiteral("ERRADA1"));
         QTest::keyClick(w->EditSenha, Qt::Key_Return);
@@ -213,13 +213,13 @@ TEST_F(LoginFixture, AfterARefusalThePasswordTypedNextReplacesTheWrongOne)
 TEST_F(LoginFixture, LogoffRemovesTheLogonRowAndAsksForTheLoginAgain)
 {
     dialogos.answerOk();
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) { digita(w, QStringLiteral("SUP0RTE#25")); });
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) { digita(w, QStringLiteral("SUP0RTE#25")); });
     uc->Execute();
     const QString primeiro = uc->CurrentUser.IdLogon;
     ASSERT_EQ(conta(QStringLiteral("UCTABUSERSLOGGED")), 1);
 
     int linhasDuranteLogin = -1;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         linhasDuranteLogin = conta(QStringLiteral("UCTABUSERSLOGGED"));
         digita(w, QStringLiteral("SUP0RTE#25"));
     });
@@ -235,12 +235,12 @@ TEST_F(LoginFixture, LogoffRemovesTheLogonRowAndAsksForTheLoginAgain)
 TEST_F(LoginFixture, ChangeOwnPasswordFollowsTheRulesAndAnEmptyOneDisablesTheCurrentBox)
 {
     dialogos.answerOk();
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) { digita(w, QStringLiteral("SUP0RTE#25")); });
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) { digita(w, QStringLiteral("SUP0RTE#25")); });
     uc->Execute();
 
     for (int i = 0; i < 3; ++i)
         dialogos.answerOk();
-    quandoModal<TTrocaSenha>([&](TTrocaSenha *d) {
+    quandoModalUC<TTrocaSenha>([&](TTrocaSenha *d) {
         EXPECT_TRUE(d->EditAtu->isEnabled());
         QTest::keyClicks(d->EditAtu, QStringLiteral("errada"));
         QTest::keyClicks(d->EditNova, QStringLiteral("k9p2w"));
@@ -262,7 +262,7 @@ TEST_F(LoginFixture, ChangeOwnPasswordFollowsTheRulesAndAnEmptyOneDisablesTheCur
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("SUPORTE"), QStringLiteral("K9P2W")), 0);
 
     dialogos.answerOk();
-    quandoModal<TTrocaSenha>([&](TTrocaSenha *d) {
+    quandoModalUC<TTrocaSenha>([&](TTrocaSenha *d) {
         QTest::keyClicks(d->EditAtu, QStringLiteral("K9P2W"));
         d->btGrava->click();
     });
@@ -270,7 +270,7 @@ TEST_F(LoginFixture, ChangeOwnPasswordFollowsTheRulesAndAnEmptyOneDisablesTheCur
     EXPECT_EQ(textos().last(), QStringLiteral("Retirada senha do Login SUPORTE"));
 
     bool atualHabilitada = true;
-    quandoModal<TTrocaSenha>([&](TTrocaSenha *d) {
+    quandoModalUC<TTrocaSenha>([&](TTrocaSenha *d) {
         atualHabilitada = d->EditAtu->isEnabled();
         d->btCancel->click();
     });

@@ -135,7 +135,7 @@ TEST_F(Mail, ForgottenPasswordMailsAOneTimePasswordOverTlsThatOpensOneSessionToS
     // At the login window: the label is shown and a click on it mails the password.
     dialogos.answerOk();  // "A senha foi enviada para o seu email."
     bool rotuloVisivel = false;
-    quandoModal<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
         rotuloVisivel = w->lbEsqueci->isVisible();
         w->EditUsuario->setCurrentIndex(w->EditUsuario->findText(u"ANA"_s));
         QTest::mouseClick(w->lbEsqueci, Qt::LeftButton);
@@ -163,7 +163,7 @@ TEST_F(Mail, ForgottenPasswordMailsAOneTimePasswordOverTlsThatOpensOneSessionToS
 
     // One login with it, which must set the new password.
     dialogos.answerOk().answerOk();  // "entrou com uma senha temporária", then "Senha alterada com sucesso!"
-    quandoModal<TTrocaSenha>([&](TTrocaSenha *t) {
+    quandoModalUC<TTrocaSenha>([&](TTrocaSenha *t) {
         QTest::keyClicks(t->EditAtu, temporaria);
         QTest::keyClicks(t->EditNova, u"H4J6K8"_s);
         QTest::keyClicks(t->EditConfirma, u"H4J6K8"_s);

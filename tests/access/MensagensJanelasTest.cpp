@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(pagina, nullptr);
         ASSERT_TRUE(pagina->BitMsgs->isVisibleTo(pagina));
         bool abriu = false;
-        quandoModal<TMsgsForm>([&](TMsgsForm *caixa) {
+        quandoModalUC<TMsgsForm>([&](TMsgsForm *caixa) {
             abriu = true;
             acao(caixa);
             caixa->btClose->click();
@@ -104,7 +104,7 @@ TEST_F(CaixaMensagens, ListsSortsAndOpensTheMessagesWithoutReadingPasswords)
         caixa->ListView1->setCurrentItem(item(caixa, u"ANA NOME"_s));
         EXPECT_EQ(caixa->MemoMsg->toPlainText(), u"do caixa 1"_s);
         bool leu = false;
-        quandoModal<TMsgRecForm>([&](TMsgRecForm *janela) {
+        quandoModalUC<TMsgRecForm>([&](TMsgRecForm *janela) {
             leu = true;
             EXPECT_EQ(janela->stDe->text(), u"ANA NOME"_s);
             EXPECT_EQ(janela->stData->text(), u"05/01/2025 09:30"_s);
@@ -124,7 +124,7 @@ TEST_F(CaixaMensagens, ReplyGoesToTheSenderAndForwardQuotesWithinTheColumn)
 {
     naCaixa([&](TMsgsForm *caixa) {
         caixa->ListView1->setCurrentItem(item(caixa, u"BETO NOME"_s));
-        quandoModal<TEnvMsgForm>([&](TEnvMsgForm *envio) {
+        quandoModalUC<TEnvMsgForm>([&](TEnvMsgForm *envio) {
             EXPECT_EQ(envio->lbTitulo->text(), u"Enviar Nova Mensagem"_s);
             EXPECT_TRUE(envio->rbUsuario->isChecked());
             EXPECT_FALSE(envio->rbTodos->isEnabled());
@@ -137,7 +137,7 @@ TEST_F(CaixaMensagens, ReplyGoesToTheSenderAndForwardQuotesWithinTheColumn)
         caixa->btResponder->click();
 
         caixa->ListView1->setCurrentItem(item(caixa, u"BETO NOME"_s));
-        quandoModal<TEnvMsgForm>([&](TEnvMsgForm *envio) {
+        quandoModalUC<TEnvMsgForm>([&](TEnvMsgForm *envio) {
             EXPECT_TRUE(envio->rbTodos->isEnabled());
             envio->dbUsuario->setCurrentIndex(envio->dbUsuario->findText(u"ANA NOME"_s));
             envio->btEnvia->click();
@@ -164,7 +164,7 @@ TEST_F(CaixaMensagens, NewMessageToAllReachesEveryOtherUserOnce)
 {
     const int outros = conta(u"UCTABUSERS WHERE UCTYPEREC = 'U' AND UCIDUSER <> "_s + QString::number(idSuporte));
     naCaixa([&](TMsgsForm *caixa) {
-        quandoModal<TEnvMsgForm>([&](TEnvMsgForm *envio) {
+        quandoModalUC<TEnvMsgForm>([&](TEnvMsgForm *envio) {
             EXPECT_EQ(envio->dbUsuario->currentIndex(), 0);  // whom it goes to is always shown
             envio->rbTodos->click();
             EXPECT_EQ(envio->dbUsuario->currentIndex(), -1);
@@ -175,7 +175,7 @@ TEST_F(CaixaMensagens, NewMessageToAllReachesEveryOtherUserOnce)
             envio->btEnvia->click();
         });
         caixa->btnova->click();
-        quandoModal<TEnvMsgForm>([&](TEnvMsgForm *envio) {
+        quandoModalUC<TEnvMsgForm>([&](TEnvMsgForm *envio) {
             QTest::keyClicks(envio->EditAssunto, u"nada"_s);
             envio->btCancela->click();
         });

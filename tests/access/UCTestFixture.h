@@ -162,13 +162,13 @@ using UCFixture = UCFixtureEm<>;
 
 // Runs the action once the modal dialog of type T is up (the test's side of a modal loop).
 template <class T>
-void quandoModal(std::function<void(T *)> acao, int tentativas = 200)
+void quandoModalUC(std::function<void(T *)> acao, int tentativas = 200)
 {
     QTimer::singleShot(5, [acao, tentativas] {
         if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
             acao(w);
         } else if (tentativas > 0) {
-            quandoModal<T>(acao, tentativas - 1);
+            quandoModalUC<T>(acao, tentativas - 1);
         } else {
             ADD_FAILURE() << "the dialog did not appear";
         }

@@ -15,15 +15,15 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 namespace {
 
-Currency c(QStringView texto) { return Currency::parse(texto).value(); }
+Currency moedaIni(QStringView texto) { return Currency::parse(texto).value(); }
 
 // Two items and one payment. The first item's tax groups are filled, the second's only partly (its
 // other groups stay as a new item has them); the second has two fiscal observations, the first none.
 void preencher(TCFe &cfe)
 {
     cfe.infCFe.ID = u"35240116716114000172599000012300001234567890"_s;
-    cfe.infCFe.versao = c(u"0.09");
-    cfe.infCFe.versaoDadosEnt = c(u"0.07");
+    cfe.infCFe.versao = moedaIni(u"0.09");
+    cfe.infCFe.versaoDadosEnt = moedaIni(u"0.07");
     cfe.infCFe.versaoSB = 10000;
 
     cfe::Tide &ide = cfe.ide;
@@ -66,24 +66,24 @@ void preencher(TCFe &cfe)
     p.uCom = u"KG"_s;
     p.qCom = 1234.5;
     p.vUnCom = 2.125;
-    p.vProd = c(u"2623.31");
+    p.vProd = moedaIni(u"2623.31");
     p.indRegra = TindRegra::irTruncamento;
-    p.vDesc = c(u"0.10");
-    p.vOutro = c(u"1.5");
-    p.vItem = c(u"2624.71");
-    p.vRatDesc = c(u"0.2");
-    p.vRatAcr = c(u"0.3");
+    p.vDesc = moedaIni(u"0.10");
+    p.vOutro = moedaIni(u"1.5");
+    p.vItem = moedaIni(u"2624.71");
+    p.vRatDesc = moedaIni(u"0.2");
+    p.vRatAcr = moedaIni(u"0.3");
     p.cANP = 210203001;
     arroz.infAdProd = u"TIPO 1"_s;
     cfe::TImposto &imp = arroz.Imposto;
-    imp.vItem12741 = c(u"12.34");
-    imp.ICMS = {TOrigemMercadoria::oeEstrangeiraImportacaoDireta, TCSTIcms::cst20, TCSOSNIcms::csosnVazio, c(u"18"),
-                c(u"472.45")};
-    imp.PIS = {TCstPis::pis03, c(u"100"), c(u"1.65"), c(u"1.65"), c(u"1234.5"), c(u"0.0123")};
-    imp.PISST = {c(u"10"), c(u"0.0165"), c(u"3"), c(u"0.5"), c(u"0.01")};
-    imp.COFINS = {TCstCofins::cof03, c(u"100"), c(u"7.6"), c(u"7.6"), c(u"0.0456"), c(u"1234.5")};
-    imp.COFINSST = {c(u"20"), c(u"0.076"), c(u"4"), c(u"0.6"), c(u"0.02")};
-    imp.ISSQN = {c(u"1"), c(u"2"), c(u"5"), c(u"0.1"), 3550308, u"01.01"_s, u"ABC"_s, 1, TindIncentivo::iiSim};
+    imp.vItem12741 = moedaIni(u"12.34");
+    imp.ICMS = {TOrigemMercadoria::oeEstrangeiraImportacaoDireta, TCSTIcms::cst20, TCSOSNIcms::csosnVazio, moedaIni(u"18"),
+                moedaIni(u"472.45")};
+    imp.PIS = {TCstPis::pis03, moedaIni(u"100"), moedaIni(u"1.65"), moedaIni(u"1.65"), moedaIni(u"1234.5"), moedaIni(u"0.0123")};
+    imp.PISST = {moedaIni(u"10"), moedaIni(u"0.0165"), moedaIni(u"3"), moedaIni(u"0.5"), moedaIni(u"0.01")};
+    imp.COFINS = {TCstCofins::cof03, moedaIni(u"100"), moedaIni(u"7.6"), moedaIni(u"7.6"), moedaIni(u"0.0456"), moedaIni(u"1234.5")};
+    imp.COFINSST = {moedaIni(u"20"), moedaIni(u"0.076"), moedaIni(u"4"), moedaIni(u"0.6"), moedaIni(u"0.02")};
+    imp.ISSQN = {moedaIni(u"1"), moedaIni(u"2"), moedaIni(u"5"), moedaIni(u"0.1"), 3550308, u"01.01"_s, u"ABC"_s, 1, TindIncentivo::iiSim};
 
     cfe::TDetCollectionItem &servico = cfe.NovoItem();
     servico.nItem = 2;
@@ -91,19 +91,19 @@ void preencher(TCFe &cfe)
     servico.Prod.xProd = u"SERVICO"_s;
     servico.Prod.qCom = 1;
     servico.Prod.vUnCom = 10;
-    servico.Prod.vProd = c(u"10");
+    servico.Prod.vProd = moedaIni(u"10");
     servico.Prod.obsFiscoDet = {{u"Cod.Prod"_s, u"A1"_s}, {u"Lote"_s, u"B2"_s}};
     servico.Imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
 
-    cfe.Total.ICMSTot = {c(u"1"), c(u"2633.31"), c(u"0.1"), c(u"1.65"), c(u"7.6"), c(u"0.01"), c(u"0.02"), c(u"1.5")};
-    cfe.Total.vCFe = c(u"2634.71");
-    cfe.Total.ISSQNtot = {c(u"2"), c(u"0.1"), c(u"0.3"), c(u"0.4"), c(u"0.5"), c(u"0.6")};
-    cfe.Total.DescAcrEntr = {c(u"0.2"), c(u"0.3")};
-    cfe.Total.vCFeLei12741 = c(u"12.34");
+    cfe.Total.ICMSTot = {moedaIni(u"1"), moedaIni(u"2633.31"), moedaIni(u"0.1"), moedaIni(u"1.65"), moedaIni(u"7.6"), moedaIni(u"0.01"), moedaIni(u"0.02"), moedaIni(u"1.5")};
+    cfe.Total.vCFe = moedaIni(u"2634.71");
+    cfe.Total.ISSQNtot = {moedaIni(u"2"), moedaIni(u"0.1"), moedaIni(u"0.3"), moedaIni(u"0.4"), moedaIni(u"0.5"), moedaIni(u"0.6")};
+    cfe.Total.DescAcrEntr = {moedaIni(u"0.2"), moedaIni(u"0.3")};
+    cfe.Total.vCFeLei12741 = moedaIni(u"12.34");
 
     cfe::TMPCollectionItem &cartao = cfe.Pagto.New();
-    cartao = {TCodigoMP::mpCartaodeCredito, c(u"2640"), 999, u"AUT123"_s};
-    cfe.Pagto.vTroco = c(u"5.29");
+    cartao = {TCodigoMP::mpCartaodeCredito, moedaIni(u"2640"), 999, u"AUT123"_s};
+    cfe.Pagto.vTroco = moedaIni(u"5.29");
 
     cfe.InfAdic.infCpl = u"linha 1\r\nlinha 2"_s;
     cfe.InfAdic.obsFisco = {{u"xCampo1"_s, u"texto 1"_s}};

@@ -103,7 +103,7 @@ QString formatar(qint64 valor, int casas)
            + QString::number(a % fator).rightJustified(casas, QLatin1Char('0'));
 }
 
-QString digitos(const QString &s)
+QString digitosVenda(const QString &s)
 {
     QString r;
     for (QChar c : s)
@@ -240,7 +240,7 @@ void ratear(QList<Item> &itens, qint64 total, qint64 Item::*campo)
 QString chaveCFe(int cUF, const QDate &data, const QString &cnpj, const QString &serie, int nCFe, int cNF)
 {
     QString c = QString::number(cUF).rightJustified(2, QLatin1Char('0')) + data.toString(QStringLiteral("yyMM"))
-                + digitos(cnpj).rightJustified(14, QLatin1Char('0')) + QStringLiteral("59")
+                + digitosVenda(cnpj).rightJustified(14, QLatin1Char('0')) + QStringLiteral("59")
                 + serie.rightJustified(9, QLatin1Char('0')) + QString::number(nCFe).rightJustified(6, QLatin1Char('0'))
                 + QString::number(cNF).rightJustified(6, QLatin1Char('0'));
     int soma = 0, peso = 2;
@@ -261,13 +261,13 @@ DocumentoEmitido emitirVenda(const QByteArray &dadosVenda, const DadosEmissao &d
         return recusa(QStringLiteral("1999"), QStringLiteral("Rejeição: XML mal formado ou sem o grupo infCFe"));
     xmlNode *ide = filho(infCFe, "ide");
     xmlNode *emitente = filho(infCFe, "emit");
-    if (digitos(textoFilho(ide, "CNPJ")) != dados.cnpjSoftwareHouse)
+    if (digitosVenda(textoFilho(ide, "CNPJ")) != dados.cnpjSoftwareHouse)
         return recusa(QStringLiteral("1450"), QStringLiteral("Rejeição: CNPJ da software house difere do vinculado ao SAT"));
     if (textoFilho(ide, "signAC").isEmpty())
         return recusa(QStringLiteral("1455"), QStringLiteral("Rejeição: assinatura do aplicativo comercial não informada"));
-    if (digitos(textoFilho(emitente, "CNPJ")) != dados.cnpjEmitente)
+    if (digitosVenda(textoFilho(emitente, "CNPJ")) != dados.cnpjEmitente)
         return recusa(QStringLiteral("1207"), QStringLiteral("Rejeição: CNPJ do emitente difere do vinculado ao SAT"));
-    if (digitos(textoFilho(emitente, "IE")) != dados.ieEmitente)
+    if (digitosVenda(textoFilho(emitente, "IE")) != dados.ieEmitente)
         return recusa(QStringLiteral("1226"), QStringLiteral("Rejeição: IE do emitente difere da cadastrada no SAT"));
 
     QList<Item> itens;
@@ -394,7 +394,7 @@ DocumentoEmitido emitirCancelamento(const QByteArray &dadosCancelamento, const Q
     if (!nomeIgual(raizPedido, "CFeCanc") || !filho(raizPedido, "infCFe"))
         return recusa(QStringLiteral("1999"), QStringLiteral("Rejeição: XML de cancelamento mal formado"));
     xmlNode *idePedido = filho(filho(raizPedido, "infCFe"), "ide");
-    if (digitos(textoFilho(idePedido, "CNPJ")) != dados.cnpjSoftwareHouse)
+    if (digitosVenda(textoFilho(idePedido, "CNPJ")) != dados.cnpjSoftwareHouse)
         return recusa(QStringLiteral("1450"), QStringLiteral("Rejeição: CNPJ da software house difere do vinculado ao SAT"));
 
     Doc venda = lerXml(xmlVenda);

@@ -29,7 +29,7 @@ QGroupBox *painel(QWidget *parent, const char *name, const QString &title, QWidg
     return box;
 }
 
-QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {})
+QComboBox *comboParametro(QWidget *parent, const char *name, const QStringList &items = {})
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
@@ -45,12 +45,12 @@ TFormParametros::TFormParametros(TDados &dados, QWidget *parent) : TFormBase(par
     setObjectName(QStringLiteral("FormParametros"));
     setWindowTitle(QStringLiteral("Parâmetros"));
 
-    cbTipo = combo(this, "cbTipo", {QStringLiteral("RESUMIDO"), QStringLiteral("DETALHADO")});
-    cbCliente = combo(this, "cbCliente");
-    cbVendedor = combo(this, "cbVendedor");
-    cbFornecedor = combo(this, "cbFornecedor");
-    cbSituacao = combo(this, "cbSituacao");
-    cbOrdem = combo(this, "cbOrdem", {QStringLiteral("DATA"), QStringLiteral("VALOR")});
+    cbTipo = comboParametro(this, "cbTipo", {QStringLiteral("RESUMIDO"), QStringLiteral("DETALHADO")});
+    cbCliente = comboParametro(this, "cbCliente");
+    cbVendedor = comboParametro(this, "cbVendedor");
+    cbFornecedor = comboParametro(this, "cbFornecedor");
+    cbSituacao = comboParametro(this, "cbSituacao");
+    cbOrdem = comboParametro(this, "cbOrdem", {QStringLiteral("DATA"), QStringLiteral("VALOR")});
 
     auto *periodo = new QWidget(this);
     chkPeriodo = new QCheckBox(QStringLiteral("Informar Periodo"), periodo);

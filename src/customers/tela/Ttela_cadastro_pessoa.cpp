@@ -79,7 +79,7 @@ QLineEdit *maiusculo(QWidget *pai)
     return e;
 }
 
-QComboBox *lista(const QStringList &itens, QWidget *pai)
+QComboBox *listaTela(const QStringList &itens, QWidget *pai)
 {
     auto *c = new QComboBox(pai);
     c->addItem(QString());
@@ -89,7 +89,7 @@ QComboBox *lista(const QStringList &itens, QWidget *pai)
 
 QString digitos(const QString &texto) { return SomenteNumeros(texto); }
 
-QString textoData(const QVariant &v)
+QString textoDataTela(const QVariant &v)
 {
     const QDate d = FieldValue::toDate(v);
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
@@ -197,17 +197,17 @@ QWidget *Ttela_cadastro_pessoa::criaDadosBasicos()
     edtBairro = obrigatorio(maiusculo(p), u"Bairro"_s);
     edtCodMun = obrigatorio(new QLineEdit(p), u"Código da Cidade"_s);
     cbCidade = new QComboBox(p);
-    cbUF = obrigatorio(lista(kUFs, p), u"Estado"_s);
+    cbUF = obrigatorio(listaTela(kUFs, p), u"Estado"_s);
     edtEmail = new QLineEdit(p);
     edtWhatsapp = mascarado(u"(99)9 9999-9999;_"_s, p);
     edtFone1 = mascarado(u"(99) 9999-9999;_"_s, p);
     edtFone2 = mascarado(u"(99) 9999-9999;_"_s, p);
     edtCelular1 = mascarado(u"(99) 9 9999-9999;_"_s, p);
     edtCelular2 = mascarado(u"(99) 9 9999-9999;_"_s, p);
-    cbRegime = obrigatorio(lista({u"SIMPLES"_s, u"NORMAL"_s}, p), u"Regime Tributario"_s);
+    cbRegime = obrigatorio(listaTela({u"SIMPLES"_s, u"NORMAL"_s}, p), u"Regime Tributario"_s);
     cbIsento = new QComboBox(p);
     cbIsento->addItems({u"0 - CONTRIBUINTE"_s, u"1 - ISENTO"_s, u"2 - NÃO CONTRIBUINTE"_s});
-    cbTipoRecebimento = lista({u"MENSALIDADE"_s, u"ANUIDADE"_s}, p);
+    cbTipoRecebimento = listaTela({u"MENSALIDADE"_s, u"ANUIDADE"_s}, p);
     chkCli = new QCheckBox(u"Clientes"_s, p);
     chkFun = new QCheckBox(u"Funcionários"_s, p);
     chkForn = new QCheckBox(u"Fornecedores"_s, p);
@@ -275,8 +275,8 @@ QWidget *Ttela_cadastro_pessoa::criaAdicionais()
     edtMae = maiusculo(p);
     lblDtNasc = new QLabel(u"DT.Nascimento"_s, p);
     edtDtNasc = mascarado(u"99/99/9999;_"_s, p);
-    cbECivil = lista({u"CASADO"_s, u"SOLTEIRO"_s, u"DIVORCIADO"_s, u"VIÚVO"_s}, p);
-    cbSexo = lista({u"MASCULINO"_s, u"FEMININO"_s}, p);
+    cbECivil = listaTela({u"CASADO"_s, u"SOLTEIRO"_s, u"DIVORCIADO"_s, u"VIÚVO"_s}, p);
+    cbSexo = listaTela({u"MASCULINO"_s, u"FEMININO"_s}, p);
     edtSalario = new QLineEdit(p);
     edtDtAdmissao = mascarado(u"99/99/9999;_"_s, p);
     edtDtDemissao = mascarado(u"99/99/9999;_"_s, p);
@@ -504,12 +504,12 @@ void Ttela_cadastro_pessoa::carregaCampos()
     chkParc->setChecked(sim("PARC"));
     edtPai->setText(t("PAI"));
     edtMae->setText(t("MAE"));
-    edtDtNasc->setText(textoData(m_pessoa.field(u"DT_NASC"_s).value()));
+    edtDtNasc->setText(textoDataTela(m_pessoa.field(u"DT_NASC"_s).value()));
     escolhe(cbECivil, t("ECIVIL"));
     escolhe(cbSexo, t("SEXO"));
     edtSalario->setText(NumberFormat::money(m_pessoa.field(u"SALARIO"_s).asDecimal()));
-    edtDtAdmissao->setText(textoData(m_pessoa.field(u"DT_ADMISSAO"_s).value()));
-    edtDtDemissao->setText(textoData(m_pessoa.field(u"DT_DEMISSAO"_s).value()));
+    edtDtAdmissao->setText(textoDataTela(m_pessoa.field(u"DT_ADMISSAO"_s).value()));
+    edtDtDemissao->setText(textoDataTela(m_pessoa.field(u"DT_DEMISSAO"_s).value()));
     edtLimite->setText(NumberFormat::money(m_pessoa.field(u"LIMITE"_s).asDecimal()));
     edtObs->setPlainText(t("OBS"));
     chkAtendente->setChecked(sim("ATENDENTE"));

@@ -19,7 +19,7 @@ namespace kivo {
 
 namespace {
 
-QString comBarra(const QString &pasta)
+QString comBarraConf(const QString &pasta)
 {
     const QString limpa = pasta.trimmed();
     if (limpa.isEmpty() || limpa.endsWith(u'/'))
@@ -45,14 +45,14 @@ TArquivosConf::~TArquivosConf() = default;
 
 QString TArquivosConf::pastaPadrao(const QString &nome) const
 {
-    return comBarra(SystemInfo::dataDir()) + nome;
+    return comBarraConf(SystemInfo::dataDir()) + nome;
 }
 
 QString TArquivosConf::PathSalvar() const
 {
     if (m_pathSalvar.trimmed().isEmpty() && fpConfiguracoes->Owner() != nullptr)
         m_pathSalvar = pastaPadrao(u"Docs"_s);
-    m_pathSalvar = comBarra(m_pathSalvar);
+    m_pathSalvar = comBarraConf(m_pathSalvar);
     return m_pathSalvar;
 }
 
@@ -60,7 +60,7 @@ QString TArquivosConf::PathSchemas() const
 {
     if (m_pathSchemas.trimmed().isEmpty() && fpConfiguracoes->Owner() != nullptr)
         m_pathSchemas = SystemInfo::schemasNFeDir();
-    m_pathSchemas = comBarra(m_pathSchemas);
+    m_pathSchemas = comBarraConf(m_pathSchemas);
     return m_pathSchemas;
 }
 
@@ -87,7 +87,7 @@ void TArquivosConf::setSepararPorDia(bool valor)
 
 QString TArquivosConf::comSubpasta(const QString &pasta, const QString &parte)
 {
-    return comBarra(pasta) + parte;
+    return comBarraConf(pasta) + parte;
 }
 
 void TArquivosConf::criarPasta(const QString &pasta)

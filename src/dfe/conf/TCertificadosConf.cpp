@@ -14,10 +14,10 @@ namespace kivo {
 
 namespace {
 
-const QString secaoDFe = u"DFe"_s;
+const QString secaoDFeCertificados = u"DFe"_s;
 
 // Byte-wise exclusive-or with the key repeated; a byte equal to its key byte stays. Its own inverse.
-QByteArray embaralhar(const QByteArray &dados, const QByteArray &chave)
+QByteArray embaralharConf(const QByteArray &dados, const QByteArray &chave)
 {
     if (chave.isEmpty())
         return dados;
@@ -74,15 +74,15 @@ void TCertificadosConf::setNumeroSerie(const QString &valor)
         ssl->setNumeroSerie(m_numeroSerie);
 }
 
-QString TCertificadosConf::Senha() const { return QString::fromUtf8(embaralhar(m_senhaEmbaralhada, m_chave)); }
+QString TCertificadosConf::Senha() const { return QString::fromUtf8(embaralharConf(m_senhaEmbaralhada, m_chave)); }
 
 void TCertificadosConf::setSenha(const QString &valor)
 {
     const QByteArray bytes = valor.toUtf8();
-    if (!m_chave.isEmpty() && embaralhar(bytes, m_chave) == m_senhaEmbaralhada)
+    if (!m_chave.isEmpty() && embaralharConf(bytes, m_chave) == m_senhaEmbaralhada)
         return;
     m_chave = Clock::time().toString(u"HHmmsszzz"_s).toLatin1();
-    m_senhaEmbaralhada = embaralhar(bytes, m_chave);
+    m_senhaEmbaralhada = embaralharConf(bytes, m_chave);
     if (TDFeSSLConfiguravel *ssl = fpConfiguracoes->SSL())
         ssl->setSenha(valor);
 }
@@ -99,20 +99,20 @@ void TCertificadosConf::Assign(const TCertificadosConf &DeCertificadosConf)
 
 void TCertificadosConf::GravarIni(IniFile &AIni) const
 {
-    AIni.writeString(secaoDFe, u"URLPFX"_s, m_urlPFX);
-    AIni.writeString(secaoDFe, u"ArquivoPFX"_s, m_arquivoPFX);
-    AIni.writeString(secaoDFe, u"DadosPFX"_s, QString::fromLatin1(m_dadosPFX.toBase64()));
-    AIni.writeString(secaoDFe, u"NumeroSerie"_s, m_numeroSerie);
-    AIni.writeBool(secaoDFe, u"VerificarValidade"_s, VerificarValidade);
+    AIni.writeString(secaoDFeCertificados, u"URLPFX"_s, m_urlPFX);
+    AIni.writeString(secaoDFeCertificados, u"ArquivoPFX"_s, m_arquivoPFX);
+    AIni.writeString(secaoDFeCertificados, u"DadosPFX"_s, QString::fromLatin1(m_dadosPFX.toBase64()));
+    AIni.writeString(secaoDFeCertificados, u"NumeroSerie"_s, m_numeroSerie);
+    AIni.writeBool(secaoDFeCertificados, u"VerificarValidade"_s, VerificarValidade);
 }
 
 void TCertificadosConf::LerIni(const LeitorIni &AIni)
 {
-    setURLPFX(AIni.texto(secaoDFe, u"URLPFX"_s, m_urlPFX));
-    setArquivoPFX(AIni.texto(secaoDFe, u"ArquivoPFX"_s, m_arquivoPFX));
-    setDadosPFX(QByteArray::fromBase64(AIni.texto(secaoDFe, u"DadosPFX"_s, QString()).toLatin1()));
-    setNumeroSerie(AIni.texto(secaoDFe, u"NumeroSerie"_s, m_numeroSerie));
-    VerificarValidade = AIni.logico(secaoDFe, u"VerificarValidade"_s, VerificarValidade);
+    setURLPFX(AIni.texto(secaoDFeCertificados, u"URLPFX"_s, m_urlPFX));
+    setArquivoPFX(AIni.texto(secaoDFeCertificados, u"ArquivoPFX"_s, m_arquivoPFX));
+    setDadosPFX(QByteArray::fromBase64(AIni.texto(secaoDFeCertificados, u"DadosPFX"_s, QString()).toLatin1()));
+    setNumeroSerie(AIni.texto(secaoDFeCertificados, u"NumeroSerie"_s, m_numeroSerie));
+    VerificarValidade = AIni.logico(secaoDFeCertificados, u"VerificarValidade"_s, VerificarValidade);
 }
 
 }  // namespace kivo

@@ -19,10 +19,10 @@ namespace kivo {
 
 namespace {
 
-const QString secaoDFe = u"DFe"_s;
+const QString secaoDFeWebServices = u"DFe"_s;
 const QString secaoProxy = u"Proxy"_s;
 
-QString textoDosBytes(const QByteArray &bytes)
+QString textoDosBytesConf(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texto = utf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
@@ -141,13 +141,13 @@ void TWebServicesConf::LerParams()
     QByteArray bytes = LerParamsDeArquivo(arquivo);
     QString texto;
     if (!bytes.isEmpty()) {
-        texto = textoDosBytes(bytes);
+        texto = textoDosBytesConf(bytes);
         // A file anyone with write access to the data folder could place: it must hold only https
         // web-service addresses, or the signed documents could be sent elsewhere.
         VerificarTabelaServicos(texto, arquivo, true);
         m_origemParams = arquivo;
     } else {
-        texto = textoDosBytes(LerParamsDeRecurso());
+        texto = textoDosBytesConf(LerParamsDeRecurso());
         VerificarTabelaServicos(texto, ResourceName, false);
         m_origemParams = u"recurso interno "_s + ResourceName;
     }
@@ -220,9 +220,9 @@ void TWebServicesConf::Assign(const TWebServicesConf &DeWebServicesConf)
 
 void TWebServicesConf::GravarIni(IniFile &AIni) const
 {
-    AIni.writeString(secaoDFe, u"UF"_s, m_uf);
-    AIni.writeInteger(secaoDFe, u"TimeZone.Modo"_s, int(TimeZoneConf.ModoDeteccao()));
-    AIni.writeString(secaoDFe, u"TimeZone.Str"_s, TimeZoneConf.TimeZoneStr());
+    AIni.writeString(secaoDFeWebServices, u"UF"_s, m_uf);
+    AIni.writeInteger(secaoDFeWebServices, u"TimeZone.Modo"_s, int(TimeZoneConf.ModoDeteccao()));
+    AIni.writeString(secaoDFeWebServices, u"TimeZone.Str"_s, TimeZoneConf.TimeZoneStr());
     AIni.writeString(secaoProxy, u"Servidor"_s, m_proxyHost);
     AIni.writeString(secaoProxy, u"Porta"_s, m_proxyPort);
     AIni.writeString(secaoProxy, u"Usuario"_s, m_proxyUser);
@@ -245,11 +245,11 @@ void TWebServicesConf::GravarIni(IniFile &AIni) const
 
 void TWebServicesConf::LerIni(const LeitorIni &AIni)
 {
-    setUF(AIni.texto(secaoDFe, u"UF"_s, m_uf));
-    TimeZoneConf.setModoDeteccao(TTimeZoneModoDeteccao(AIni.ordinal(secaoDFe, u"TimeZone.Modo"_s,
+    setUF(AIni.texto(secaoDFeWebServices, u"UF"_s, m_uf));
+    TimeZoneConf.setModoDeteccao(TTimeZoneModoDeteccao(AIni.ordinal(secaoDFeWebServices, u"TimeZone.Modo"_s,
                                                                      int(TimeZoneConf.ModoDeteccao()),
                                                                      int(TTimeZoneModoDeteccao::tzManual))));
-    TimeZoneConf.setTimeZoneStr(AIni.texto(secaoDFe, u"TimeZone.Str"_s, TimeZoneConf.TimeZoneStr()));
+    TimeZoneConf.setTimeZoneStr(AIni.texto(secaoDFeWebServices, u"TimeZone.Str"_s, TimeZoneConf.TimeZoneStr()));
     setProxyHost(AIni.texto(secaoProxy, u"Servidor"_s, m_proxyHost));
     setProxyPort(AIni.texto(secaoProxy, u"Porta"_s, m_proxyPort));
     setProxyUser(AIni.texto(secaoProxy, u"Usuario"_s, m_proxyUser));

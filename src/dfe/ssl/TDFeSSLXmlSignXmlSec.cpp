@@ -52,7 +52,7 @@ void iniciarXmlSec()
         throw ENexoDFeException(u"Erro ao inicializar a biblioteca xmlsec"_s);
 }
 
-DocPtr analisar(const QString &xml)
+DocPtr analisarXmlSec(const QString &xml)
 {
     try {
         return DocPtr(NexoLibXml::analisar(xml.toUtf8(), "UTF-8"));
@@ -130,7 +130,7 @@ QString TDFeSSLXmlSignXmlSec::Assinar(const QString &ConteudoXML, const QString 
 
     // An old signature of the element goes; the template of this one takes its place.
     if (XmlContemAssinatura(xml)) {
-        DocPtr antigo = analisar(xml);
+        DocPtr antigo = analisarXmlSec(xml);
         if (!antigo)
             throw ENexoDFeException(u"Não foi possível carregar XML\r\n"_s + xml);
         if (xmlNodePtr velha = assinaturaDe(antigo.get(), infElement)) {
@@ -141,7 +141,7 @@ QString TDFeSSLXmlSignXmlSec::Assinar(const QString &ConteudoXML, const QString 
     }
     xml = AdicionarModeloAssinatura(xml, false, docElement, IdSignature, IdAttr, IdSignatureValue);
 
-    DocPtr doc = analisar(xml);
+    DocPtr doc = analisarXmlSec(xml);
     if (!doc)
         throw ENexoDFeException(u"Não foi possível carregar XML\r\n"_s + xml);
     registrarId(doc.get(), infElement, IdAttr);
@@ -179,7 +179,7 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const QString &ConteudoXML, QStri
 {
     MsgErro.clear();
     iniciarXmlSec();
-    DocPtr doc = analisar(ConteudoXML);
+    DocPtr doc = analisarXmlSec(ConteudoXML);
     if (!doc) {
         MsgErro = u"Não foi possível carregar o arquivo."_s;
         return false;

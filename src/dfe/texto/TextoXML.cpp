@@ -45,16 +45,16 @@ bool permitidoEmXml(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool branco(QChar c) { return c.unicode() <= u' '; }
+bool brancoXml(QChar c) { return c.unicode() <= u' '; }
 
 // Trims blanks and control characters, as the writer always did.
 QString aparar(const QString &texto)
 {
     qsizetype inicio = 0;
     qsizetype fim = texto.size();
-    while (inicio < fim && branco(texto.at(inicio)))
+    while (inicio < fim && brancoXml(texto.at(inicio)))
         ++inicio;
-    while (fim > inicio && branco(texto.at(fim - 1)))
+    while (fim > inicio && brancoXml(texto.at(fim - 1)))
         --fim;
     return texto.mid(inicio, fim - inicio);
 }

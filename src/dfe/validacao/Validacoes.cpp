@@ -44,7 +44,7 @@ const QString tabelaServicos = QStringLiteral(
     "1720|1721|1722|1723|1724|1801|1901|2001|2002|2003|2101|2201|2301|2401|2501|2502|2503|2504|2601|2701|"
     "2801|2901|3001|3101|3201|3301|3401|3501|3601|3701|3801|3901|4001|");
 
-bool somenteDigitos(const QString &texto)
+bool somenteDigitosValidacao(const QString &texto)
 {
     for (QChar c : texto) {
         if (c < u'0' || c > u'9')
@@ -165,7 +165,7 @@ bool SiglaUFValida(const QString &sigla)
 
 bool AnoMesValido(const QString &aamm)
 {
-    if (aamm.size() != 4 || !somenteDigitos(aamm))
+    if (aamm.size() != 4 || !somenteDigitosValidacao(aamm))
         return false;
     const int mes = aamm.mid(2).toInt();
     return mes >= 1 && mes <= 12;
@@ -180,7 +180,7 @@ bool CodigoMunicipioValido(int codigo)
     static const QString excecoes = u"|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|"_s;
     if (excecoes.contains(u'|' + texto.left(6)))
         return excecoes.contains(u'|' + texto + u'|');
-    if (texto.size() != 7 || !somenteDigitos(texto))
+    if (texto.size() != 7 || !somenteDigitosValidacao(texto))
         return false;
     if (!CodigoUFValido(texto.left(2).toInt()) || texto.mid(2, 4) == u"0000"_s)
         return false;
@@ -222,7 +222,7 @@ bool CodigoNVEValido(const QString &nve)
     if (nve.size() != 6)
         return false;
     auto letra = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
-    return letra(nve.at(0)) && letra(nve.at(1)) && somenteDigitos(nve.mid(2));
+    return letra(nve.at(0)) && letra(nve.at(1)) && somenteDigitosValidacao(nve.mid(2));
 }
 
 bool NumeroREValido(const QString &nre)
@@ -283,7 +283,7 @@ QString InteiroComZeros(qint64 valor, int largura)
 QString AjustarNumeroLogradouro(bool ajustar, const QString &nro)
 {
     const QString texto = nro.trimmed();
-    if (!ajustar || texto.isEmpty() || !somenteDigitos(texto))
+    if (!ajustar || texto.isEmpty() || !somenteDigitosValidacao(texto))
         return texto;
     if (texto.size() == 1)
         return u"00"_s + texto;

@@ -54,7 +54,7 @@ QTime horaDoTexto(QString hora, const QString &original)
     return resultado;
 }
 
-QDateTime lerData(const QString &conteudo, OrdemData ordem)
+QDateTime lerDataXml(const QString &conteudo, OrdemData ordem)
 {
     QString texto = conteudo.trimmed().toUpper();
     if (texto.isEmpty())
@@ -146,7 +146,7 @@ const TNexoXmlNode *filho(const TNexoXmlNode *no, const QString &nome)
     return no == nullptr ? nullptr : no->Childrens().FindAnyNs(nome);
 }
 
-QString textoDe(const TNexoXmlNode *no) { return no == nullptr ? QString() : no->Content().trimmed(); }
+QString textoDoNo(const TNexoXmlNode *no) { return no == nullptr ? QString() : no->Content().trimmed(); }
 
 }  // namespace
 
@@ -184,11 +184,11 @@ QVariant ConteudoNoTipado(const TNexoXmlNode *ANode, TTipoConteudoNo ATipo)
     case TTipoConteudoNo::tcDatHor:
     case TTipoConteudoNo::tcDatCFe:
     case TTipoConteudoNo::tcDatGeral:
-        return lerData(texto, OrdemData::AnoMesDia);
+        return lerDataXml(texto, OrdemData::AnoMesDia);
     case TTipoConteudoNo::tcDatVcto:
-        return lerData(texto, OrdemData::DiaMesAno);
+        return lerDataXml(texto, OrdemData::DiaMesAno);
     case TTipoConteudoNo::tcDatUSA:
-        return lerData(texto, OrdemData::MesDiaAno);
+        return lerDataXml(texto, OrdemData::MesDiaAno);
     case TTipoConteudoNo::tcHor:
         return lerHora(texto, 3, 6);
     case TTipoConteudoNo::tcHorCFe:
@@ -210,8 +210,8 @@ QString LerCNPJouCPF(const TNexoXmlNode *ANode)
     if (ANode == nullptr)
         return {};
     const TNexoXMLNodeList &filhos = ANode->Childrens();
-    const QString cnpj = textoDe(filhos.Find(u"CNPJ"_s));
-    return cnpj.isEmpty() ? textoDe(filhos.Find(u"CPF"_s)) : cnpj;
+    const QString cnpj = textoDoNo(filhos.Find(u"CNPJ"_s));
+    return cnpj.isEmpty() ? textoDoNo(filhos.Find(u"CPF"_s)) : cnpj;
 }
 
 QString NexoTipoAmbienteParaTexto(TNexoTipoAmbiente AValue)
@@ -232,10 +232,10 @@ void LerAssinatura(const TNexoXmlNode *ANode, TSignature &ASignature)
     const TNexoXmlNode *referencia = filho(filho(ANode, u"SignedInfo"_s), u"Reference"_s);
     ASignature.URI = referencia == nullptr ? QString()
                                            : ConteudoAtributo(referencia->Attributes().GetItem(u"URI"_s));
-    ASignature.DigestValue = textoDe(filho(referencia, u"DigestValue"_s));
-    ASignature.SignatureValue = textoDe(filho(ANode, u"SignatureValue"_s));
+    ASignature.DigestValue = textoDoNo(filho(referencia, u"DigestValue"_s));
+    ASignature.SignatureValue = textoDoNo(filho(ANode, u"SignatureValue"_s));
     ASignature.X509Certificate =
-        textoDe(filho(filho(filho(ANode, u"KeyInfo"_s), u"X509Data"_s), u"X509Certificate"_s));
+        textoDoNo(filho(filho(filho(ANode, u"KeyInfo"_s), u"X509Data"_s), u"X509Certificate"_s));
 }
 
 QVariant TextoParaEnumeradoXml(bool &ok, const QString &AText, const QStringList &ATextos, const QVariantList &AValores)

@@ -16,8 +16,8 @@ namespace kivo {
 
 namespace {
 
-const QString msgNenhumValor = u"Nenhum valor informado"_s;
-const QString msgInvalido = u"Conteúdo inválido"_s;
+const QString msgNenhumValorXml = u"Nenhum valor informado"_s;
+const QString msgInvalidoXml = u"Conteúdo inválido"_s;
 
 // The text writer's type that formats each kind; none for the kinds written without a value.
 std::optional<TTipoCampo> tipoDoTexto(TTipoConteudoNo tipo)
@@ -95,18 +95,18 @@ std::unique_ptr<TNexoXmlNode> TNexoXmlWriter::CriarElementoCampo(TTipoConteudoNo
         Min = campo.min;
         Max = campo.max;
         if (campo.digitosInvalidos)
-            RegistrarAlerta(id, tag, msgInvalido, Descricao);
+            RegistrarAlerta(id, tag, msgInvalidoXml, Descricao);
     }
 
     const bool obrigatorio = Ocorrencia == 1;
     QString alerta;
     if (obrigatorio && vazio && Min > 0)
-        alerta = msgNenhumValor;
+        alerta = msgNenhumValorXml;
     else if (conteudo.size() < Min && conteudo.size() > 1)
         alerta = u"Tamanho menor que o mínimo permitido"_s;
     if (conteudo.size() > Max)
         alerta = u"Tamanho maior que o máximo permitido"_s;
-    if (!alerta.isEmpty() && alerta != msgNenhumValor && !vazio)
+    if (!alerta.isEmpty() && alerta != msgNenhumValorXml && !vazio)
         alerta += u" ["_s + ValorCampo::texto(Valor) + u']';
     RegistrarAlerta(id, tag, alerta, Descricao);
 
@@ -148,16 +148,16 @@ std::unique_ptr<TNexoXmlNode> TNexoXmlWriter::CriarNoCNPJCPF(const QString &IDCN
             digitos = digitos.rightJustified(14, u'0', true);
         elemento = CriarElementoCampo(TTipoConteudoNo::tcStr, IDCNPJ, u"CNPJ"_s, 0, 14, ocorrencia, digitos);
         if (!digitos.isEmpty() && !CNPJValido(digitos))
-            RegistrarAlerta(IDCNPJ, u"CNPJ"_s, msgInvalido, u"CNPJ"_s);
+            RegistrarAlerta(IDCNPJ, u"CNPJ"_s, msgInvalidoXml, u"CNPJ"_s);
     } else {
         if (Preencher && digitos.size() != 11)
             digitos = digitos.rightJustified(11, u'0');
         elemento = CriarElementoCampo(TTipoConteudoNo::tcStr, IDCPF, u"CPF"_s, 0, 11, ocorrencia, digitos);
         if (!CPFValido(digitos))
-            RegistrarAlerta(IDCPF, u"CPF"_s, msgInvalido, u"CPF"_s);
+            RegistrarAlerta(IDCPF, u"CPF"_s, msgInvalidoXml, u"CPF"_s);
     }
     if (digitos.size() != 0 && digitos.size() != 11 && digitos.size() != 14)
-        RegistrarAlerta(IDCNPJ + u'-' + IDCPF, u"CNPJ-CPF"_s, msgInvalido, u"CNPJ/CPF"_s);
+        RegistrarAlerta(IDCNPJ + u'-' + IDCPF, u"CNPJ-CPF"_s, msgInvalidoXml, u"CNPJ/CPF"_s);
     return elemento;
 }
 

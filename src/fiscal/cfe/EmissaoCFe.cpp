@@ -29,13 +29,13 @@ QList<QVariantMap> linhas(Connection &conexao, const QString &sql, int parametro
     return LinhaBanco::todas(q);
 }
 
-QVariantMap linha(Connection &conexao, const QString &sql, int parametro)
+QVariantMap linhaCFe(Connection &conexao, const QString &sql, int parametro)
 {
     const QList<QVariantMap> todas = linhas(conexao, sql, parametro);
     return todas.isEmpty() ? QVariantMap() : todas.first();
 }
 
-Currency moeda(const QVariantMap &l, const char *coluna) { return FieldValue::toCurrency(l.value(QLatin1String(coluna))); }
+Currency moedaCFe(const QVariantMap &l, const char *coluna) { return FieldValue::toCurrency(l.value(QLatin1String(coluna))); }
 
 // The message of a code refused for an item: the code, the product and its description.
 [[noreturn]] void codigoInvalido(const QString &modelo, const QString &codigo, const QVariantMap &item)
@@ -58,7 +58,7 @@ void EmissaoCFe::ConfiguraSAT(int empresa, const QString &terminal)
 
 QString EmissaoCFe::cfeAceito(int venda)
 {
-    const QVariantMap registro = linha(
+    const QVariantMap registro = linhaCFe(
         m_conexao, u"SELECT SITUACAO, CHAVE, XML FROM NFCE_MASTER WHERE FK_VENDA = :P AND SAT_NUMERO_CFE IS NOT NULL"_s, venda);
     if (LinhaBanco::texto(registro, "SITUACAO") != u"T"_s || LinhaBanco::texto(registro, "CHAVE").isEmpty())
         return {};
@@ -168,7 +168,7 @@ void EmissaoCFe::preencherDestinatario(int venda, int registro, const std::optio
         dest.xNome = consumidor->RAZAO;
         return;
     }
-    const QVariantMap vendaRow = linha(
+    const QVariantMap vendaRow = linhaCFe(
         m_conexao,
         u"SELECT V.ID_CLIENTE, V.CPF_NOTA, P.CLIENTE_PADRAO FROM VENDAS_MASTER V LEFT JOIN VENDAS_PARAMETROS P ON "
         "P.EMPRESA = V.FKEMPRESA WHERE V.CODIGO = :P"_s,
@@ -180,9 +180,9 @@ void EmissaoCFe::preencherDestinatario(int venda, int registro, const std::optio
         dest.xNome = u"CONSUMIDOR FINAL"_s;
         return;
     }
-    const QVariantMap nota = linha(m_conexao, u"SELECT ID_CLIENTE, CPF_NOTA FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
+    const QVariantMap nota = linhaCFe(m_conexao, u"SELECT ID_CLIENTE, CPF_NOTA FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
     const QVariantMap pessoa =
-        linha(m_conexao, u"SELECT RAZAO FROM PESSOA WHERE CODIGO = :P"_s, LinhaBanco::inteiro(nota, "ID_CLIENTE"));
+        linhaCFe(m_conexao, u"SELECT RAZAO FROM PESSOA WHERE CODIGO = :P"_s, LinhaBanco::inteiro(nota, "ID_CLIENTE"));
     dest.CNPJCPF = SemMascara(LinhaBanco::texto(nota, "CPF_NOTA"));
     dest.xNome = LinhaBanco::texto(pessoa, "RAZAO");
 }
@@ -215,8 +215,8 @@ void EmissaoCFe::preencherItens(int registro)
         prod.indRegra = TindRegra::irTruncamento;
         prod.qCom = FieldValue::toDouble(item.value(u"QTD"_s));
         prod.vUnCom = FieldValue::toDouble(item.value(u"PRECO"_s));
-        prod.vDesc = moeda(item, "VDESCONTO");
-        prod.vOutro = moeda(item, "OUTROS");
+        prod.vDesc = moedaCFe(item, "VDESCONTO");
+        prod.vOutro = moedaCFe(item, "OUTROS");
         descontoItens += prod.vDesc;
 
         cfe::TImposto &imposto = det.Imposto;
@@ -230,7 +230,7 @@ void EmissaoCFe::preencherItens(int registro)
             imposto.ICMS.CST = TextoParaCSTIcms(ok, cst.mid(1, 2));
             if (!ok)
                 codigoInvalido(u"Código do CST \"%1\" inválido para o item \"%2 - %3\""_s, cst.mid(1, 2), item);
-            imposto.ICMS.pICMS = moeda(item, "ALIQ_ICMS");
+            imposto.ICMS.pICMS = moedaCFe(item, "ALIQ_ICMS");
         } else {
             imposto.ICMS.CSOSN = TextoParaCSOSNIcms(ok, csosn);
             if (!ok)
@@ -254,32 +254,32 @@ void EmissaoCFe::preencherItens(int registro)
         const auto fracao = [&item](const char *coluna) {
             return Currency::fromDecimal(FieldValue::toDecimal(item.value(QLatin1String(coluna))).divide(Decimal(100), 4));
         };
-        if (moeda(item, "ALIQ_PIS_ICMS") > Currency()) {
-            imposto.PIS.vBC = moeda(item, "BASE_PIS_ICMS");
+        if (moedaCFe(item, "ALIQ_PIS_ICMS") > Currency()) {
+            imposto.PIS.vBC = moedaCFe(item, "BASE_PIS_ICMS");
             imposto.PIS.pPIS = fracao("ALIQ_PIS_ICMS");
         }
-        if (moeda(item, "ALIQ_COFINS_ICMS") > Currency()) {
-            imposto.COFINS.vBC = moeda(item, "BASE_COFINS_ICMS");
+        if (moedaCFe(item, "ALIQ_COFINS_ICMS") > Currency()) {
+            imposto.COFINS.vBC = moedaCFe(item, "BASE_COFINS_ICMS");
             imposto.COFINS.pCOFINS = fracao("ALIQ_COFINS_ICMS");
         }
-        imposto.vItem12741 = moeda(item, "TRIB_FED") + moeda(item, "TRIB_EST") + moeda(item, "TRIB_MUN");
+        imposto.vItem12741 = moedaCFe(item, "TRIB_FED") + moedaCFe(item, "TRIB_EST") + moedaCFe(item, "TRIB_MUN");
     }
 
-    const QVariantMap nota = linha(m_conexao, u"SELECT * FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
+    const QVariantMap nota = linhaCFe(m_conexao, u"SELECT * FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
     // The record's discount is the sum of the items' shares of the sale's discount, which the
     // items already carry: only what they do not carry goes on the subtotal.
-    const Currency desconto = moeda(nota, "DESCONTO") - descontoItens;
+    const Currency desconto = moedaCFe(nota, "DESCONTO") - descontoItens;
     cfe.Total.DescAcrEntr.vDescSubtot = desconto > Currency() ? desconto : Currency();
-    cfe.Total.vCFeLei12741 = moeda(nota, "TRIB_FED") + moeda(nota, "TRIB_EST") + moeda(nota, "TRIB_MUN");
+    cfe.Total.vCFeLei12741 = moedaCFe(nota, "TRIB_FED") + moedaCFe(nota, "TRIB_EST") + moedaCFe(nota, "TRIB_MUN");
 }
 
 void EmissaoCFe::preencherPagamentos(int venda, int registro)
 {
     cfe::TMPCollection &pagto = m_dmSat.NexoSAT().CFe.Pagto;
-    const QVariantMap nota = linha(m_conexao, u"SELECT TOTAL FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
-    const QVariantMap vendaRow = linha(m_conexao, u"SELECT TOTAL, DINHEIRO, TROCO FROM VENDAS_MASTER WHERE CODIGO = :P"_s, venda);
-    if (moeda(nota, "TOTAL") != moeda(vendaRow, "TOTAL")) {
-        pagto.New() = {TCodigoMP::mpDinheiro, moeda(nota, "TOTAL"), 0, QString()};
+    const QVariantMap nota = linhaCFe(m_conexao, u"SELECT TOTAL FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
+    const QVariantMap vendaRow = linhaCFe(m_conexao, u"SELECT TOTAL, DINHEIRO, TROCO FROM VENDAS_MASTER WHERE CODIGO = :P"_s, venda);
+    if (moedaCFe(nota, "TOTAL") != moedaCFe(vendaRow, "TOTAL")) {
+        pagto.New() = {TCodigoMP::mpDinheiro, moedaCFe(nota, "TOTAL"), 0, QString()};
         return;
     }
     const QList<QVariantMap> pagamentos = linhas(
@@ -293,14 +293,14 @@ void EmissaoCFe::preencherPagamentos(int venda, int registro)
     Currency dinheiroRegistrado;
     for (const QVariantMap &p : pagamentos)
         if (LinhaBanco::texto(p, "TIPO") == u"D"_s)
-            dinheiroRegistrado += moeda(p, "VALOR");
-    const Currency dinheiroEntregue = moeda(vendaRow, "DINHEIRO") > Currency()
-                                          ? moeda(vendaRow, "DINHEIRO")
-                                          : dinheiroRegistrado + moeda(vendaRow, "TROCO");
+            dinheiroRegistrado += moedaCFe(p, "VALOR");
+    const Currency dinheiroEntregue = moedaCFe(vendaRow, "DINHEIRO") > Currency()
+                                          ? moedaCFe(vendaRow, "DINHEIRO")
+                                          : dinheiroRegistrado + moedaCFe(vendaRow, "TROCO");
     Currency alemDoRegistrado = dinheiroEntregue > dinheiroRegistrado ? dinheiroEntregue - dinheiroRegistrado : Currency();
     for (const QVariantMap &p : pagamentos) {
         const QString tipo = LinhaBanco::texto(p, "TIPO");
-        Currency valor = moeda(p, "VALOR");
+        Currency valor = moedaCFe(p, "VALOR");
         // A method of no code of its own (PIX among them) goes as "other": left out, the payments
         // would fall short of the total and the device refuse the sale.
         TCodigoMP codigo = TCodigoMP::mpOutros;

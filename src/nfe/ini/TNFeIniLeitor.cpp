@@ -22,8 +22,8 @@ constexpr int maximo3 = 999;
 constexpr int maximo2 = 99;
 constexpr int maximo1 = 9;
 
-QString n3(int n) { return ValoresIni::Contador(n, 3); }
-QString n2(int n) { return ValoresIni::Contador(n, 2); }
+QString n3Leitura(int n) { return ValoresIni::Contador(n, 3); }
+QString n2Leitura(int n) { return ValoresIni::Contador(n, 2); }
 
 // The first name when a section of that name exists, else the second.
 QString SecaoOuAlternativa(const SecoesIniLidas &ini, const QString &primeira, const QString &segunda)
@@ -135,7 +135,7 @@ void TNFeIniLeitor::LerIdentificacao(TNFe &NFe, const SecoesIniLidas &ini) const
 void TNFeIniLeitor::LerReferencias(TNFe &NFe, const SecoesIniLidas &ini) const
 {
     for (int n = 1; n <= maximo3; ++n) {
-        const QString s = u"NFref"_s + n3(n);
+        const QString s = u"NFref"_s + n3Leitura(n);
         QString tipo = ini.Texto(s, {u"Tipo"}).toUpper();
         if (tipo.isEmpty() || tipo == u"FIM"_s) {
             const struct {
@@ -285,9 +285,9 @@ void TNFeIniLeitor::LerLocais(TNFe &NFe, const SecoesIniLidas &ini) const
 void TNFeIniLeitor::LerAutXML(TNFe &NFe, const SecoesIniLidas &ini) const
 {
     for (int n = 1; n <= maximo2; ++n) {
-        QString documento = SomenteNumeros(ini.Texto(u"autXML"_s + n3(n), {u"CNPJCPF", u"CPF", u"CNPJ"}));
+        QString documento = SomenteNumeros(ini.Texto(u"autXML"_s + n3Leitura(n), {u"CNPJCPF", u"CPF", u"CNPJ"}));
         if (documento.isEmpty())
-            documento = SomenteNumeros(ini.Texto(u"autXML"_s + n2(n), {u"CNPJCPF", u"CPF", u"CNPJ"}));
+            documento = SomenteNumeros(ini.Texto(u"autXML"_s + n2Leitura(n), {u"CNPJCPF", u"CPF", u"CNPJ"}));
         if (documento.isEmpty())
             return;
         NFe.autXML.New().CNPJCPF = documento;
@@ -297,7 +297,7 @@ void TNFeIniLeitor::LerAutXML(TNFe &NFe, const SecoesIniLidas &ini) const
 void TNFeIniLeitor::LerItens(TNFe &NFe, const SecoesIniLidas &ini) const
 {
     for (int n = 1; n <= maximo3; ++n) {
-        const QString i = n3(n);
+        const QString i = n3Leitura(n);
         const QString s = SecaoOuAlternativa(ini, u"Produto"_s + i, u"det"_s + i);
         if (ini.Valor(s, {u"cProd"}).isEmpty() && ini.Valor(s, {u"Codigo"}).isEmpty())
             return;
@@ -363,13 +363,13 @@ void TNFeIniLeitor::LerDetalhes(TDetCollectionItem &det, const SecoesIniLidas &i
         credito.vCredPresumido = ini.Numero(s, {u"vCredPresumido"});
     }
     for (int j = 1; j <= maximo3; ++j) {
-        const QString nve = ini.Texto(u"NVE"_s + i + n3(j), {u"NVE"});
+        const QString nve = ini.Texto(u"NVE"_s + i + n3Leitura(j), {u"NVE"});
         if (nve.isEmpty())
             break;
         prod.NVE.New().NVE = nve;
     }
     for (int j = 1; j <= maximo3; ++j) {
-        const QString s = u"rastro"_s + i + n3(j);
+        const QString s = u"rastro"_s + i + n3Leitura(j);
         const QString lote = ini.Texto(s, {u"nLote"});
         if (lote.isEmpty())
             break;
@@ -382,7 +382,7 @@ void TNFeIniLeitor::LerDetalhes(TDetCollectionItem &det, const SecoesIniLidas &i
     }
     LerImportacao(det, ini, i);
     for (int j = 1; j <= maximo3; ++j) {
-        const QString s = u"detExport"_s + i + n3(j);
+        const QString s = u"detExport"_s + i + n3Leitura(j);
         if (ini.Valor(s, {u"nRE"}).isEmpty() && ini.Valor(s, {u"chNFe"}).isEmpty() && ini.Valor(s, {u"nDraw"}).isEmpty())
             break;
         TdetExportCollectionItem &exporta = prod.detExport.New();
@@ -429,7 +429,7 @@ void TNFeIniLeitor::LerDetalhes(TDetCollectionItem &det, const SecoesIniLidas &i
         }
     }
     for (int j = 1; j <= maximo3; ++j) {
-        const QString s = SecaoOuAlternativa(ini, u"Medicamento"_s + i + n3(j), u"med"_s + i + n3(j));
+        const QString s = SecaoOuAlternativa(ini, u"Medicamento"_s + i + n3Leitura(j), u"med"_s + i + n3Leitura(j));
         if (ini.Valor(s, {u"cProdANVISA"}).isEmpty())
             break;
         TmedCollectionItem &med = prod.med.New();
@@ -442,7 +442,7 @@ void TNFeIniLeitor::LerDetalhes(TDetCollectionItem &det, const SecoesIniLidas &i
         med.vPMC = ini.Moeda(s, {u"vPMC"});
     }
     for (int j = 1; j <= maximo3; ++j) {
-        const QString s = u"Arma"_s + i + n3(j);
+        const QString s = u"Arma"_s + i + n3Leitura(j);
         if (ini.Valor(s, {u"nSerie"}).isEmpty())
             break;
         TarmaCollectionItem &arma = prod.arma.New();
@@ -457,7 +457,7 @@ void TNFeIniLeitor::LerDetalhes(TDetCollectionItem &det, const SecoesIniLidas &i
 void TNFeIniLeitor::LerImportacao(TDetCollectionItem &det, const SecoesIniLidas &ini, const QString &i) const
 {
     for (int j = 1; j <= maximo3; ++j) {
-        const QString s = u"DI"_s + i + n3(j);
+        const QString s = u"DI"_s + i + n3Leitura(j);
         const QString numero = ini.Texto(s, {u"nDi", u"NumeroDI"});
         if (numero.isEmpty())
             return;
@@ -474,8 +474,8 @@ void TNFeIniLeitor::LerImportacao(TDetCollectionItem &det, const SecoesIniLidas 
         di.CNPJ = ini.Texto(s, {u"CNPJ"});
         di.UFTerceiro = ini.Texto(s, {u"UFTerceiro"});
         for (int k = 1; k <= maximo3; ++k) {
-            const QString ladi = u"LADI"_s + i + n3(j) + n3(k);
-            const QString sa = SecaoOuAlternativa(ini, ladi, u"adi"_s + i + n3(j) + n3(k));
+            const QString ladi = u"LADI"_s + i + n3Leitura(j) + n3Leitura(k);
+            const QString sa = SecaoOuAlternativa(ini, ladi, u"adi"_s + i + n3Leitura(j) + n3Leitura(k));
             if (ini.Valor(sa, {u"NumeroAdicao", u"nAdicao"}).isEmpty())
                 break;
             TAdiCollectionItem &adi = di.adi.New();
@@ -506,7 +506,7 @@ void TNFeIniLeitor::LerCombustivel(TDetCollectionItem &det, const SecoesIniLidas
     comb.UFcons = ini.Texto(s, {u"UFCons"});
     comb.pBio = ini.Moeda(s, {u"pBio"});
     for (int j = 1; j <= maximo2; ++j) {
-        const QString so = u"origComb"_s + i + n2(j);
+        const QString so = u"origComb"_s + i + n2Leitura(j);
         if (ini.Valor(so, {u"cUFOrig"}).isEmpty())
             break;
         TorigCombCollectionItem &origem = comb.origComb.New();
@@ -726,7 +726,7 @@ void TNFeIniLeitor::LerTransporte(TNFe &NFe, const SecoesIniLidas &ini) const
     transp.balsa = ini.Texto(s, {u"balsa"});
 
     for (int n = 1; n <= maximo3; ++n) {
-        const QString sr = u"Reboque"_s + n3(n);
+        const QString sr = u"Reboque"_s + n3Leitura(n);
         if (ini.Valor(sr, {u"placa"}).isEmpty())
             break;
         TreboqueCollectionItem &reboque = transp.Reboque.New();
@@ -735,7 +735,7 @@ void TNFeIniLeitor::LerTransporte(TNFe &NFe, const SecoesIniLidas &ini) const
         reboque.RNTC = ini.Texto(sr, {u"RNTC"});
     }
     for (int n = 1; n <= maximo3; ++n) {
-        const QString sv = SecaoOuAlternativa(ini, u"Volume"_s + n3(n), u"vol"_s + n3(n));
+        const QString sv = SecaoOuAlternativa(ini, u"Volume"_s + n3Leitura(n), u"vol"_s + n3Leitura(n));
         const QStringView pares[][2] = {{u"Quantidade", u"qVol"}, {u"Especie", u"esp"}, {u"Marca", u"Marca"},
                                         {u"Numeracao", u"nVol"},  {u"PesoLiquido", u"pesoL"},
                                         {u"PesoBruto", u"pesoB"}};
@@ -752,7 +752,7 @@ void TNFeIniLeitor::LerTransporte(TNFe &NFe, const SecoesIniLidas &ini) const
         vol.pesoL = ini.Moeda(sv, {u"PesoLiquido", u"pesoL"});
         vol.pesoB = ini.Moeda(sv, {u"PesoBruto", u"pesoB"});
         for (int m = 1; m <= maximo3; ++m) {
-            const QString sl = SecaoOuAlternativa(ini, u"lacres"_s + n3(n) + n3(m), u"Lacre"_s + n3(n) + n3(m));
+            const QString sl = SecaoOuAlternativa(ini, u"lacres"_s + n3Leitura(n) + n3Leitura(m), u"Lacre"_s + n3Leitura(n) + n3Leitura(m));
             const QString lacre = ini.Valor(sl, {u"nLacre"});
             if (lacre.isEmpty())
                 break;
@@ -770,7 +770,7 @@ void TNFeIniLeitor::LerCobranca(TNFe &NFe, const SecoesIniLidas &ini) const
     fat.vDesc = ini.Moeda(s, {u"ValorDesconto", u"vDesc"});
     fat.vLiq = ini.Moeda(s, {u"ValorLiquido", u"vLiq"});
     for (int n = 1; n <= maximo3; ++n) {
-        const QString sd = SecaoOuAlternativa(ini, u"Duplicata"_s + n3(n), u"dup"_s + n3(n));
+        const QString sd = SecaoOuAlternativa(ini, u"Duplicata"_s + n3Leitura(n), u"dup"_s + n3Leitura(n));
         const QString numero = ini.Valor(sd, {u"Numero", u"nDup"});
         if (numero.isEmpty())
             break;
@@ -784,7 +784,7 @@ void TNFeIniLeitor::LerCobranca(TNFe &NFe, const SecoesIniLidas &ini) const
 void TNFeIniLeitor::LerPagamentos(TNFe &NFe, const SecoesIniLidas &ini) const
 {
     for (int n = 1; n <= maximo3; ++n) {
-        const QString s = u"pag"_s + n3(n);
+        const QString s = u"pag"_s + n3Leitura(n);
         if (ini.Valor(s, {u"tPag"}).isEmpty())
             break;
         TpagCollectionItem &pag = NFe.pag.New();
@@ -819,8 +819,8 @@ void TNFeIniLeitor::LerInformacoesAdicionais(TNFe &NFe, const SecoesIniLidas &in
     const auto observacoes = [&ini](TNFeLista<TobsCollectionItem> &lista, const QString &prefixo,
                                     const QString &alternativo) {
         for (int n = 1; n <= maximo3; ++n) {
-            const QString so = alternativo.isEmpty() ? prefixo + n3(n)
-                                                     : SecaoOuAlternativa(ini, prefixo + n3(n), alternativo + n3(n));
+            const QString so = alternativo.isEmpty() ? prefixo + n3Leitura(n)
+                                                     : SecaoOuAlternativa(ini, prefixo + n3Leitura(n), alternativo + n3Leitura(n));
             const QString campo = ini.Valor(so, {u"Campo", u"xCampo"});
             if (campo.isEmpty())
                 return;
@@ -832,7 +832,7 @@ void TNFeIniLeitor::LerInformacoesAdicionais(TNFe &NFe, const SecoesIniLidas &in
     observacoes(adic.obsCont, u"obsCont"_s, u"InfAdic"_s);
     observacoes(adic.obsFisco, u"obsFisco"_s, QString());
     for (int n = 1; n <= maximo3; ++n) {
-        const QString sp = u"procRef"_s + n3(n);
+        const QString sp = u"procRef"_s + n3Leitura(n);
         const QString processo = ini.Valor(sp, {u"nProc"});
         if (processo.isEmpty())
             break;
@@ -876,7 +876,7 @@ void TNFeIniLeitor::LerFechamento(TNFe &NFe, const SecoesIniLidas &ini) const
         cana.vTotDed = ini.Moeda(s, {u"vTotDed"});
         cana.vLiqFor = ini.Moeda(s, {u"vLiqFor"});
         for (int n = 1; n <= maximo3; ++n) {
-            const QString sf = u"forDia"_s + n3(n);
+            const QString sf = u"forDia"_s + n3Leitura(n);
             if (ini.Valor(sf, {u"dia"}).isEmpty())
                 break;
             TForDiaCollectionItem &dia = cana.fordia.New();
@@ -884,7 +884,7 @@ void TNFeIniLeitor::LerFechamento(TNFe &NFe, const SecoesIniLidas &ini) const
             dia.qtde = ini.Moeda(sf, {u"qtde"});
         }
         for (int n = 1; n <= maximo3; ++n) {
-            const QString sd = u"deduc"_s + n3(n);
+            const QString sd = u"deduc"_s + n3Leitura(n);
             const QString deducao = ini.Valor(sd, {u"xDed"});
             if (deducao.isEmpty())
                 break;

@@ -14,9 +14,9 @@ namespace kivo {
 
 namespace {
 
-QVariant v(const Currency &valor) { return QVariant::fromValue(valor); }
+QVariant valorImposto(const Currency &valor) { return QVariant::fromValue(valor); }
 
-bool positivo(const Currency &valor) { return valor > Currency(); }
+bool positivoImposto(const Currency &valor) { return valor > Currency(); }
 
 // The alert description of each ICMS field.
 QString descIcms(const QString &tag)
@@ -115,11 +115,11 @@ void TNFeW::GerarGrupoICMS(int i)
     // One field of the group, with the description of its tag unless another is given.
     const auto de2 = [&](const QString &id, const QString &tag, const Currency &valor, int occ,
                          const QString &desc = QString()) {
-        Campo(tcDe2, id, tag, 1, 15, occ, v(valor), desc.isEmpty() ? descIcms(tag) : desc);
+        Campo(tcDe2, id, tag, 1, 15, occ, valorImposto(valor), desc.isEmpty() ? descIcms(tag) : desc);
     };
     const auto pct = [&](const QString &id, const QString &tag, const Currency &valor, int occ,
                          const QString &desc = QString()) {
-        CampoP(id, tag, v(valor), occ, desc.isEmpty() ? descIcms(tag) : desc);
+        CampoP(id, tag, valorImposto(valor), occ, desc.isEmpty() ? descIcms(tag) : desc);
     };
     const auto str = [&](const QString &id, const QString &tag, int min, int max, int occ, const QString &valor) {
         Campo(tcStr, id, tag, min, max, occ, valor, descIcms(tag));
@@ -136,7 +136,7 @@ void TNFeW::GerarGrupoICMS(int i)
         str(u"N13"_s, u"modBC"_s, 1, 1, 1, DeterminacaoBaseIcmsParaTexto(icms.modBC));
     };
     const auto blocoFCP = [&](const QString &idBase, const QString &idP, const QString &idV, int occ) {
-        if (v400 && (positivo(icms.vBCFCP) || positivo(icms.pFCP) || positivo(icms.vFCP))) {
+        if (v400 && (positivoImposto(icms.vBCFCP) || positivoImposto(icms.pFCP) || positivoImposto(icms.vFCP))) {
             de2(idBase, u"vBCFCP"_s, icms.vBCFCP, occ);
             pct(idP, u"pFCP"_s, icms.pFCP, occ);
             de2(idV, u"vFCP"_s, icms.vFCP, occ);
@@ -145,7 +145,7 @@ void TNFeW::GerarGrupoICMS(int i)
     const auto blocoST = [&](bool pMVASTde2) {
         str(u"N18"_s, u"modBCST"_s, 1, 1, 1, DeterminacaoBaseIcmsSTParaTexto(icms.modBCST));
         if (pMVASTde2)
-            Campo(tcDe2, u"N19"_s, u"pMVAST"_s, 1, 5, 0, v(icms.pMVAST), descIcms(u"pMVAST"_s));
+            Campo(tcDe2, u"N19"_s, u"pMVAST"_s, 1, 5, 0, valorImposto(icms.pMVAST), descIcms(u"pMVAST"_s));
         else
             pct(u"N19"_s, u"pMVAST"_s, icms.pMVAST, 0);
         pct(u"N20"_s, u"pRedBCST"_s, icms.pRedBCST, 0);
@@ -154,7 +154,7 @@ void TNFeW::GerarGrupoICMS(int i)
         de2(u"N23"_s, u"vICMSST"_s, icms.vICMSST, 1);
     };
     const auto blocoFCPST = [&](int occ) {
-        if (v400 && (positivo(icms.vBCFCPST) || positivo(icms.pFCPST) || positivo(icms.vFCPST))) {
+        if (v400 && (positivoImposto(icms.vBCFCPST) || positivoImposto(icms.pFCPST) || positivoImposto(icms.vFCPST))) {
             de2(u"N23a"_s, u"vBCFCPST"_s, icms.vBCFCPST, occ);
             pct(u"N23b"_s, u"pFCPST"_s, icms.pFCPST, occ);
             de2(u"N23d"_s, u"vFCPST"_s, icms.vFCPST, occ);
@@ -162,7 +162,7 @@ void TNFeW::GerarGrupoICMS(int i)
     };
     const auto blocoDESON = [&](bool aPartirDaVersao, const QString &idV, const QString &idMot,
                                 const QString &idInd) {
-        if (!aPartirDaVersao || !positivo(icms.vICMSDeson))
+        if (!aPartirDaVersao || !positivoImposto(icms.vICMSDeson))
             return;
         de2(idV, u"vICMSDeson"_s, icms.vICMSDeson, 1);
         motivo(idMot, u"motDesICMS"_s, icms.motDesICMS, 2);
@@ -170,14 +170,14 @@ void TNFeW::GerarGrupoICMS(int i)
             Campo(tcStr, idInd, u"indDeduzDeson"_s, 1, 1, 0, IndicadorExParaTexto(icms.indDeduzDeson), QString());
     };
     const auto blocoSTDESON = [&] {
-        if (!v400 || !positivo(icms.vICMSSTDeson))
+        if (!v400 || !positivoImposto(icms.vICMSSTDeson))
             return;
         de2(u"N33a"_s, u"vICMSSTDeson"_s, icms.vICMSSTDeson, 1);
         motivo(u"N33b"_s, u"motDesICMSST"_s, icms.motDesICMSST, 2);
     };
     const auto blocoRET = [&](const QString &idPST, bool pSTSempre) {
-        if (!(positivo(icms.vBCSTRet) || positivo(icms.pST) || positivo(icms.vICMSSubstituto)
-              || positivo(icms.vICMSSTRet) || forcarTag938))
+        if (!(positivoImposto(icms.vBCSTRet) || positivoImposto(icms.pST) || positivoImposto(icms.vICMSSubstituto)
+              || positivoImposto(icms.vICMSSTRet) || forcarTag938))
             return;
         de2(u"N26"_s, u"vBCSTRet"_s, icms.vBCSTRet, 1);
         if (v400 || pSTSempre)
@@ -188,7 +188,7 @@ void TNFeW::GerarGrupoICMS(int i)
     };
     const auto blocoFCPSTRET = [&](const QString &idBase, const QString &idP, const QString &idV, int occ,
                                    bool emICMSST) {
-        if (!(positivo(icms.vBCFCPSTRet) || positivo(icms.pFCPSTRet) || positivo(icms.vFCPSTRet)))
+        if (!(positivoImposto(icms.vBCFCPSTRet) || positivoImposto(icms.pFCPSTRet) || positivoImposto(icms.vFCPSTRet)))
             return;
         de2(idBase, u"vBCFCPSTRet"_s, icms.vBCFCPSTRet, occ,
             emICMSST ? u"Valor da Base de Cálculo do FCP"_s : QString());
@@ -198,8 +198,8 @@ void TNFeW::GerarGrupoICMS(int i)
             emICMSST ? u"Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"_s : QString());
     };
     const auto blocoEFET = [&] {
-        if (!(positivo(icms.pRedBCEfet) || positivo(icms.vBCEfet) || positivo(icms.pICMSEfet)
-              || positivo(icms.vICMSEfet) || forcarTag906))
+        if (!(positivoImposto(icms.pRedBCEfet) || positivoImposto(icms.vBCEfet) || positivoImposto(icms.pICMSEfet)
+              || positivoImposto(icms.vICMSEfet) || forcarTag906))
             return;
         pct(u"N34"_s, u"pRedBCEfet"_s, icms.pRedBCEfet, 1);
         de2(u"N35"_s, u"vBCEfet"_s, icms.vBCEfet, 1);
@@ -216,7 +216,7 @@ void TNFeW::GerarGrupoICMS(int i)
         str(u"N24"_s, u"UFST"_s, 2, 2, 1, icms.UFST);
     };
     const auto de4 = [&](const QString &id, const QString &tag, const Currency &valor, int max, int occ) {
-        Campo(tcDe4, id, tag, 1, max, occ, v(valor), descIcms(tag));
+        Campo(tcDe4, id, tag, 1, max, occ, valorImposto(valor), descIcms(tag));
     };
 
     const auto cabecalhoCST = [&] {
@@ -270,7 +270,7 @@ void TNFeW::GerarGrupoICMS(int i)
             de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
             pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
             de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
-            if (v400 && (positivo(icms.pFCP) || positivo(icms.vFCP))) {
+            if (v400 && (positivoImposto(icms.pFCP) || positivoImposto(icms.vFCP))) {
                 pct(u"N17b"_s, u"pFCP"_s, icms.pFCP, 1);
                 de2(u"N17c"_s, u"vFCP"_s, icms.vFCP, 1);
             }
@@ -280,7 +280,7 @@ void TNFeW::GerarGrupoICMS(int i)
             modBC();
             de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
             if (icms.CST == cstPart10)
-                Campo(tcDe2, u"N14"_s, u"pRedBC"_s, 1, 5, 0, v(icms.pRedBC), descIcms(u"pRedBC"_s));
+                Campo(tcDe2, u"N14"_s, u"pRedBC"_s, 1, 5, 0, valorImposto(icms.pRedBC), descIcms(u"pRedBC"_s));
             pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
             de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
             if (icms.CST == cst10)
@@ -313,7 +313,7 @@ void TNFeW::GerarGrupoICMS(int i)
                 blocoDESON(true, u"N13a"_s, u"N13b"_s, u"N13c"_s);
             } else {
                 de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 0);
-                if (positivo(icms.vICMS))
+                if (positivoImposto(icms.vICMS))
                     str(u"N28"_s, u"motDesICMS"_s, 1, 1, 0, MotivoDesoneracaoICMSParaTexto(icms.motDesICMS));
             }
             break;
@@ -329,7 +329,7 @@ void TNFeW::GerarGrupoICMS(int i)
             de2(u"N16c"_s, u"vICMSDif"_s, icms.vICMSDif, 1);
             de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
             blocoFCP(u"N17a"_s, u"N17b"_s, u"N17c"_s, 1);
-            if (v400 && (positivo(icms.pFCPDif) || positivo(icms.vFCPDif) || positivo(icms.vFCPEfet))) {
+            if (v400 && (positivoImposto(icms.pFCPDif) || positivoImposto(icms.vFCPDif) || positivoImposto(icms.vFCPEfet))) {
                 pct(u"N17d"_s, u"pFCPDif"_s, icms.pFCPDif, 1);
                 de2(u"N17e"_s, u"vFCPDif"_s, icms.vFCPDif, 1);
                 de2(u"N17f"_s, u"vFCPEfet"_s, icms.vFCPEfet, 0);
@@ -363,7 +363,7 @@ void TNFeW::GerarGrupoICMS(int i)
         case cstPart90: {
             const bool particao = icms.CST == cstPart90;
             // The partition group always carries its own and its substitution fields.
-            if (particao || positivo(icms.vBC) || positivo(icms.vICMS)) {
+            if (particao || positivoImposto(icms.vBC) || positivoImposto(icms.vICMS)) {
                 modBC();
                 de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
                 pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 0);
@@ -372,7 +372,7 @@ void TNFeW::GerarGrupoICMS(int i)
             }
             if (!particao)
                 blocoFCP(u"N17a"_s, u"N17b"_s, u"N17c"_s, 0);
-            if (particao || positivo(icms.vBCST) || positivo(icms.vICMSST))
+            if (particao || positivoImposto(icms.vBCST) || positivoImposto(icms.vICMSST))
                 blocoST(true);
             blocoFCPST(0);
             if (particao) {
@@ -409,7 +409,7 @@ void TNFeW::GerarGrupoICMS(int i)
             de4(u"N15"_s, u"adRemICMSReten"_s, icms.adRemICMSReten, 5, 1);
             de2(u"N17"_s, u"vICMSMonoReten"_s, icms.vICMSMonoReten, 1);
             if (!icms.pRedAdRem.isZero()) {
-                Campo(tcDe2, u"N17"_s, u"pRedAdRem"_s, 1, 5, 1, v(icms.pRedAdRem), descIcms(u"pRedAdRem"_s));
+                Campo(tcDe2, u"N17"_s, u"pRedAdRem"_s, 1, 5, 1, valorImposto(icms.pRedAdRem), descIcms(u"pRedAdRem"_s));
                 str(u"N33b"_s, u"motRedAdRem"_s, 1, 1, 1, MotRedAdRemParaTexto(icms.motRedAdRem));
             }
             break;
@@ -465,17 +465,17 @@ void TNFeW::GerarGrupoICMS(int i)
             }
             break;
         case csosn900:
-            if (positivo(icms.vBC) || positivo(icms.vICMS)) {
+            if (positivoImposto(icms.vBC) || positivoImposto(icms.vICMS)) {
                 modBC();
                 de2(u"N15"_s, u"vBC"_s, icms.vBC, 1);
                 pct(u"N14"_s, u"pRedBC"_s, icms.pRedBC, 0);
                 pct(u"N16"_s, u"pICMS"_s, icms.pICMS, 1);
                 de2(u"N17"_s, u"vICMS"_s, icms.vICMS, 1);
             }
-            if (positivo(icms.vBCST) || positivo(icms.vICMSST))
+            if (positivoImposto(icms.vBCST) || positivoImposto(icms.vICMSST))
                 blocoST(false);
             blocoFCPST(1);
-            if (positivo(icms.pCredSN))
+            if (positivoImposto(icms.pCredSN))
                 blocoCRED();
             break;
         default:  // 102, 103, 300, 400: the head fields only
@@ -520,14 +520,14 @@ void TNFeW::GerarGrupoIPI(int i)
         Gerador.wGrupo(u"IPITrib"_s, u"O07"_s);
         Campo(tcStr, u"O09"_s, u"CST"_s, 2, 2, 1, CstIpiParaTexto(ipi.CST), descCST);
         if (porUnidade) {
-            Campo(tcDe4, u"O11"_s, u"qUnid"_s, 1, 16, 1, v(ipi.qUnid),
+            Campo(tcDe4, u"O11"_s, u"qUnid"_s, 1, 16, 1, valorImposto(ipi.qUnid),
                   u"Quantidade total na unidade padrão para tributação (somente para os produtos tributados por unidade)"_s);
-            Campo(tcDe4, u"O12"_s, u"vUnid"_s, 1, 15, 1, v(ipi.vUnid), u"Valor por Unidade Tributável"_s);
+            Campo(tcDe4, u"O12"_s, u"vUnid"_s, 1, 15, 1, valorImposto(ipi.vUnid), u"Valor por Unidade Tributável"_s);
         } else {
-            Campo(tcDe2, u"O10"_s, u"vBC"_s, 1, 15, 1, v(ipi.vBC), u"Valor da BC do ICMS"_s);
-            CampoP(u"O13"_s, u"pIPI"_s, v(ipi.pIPI), 1, u"Alíquota do IPI"_s);
+            Campo(tcDe2, u"O10"_s, u"vBC"_s, 1, 15, 1, valorImposto(ipi.vBC), u"Valor da BC do ICMS"_s);
+            CampoP(u"O13"_s, u"pIPI"_s, valorImposto(ipi.pIPI), 1, u"Alíquota do IPI"_s);
         }
-        Campo(tcDe2, u"O14"_s, u"vIPI"_s, 1, 15, 1, v(ipi.vIPI), u"Valor do Imposto sobre Produtos Industrializados"_s);
+        Campo(tcDe2, u"O14"_s, u"vIPI"_s, 1, 15, 1, valorImposto(ipi.vIPI), u"Valor do Imposto sobre Produtos Industrializados"_s);
         Gerador.wGrupo(u"/IPITrib"_s);
     } else {
         Gerador.wGrupo(u"IPINT"_s, u"O08"_s);
@@ -542,14 +542,14 @@ void TNFeW::GerarGrupoII(int i)
     using enum TTipoCampo;
     const TDetCollectionItem &item = NFe->Det[i];
     const TII &ii = item.Imposto.II;
-    const bool informado = positivo(ii.vBc) || positivo(ii.vDespAdu) || positivo(ii.vII) || positivo(ii.vIOF);
+    const bool informado = positivoImposto(ii.vBc) || positivoImposto(ii.vDespAdu) || positivoImposto(ii.vII) || positivoImposto(ii.vIOF);
     if (!informado && !item.Prod.CFOP.startsWith(u'3'))
         return;
     Gerador.wGrupo(u"II"_s, u"P01"_s);
-    Campo(tcDe2, u"P02"_s, u"vBC"_s, 1, 15, 1, v(ii.vBc), u"Valor da BC do ICMS"_s);
-    Campo(tcDe2, u"P03"_s, u"vDespAdu"_s, 1, 15, 1, v(ii.vDespAdu), u"Valor das despesas aduaneiras"_s);
-    Campo(tcDe2, u"P04"_s, u"vII"_s, 1, 15, 1, v(ii.vII), u"Valor do Imposto de Importação"_s);
-    Campo(tcDe2, u"P04"_s, u"vIOF"_s, 1, 15, 1, v(ii.vIOF), u"Valor do Imposto sobre operações Financeiras"_s);
+    Campo(tcDe2, u"P02"_s, u"vBC"_s, 1, 15, 1, valorImposto(ii.vBc), u"Valor da BC do ICMS"_s);
+    Campo(tcDe2, u"P03"_s, u"vDespAdu"_s, 1, 15, 1, valorImposto(ii.vDespAdu), u"Valor das despesas aduaneiras"_s);
+    Campo(tcDe2, u"P04"_s, u"vII"_s, 1, 15, 1, valorImposto(ii.vII), u"Valor do Imposto de Importação"_s);
+    Campo(tcDe2, u"P04"_s, u"vIOF"_s, 1, 15, 1, valorImposto(ii.vIOF), u"Valor do Imposto sobre operações Financeiras"_s);
     Gerador.wGrupo(u"/II"_s);
 }
 
@@ -618,16 +618,16 @@ void TNFeW::GerarGrupoContribuicao(const TContribuicao &c, const QString &cst, c
     const auto id = [&](int numero) { return idCampo(c.letra, numero); };
     const auto campoCST = [&] { Campo(tcStr, id(6), u"CST"_s, 2, 2, 1, cst, u"Código da situação tributária "_s); };
     const auto porAliquota = [&] {
-        Campo(tcDe2, id(7), u"vBC"_s, 1, 15, 1, v(valores.vBC), u"Valor da BC do ICMS"_s);
-        CampoP(id(8), tagAliquota, v(valores.aliquota), 1, c.descAliquota);
+        Campo(tcDe2, id(7), u"vBC"_s, 1, 15, 1, valorImposto(valores.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(id(8), tagAliquota, valorImposto(valores.aliquota), 1, c.descAliquota);
     };
     const auto porQuantidade = [&] {
-        Campo(tcDe4, id(c.idQBCProd), u"qBCProd"_s, 1, 16, 1, v(valores.qBCProd), u"BC da CIDE"_s);
-        Campo(tcDe4, id(c.idVAliqProd), u"vAliqProd"_s, 1, 15, 1, v(valores.vAliqProd),
+        Campo(tcDe4, id(c.idQBCProd), u"qBCProd"_s, 1, 16, 1, valorImposto(valores.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, id(c.idVAliqProd), u"vAliqProd"_s, 1, 15, 1, valorImposto(valores.vAliqProd),
               u"Valor da alíquota (em reais)"_s);
     };
     const auto valor = [&] {
-        Campo(tcDe2, id(c.idValor), u'v' + c.nome, 1, 15, 1, v(valores.valor), c.descValor);
+        Campo(tcDe2, id(c.idValor), u'v' + c.nome, 1, 15, 1, valorImposto(valores.valor), c.descValor);
     };
 
     Gerador.wGrupo(c.nome, id(1));
@@ -677,29 +677,29 @@ void TNFeW::GerarGrupoContribuicaoST(const TContribuicao &c, const TValoresContr
     const auto id = [&](int numero) { return idCampo(c.letraST, numero); };
     const bool porValor = (valores.aliquota + valores.vBC) > Currency();
     const bool porUnidade = (valores.vAliqProd + valores.qBCProd) > Currency();
-    if (!(positivo(valores.vBC) || positivo(valores.aliquota) || positivo(valores.qBCProd)
-          || positivo(valores.vAliqProd) || positivo(valores.valor)))
+    if (!(positivoImposto(valores.vBC) || positivoImposto(valores.aliquota) || positivoImposto(valores.qBCProd)
+          || positivoImposto(valores.vAliqProd) || positivoImposto(valores.valor)))
         return;
     if (porValor && porUnidade)
         Gerador.wAlerta(id(1), grupo, c.tituloST,
                         u"As TAG <vBC> e <%1> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s
                             .arg(tagAliquota));
     const auto fim = [&] {
-        Campo(tcDe2, id(6), u'v' + c.nome, 1, 15, 1, v(valores.valor), c.descValor);
+        Campo(tcDe2, id(6), u'v' + c.nome, 1, 15, 1, valorImposto(valores.valor), c.descValor);
         if (versaoAPartirDe(4.00) && !indSoma.isEmpty())
             Campo(tcStr, id(7), u"indSoma"_s + grupo, 1, 1, 1, indSoma, c.descIndSomaST);
         Gerador.wGrupo(u'/' + grupo);
     };
     if (porValor) {
         Gerador.wGrupo(grupo, id(1));
-        Campo(tcDe2, id(2), u"vBC"_s, 1, 15, 1, v(valores.vBC), u"Valor da BC do ICMS"_s);
-        CampoP(id(3), tagAliquota, v(valores.aliquota), 1, c.descAliquota);
+        Campo(tcDe2, id(2), u"vBC"_s, 1, 15, 1, valorImposto(valores.vBC), u"Valor da BC do ICMS"_s);
+        CampoP(id(3), tagAliquota, valorImposto(valores.aliquota), 1, c.descAliquota);
         fim();
     }
     if (porUnidade) {
         Gerador.wGrupo(grupo, id(1));
-        Campo(tcDe4, id(4), u"qBCProd"_s, 1, 16, 1, v(valores.qBCProd), u"BC da CIDE"_s);
-        Campo(tcDe4, id(5), u"vAliqProd"_s, 1, 15, 1, v(valores.vAliqProd), u"Valor da alíquota (em reais)"_s);
+        Campo(tcDe4, id(4), u"qBCProd"_s, 1, 16, 1, valorImposto(valores.qBCProd), u"BC da CIDE"_s);
+        Campo(tcDe4, id(5), u"vAliqProd"_s, 1, 15, 1, valorImposto(valores.vAliqProd), u"Valor da alíquota (em reais)"_s);
         fim();
     }
 }
@@ -740,14 +740,14 @@ void TNFeW::GerarGrupoISSQN(int i)
 {
     using enum TTipoCampo;
     const TISSQN &issqn = NFe->Det[i].Imposto.ISSQN;
-    if (!(positivo(issqn.vBC) || positivo(issqn.vAliq) || positivo(issqn.vISSQN) || issqn.cMunFG > 0
+    if (!(positivoImposto(issqn.vBC) || positivoImposto(issqn.vAliq) || positivoImposto(issqn.vISSQN) || issqn.cMunFG > 0
           || !issqn.cListServ.isEmpty()))
         return;
     const bool v310 = versaoAPartirDe(3.10);
     Gerador.wGrupo(u"ISSQN"_s, u"U01"_s);
-    Campo(tcDe2, u"U02"_s, u"vBC"_s, 1, 15, 1, v(issqn.vBC), u"Valor da Base de Cálculo do ISSQN"_s);
-    CampoP(u"U03"_s, u"vAliq"_s, v(issqn.vAliq), 1, u"Alíquota"_s);
-    Campo(tcDe2, u"U04"_s, u"vISSQN"_s, 1, 15, 1, v(issqn.vISSQN),
+    Campo(tcDe2, u"U02"_s, u"vBC"_s, 1, 15, 1, valorImposto(issqn.vBC), u"Valor da Base de Cálculo do ISSQN"_s);
+    CampoP(u"U03"_s, u"vAliq"_s, valorImposto(issqn.vAliq), 1, u"Alíquota"_s);
+    Campo(tcDe2, u"U04"_s, u"vISSQN"_s, 1, 15, 1, valorImposto(issqn.vISSQN),
           u"Valor do Imposto sobre Serviço de Qualquer Natureza"_s);
     Campo(tcInt, u"U05"_s, u"cMunFG"_s, 7, 7, 1, issqn.cMunFG, u"Código do Município FG"_s);
     if (!CodigoMunicipioValido(issqn.cMunFG))
@@ -767,11 +767,11 @@ void TNFeW::GerarGrupoISSQN(int i)
         Campo(tcStr, u"U07"_s, u"cSitTrib"_s, 1, 1, 1, ISSQNcSitTribParaTexto(issqn.cSitTrib),
               u"Código de Tributação do ISSQN"_s);
     if (v310) {
-        Campo(tcDe2, u"U07"_s, u"vDeducao"_s, 1, 15, 0, v(issqn.vDeducao), u"Valor da Dedução"_s);
-        Campo(tcDe2, u"U08"_s, u"vOutro"_s, 1, 15, 0, v(issqn.vOutro), u"Valor Outras Deduções"_s);
-        Campo(tcDe2, u"U09"_s, u"vDescIncond"_s, 1, 15, 0, v(issqn.vDescIncond), u"Valor Desconto Incondicionado"_s);
-        Campo(tcDe2, u"U10"_s, u"vDescCond"_s, 1, 15, 0, v(issqn.vDescCond), u"Valor Desconto Condicionado"_s);
-        Campo(tcDe2, u"U12"_s, u"vISSRet"_s, 1, 15, 0, v(issqn.vISSRet), u"Valor Retenção ISS"_s);
+        Campo(tcDe2, u"U07"_s, u"vDeducao"_s, 1, 15, 0, valorImposto(issqn.vDeducao), u"Valor da Dedução"_s);
+        Campo(tcDe2, u"U08"_s, u"vOutro"_s, 1, 15, 0, valorImposto(issqn.vOutro), u"Valor Outras Deduções"_s);
+        Campo(tcDe2, u"U09"_s, u"vDescIncond"_s, 1, 15, 0, valorImposto(issqn.vDescIncond), u"Valor Desconto Incondicionado"_s);
+        Campo(tcDe2, u"U10"_s, u"vDescCond"_s, 1, 15, 0, valorImposto(issqn.vDescCond), u"Valor Desconto Condicionado"_s);
+        Campo(tcDe2, u"U12"_s, u"vISSRet"_s, 1, 15, 0, valorImposto(issqn.vISSRet), u"Valor Retenção ISS"_s);
         Campo(tcStr, u"U13"_s, u"indISS"_s, 1, 1, 1, IndISSParaTexto(issqn.indISS), u"Indicador da Exigibilidade do ISS"_s);
         Campo(tcStr, u"U14"_s, u"cServico"_s, 1, 20, 0, issqn.cServico, u"Código do Serviço"_s);
         Campo(tcInt, u"U15"_s, u"cMun"_s, 1, 7, 0, issqn.cMun, u"Código IBGE do município"_s);
@@ -788,20 +788,20 @@ void TNFeW::GerarGrupoICMSUFDest(int i)
     using enum TTipoCampo;
     const TICMSUFDest &uf = NFe->Det[i].Imposto.ICMSUFDest;
     Gerador.wGrupo(u"ICMSUFDest"_s, u"NA01"_s);
-    Campo(tcDe2, u"NA03"_s, u"vBCUFDest"_s, 1, 15, 1, v(uf.vBCUFDest), u"Valor da BC do ICMS na UF do destinatário"_s);
+    Campo(tcDe2, u"NA03"_s, u"vBCUFDest"_s, 1, 15, 1, valorImposto(uf.vBCUFDest), u"Valor da BC do ICMS na UF do destinatário"_s);
     if (versaoAPartirDe(4.00))
-        Campo(tcDe2, u"NA04"_s, u"vBCFCPUFDest"_s, 1, 15, 1, v(uf.vBCFCPUFDest),
+        Campo(tcDe2, u"NA04"_s, u"vBCFCPUFDest"_s, 1, 15, 1, valorImposto(uf.vBCFCPUFDest),
               u"Valor da BC do ICMS na UF do destinatário"_s);
-    CampoP(u"NA05"_s, u"pFCPUFDest"_s, v(uf.pFCPUFDest), 1, u"Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"_s);
-    CampoP(u"NA07"_s, u"pICMSUFDest"_s, v(uf.pICMSUFDest), 1, u"Alíquota interna da UF do destinatário"_s);
-    Campo(tcDe2, u"NA09"_s, u"pICMSInter"_s, 1, 5, 1, v(uf.pICMSInter), u"Alíquota interestadual das UF envolvidas"_s);
-    CampoP(u"NA11"_s, u"pICMSInterPart"_s, v(uf.pICMSInterPart), 1,
+    CampoP(u"NA05"_s, u"pFCPUFDest"_s, valorImposto(uf.pFCPUFDest), 1, u"Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"_s);
+    CampoP(u"NA07"_s, u"pICMSUFDest"_s, valorImposto(uf.pICMSUFDest), 1, u"Alíquota interna da UF do destinatário"_s);
+    Campo(tcDe2, u"NA09"_s, u"pICMSInter"_s, 1, 5, 1, valorImposto(uf.pICMSInter), u"Alíquota interestadual das UF envolvidas"_s);
+    CampoP(u"NA11"_s, u"pICMSInterPart"_s, valorImposto(uf.pICMSInterPart), 1,
            u"Percentual provisório de partilha entre os Estados"_s);
-    Campo(tcDe2, u"NA13"_s, u"vFCPUFDest"_s, 1, 15, 1, v(uf.vFCPUFDest),
+    Campo(tcDe2, u"NA13"_s, u"vFCPUFDest"_s, 1, 15, 1, valorImposto(uf.vFCPUFDest),
           u"Valor do ICMS realtivo ao Fundo de Combate à Pobreza"_s);
-    Campo(tcDe2, u"NA15"_s, u"vICMSUFDest"_s, 1, 15, 1, v(uf.vICMSUFDest),
+    Campo(tcDe2, u"NA15"_s, u"vICMSUFDest"_s, 1, 15, 1, valorImposto(uf.vICMSUFDest),
           u"Valor do ICMS de partilha para a UF do destinatário"_s);
-    Campo(tcDe2, u"NA17"_s, u"vICMSUFRemet"_s, 1, 15, 1, v(uf.vICMSUFRemet),
+    Campo(tcDe2, u"NA17"_s, u"vICMSUFRemet"_s, 1, 15, 1, valorImposto(uf.vICMSUFRemet),
           u"Valor do ICMS de partilha para a UF do remetente"_s);
     Gerador.wGrupo(u"/ICMSUFDest"_s);
 }
@@ -810,9 +810,9 @@ void TNFeW::GerarGrupoImpostoDevol(int i)
 {
     const TDetCollectionItem &item = NFe->Det[i];
     Gerador.wGrupo(u"impostoDevol"_s, u"U50"_s);
-    Campo(TTipoCampo::tcDe2, u"U51"_s, u"pDevol"_s, 1, 5, 1, v(item.pDevol), u"Percentual da Mercadoria Devolvida"_s);
+    Campo(TTipoCampo::tcDe2, u"U51"_s, u"pDevol"_s, 1, 5, 1, valorImposto(item.pDevol), u"Percentual da Mercadoria Devolvida"_s);
     Gerador.wGrupo(u"IPI"_s, u"U60"_s);
-    Campo(TTipoCampo::tcDe2, u"U61"_s, u"vIPIDevol"_s, 1, 15, 1, v(item.vIPIDevol), u"Valor do IPI Devolvido"_s);
+    Campo(TTipoCampo::tcDe2, u"U61"_s, u"vIPIDevol"_s, 1, 15, 1, valorImposto(item.vIPIDevol), u"Valor do IPI Devolvido"_s);
     Gerador.wGrupo(u"/IPI"_s);
     Gerador.wGrupo(u"/impostoDevol"_s);
 }

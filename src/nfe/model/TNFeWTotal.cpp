@@ -13,10 +13,10 @@ namespace kivo {
 
 namespace {
 
-QVariant v(const Currency &valor) { return QVariant::fromValue(valor); }
-QVariant v(const Decimal &valor) { return QVariant::fromValue(valor); }
+QVariant valorTotal(const Currency &valor) { return QVariant::fromValue(valor); }
+QVariant valorTotal(const Decimal &valor) { return QVariant::fromValue(valor); }
 
-bool positivo(const Currency &valor) { return valor > Currency(); }
+bool positivoTotal(const Currency &valor) { return valor > Currency(); }
 
 bool preenchido(const QString &texto) { return !texto.trimmed().isEmpty(); }
 
@@ -37,7 +37,7 @@ void TNFeW::GerarGrupoICMSTot()
     const bool v310 = versaoAPartirDe(3.10);
     const bool v400 = versaoAPartirDe(4.00);
     const auto campo = [this](const QString &id, const QString &tag, const Currency &valor, int occ,
-                              const QString &desc) { Campo(TTipoCampo::tcDe2, id, tag, 1, 15, occ, v(valor), desc); };
+                              const QString &desc) { Campo(TTipoCampo::tcDe2, id, tag, 1, 15, occ, valorTotal(valor), desc); };
     Gerador.wGrupo(u"ICMSTot"_s, u"W02"_s);
     campo(u"W03"_s, u"vBC"_s, tot.vBC, 1, u"Valor da BC do ICMS"_s);
     campo(u"W04"_s, u"vICMS"_s, tot.vICMS, 1, u"Valor do ICMS"_s);
@@ -81,10 +81,10 @@ void TNFeW::GerarGrupoISSQNtot()
 {
     using enum TTipoCampo;
     const TISSQNtot &tot = NFe->Total.ISSQNtot;
-    if (!(positivo(tot.vServ) || positivo(tot.vBC) || positivo(tot.vISS) || positivo(tot.vPIS) || positivo(tot.vCOFINS)))
+    if (!(positivoTotal(tot.vServ) || positivoTotal(tot.vBC) || positivoTotal(tot.vISS) || positivoTotal(tot.vPIS) || positivoTotal(tot.vCOFINS)))
         return;
     const auto campo = [this](const QString &id, const QString &tag, const Currency &valor, const QString &desc) {
-        Campo(tcDe2, id, tag, 1, 15, 0, v(valor), desc);
+        Campo(tcDe2, id, tag, 1, 15, 0, valorTotal(valor), desc);
     };
     Gerador.wGrupo(u"ISSQNtot"_s, u"W17"_s);
     campo(u"W18"_s, u"vServ"_s, tot.vServ,
@@ -110,11 +110,11 @@ void TNFeW::GerarGrupoISSQNtot()
 void TNFeW::GerarGrupoRetTrib()
 {
     const TretTrib &ret = NFe->Total.retTrib;
-    if (!(positivo(ret.vRetPIS) || positivo(ret.vRetCOFINS) || positivo(ret.vRetCSLL) || positivo(ret.vBCIRRF)
-          || positivo(ret.vIRRF) || positivo(ret.vBCRetPrev) || positivo(ret.vRetPrev)))
+    if (!(positivoTotal(ret.vRetPIS) || positivoTotal(ret.vRetCOFINS) || positivoTotal(ret.vRetCSLL) || positivoTotal(ret.vBCIRRF)
+          || positivoTotal(ret.vIRRF) || positivoTotal(ret.vBCRetPrev) || positivoTotal(ret.vRetPrev)))
         return;
     const auto campo = [this](const QString &id, const QString &tag, const Currency &valor, const QString &desc) {
-        Campo(TTipoCampo::tcDe2, id, tag, 1, 15, 0, v(valor), desc);
+        Campo(TTipoCampo::tcDe2, id, tag, 1, 15, 0, valorTotal(valor), desc);
     };
     Gerador.wGrupo(u"retTrib"_s, u"W23"_s);
     campo(u"W24"_s, u"vRetPIS"_s, ret.vRetPIS, u"Valor Retido do PIS"_s);
@@ -176,15 +176,15 @@ void TNFeW::GerarGrupoRetTransp()
 {
     using enum TTipoCampo;
     const TretTransp &r = NFe->Transp.retTransp;
-    if (!(positivo(r.vServ) || positivo(r.vBCRet) || positivo(r.pICMSRet) || positivo(r.vICMSRet)
+    if (!(positivoTotal(r.vServ) || positivoTotal(r.vBCRet) || positivoTotal(r.pICMSRet) || positivoTotal(r.vICMSRet)
           || preenchido(r.CFOP) || r.cMunFG > 0))
         return;
     Gerador.wGrupo(u"retTransp"_s, u"X11"_s);
-    Campo(tcDe2, u"X12"_s, u"vServ"_s, 1, 15, 1, v(r.vServ),
+    Campo(tcDe2, u"X12"_s, u"vServ"_s, 1, 15, 1, valorTotal(r.vServ),
           u"Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço"_s);
-    Campo(tcDe2, u"X13"_s, u"vBCRet"_s, 1, 15, 1, v(r.vBCRet), u"BC da Retenção do ICMS"_s);
-    Campo(tcDe2, u"X14"_s, u"pICMSRet"_s, 1, 5, 1, v(r.pICMSRet), u"Alíquota da Retenção"_s);
-    Campo(tcDe2, u"X15"_s, u"vICMSRet"_s, 1, 15, 1, v(r.vICMSRet), u"Valor do ICMS Retido"_s);
+    Campo(tcDe2, u"X13"_s, u"vBCRet"_s, 1, 15, 1, valorTotal(r.vBCRet), u"BC da Retenção do ICMS"_s);
+    Campo(tcDe2, u"X14"_s, u"pICMSRet"_s, 1, 5, 1, valorTotal(r.pICMSRet), u"Alíquota da Retenção"_s);
+    Campo(tcDe2, u"X15"_s, u"vICMSRet"_s, 1, 15, 1, valorTotal(r.vICMSRet), u"Valor do ICMS Retido"_s);
     Campo(tcEsp, u"X16"_s, u"CFOP"_s, 4, 4, 1, SomenteNumeros(r.CFOP), u"CFOP"_s);
     Campo(tcStr, u"X17"_s, u"cMunFG"_s, 7, 7, 1, QString::number(r.cMunFG), u"Código do Município FG"_s);
     if (!CodigoMunicipioValido(r.cMunFG))
@@ -237,8 +237,8 @@ void TNFeW::GerarGruposVol()
         Campo(tcStr, u"X28"_s, u"esp"_s, 1, 60, 0, vol.esp, u"Espécie dos volumes transportados"_s);
         Campo(tcStr, u"X29"_s, u"marca"_s, 1, 60, 0, vol.marca, u"Marca dos volumes transportados"_s);
         Campo(tcStr, u"X30"_s, u"nVol"_s, 1, 60, 0, vol.nVol, u"Numeração dos volumes transportados"_s);
-        Campo(tcDe3, u"X31"_s, u"pesoL"_s, 1, 15, 0, v(vol.pesoL), u"Peso Líquido (em kg)"_s);
-        Campo(tcDe3, u"X32"_s, u"pesoB"_s, 1, 15, 0, v(vol.pesoB), u"Peso Bruto (em kg)"_s);
+        Campo(tcDe3, u"X31"_s, u"pesoL"_s, 1, 15, 0, valorTotal(vol.pesoL), u"Peso Líquido (em kg)"_s);
+        Campo(tcDe3, u"X32"_s, u"pesoB"_s, 1, 15, 0, valorTotal(vol.pesoB), u"Peso Bruto (em kg)"_s);
         GerarGruposLacres(i);
         Gerador.wGrupo(u"/vol"_s);
     }
@@ -256,8 +256,8 @@ void TNFeW::GerarGruposLacres(int indiceVol)
 void TNFeW::GerarGrupoCobr()
 {
     const TCobr &cobr = NFe->Cobr;
-    const bool comFatura = preenchido(cobr.Fat.nFat) || positivo(cobr.Fat.vOrig) || positivo(cobr.Fat.vDesc)
-                        || positivo(cobr.Fat.vLiq);
+    const bool comFatura = preenchido(cobr.Fat.nFat) || positivoTotal(cobr.Fat.vOrig) || positivoTotal(cobr.Fat.vDesc)
+                        || positivoTotal(cobr.Fat.vLiq);
     if (!comFatura && cobr.Dup.isEmpty())
         return;
     Gerador.wGrupo(u"cobr"_s, u"Y01"_s);
@@ -275,9 +275,9 @@ void TNFeW::GerarGrupoFat()
     Gerador.wGrupo(u"fat"_s, u"Y02"_s);
     // The invoice number may be absent even when the values are required, and the schema refuses it empty.
     Campo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, 0, fat.nFat.trimmed(), u"Número da fatura"_s);
-    Campo(tcDe2, u"Y04"_s, u"vOrig"_s, 1, 15, occ, v(fat.vOrig), u"Valor Original da Fatura"_s);
-    Campo(tcDe2, u"Y05"_s, u"vDesc"_s, 1, 15, occ, v(fat.vDesc), u"Valor do desconto"_s);
-    Campo(tcDe2, u"Y06"_s, u"vLiq"_s, 1, 15, occ, v(fat.vLiq), u"Valor Líquido da Fatura"_s);
+    Campo(tcDe2, u"Y04"_s, u"vOrig"_s, 1, 15, occ, valorTotal(fat.vOrig), u"Valor Original da Fatura"_s);
+    Campo(tcDe2, u"Y05"_s, u"vDesc"_s, 1, 15, occ, valorTotal(fat.vDesc), u"Valor do desconto"_s);
+    Campo(tcDe2, u"Y06"_s, u"vLiq"_s, 1, 15, occ, valorTotal(fat.vLiq), u"Valor Líquido da Fatura"_s);
     Gerador.wGrupo(u"/fat"_s);
 }
 
@@ -290,7 +290,7 @@ void TNFeW::GerarGruposDup()
         Gerador.wGrupo(u"dup"_s, u"Y07"_s);
         Campo(tcStr, u"Y08"_s, u"nDup"_s, 1, 60, occ, dup.nDup, u"Número da duplicata"_s);
         Campo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, occ, dup.dVenc, u"Data de vencimento"_s);
-        Campo(tcDe2, u"Y10"_s, u"vDup"_s, 1, 15, 1, v(dup.vDup), u"Valor da duplicata"_s);
+        Campo(tcDe2, u"Y10"_s, u"vDup"_s, 1, 15, 1, valorTotal(dup.vDup), u"Valor da duplicata"_s);
         Gerador.wGrupo(u"/dup"_s);
     }
     if (lista.Count() > 120)
@@ -314,7 +314,7 @@ void TNFeW::GerarGrupoPag()
         }
         Campo(tcStr, u"YA02"_s, u"tPag"_s, 2, 2, 1, FormaPagamentoParaTexto(pag.tPag), u"Forma de Pagamento"_s);
         Campo(tcStr, u"YA02a"_s, u"xPag"_s, 2, 60, 0, pag.xPag, u"Descrição da forma de Pagamento"_s);
-        Campo(tcDe2, u"YA03"_s, u"vPag"_s, 1, 15, 1, v(pag.vPag), u"Valor do Pagamento"_s);
+        Campo(tcDe2, u"YA03"_s, u"vPag"_s, 1, 15, 1, valorTotal(pag.vPag), u"Valor do Pagamento"_s);
         Campo(tcDat, u"YA03a"_s, u"dPag"_s, 10, 10, 0, pag.dPag, u"Data de pagamento do Documento de Arrecadação"_s);
         if (!pag.CNPJPag.isEmpty() || !pag.UFPag.isEmpty()) {
             Campo(tcStr, u"YA03c"_s, u"CNPJPag"_s, 14, 14, 1, pag.CNPJPag, u"CNPJ Transacional do Pagamento"_s);
@@ -340,7 +340,7 @@ void TNFeW::GerarGrupoPag()
         // The layout wants at least one payment; without one the group cannot be valid.
         if (lista.isEmpty())
             Gerador.wAlerta(u"YA01a"_s, u"detPag"_s, u"Grupo Detalhamento do Pagamento"_s, msgNenhumValor);
-        Campo(tcDe2, u"YA09"_s, u"vTroco"_s, 1, 15, 0, v(lista.vTroco), u"Valor do Pagamento"_s);
+        Campo(tcDe2, u"YA09"_s, u"vTroco"_s, 1, 15, 0, valorTotal(lista.vTroco), u"Valor do Pagamento"_s);
         Gerador.wGrupo(u"/pag"_s);
     }
     if (lista.Count() > 100)
@@ -466,13 +466,13 @@ void TNFeW::GerarGrupoCana()
     Campo(tcStr, u"ZC02"_s, u"safra"_s, 4, 9, 0, cana.safra, u"Identificação da safra"_s);
     Campo(tcStr, u"ZC03"_s, u"ref"_s, 4, 9, 0, cana.ref, u"Mês e ano de referência"_s);
     GerarGruposForDia();
-    Campo(tcDe10, u"ZC07"_s, u"qTotMes"_s, 1, 21, 1, v(cana.qTotMes), u"Quantidade Total do Mês"_s);
-    Campo(tcDe10, u"ZC08"_s, u"qTotAnt"_s, 1, 21, 1, v(cana.qTotAnt), u"Quantidade Total Anterior"_s);
-    Campo(tcDe10, u"ZC09"_s, u"qTotGer"_s, 1, 21, 1, v(cana.qTotGer), u"Quantidade Total Geral"_s);
+    Campo(tcDe10, u"ZC07"_s, u"qTotMes"_s, 1, 21, 1, valorTotal(cana.qTotMes), u"Quantidade Total do Mês"_s);
+    Campo(tcDe10, u"ZC08"_s, u"qTotAnt"_s, 1, 21, 1, valorTotal(cana.qTotAnt), u"Quantidade Total Anterior"_s);
+    Campo(tcDe10, u"ZC09"_s, u"qTotGer"_s, 1, 21, 1, valorTotal(cana.qTotGer), u"Quantidade Total Geral"_s);
     GerarGruposDeduc();
-    Campo(tcDe2, u"ZC13"_s, u"vFor"_s, 1, 15, 1, v(cana.vFor), u"Valor dos Fornecimentos"_s);
-    Campo(tcDe2, u"ZC14"_s, u"vTotDed"_s, 1, 15, 1, v(cana.vTotDed), u"Valor Total da Dedução"_s);
-    Campo(tcDe2, u"ZC15"_s, u"vLiqFor"_s, 1, 15, 1, v(cana.vLiqFor), u"Valor Líquido dos Fornecimentos"_s);
+    Campo(tcDe2, u"ZC13"_s, u"vFor"_s, 1, 15, 1, valorTotal(cana.vFor), u"Valor dos Fornecimentos"_s);
+    Campo(tcDe2, u"ZC14"_s, u"vTotDed"_s, 1, 15, 1, valorTotal(cana.vTotDed), u"Valor Total da Dedução"_s);
+    Campo(tcDe2, u"ZC15"_s, u"vLiqFor"_s, 1, 15, 1, valorTotal(cana.vLiqFor), u"Valor Líquido dos Fornecimentos"_s);
     Gerador.wGrupo(u"/cana"_s);
 }
 
@@ -483,7 +483,7 @@ void TNFeW::GerarGruposForDia()
         AlertaLimite(u"ZC04"_s, u"forDia"_s, u"31"_s, u"Grupo de Fornecimento diário de cana"_s);
     for (const TForDiaCollectionItem &dia : lista) {
         Gerador.wGrupo(u"forDia dia=\""_s + QString::number(dia.dia) + u'"', u"ZC04"_s);
-        Campo(TTipoCampo::tcDe10, u"ZC06"_s, u"qtde"_s, 11, 21, 1, v(dia.qtde), u"Quantidade"_s);
+        Campo(TTipoCampo::tcDe10, u"ZC06"_s, u"qtde"_s, 11, 21, 1, valorTotal(dia.qtde), u"Quantidade"_s);
         Gerador.wGrupo(u"/forDia"_s);
     }
 }
@@ -496,7 +496,7 @@ void TNFeW::GerarGruposDeduc()
     for (const TDeducCollectionItem &deduc : lista) {
         Gerador.wGrupo(u"deduc"_s, u"ZC10"_s);
         Campo(TTipoCampo::tcStr, u"ZC11"_s, u"xDed"_s, 1, 60, 1, deduc.xDed, u"Descrição da Dedução"_s);
-        Campo(TTipoCampo::tcDe2, u"ZC12"_s, u"vDed"_s, 1, 15, 1, v(deduc.vDed), u"Valor da Dedução"_s);
+        Campo(TTipoCampo::tcDe2, u"ZC12"_s, u"vDed"_s, 1, 15, 1, valorTotal(deduc.vDed), u"Valor da Dedução"_s);
         Gerador.wGrupo(u"/deduc"_s);
     }
 }

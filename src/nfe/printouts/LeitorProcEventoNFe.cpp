@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-QDateTime dataHora(const QString &texto) { return QDateTime::fromString(texto.left(19), Qt::ISODate); }
+QDateTime dataHoraEvento(const QString &texto) { return QDateTime::fromString(texto.left(19), Qt::ISODate); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ bool LeitorProcEventoNFe::Ler(const QString &xml, TInfEventoCollectionItem &item
             else if (nome == u"nSeqEvento"_s)
                 ret.nSeqEvento = texto.toInt();
             else if (nome == u"dhRegEvento"_s)
-                ret.dhRegEvento = dataHora(texto);
+                ret.dhRegEvento = dataHoraEvento(texto);
             else if (nome == u"nProt"_s)
                 ret.nProt = texto;
             continue;
@@ -87,7 +87,7 @@ bool LeitorProcEventoNFe::Ler(const QString &xml, TInfEventoCollectionItem &item
         else if (nome == u"chNFe"_s)
             ev.chNFe = texto;
         else if (nome == u"dhEvento"_s)
-            ev.dhEvento = dataHora(texto);
+            ev.dhEvento = dataHoraEvento(texto);
         else if (nome == u"tpEvento"_s)
             ev.tpEvento = TextoParaTpEventoNFe(ok, texto);
         else if (nome == u"nSeqEvento"_s)
@@ -121,7 +121,7 @@ bool LeitorProcEventoNFe::Ler(const QString &xml, TInfEventoCollectionItem &item
         else if (nome == u"xJustMotivo"_s)
             det.xJustMotivo = texto;
         else if (nome == u"dhEntrega"_s)
-            det.dhEntrega = dataHora(texto);
+            det.dhEntrega = dataHoraEvento(texto);
         else if (nome == u"nDoc"_s)
             det.nDoc = texto;
         else if (nome == u"xNome"_s)

@@ -13,8 +13,8 @@ namespace kivo {
 namespace {
 
 bool itemValido(const TNFe &nfe, int item) { return item >= 0 && item < int(nfe.Det.Count()); }
-QString moeda(const Currency &valor) { return NumberFormat::money(valor); }
-QString moeda(const Decimal &valor) { return NumberFormat::money(valor); }
+QString moedaDANFE(const Currency &valor) { return NumberFormat::money(valor); }
+QString moedaDANFE(const Decimal &valor) { return NumberFormat::money(valor); }
 QString data(const QDate &d) { return d.toString(u"dd/MM/yyyy"_s); }
 
 }  // namespace
@@ -48,13 +48,13 @@ QString TNexoNFeDANFEClass::ManterValAprox(const TNFe &aNFE, int inItem) const
     const Currency vTotTrib = det.Imposto.vTotTrib;
     if (vTotTrib.isZero())
         return {};
-    QString texto = SeparadorDetalhamentos() + u"Val Aprox Tributos: "_s + moeda(vTotTrib);
+    QString texto = SeparadorDetalhamentos() + u"Val Aprox Tributos: "_s + moedaDANFE(vTotTrib);
     Currency base = det.Prod.vProd;
     if (m_tributosPercentual == TPercentualTributos::ptValorNF)
         base = det.Prod.vProd + det.Prod.vFrete + det.Prod.vOutro + det.Prod.vSeg + det.Imposto.IPI.vIPI +
                det.Imposto.ICMS.vICMSST;
     if (!base.isZero())
-        texto += u" ("_s + moeda((vTotTrib.toDecimal() * Decimal(100)).divide(base.toDecimal(), 10)) + u"%)"_s;
+        texto += u" ("_s + moedaDANFE((vTotTrib.toDecimal() * Decimal(100)).divide(base.toDecimal(), 10)) + u"%)"_s;
     return texto;
 }
 
@@ -78,7 +78,7 @@ QString TNexoNFeDANFEClass::ManterMedicamentos(const TNFe &aNFE, int inItem) con
                 texto += u"VAL: "_s + data(med.dVal) + sep;
         }
         if ((DetMedicamentos & dm_vPMC) && med.vPMC > Currency())
-            texto += u"PMC: R$"_s + moeda(med.vPMC) + sep;
+            texto += u"PMC: R$"_s + moedaDANFE(med.vPMC) + sep;
     }
     return texto;
 }
@@ -125,7 +125,7 @@ QString TNexoNFeDANFEClass::ManterCombustivel(const TNFe &aNFE, int inItem) cons
         if (DetCombustiveis & dc_vAliqProd)
             texto += u"ALÍQUOTA CIDE: "_s + NumberFormat::format(u",0.0000", comb.CIDE.vAliqProd) + sep;
         if (DetCombustiveis & dc_vCIDE)
-            texto += u"VALOR CIDE: "_s + moeda(comb.CIDE.vCIDE) + sep;
+            texto += u"VALOR CIDE: "_s + moedaDANFE(comb.CIDE.vCIDE) + sep;
     }
     const Tencerrante &enc = comb.encerrante;
     if (enc.nBico > 0) {
@@ -149,7 +149,7 @@ QString TNexoNFeDANFEClass::ManterRastro(const TNFe &aNFE, int inItem) const
         if (DetRastros & dr_nLote)
             texto += u"LOTE: "_s + r.nLote + sep;
         if (DetRastros & dr_qLote)
-            texto += u"QTD: "_s + moeda(r.qLote) + sep;
+            texto += u"QTD: "_s + moedaDANFE(r.qLote) + sep;
         if (DetRastros & dr_dFab)
             texto += u"FAB: "_s + data(r.dFab) + sep;
         if (DetRastros & dr_dVal)
@@ -276,7 +276,7 @@ QString TNexoNFeDANFEClass::ManterPagamentos(const TNFe &aNFE) const
         return {};
     QStringList detalhes;
     for (const auto &p : aNFE.pag)
-        detalhes << FormaPagamentoParaDescricao(p.tPag, p.xPag) + u" R$"_s + moeda(p.vPag);
+        detalhes << FormaPagamentoParaDescricao(p.tPag, p.xPag) + u" R$"_s + moedaDANFE(p.vPag);
     return u"Pagamento(s): ("_s + detalhes.join(u", "_s) + u')' + SeparadorDetalhamentos();
 }
 

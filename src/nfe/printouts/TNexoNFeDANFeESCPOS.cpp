@@ -22,9 +22,8 @@ using namespace TextoImpressao;
 namespace {
 
 // Dates as a Brazilian workstation shows them, whatever this machine's locale.
-// In this machine's time: the authority answers in its own offset, the note carries the issuer's.
 // In the offset the document gives it (the state's clock), whatever this machine's zone.
-QString dataHora(const QDateTime &valor) { return valor.toString(u"dd/MM/yyyy HH:mm:ss"_s); }
+QString dataHoraBobina(const QDateTime &valor) { return valor.toString(u"dd/MM/yyyy HH:mm:ss"_s); }
 
 QString comQuebras(const QString &texto) { return QString(texto).replace(u';', u"\r\n"_s); }
 
@@ -177,7 +176,7 @@ QString TNexoNFeDANFeESCPOS::identificacao(const TNFe &nfe, int w, const QString
     const QString C = condensado();
     const QString numero = FormatarNumeroDocumento ? Zeros(nfe.Ide.nNF, 9) : QString::number(nfe.Ide.nNF);
     const QString protocolo = nfe.procNFe.nProt.trimmed();
-    QString linha = u"NFC-e nº "_s + numero + u" Série "_s + Zeros(nfe.Ide.serie, 3) + sep + dataHora(nfe.Ide.dEmi)
+    QString linha = u"NFC-e nº "_s + numero + u" Série "_s + Zeros(nfe.Ide.serie, 3) + sep + dataHoraBobina(nfe.Ide.dEmi)
                     + u"</n>"_s;
     if (protocolo.isEmpty())
         linha += sep + (ViaConsumidor ? u"Via Consumidor"_s : u"Via Empresa"_s);
@@ -185,7 +184,7 @@ QString TNexoNFeDANFeESCPOS::identificacao(const TNFe &nfe, int w, const QString
     if (!(nfe.Ide.tpEmis == TTipoEmissao::teOffLine && protocolo.isEmpty())) {
         texto += C + Quebrar(u"<n>Protocolo de Autorização:</n>"_s + sep + protocolo, w) + u"\r\n"_s;
         if (nfe.procNFe.dhRecbto.isValid())
-            texto += C + Quebrar(u"<n>Data de Autorização</n>"_s + sep + dataHora(nfe.procNFe.dhRecbto), w) + u"\r\n"_s;
+            texto += C + Quebrar(u"<n>Data de Autorização</n>"_s + sep + dataHoraBobina(nfe.procNFe.dhRecbto), w) + u"\r\n"_s;
     }
     return texto + u"</fn>"_s;
 }
@@ -281,7 +280,7 @@ void TNexoNFeDANFeESCPOS::qrCodeComTextos(const TNFe &nfe, QStringList &b) const
     b << qrCode(conteudoQRCode(nfe));
     b << C + u"Protocolo de Autorização"_s;
     b << C + nfe.procNFe.nProt.trimmed() + u' '
-             + (nfe.procNFe.dhRecbto.isValid() ? dataHora(nfe.procNFe.dhRecbto) : QString()) + u"</fn>"_s;
+             + (nfe.procNFe.dhRecbto.isValid() ? dataHoraBobina(nfe.procNFe.dhRecbto) : QString()) + u"</fn>"_s;
     b << u"</linha_simples>"_s;
 }
 
@@ -516,7 +515,7 @@ QStringList TNexoNFeDANFeESCPOS::MontarEvento(const TNFe &nfe, const TInfEventoC
         const QString numero = FormatarNumeroDocumento ? Zeros(nfe.Ide.nNF, 9) : QString::number(nfe.Ide.nNF);
         b << u"</fn></ce><n>Nota Fiscal para Consumidor Final</n>"_s;
         b << u"Número: "_s + numero + u" Série: "_s + Zeros(nfe.Ide.serie, 3);
-        b << u"Emissão: "_s + dataHora(nfe.Ide.dEmi) + u"</n>"_s;
+        b << u"Emissão: "_s + dataHoraBobina(nfe.Ide.dEmi) + u"</n>"_s;
         if (nfe.Total.ICMSTot.vNF > Currency())
             b << u"Valor Documento: R$ "_s + Moeda(nfe.Total.ICMSTot.vNF) + u"</n>"_s;
         b << u" "_s;
@@ -529,12 +528,12 @@ QStringList TNexoNFeDANFeESCPOS::MontarEvento(const TNFe &nfe, const TInfEventoC
         b << PadR(u"Orgão:"_s, 11) + QString::number(inf.cOrgao());
         b << PadR(u"Ambiente:"_s, 11)
                  + (ret.tpAmb == TTipoAmbiente::taProducao ? u"PRODUCAO"_s : u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s);
-        b << PadR(u"Emissão:"_s, 11) + dataHora(inf.dhEvento);
+        b << PadR(u"Emissão:"_s, 11) + dataHoraBobina(inf.dhEvento);
         b << PadR(u"Sequencia:"_s, 11) + QString::number(inf.nSeqEvento);
         b << PadR(u"Versão:"_s, 11) + inf.versaoEvento;
         b << PadR(u"Status:"_s, 11) + ret.xMotivo;
         b << PadR(u"Protocolo:"_s, 11) + ret.nProt;
-        b << PadR(u"Registro:"_s, 11) + dataHora(ret.dhRegEvento);
+        b << PadR(u"Registro:"_s, 11) + dataHoraBobina(ret.dhRegEvento);
         b << u"</linha_simples>"_s;
     }
     b << consumidor(nfe, largura());
@@ -588,7 +587,7 @@ QStringList TNexoNFeDANFeESCPOS::MontarInutilizacao(const TNFe *nfe, const Inuti
     b << PadR(u"SERIE:"_s, 18) + QString::number(inut.Serie);
     b << PadR(u"NUM. INUTILIZADA:"_s, 18) + QString::number(inut.nNFIni) + u" a "_s + QString::number(inut.nNFFin);
     b << PadR(u"STATUS:"_s, 18) + QString::number(inut.cStat) + u" - "_s + inut.xMotivo;
-    b << PadR(u"NÚM. PROTOCOLO:"_s, 18) + inut.nProt + u' ' + dataHora(inut.dhRecbto);
+    b << PadR(u"NÚM. PROTOCOLO:"_s, 18) + inut.nProt + u' ' + dataHoraBobina(inut.dhRecbto);
     b << u"</linha_simples>"_s;
     if (!inut.xJust.isEmpty())
         b << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + inut.xJust << u"</linha_simples>"_s;

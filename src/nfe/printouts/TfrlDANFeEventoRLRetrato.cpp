@@ -17,9 +17,9 @@ namespace kivo {
 
 namespace {
 
-QString dataHora(const QDateTime &d) { return d.isValid() ? d.toString(u"dd/MM/yyyy hh:mm:ss"_s) : QString(); }
+QString dataHoraRetratoEvento(const QDateTime &d) { return d.isValid() ? d.toString(u"dd/MM/yyyy hh:mm:ss"_s) : QString(); }
 
-QString endereco(const TEnder &e)
+QString enderecoEvento(const TEnder &e)
 {
     QString t = e.xLgr + u", "_s + e.nro;
     if (!e.xCpl.trimmed().isEmpty())
@@ -176,7 +176,7 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento()
     valor(u"rllOrgao"_s, QString::number(ev.cOrgao()));
     valor(u"rllTipoAmbiente"_s,
           ev.tpAmb == TTipoAmbiente::taHomologacao ? u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s : u"PRODUÇÃO"_s);
-    valor(u"rllEmissaoEvento"_s, dataHora(ev.dhEvento));
+    valor(u"rllEmissaoEvento"_s, dataHoraRetratoEvento(ev.dhEvento));
     valor(u"rllTipoEvento"_s, ev.TipoEvento());
     valor(u"rllDescricao"_s, ev.DescEvento());
     valor(u"rllSequencia"_s, QString::number(ev.nSeqEvento));
@@ -184,14 +184,14 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento()
     valor(u"rllStatus"_s, ret.cStat != 0 ? QString::number(ret.cStat) + u" - "_s + ret.xMotivo : QString());
     valor(u"rllProtocolo"_s, ret.nProt);
     valor(u"rllDataHoraRegistro"_s,
-          ret.dhRegEvento.isValid() && ret.dhRegEvento.date() >= QDate(1900, 1, 1) ? dataHora(ret.dhRegEvento) : QString());
+          ret.dhRegEvento.isValid() && ret.dhRegEvento.date() >= QDate(1900, 1, 1) ? dataHoraRetratoEvento(ret.dhRegEvento) : QString());
 
     if (fpNFe) {
         const auto pessoa = [this](const QString &p, const QString &nome, const QString &cnpj, const TEnder &e,
                                    const QString &ie) {
             valor(p + u"Nome"_s, nome);
             valor(p + u"CNPJ"_s, cnpj.isEmpty() ? QString() : TextoImpressao::FormatarCNPJCPF(cnpj));
-            valor(p + u"Endereco"_s, endereco(e));
+            valor(p + u"Endereco"_s, enderecoEvento(e));
             valor(p + u"Bairro"_s, e.xBairro);
             valor(p + u"CEP"_s, e.CEP > 0 ? TextoImpressao::FormatarCEP(e.CEP) : QString());
             valor(p + u"Municipio"_s, e.xMun);

@@ -14,7 +14,7 @@ namespace kivo {
 
 namespace {
 
-QString moeda(const Currency &v) { return NumberFormat::money(v); }
+QString moedaSimplificado(const Currency &v) { return NumberFormat::money(v); }
 
 QString endereco(const TEnder &e)
 {
@@ -139,7 +139,7 @@ void TfrlDANFeRLSimplificado::Desenhar()
             valor(u"txtCFOP"_s, p.CFOP);
             valor(u"txtUnidade"_s, p.uCom);
             valor(u"txtValorUnitario"_s, fpDANFe->FormatarValorUnitario(p.vUnCom));
-            valor(u"txtValorTotal"_s, moeda(p.vProd));
+            valor(u"txtValorTotal"_s, moedaSimplificado(p.vProd));
             valor(u"txtCST"_s, OrigemMercadoriaParaTexto(det.Imposto.ICMS.orig) +
                                    (simples ? CSOSNIcmsParaTexto(det.Imposto.ICMS.CSOSN)
                                             : CSTIcmsParaTexto(det.Imposto.ICMS.CST)));
@@ -178,8 +178,8 @@ void TfrlDANFeRLSimplificado::Desenhar()
         d.rotulo(fr, {}, 0, 1, L, 10, u"FATURA"_s, 7, true, centro);
         const double fw = L / 5;
         const QStringList tf{u"PAGAMENTO"_s, u"NÚMERO"_s, u"Valor"_s, u"Desconto"_s, u"Valor Liquido"_s};
-        const QStringList vf{tipo, temFatura ? fat.nFat : QString(), temFatura ? moeda(fat.vOrig) : QString(),
-                             temFatura ? moeda(fat.vDesc) : QString(), temFatura ? moeda(fat.vLiq) : QString()};
+        const QStringList vf{tipo, temFatura ? fat.nFat : QString(), temFatura ? moedaSimplificado(fat.vOrig) : QString(),
+                             temFatura ? moedaSimplificado(fat.vDesc) : QString(), temFatura ? moedaSimplificado(fat.vLiq) : QString()};
         for (int i = 0; i < 5; ++i) {
             const bool titulo = i == 0 || i == 3 || temFatura;
             d.rotulo(fr, {}, i * fw, 12, fw, 10, titulo ? tf[i] : QString(), 6, true);
@@ -201,7 +201,7 @@ void TfrlDANFeRLSimplificado::Desenhar()
             d.rotulo(dup, {}, 0, y, L / 3, 12, it.nDup, 7, false, Qt::AlignLeft, TagRL::Dado);
             d.rotulo(dup, {}, L / 3, y, L / 3, 12, it.dVenc.toString(u"dd/MM/yyyy"_s), 7, false, Qt::AlignLeft,
                      TagRL::Dado);
-            d.rotulo(dup, {}, 2 * L / 3, y, L / 3, 12, moeda(it.vDup), 7, false, Qt::AlignRight, TagRL::Dado);
+            d.rotulo(dup, {}, 2 * L / 3, y, L / 3, 12, moedaSimplificado(it.vDup), 7, false, Qt::AlignRight, TagRL::Dado);
         }
 
         auto &trib = m_report.addBand(ReportBandKind::Summary, u"rlb06b_Tributos"_s, 16);
@@ -209,13 +209,13 @@ void TfrlDANFeRLSimplificado::Desenhar()
         const Currency vNF = nfe.Total.ICMSTot.vNF, vTot = nfe.Total.ICMSTot.vTotTrib;
         const Decimal p = vNF.isZero() ? Decimal() : (vTot.toDecimal() * Decimal(100)).divide(vNF.toDecimal(), 10);
         d.rotulo(trib, u"rllTributos"_s, 0, 2, L, 12,
-                 u"Valor aprox. dos tributos: "_s + moeda(vTot) + u"("_s + NumberFormat::money(p) + u"%)(Fonte: IBPT)"_s,
+                 u"Valor aprox. dos tributos: "_s + moedaSimplificado(vTot) + u"("_s + NumberFormat::money(p) + u"%)(Fonte: IBPT)"_s,
                  6, false, centro, TagRL::Dado);
     } else {
         auto &et = m_report.addBand(ReportBandKind::Summary, u"rlb06a_Totais_Etiqueta"_s, 16);
         d.linhaH(et, 0, 0, L);
         d.rotulo(et, {}, 2, 2, L / 2 + 20, 12, u"VALOR TOTAL DA NOTA FISCAL:"_s, 7, true);
-        d.rotulo(et, u"rllTotalEtiqueta"_s, L / 2, 2, L / 2 - 2, 12, moeda(nfe.Total.ICMSTot.vNF), 7, true,
+        d.rotulo(et, u"rllTotalEtiqueta"_s, L / 2, 2, L / 2 - 2, 12, moedaSimplificado(nfe.Total.ICMSTot.vNF), 7, true,
                  Qt::AlignRight, TagRL::Dado);
     }
     auto &inf = m_report.addBand(ReportBandKind::Summary, u"RLBand1"_s, 26);
@@ -293,8 +293,8 @@ void TfrlDANFeRLSimplificado::PrepararFormulario()
 
     if (m_report.findControl(u"rllQtdeItens"_s)) {
         valor(u"rllQtdeItens"_s, QString::number(nfe.Det.Count()));
-        valor(u"rllTotalDesconto"_s, moeda(nfe.Total.ICMSTot.vDesc));
-        valor(u"rllValorTotal"_s, moeda(nfe.Total.ICMSTot.vNF));
+        valor(u"rllTotalDesconto"_s, moedaSimplificado(nfe.Total.ICMSTot.vDesc));
+        valor(u"rllValorTotal"_s, moedaSimplificado(nfe.Total.ICMSTot.vNF));
     }
 }
 

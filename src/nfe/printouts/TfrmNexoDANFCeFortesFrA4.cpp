@@ -25,7 +25,7 @@ namespace {
 
 constexpr double largura = 718;
 
-QString dataHora(const QDateTime &valor)
+QString dataHoraA4(const QDateTime &valor)
 {
     // In the offset the document gives it (the state's clock), whatever this machine's zone, as the
     // roll receipt prints it.
@@ -442,7 +442,7 @@ void TfrmNexoDANFCeFortesFrA4::preencherFiscal()
         titulo = u"EMITIDA EM CONTINGÊNCIA"_s;
     valor(u"tituloFiscal"_s, titulo);
     valor(u"numeroSerie"_s, u"Número "_s + numero() + u" Série "_s + Zeros(ide.serie, 3) + u" Emissão "_s
-                                + dataHora(ide.dEmi));
+                                + dataHoraA4(ide.dEmi));
     QString url = m_nfe.infNFeSupl.urlChave;
     if (url.isEmpty() && m_componente.NexoNFe() != nullptr)
         url = m_componente.NexoNFe()->GetURLConsultaNFCe(ide.cUF, ide.tpAmb, m_nfe.infNFe.Versao);
@@ -482,7 +482,7 @@ void TfrmNexoDANFCeFortesFrA4::preencherRodape()
     }
     valor(u"qrcode"_s, qr);
     valor(u"protocolo"_s, u"Protocolo de Autorização: "_s + m_nfe.procNFe.nProt + u' '
-                              + dataHora(m_nfe.procNFe.dhRecbto));
+                              + dataHoraA4(m_nfe.procNFe.dhRecbto));
     const QString sistema = m_componente.Sistema.trimmed();
     valor(u"sistema"_s, sistema.isEmpty() ? u"Projeto Nexo"_s : sistema);
 }

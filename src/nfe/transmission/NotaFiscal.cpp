@@ -33,7 +33,7 @@ namespace {
 const QString declaracaoUtf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
 
 // Declares UTF-8: "encoding" within the first 50 characters and "utf-8" after it.
-bool declaraUtf8(const QString &texto)
+bool declaraUtf8Nota(const QString &texto)
 {
     const QString inicio = texto.left(50).toLower();
     const qsizetype encoding = inicio.indexOf(u"encoding"_s);
@@ -44,7 +44,7 @@ bool declaraUtf8(const QString &texto)
 // kept behind the new one, which would make the text ill-formed.
 QString formaUtf8(const QString &texto)
 {
-    if (texto.isEmpty() || declaraUtf8(texto))
+    if (texto.isEmpty() || declaraUtf8Nota(texto))
         return texto;
     if (texto.startsWith(u"<?xml"_s)) {
         const qsizetype fim = texto.indexOf(u"?>"_s);

@@ -18,7 +18,7 @@ namespace kivo {
 
 namespace {
 
-const QString nameSpaceNFe = u"http://www.portalfiscal.inf.br/nfe"_s;
+const QString nameSpaceEvento = u"http://www.portalfiscal.inf.br/nfe"_s;
 
 const QString TextoCondicaoUsoAtorInteressado =
     u"O emitente ou destinatário da NF-e, declara que permite o transportador declarado no campo CNPJ/CPF deste "
@@ -30,7 +30,7 @@ bool ehManifestacao(TTpEvento tipo)
            || tipo == TTpEvento::teManifDestDesconhecimento || tipo == TTpEvento::teManifDestOperNaoRealizada;
 }
 
-QString dataHora(const QDateTime &momento, int cUF)
+QString dataHoraEvento(const QDateTime &momento, int cUF)
 {
     return DataHoraComOffset(momento, OffsetNoFuso(FusoHorarioDocumentos(), SiglaUFParaFuso(cUF), momento));
 }
@@ -66,7 +66,7 @@ bool TEventoNFe::GerarXml()
     ListaDeAlertas.clear();
     Document().Clear();
     std::unique_ptr<TNexoXmlNode> raiz = CriarElemento(u"envEvento"_s);
-    raiz->SetNamespace(nameSpaceNFe);
+    raiz->SetNamespace(nameSpaceEvento);
     raiz->SetAttribute(u"versao"_s, Versao);
     campo(*raiz, TTipoConteudoNo::tcInt64, u"#1"_s, u"idLote"_s, 1, 15, 1, idLote, u"Numero do Lote"_s);
 
@@ -78,7 +78,7 @@ bool TEventoNFe::GerarXml()
         if (evento.id.size() < 54)
             RegistrarAlerta(u"HP07"_s, u"ID"_s, u"ID de Evento inválido"_s, QString());
         std::unique_ptr<TNexoXmlNode> no = CriarElemento(u"evento"_s);
-        no->SetNamespace(nameSpaceNFe);
+        no->SetNamespace(nameSpaceEvento);
         no->SetAttribute(u"versao"_s, Versao);
         no->AppendChild(gerarInfEvento(evento));
         if (!item.signature.URI.isEmpty())
@@ -115,7 +115,7 @@ std::unique_ptr<TNexoXmlNode> TEventoNFe::gerarInfEvento(TInfEvento &evento)
     campo(*inf, TTipoConteudoNo::tcStr, u"HP12"_s, u"chNFe"_s, 44, 44, 1, evento.chNFe, u"Chave do DFe"_s);
     if (!ChaveAcessoValida(evento.chNFe))
         RegistrarAlerta(u"HP12"_s, u"chNFe"_s, u"Chave de NFe inválida"_s, QString());
-    campo(*inf, TTipoConteudoNo::tcStr, u"HP13"_s, u"dhEvento"_s, 1, 50, 1, dataHora(evento.dhEvento, evento.cOrgao()));
+    campo(*inf, TTipoConteudoNo::tcStr, u"HP13"_s, u"dhEvento"_s, 1, 50, 1, dataHoraEvento(evento.dhEvento, evento.cOrgao()));
     campo(*inf, TTipoConteudoNo::tcInt, u"HP14"_s, u"tpEvento"_s, 6, 6, 1, evento.TipoEvento().toInt());
     campo(*inf, TTipoConteudoNo::tcInt, u"HP15"_s, u"nSeqEvento"_s, 1, 2, 1, evento.nSeqEvento);
     campo(*inf, TTipoConteudoNo::tcStr, u"HP16"_s, u"verEvento"_s, 1, 4, 1, Versao);
@@ -204,7 +204,7 @@ void TEventoNFe::gerarDetEvento(TNexoXmlNode &infEvento, const TInfEvento &event
         break;
     case teEPECNFe:
         autor();
-        campo(*no, TTipoConteudoNo::tcStr, u"HP23"_s, u"dhEmi"_s, 1, 50, 1, dataHora(det.dhEmi, det.cOrgaoAutor));
+        campo(*no, TTipoConteudoNo::tcStr, u"HP23"_s, u"dhEmi"_s, 1, 50, 1, dataHoraEvento(det.dhEmi, det.cOrgaoAutor));
         campo(*no, TTipoConteudoNo::tcStr, u"HP24"_s, u"tpNF"_s, 1, 1, 1,
               det.tpNF == TTipoNFe::tnEntrada ? u"0"_s : u"1"_s);
         campo(*no, TTipoConteudoNo::tcStr, u"HP25"_s, u"IE"_s, 2, 14, 1, det.IE);
@@ -213,14 +213,14 @@ void TEventoNFe::gerarDetEvento(TNexoXmlNode &infEvento, const TInfEvento &event
     case teComprEntregaNFe:
         autor();
         campo(*no, TTipoConteudoNo::tcStr, u"HP23"_s, u"dhEntrega"_s, 25, 25, 1,
-              dataHora(det.dhEntrega, det.cOrgaoAutor), u"Data de emissão"_s);
+              dataHoraEvento(det.dhEntrega, det.cOrgaoAutor), u"Data de emissão"_s);
         campo(*no, TTipoConteudoNo::tcStr, u"HP24"_s, u"nDoc"_s, 2, 20, 1, det.nDoc);
         campo(*no, TTipoConteudoNo::tcStr, u"HP25"_s, u"xNome"_s, 2, 60, 1, det.xNome);
         campo(*no, TTipoConteudoNo::tcDe6, u"HP26"_s, u"latGPS"_s, 1, 10, 0, QVariant::fromValue(det.latGPS));
         campo(*no, TTipoConteudoNo::tcDe6, u"HP27"_s, u"longGPS"_s, 1, 11, 0, QVariant::fromValue(det.longGPS));
         campo(*no, TTipoConteudoNo::tcStr, u"HP28"_s, u"hashComprovante"_s, 28, 28, 1, det.hashComprovante);
         campo(*no, TTipoConteudoNo::tcStr, u"HP29"_s, u"dhHashComprovante"_s, 25, 25, 1,
-              dataHora(det.dhHashComprovante, det.cOrgaoAutor), u"Data de emissão"_s);
+              dataHoraEvento(det.dhHashComprovante, det.cOrgaoAutor), u"Data de emissão"_s);
         break;
     case teCancComprEntregaNFe:
         autor();

@@ -43,7 +43,7 @@ int onProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return (*progress)(qint64(now), qint64(total)) ? 0 : 1;
 }
 
-FtpError::Kind kindOf(CURLcode code)
+FtpError::Kind ftpKindOf(CURLcode code)
 {
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -150,7 +150,7 @@ static void executa(Transferencia &t, const QString &oQue)
 {
     const CURLcode code = curl_easy_perform(t.handle.get());
     if (code != CURLE_OK)
-        throw FtpError(kindOf(code),
+        throw FtpError(ftpKindOf(code),
                        u"%1: %2"_s.arg(oQue, QString::fromUtf8(t.erro[0] ? t.erro : curl_easy_strerror(code))));
 }
 

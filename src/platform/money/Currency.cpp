@@ -7,7 +7,7 @@
 namespace kivo {
 
 namespace {
-[[noreturn]] void overflow() { throw std::overflow_error("Currency: value out of range"); }
+[[noreturn]] void currencyOverflow() { throw std::overflow_error("Currency: value out of range"); }
 }  // namespace
 
 Currency Currency::fromRaw(qint64 tenThousandths) { return Currency(tenThousandths); }
@@ -16,7 +16,7 @@ Currency Currency::fromInt(qint64 units)
 {
     qint64 raw;
     if (__builtin_mul_overflow(units, qint64(10000), &raw))
-        overflow();
+        currencyOverflow();
     return Currency(raw);
 }
 
@@ -24,7 +24,7 @@ Currency Currency::fromDecimal(const Decimal &value)
 {
     const __int128 raw = value.rescaled(Decimals).unscaled();
     if (raw > std::numeric_limits<qint64>::max() || raw < std::numeric_limits<qint64>::min())
-        overflow();
+        currencyOverflow();
     return Currency(qint64(raw));
 }
 
@@ -48,7 +48,7 @@ Currency Currency::operator+(Currency other) const
 {
     qint64 r;
     if (__builtin_add_overflow(m_raw, other.m_raw, &r))
-        overflow();
+        currencyOverflow();
     return Currency(r);
 }
 
@@ -56,7 +56,7 @@ Currency Currency::operator-(Currency other) const
 {
     qint64 r;
     if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
-        overflow();
+        currencyOverflow();
     return Currency(r);
 }
 

@@ -6,8 +6,8 @@ namespace kivo {
 
 namespace {
 
-constexpr char ENQ = 0x05;
-constexpr char STX = 0x02;
+constexpr char EnqToledo = 0x05;
+constexpr char StxToledo = 0x02;
 constexpr char CR = 0x0D;
 constexpr int TamanhoQuadro = 17;  // STX to CR
 
@@ -49,11 +49,11 @@ std::optional<Decimal> leQuadro(const QByteArray &q)
 
 }  // namespace
 
-QByteArray ProtocoloToledoStatus::pedido() const { return QByteArray(1, ENQ); }
+QByteArray ProtocoloToledoStatus::pedido() const { return QByteArray(1, EnqToledo); }
 
 std::optional<Decimal> ProtocoloToledoStatus::interpreta(const QByteArray &recebido) const
 {
-    for (qsizetype inicio = recebido.indexOf(STX); inicio >= 0; inicio = recebido.indexOf(STX, inicio + 1)) {
+    for (qsizetype inicio = recebido.indexOf(StxToledo); inicio >= 0; inicio = recebido.indexOf(StxToledo, inicio + 1)) {
         if (recebido.size() - inicio < TamanhoQuadro)
             return std::nullopt;
         if (const auto peso = leQuadro(recebido.mid(inicio, TamanhoQuadro)))

@@ -30,7 +30,7 @@ namespace {
 
 QString dinheiro(const Decimal &valor) { return NumberFormat::money(valor); }
 
-QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
+QPushButton *botaoResumo(const QString &texto, const QString &nome, QWidget *pai)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(nome);
@@ -48,9 +48,9 @@ TFormResumoCaixa::TFormResumoCaixa(TDados &dados, ConfiguracoesLoja &configuraco
       m_totalEntrada(new QLabel(m_totais)), m_totalSaida(new QLabel(m_totais)), m_saldoTotal(new QLabel(m_totais)),
       m_saldoDinheiro(new QLabel(m_totais)), m_lblInforme(new QLabel(QStringLiteral("Informe o dinheiro em Caixa:"), this)),
       m_dinheiro(new QLineEdit(QStringLiteral("0,00"), this)),
-      m_imprimir(botao(QStringLiteral("IMPRIMIR | F2"), QStringLiteral("btnImprimir"), this)),
-      m_recibo(botao(QStringLiteral("RECIBO | F3"), QStringLiteral("btnRecibo"), this)),
-      m_confirmar(botao(QStringLiteral("CONFIRMAR | F10"), QStringLiteral("btnConfirmar"), this)), m_escolha(new QFrame(this))
+      m_imprimir(botaoResumo(QStringLiteral("IMPRIMIR | F2"), QStringLiteral("btnImprimir"), this)),
+      m_recibo(botaoResumo(QStringLiteral("RECIBO | F3"), QStringLiteral("btnRecibo"), this)),
+      m_confirmar(botaoResumo(QStringLiteral("CONFIRMAR | F10"), QStringLiteral("btnConfirmar"), this)), m_escolha(new QFrame(this))
 {
     setObjectName(QStringLiteral("FormResumoCaixa"));
     setMinimumSize(640, 520);
@@ -92,9 +92,9 @@ TFormResumoCaixa::TFormResumoCaixa(TDados &dados, ConfiguracoesLoja &configuraco
     auto *escolha = new QVBoxLayout(m_escolha);
     escolha->addWidget(new QLabel(QStringLiteral("Impressão | Resumo Caixa"), m_escolha));
     auto *opcoes = new QHBoxLayout;
-    QPushButton *a4 = botao(QStringLiteral("A4"), QStringLiteral("btnA4"), m_escolha);
-    QPushButton *bobina = botao(QStringLiteral("BUBINA"), QStringLiteral("btnBobina"), m_escolha);
-    QPushButton *sair = botao(QStringLiteral("SAIR"), QStringLiteral("btnSair"), m_escolha);
+    QPushButton *a4 = botaoResumo(QStringLiteral("A4"), QStringLiteral("btnA4"), m_escolha);
+    QPushButton *bobina = botaoResumo(QStringLiteral("BUBINA"), QStringLiteral("btnBobina"), m_escolha);
+    QPushButton *sair = botaoResumo(QStringLiteral("SAIR"), QStringLiteral("btnSair"), m_escolha);
     for (QPushButton *b : {a4, bobina, sair})
         opcoes->addWidget(b);
     escolha->addLayout(opcoes);

@@ -26,7 +26,7 @@ QList<ImportacaoVenda::Linha> lista(Query &q, const QString &data, const QString
     return linhas;
 }
 
-Decimal decimal(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
+Decimal decimalImportacao(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
 
 }  // namespace
 
@@ -169,7 +169,7 @@ int ImportacaoVenda::insereLinha(int produto, const Decimal &qtd, const Decimal 
     insere.setParam(u"PRECO"_s, preco);
     insere.setParam(u"VALOR_ITEM"_s, valor);
     insere.setParam(u"COD_BARRA"_s, p.isEmpty() ? QString() : FieldValue::toString(p.value(u"CODBARRA"_s)).trimmed());
-    insere.setParam(u"E_MEDIO"_s, p.isEmpty() ? Decimal() : decimal(p.value(u"E_MEDIO"_s)).roundHalfAwayFromZero(2));
+    insere.setParam(u"E_MEDIO"_s, p.isEmpty() ? Decimal() : decimalImportacao(p.value(u"E_MEDIO"_s)).roundHalfAwayFromZero(2));
     insere.setParam(u"FK_GRADE"_s, grade);
     insere.setParam(u"OS"_s, os ? u"S"_s : u"N"_s);
     LinhaEstoque linha;
@@ -238,7 +238,7 @@ bool ImportacaoVenda::importaOrcamento(int codigo)
     bool completo = true;
     for (itens.first(); !itens.eof(); itens.next()) {
         const bool servico = FieldValue::toString(itens.value(u"SERVICO"_s)) == u"S"_s;
-        const Decimal estoque = decimal(itens.value(u"QTD_ATUAL"_s));
+        const Decimal estoque = decimalImportacao(itens.value(u"QTD_ATUAL"_s));
         const Decimal disponivel = bloqueia && !servico ? estoque : Decimal(1);
         if (disponivel.sign() <= 0) {
             DialogService::instance().information(
@@ -246,10 +246,10 @@ bool ImportacaoVenda::importaOrcamento(int codigo)
             completo = false;
             break;
         }
-        Decimal qtd = decimal(itens.value(u"QTD"_s));
+        Decimal qtd = decimalImportacao(itens.value(u"QTD"_s));
         if (bloqueia && !servico && qtd > estoque)
             qtd = estoque;
-        insereLinha(FieldValue::toInt(itens.value(u"FK_PRODUTO"_s)), qtd, decimal(itens.value(u"PRECO"_s)),
+        insereLinha(FieldValue::toInt(itens.value(u"FK_PRODUTO"_s)), qtd, decimalImportacao(itens.value(u"PRECO"_s)),
                     FieldValue::toInt(itens.value(u"FK_GRADE"_s)), false);
     }
     if (!completo) {
@@ -257,7 +257,7 @@ bool ImportacaoVenda::importaOrcamento(int codigo)
         m_venda.AtualizaTotaisVenda(venda());
         return false;
     }
-    fechaTotais(decimal(orcamento.value(u"DESCONTO"_s)));
+    fechaTotais(decimalImportacao(orcamento.value(u"DESCONTO"_s)));
     return true;
 }
 
@@ -293,9 +293,9 @@ void ImportacaoVenda::importaOS(int codigo)
     itens.setParam(u"ID"_s, codigo);
     itens.open();
     for (itens.first(); !itens.eof(); itens.next())
-        insereLinha(FieldValue::toInt(itens.value(u"FK_PRODUTO"_s)), decimal(itens.value(u"QTD"_s)),
-                    decimal(itens.value(u"PRECO"_s)), 0, true);
-    fechaTotais(decimal(os.value(u"VL_DESC_PECAS"_s)) + decimal(os.value(u"VL_DESC_SERVICOS"_s)));
+        insereLinha(FieldValue::toInt(itens.value(u"FK_PRODUTO"_s)), decimalImportacao(itens.value(u"QTD"_s)),
+                    decimalImportacao(itens.value(u"PRECO"_s)), 0, true);
+    fechaTotais(decimalImportacao(os.value(u"VL_DESC_PECAS"_s)) + decimalImportacao(os.value(u"VL_DESC_SERVICOS"_s)));
 }
 
 }  // namespace kivo

@@ -28,7 +28,7 @@ const QString formaAPrazo = QStringLiteral("À PRAZO");
 
 QString texto(const Query &q, const char *coluna) { return FieldValue::toString(q.value(QString::fromLatin1(coluna))); }
 
-Decimal decimal(const Query &q, const char *coluna) { return FieldValue::toDecimal(q.value(QString::fromLatin1(coluna))); }
+Decimal decimalPedido(const Query &q, const char *coluna) { return FieldValue::toDecimal(q.value(QString::fromLatin1(coluna))); }
 
 QString texto(const Dataset &d, const char *coluna) { return d.field(QString::fromLatin1(coluna)).asString(); }
 
@@ -91,9 +91,9 @@ Pedido lePedido(TDados &dados, const SessaoCaixa &sessao, int venda)
     p.hora = texto(vm, "HORA_EMISSAO");
     p.vendedor = texto(vm, "VENDEDOR");
     p.observacoes = texto(vm, "OBSERVACOES");
-    p.subtotal = decimal(vm, "SUBTOTAL");
-    p.desconto = decimal(vm, "DESCONTO");
-    p.total = decimal(vm, "TOTAL");
+    p.subtotal = decimalPedido(vm, "SUBTOTAL");
+    p.desconto = decimalPedido(vm, "DESCONTO");
+    p.total = decimalPedido(vm, "TOTAL");
 
     // The sale's own customer, or none: never another customer's address on the receipt.
     Query cli(conexao, QStringLiteral(
@@ -122,7 +122,7 @@ Pedido lePedido(TDados &dados, const SessaoCaixa &sessao, int venda)
     fpg.setParam(QStringLiteral("CODIGO"), venda);
     fpg.open();
     for (fpg.first(); !fpg.eof(); fpg.next()) {
-        p.pagamentos << Pagamento{texto(fpg, "FORMA"), decimal(fpg, "VALOR")};
+        p.pagamentos << Pagamento{texto(fpg, "FORMA"), decimalPedido(fpg, "VALOR")};
         p.pago += p.pagamentos.last().valor;
     }
 
@@ -131,7 +131,7 @@ Pedido lePedido(TDados &dados, const SessaoCaixa &sessao, int venda)
     cr.setParam(QStringLiteral("ID"), venda);
     cr.open();
     for (cr.first(); !cr.eof(); cr.next())
-        p.parcelas << Parcela{texto(cr, "DTVENCIMENTO"), decimal(cr, "VALOR")};
+        p.parcelas << Parcela{texto(cr, "DTVENCIMENTO"), decimalPedido(cr, "VALOR")};
 
     p.empresa = CabecalhoRecibo::daEmpresa(dados);
     p.formatoQtd = texto(dados.qryEmpresa, "QTDE_CASA_DECIMAL") == QLatin1String("2") ? QStringLiteral("#,##0.00")

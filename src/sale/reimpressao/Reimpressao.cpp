@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace kivo {
 
 namespace {
-Decimal decimal(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
+Decimal decimalReimpressao(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
 }  // namespace
 
 Reimpressao::Reimpressao(TDados &dados) : m_dados(dados) {}
@@ -28,7 +28,7 @@ QList<Reimpressao::Linha> Reimpressao::lista(const QString &sql, const QVariantM
         l.numero = numeroProprio ? FieldValue::toInt(q.value(u"NUMERO"_s)) : l.codigo;
         l.emissao = FieldValue::toDate(q.value(u"DATA_EMISSAO"_s));
         l.cliente = FieldValue::toString(q.value(u"RAZAO"_s));
-        l.total = decimal(q.value(u"TOTAL"_s));
+        l.total = decimalReimpressao(q.value(u"TOTAL"_s));
         linhas << l;
     }
     return linhas;
@@ -71,7 +71,7 @@ Reimpressao::NFCe Reimpressao::nfce(const Linha &linha) const
     if (q.isEmpty())
         throw ErroVenda(u"NFC-e não encontrado!"_s);
     return NFCe{FieldValue::toString(q.value(u"XML"_s)), FieldValue::toString(q.value(u"SITUACAO"_s)),
-                decimal(q.value(u"TRIB_FED"_s)), decimal(q.value(u"TRIB_MUN"_s)), decimal(q.value(u"TRIB_EST"_s))};
+                decimalReimpressao(q.value(u"TRIB_FED"_s)), decimalReimpressao(q.value(u"TRIB_MUN"_s)), decimalReimpressao(q.value(u"TRIB_EST"_s))};
 }
 
 }  // namespace kivo

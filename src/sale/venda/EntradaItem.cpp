@@ -22,7 +22,7 @@ namespace kivo {
 
 namespace {
 
-bool soDigitos(const QString &texto)
+bool soDigitosEntrada(const QString &texto)
 {
     if (texto.isEmpty())
         return false;
@@ -167,7 +167,7 @@ void EntradaItem::edt_codigo_barrasExit()
             NumberFormat::toDecimal(entrada.quantidade);
             vPesquisa = EtiquetaBalanca::Codigo(R);
             BuscaProduto(vPesquisa, R);
-            if (!soDigitos(vPesquisa) && consulta.ehCaixaRapido != u"S") {
+            if (!soDigitosEntrada(vPesquisa) && consulta.ehCaixaRapido != u"S") {
                 PesquisaProduto = false;
                 entrada.codigo = campoProduto(QStringLiteral("DESCRICAO"));
                 PesquisaProduto = true;

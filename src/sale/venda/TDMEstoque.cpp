@@ -13,7 +13,7 @@ namespace {
 
 TDMEstoque *g_instancia = nullptr;
 
-Decimal decimal(const QVariant &valor)
+Decimal decimalEstoque(const QVariant &valor)
 {
     return valor.isValid() ? FieldValue::toDecimal(valor) : Decimal();
 }
@@ -116,7 +116,7 @@ void TDMEstoque::AtualizaComposicao(int aProduto, const Decimal &aQuantidade, co
     // The kit's components move together or not at all.
     TransacaoUnica transacao(m_conexao);
     for (componentes.first(); !componentes.eof(); componentes.next()) {
-        const Decimal porKit = decimal(componentes.value(QStringLiteral("QUANTIDADE")));
+        const Decimal porKit = decimalEstoque(componentes.value(QStringLiteral("QUANTIDADE")));
         AtualizaEstoque(FieldValue::toInt(componentes.value(QStringLiteral("ID_PRODUTO"))),
                         quantidadeComponente(porKit, aQuantidade), quantidadeComponente(porKit, aQuantidade_Anterior),
                         aMovimento, aTipo);
@@ -144,7 +144,7 @@ void TDMEstoque::AtualizaEstoqueFiscal(const QString &aTabela, int aCodigo, cons
     TransacaoUnica transacao(m_conexao);
     for (itens.first(); !itens.eof(); itens.next())
         AtualizaEstoque(FieldValue::toInt(itens.value(QStringLiteral("ID_PRODUTO"))),
-                        decimal(itens.value(QStringLiteral("QTD"))), Decimal(), aMovimento, QStringLiteral("F"));
+                        decimalEstoque(itens.value(QStringLiteral("QTD"))), Decimal(), aMovimento, QStringLiteral("F"));
     transacao.commit();
 }
 

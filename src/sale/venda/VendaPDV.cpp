@@ -26,8 +26,8 @@ const QString zeroReais = QStringLiteral("0,00");
 constexpr int tentativasConflito = 20;
 const QString formatoValor = QStringLiteral(",0.00");
 
-Decimal decimalDe(const Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
-Decimal decimalDe(const QVariant &v) { return v.isValid() ? FieldValue::toDecimal(v) : Decimal(); }
+Decimal decimalDaVenda(const Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
+Decimal decimalDaVenda(const QVariant &v) { return v.isValid() ? FieldValue::toDecimal(v) : Decimal(); }
 
 QString textoDoErro(const std::exception &e)
 {
@@ -79,8 +79,8 @@ void VendaPDV::preparaVenda()
     qryVenda.setUpdateTable(QStringLiteral("VENDAS_MASTER"), QStringLiteral("CODIGO"));
     qryVenda.addField(QStringLiteral("DESCONTO"), FieldType::Numeric, 2).onValidate = [](Field &desconto) {
         DatasetBase &venda = desconto.dataset();
-        const TotalVenda total = TotalVenda::deValores(decimalDe(venda.field(QStringLiteral("SUBTOTAL"))), decimalDe(desconto),
-                                                       decimalDe(venda.field(QStringLiteral("ACRESCIMO"))));
+        const TotalVenda total = TotalVenda::deValores(decimalDaVenda(venda.field(QStringLiteral("SUBTOTAL"))), decimalDaVenda(desconto),
+                                                       decimalDaVenda(venda.field(QStringLiteral("ACRESCIMO"))));
         venda.field(QStringLiteral("TOTAL")).setValue(total.total().toDecimal());
     };
 
@@ -129,14 +129,14 @@ void VendaPDV::preparaItens()
     qryItem.setUpdateTable(QStringLiteral("VENDAS_DETALHE"), QStringLiteral("CODIGO"));
     qryItem.setMasterSource(&qryVenda);
     qryItem.addField(QStringLiteral("QTD"), FieldType::Numeric, 3).onValidate = [](Field &qtd) {
-        const Decimal valor = decimalDe(qtd);
+        const Decimal valor = decimalDaVenda(qtd);
         if (valor.sign() < 0)
             throw ErroVenda(QStringLiteral("QUANTIDADE INVÁLIDA!"));
         if (valor > quantidadeMaxima())
             throw ErroVenda(QStringLiteral("QUANTIDADE MAIOR QUE O PERMITIDO!!"));
     };
     qryItem.addField(QStringLiteral("VALOR_ITEM"), FieldType::Numeric, 2).onValidate = [](Field &valorItem) {
-        const Decimal valor = decimalDe(valorItem);
+        const Decimal valor = decimalDaVenda(valorItem);
         if (valor.sign() < 0)
             throw ErroVenda(QStringLiteral("VALOR INVÁLIDO!"));
         if (valor > valorMaximo())
@@ -292,22 +292,22 @@ void VendaPDV::gravaTotais(int codigo)
 {
     Query soma(m_dados.Conexao, QStringLiteral("select sum(valor_item) TOTAL from vendas_detalhe where fkvenda=:codigo"));
     soma.setParam(QStringLiteral("codigo"), codigo);
-    const Decimal total = decimalDe(soma.openScalar());
+    const Decimal total = decimalDaVenda(soma.openScalar());
 
     if (!total.isZero()) {
         // The discount and surcharge on screen (perhaps not yet posted) are the sale's.
         Decimal desconto;
         Decimal acrescimo;
         if (codigoVenda() == codigo) {
-            desconto = decimalDe(qryVenda.field(QStringLiteral("DESCONTO")));
-            acrescimo = decimalDe(qryVenda.field(QStringLiteral("ACRESCIMO")));
+            desconto = decimalDaVenda(qryVenda.field(QStringLiteral("DESCONTO")));
+            acrescimo = decimalDaVenda(qryVenda.field(QStringLiteral("ACRESCIMO")));
         } else {
             Query venda(m_dados.Conexao, QStringLiteral("select DESCONTO, ACRESCIMO from VENDAS_MASTER where CODIGO=:CODIGO"));
             venda.setParam(QStringLiteral("CODIGO"), codigo);
             venda.open();
             if (!venda.isEmpty()) {
-                desconto = decimalDe(venda.value(QStringLiteral("DESCONTO")));
-                acrescimo = decimalDe(venda.value(QStringLiteral("ACRESCIMO")));
+                desconto = decimalDaVenda(venda.value(QStringLiteral("DESCONTO")));
+                acrescimo = decimalDaVenda(venda.value(QStringLiteral("ACRESCIMO")));
             }
         }
         Query update(m_dados.Conexao, QStringLiteral(
@@ -346,9 +346,9 @@ TotalVenda VendaPDV::totalVenda() const
 {
     if (!qryVenda.isActive() || qryVenda.isEmpty())
         return {};
-    return TotalVenda::deValores(decimalDe(qryVenda.field(QStringLiteral("SUBTOTAL"))),
-                                 decimalDe(qryVenda.field(QStringLiteral("DESCONTO"))),
-                                 decimalDe(qryVenda.field(QStringLiteral("ACRESCIMO"))));
+    return TotalVenda::deValores(decimalDaVenda(qryVenda.field(QStringLiteral("SUBTOTAL"))),
+                                 decimalDaVenda(qryVenda.field(QStringLiteral("DESCONTO"))),
+                                 decimalDaVenda(qryVenda.field(QStringLiteral("ACRESCIMO"))));
 }
 
 void VendaPDV::AtualizaTotaisVenda(int codigo)
@@ -439,8 +439,8 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
 
         try {
             linha = gravaLinha(venda, obs, preco, qtd);
-            if (decimalDe(produto.field(QStringLiteral("QTD_ATACADO"))).sign() > 0
-                && decimalDe(produto.field(QStringLiteral("PRECO_ATACADO"))).sign() > 0)
+            if (decimalDaVenda(produto.field(QStringLiteral("QTD_ATACADO"))).sign() > 0
+                && decimalDaVenda(produto.field(QStringLiteral("PRECO_ATACADO"))).sign() > 0)
                 AplicaPrecoAtacado(idProduto, venda);
             gravaTotais(venda);
             // Read back before the commit, in the same transaction: the screen shows what lands.
@@ -502,7 +502,7 @@ int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, co
     insere.setParam(QStringLiteral("VALOR_ITEM"), valor);
     insere.setParam(QStringLiteral("COD_BARRA"), produto.field(QStringLiteral("CODBARRA")).asString().trimmed());
     insere.setParam(QStringLiteral("ID_SERIAL"), serial);
-    insere.setParam(QStringLiteral("E_MEDIO"), decimalDe(produto.field(QStringLiteral("E_MEDIO"))).roundHalfAwayFromZero(2));
+    insere.setParam(QStringLiteral("E_MEDIO"), decimalDaVenda(produto.field(QStringLiteral("E_MEDIO"))).roundHalfAwayFromZero(2));
     insere.setParam(QStringLiteral("FK_GRADE"), grade);
     linha.codigo = FieldValue::toInt(insere.openScalar());
     m_estoqueItem.movimenta(std::nullopt, linha);
@@ -523,7 +523,7 @@ std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, con
     const Dataset &produto = consulta.qryPesqProd;
     const bool servico = produto.field(QStringLiteral("SERVICO")).asString() == u"S";
     if (m_configuracoes.empresa().bloquearEstoqueNegativo) {
-        const Decimal estoque = decimalDe(produto.field(QStringLiteral("QTD_ATUAL")));
+        const Decimal estoque = decimalDaVenda(produto.field(QStringLiteral("QTD_ATUAL")));
         auto recusa = [this](const QString &mensagem) {
             entrada.codigo.clear();
             entrada.quantidade = textoQuantidade(Decimal(1));
@@ -541,19 +541,19 @@ std::optional<QString> VendaPDV::recusaEstoqueDesconto(const Decimal &preco, con
                 "select sum(QTD) from VENDAS_DETALHE where FKVENDA=:VENDA and ID_PRODUTO=:PRODUTO"));
             naVenda.setParam(QStringLiteral("VENDA"), codigoVenda());
             naVenda.setParam(QStringLiteral("PRODUTO"), produto.field(QStringLiteral("CODIGO")).asInteger());
-            if (estoque < qtd + decimalDe(naVenda.openScalar()))
+            if (estoque < qtd + decimalDaVenda(naVenda.openScalar()))
                 recusa(QStringLiteral("ESTOQUE INSUFICIENTE!"));
         }
         if (produto.field(QStringLiteral("GRADE")).asString() == u"S") {
             Query grade(m_dados.Conexao, QStringLiteral(" select qtd from PRODUTO_GRADE where CODIGO=:cod "));
             grade.setParam(QStringLiteral("cod"), FGrade);
-            if (qtd > decimalDe(grade.openScalar()))
+            if (qtd > decimalDaVenda(grade.openScalar()))
                 throw ErroVenda(QStringLiteral("Quantidade Grade Insuficiente"));
         }
     }
 
-    const Decimal limite = decimalDe(produto.field(QStringLiteral("DESCONTO")));
-    const Decimal virtualPreco = decimalDe(produto.field(QStringLiteral("VIRTUAL_PRECO")));
+    const Decimal limite = decimalDaVenda(produto.field(QStringLiteral("DESCONTO")));
+    const Decimal virtualPreco = decimalDaVenda(produto.field(QStringLiteral("VIRTUAL_PRECO")));
     auto descontoAcima = [&](const Decimal &referencia) {
         if (limite.sign() <= 0 || referencia.sign() <= 0)
             return false;
@@ -589,8 +589,8 @@ bool VendaPDV::VerificaEstoqueKit(int produto, const Decimal &qtd)
     componentes.setParam(QStringLiteral("id"), produto);
     componentes.open();
     for (componentes.first(); !componentes.eof(); componentes.next()) {
-        const Decimal necessario = decimalDe(componentes.value(QStringLiteral("QUANTIDADE"))) * qtd;
-        if (decimalDe(componentes.value(QStringLiteral("QTD_ATUAL"))) < necessario)
+        const Decimal necessario = decimalDaVenda(componentes.value(QStringLiteral("QUANTIDADE"))) * qtd;
+        if (decimalDaVenda(componentes.value(QStringLiteral("QTD_ATUAL"))) < necessario)
             throw ErroVenda(QStringLiteral("ESTOQUE INSUFICINETE DOS ITENS DESTE KIT !"));
     }
     return true;
@@ -608,23 +608,23 @@ void VendaPDV::AplicaPrecoAtacado(int produto, int venda)
     if (linhas.isEmpty())
         return;
     linhas.first();
-    const Decimal minimo = decimalDe(linhas.value(QStringLiteral("QTD_ATACADO")));
-    const Decimal atacado = decimalDe(linhas.value(QStringLiteral("PRECO_ATACADO")));
+    const Decimal minimo = decimalDaVenda(linhas.value(QStringLiteral("QTD_ATACADO")));
+    const Decimal atacado = decimalDaVenda(linhas.value(QStringLiteral("PRECO_ATACADO")));
     if (minimo.sign() <= 0 || atacado.sign() <= 0)
         return;
     Decimal soma;
     for (; !linhas.eof(); linhas.next())
-        soma += decimalDe(linhas.value(QStringLiteral("QTD")));
+        soma += decimalDaVenda(linhas.value(QStringLiteral("QTD")));
     if (soma < minimo)
         return;
 
     Query altera(m_dados.Conexao, QStringLiteral(
         "update vendas_detalhe set PRECO=:PRECO, VALOR_ITEM=:VALOR, TOTAL=:VALOR where CODIGO=:CODIGO"));
     for (linhas.first(); !linhas.eof(); linhas.next()) {
-        const Decimal valor = (decimalDe(linhas.value(QStringLiteral("QTD"))) * atacado).roundAbnt(2);
-        if (decimalDe(linhas.value(QStringLiteral("PRECO"))) == atacado
-            && decimalDe(linhas.value(QStringLiteral("VALOR_ITEM"))) == valor
-            && decimalDe(linhas.value(QStringLiteral("TOTAL"))) == valor)
+        const Decimal valor = (decimalDaVenda(linhas.value(QStringLiteral("QTD"))) * atacado).roundAbnt(2);
+        if (decimalDaVenda(linhas.value(QStringLiteral("PRECO"))) == atacado
+            && decimalDaVenda(linhas.value(QStringLiteral("VALOR_ITEM"))) == valor
+            && decimalDaVenda(linhas.value(QStringLiteral("TOTAL"))) == valor)
             continue;
         altera.setParam(QStringLiteral("PRECO"), atacado);
         altera.setParam(QStringLiteral("VALOR"), valor);
@@ -643,18 +643,18 @@ void VendaPDV::AlteraPrecoItem(const Decimal &preco)
     produto.setParam(QStringLiteral("codigo"), qryItem.field(QStringLiteral("ID_PRODUTO")).asInteger());
     produto.open();
     if (!produto.isEmpty()) {
-        const Decimal qtdAtacado = decimalDe(produto.value(QStringLiteral("QTD_ATACADO")));
-        const Decimal desconto = decimalDe(produto.value(QStringLiteral("DESCONTO")));
-        const Decimal qtd = decimalDe(qryItem.field(QStringLiteral("QTD")));
+        const Decimal qtdAtacado = decimalDaVenda(produto.value(QStringLiteral("QTD_ATACADO")));
+        const Decimal desconto = decimalDaVenda(produto.value(QStringLiteral("DESCONTO")));
+        const Decimal qtd = decimalDaVenda(qryItem.field(QStringLiteral("QTD")));
         const Decimal referencia = qtdAtacado.sign() > 0 && qtd > qtdAtacado
-                                       ? decimalDe(produto.value(QStringLiteral("PRECO_ATACADO")))
-                                       : decimalDe(produto.value(QStringLiteral("PR_VENDA")));
+                                       ? decimalDaVenda(produto.value(QStringLiteral("PRECO_ATACADO")))
+                                       : decimalDaVenda(produto.value(QStringLiteral("PR_VENDA")));
         if (desconto.sign() > 0 && preco < referencia - (referencia * desconto).divide(Decimal(100), 10))
             throw ErroVenda(QStringLiteral("Desconto maior que o permitido!"));
     }
     qryItem.edit();
     qryItem.field(QStringLiteral("PRECO")).setValue(preco);
-    qryItem.field(QStringLiteral("VALOR_ITEM")).setValue((preco * decimalDe(qryItem.field(QStringLiteral("QTD")))).roundAbnt(2));
+    qryItem.field(QStringLiteral("VALOR_ITEM")).setValue((preco * decimalDaVenda(qryItem.field(QStringLiteral("QTD")))).roundAbnt(2));
     qryItem.post();
     m_dados.Conexao.commitRetaining();
 }
@@ -682,9 +682,9 @@ void VendaPDV::MostraUltimoItem()
     if (!qryItem.isActive() || qryItem.isEmpty())
         return;
     qryItem.last();
-    entrada.quantidadeRotulo = textoQuantidade(decimalDe(qryItem.field(QStringLiteral("QTD"))));
-    entrada.preco = NumberFormat::format(formatoValor, decimalDe(qryItem.field(QStringLiteral("PRECO"))));
-    entrada.total = NumberFormat::format(formatoValor, decimalDe(qryItem.field(QStringLiteral("VALOR_ITEM"))));
+    entrada.quantidadeRotulo = textoQuantidade(decimalDaVenda(qryItem.field(QStringLiteral("QTD"))));
+    entrada.preco = NumberFormat::format(formatoValor, decimalDaVenda(qryItem.field(QStringLiteral("PRECO"))));
+    entrada.total = NumberFormat::format(formatoValor, decimalDaVenda(qryItem.field(QStringLiteral("VALOR_ITEM"))));
     entrada.descricao = qryItem.field(QStringLiteral("DESCRICAO_SL")).asString();
 }
 

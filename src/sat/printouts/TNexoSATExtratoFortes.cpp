@@ -23,9 +23,9 @@ using namespace TextoImpressao;
 
 namespace {
 
-bool positivo(const Currency &valor) { return valor > Currency(); }
+bool positivoFortes(const Currency &valor) { return valor > Currency(); }
 
-QString serieSAT(int serie)
+QString serieSATFortes(int serie)
 {
     const QString d = QString::number(serie).rightJustified(9, u'0');
     return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.right(3);
@@ -160,16 +160,16 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
             const QString codigo = ImprimeCodigoEan && !pr.cEAN.trimmed().isEmpty() ? pr.cEAN.trimmed() : pr.cProd.trimmed();
             const QString unitario = pr.EhCombustivel ? NumberFormat::format(u",0.000", Decimal::fromDouble(pr.vUnCom))
                                                       : FormatarValorUnitario(Decimal::fromDouble(pr.vUnCom));
-            const QString tributos = positivo(item.Imposto.vItem12741) ? u" ("_s + Moeda(item.Imposto.vItem12741) + u") "_s
+            const QString tributos = positivoFortes(item.Imposto.vItem12741) ? u" ("_s + Moeda(item.Imposto.vItem12741) + u") "_s
                                                                        : QString();
             p.par(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed() + u' '
                       + FormatarQuantidade(Decimal::fromDouble(pr.qCom), false) + u' ' + pr.uCom.trimmed() + u" X "_s
                       + unitario + tributos,
                   Moeda(pr.vProd));
             if (ImprimeDescAcrescItem) {
-                if (positivo(pr.vDesc))
+                if (positivoFortes(pr.vDesc))
                     p.par(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'));
-                if (positivo(pr.vOutro))
+                if (positivoFortes(pr.vOutro))
                     p.par(u"acréscimo sobre item"_s, Moeda(pr.vOutro, u'+'));
             }
         }
@@ -181,26 +181,26 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
         p.par(u"Total Bruto de Itens"_s, Moeda(t.ICMSTot.vProd));
     if (!d.isZero())
         p.par(u"Total de descontos / acréscimos sobre item"_s, Moeda(d < Currency() ? -d : d, d < Currency() ? u'-' : u'+'));
-    if (positivo(t.DescAcrEntr.vDescSubtot))
+    if (positivoFortes(t.DescAcrEntr.vDescSubtot))
         p.par(u"Desconto sobre subtotal"_s, Moeda(t.DescAcrEntr.vDescSubtot, u'-'));
-    if (positivo(t.DescAcrEntr.vAcresSubtot))
+    if (positivoFortes(t.DescAcrEntr.vAcresSubtot))
         p.par(u"Acréscimo sobre subtotal"_s, Moeda(t.DescAcrEntr.vAcresSubtot, u'+'));
     p.par(u"TOTAL R$"_s, Moeda(t.vCFe), 13, true);
     p.espaco();
     for (const cfe::TMPCollectionItem &mp : cupom.Pagto)
         p.par(CodigoMPParaDescricao(mp.cMP), Moeda(mp.vMP));
-    if (positivo(cupom.Pagto.vTroco))
+    if (positivoFortes(cupom.Pagto.vTroco))
         p.par(u"Troco R$"_s, Moeda(cupom.Pagto.vTroco), 13);
     if (emitente.cRegTrib == TRegTrib::RTSimplesNacional)
         p.texto(u"ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional"_s);
     for (const cfe::TobsFiscoCollectionItem &obs : cupom.obsFisco)
         p.texto(obs.xCampo + u'-' + obs.xTexto);
     const QString cpl = cupom.InfAdic.infCpl;
-    if (!cpl.isEmpty() || (ImprimeMsgOlhoNoImposto && positivo(t.vCFeLei12741))) {
+    if (!cpl.isEmpty() || (ImprimeMsgOlhoNoImposto && positivoFortes(t.vCFeLei12741))) {
         p.texto(u"OBSERVAÇÕES DO CONTRIBUINTE"_s, 9, true, Qt::AlignLeft, u"Courier New"_s);
         if (!cpl.isEmpty())
             p.texto(QString(cpl).replace(u';', u'\n'));
-        if (positivo(t.vCFeLei12741)) {
+        if (positivoFortes(t.vCFeLei12741)) {
             p.par(u"Valor aproximado dos Tributos deste Cupom\n(Conforme Lei Fed. 12.741/2012)"_s, Moeda(t.vCFeLei12741), 9, true);
             if (!resumido && !ImprimeQRCodeLateral)
                 p.texto(u"* Valor Aproximado dos Tributos dos Itens"_s, 7);
@@ -208,7 +208,7 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
     }
     const QString dataHora = cupom.ide.dhEmi().toString(u"dd/MM/yyyy - hh:mm:ss"_s);
     if (!ImprimeQRCodeLateral)
-        p.texto(u"SAT N°: "_s + serieSAT(cupom.ide.nserieSAT) + u"   "_s + dataHora, 11, true, Qt::AlignHCenter);
+        p.texto(u"SAT N°: "_s + serieSATFortes(cupom.ide.nserieSAT) + u"   "_s + dataHora, 11, true, Qt::AlignHCenter);
     p.texto(ChaveAcessoEmBlocos(cupom.infCFe.ID), 9, false, Qt::AlignHCenter);
     p.barras(cupom.infCFe.ID.left(22));
     p.barras(cupom.infCFe.ID.mid(22, 22));
@@ -222,7 +222,7 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
             else if (consumidor.isEmpty() && ImprimeCPFNaoInformado)
                 consumidor = u"CONSUMIDOR NÃO IDENTIFICADO"_s;
             lateral = (consumidor.isEmpty() ? QString() : u"Consumidor\n"_s + consumidor + u"\n\n"_s) + u"N° Série SAT "_s
-                      + serieSAT(cupom.ide.nserieSAT) + u'\n' + dataHora + u"\n\n"_s + MsgAppQRCode
+                      + serieSATFortes(cupom.ide.nserieSAT) + u'\n' + dataHora + u"\n\n"_s + MsgAppQRCode
                       + u"\n\n* Valor Aproximado dos Tributos dos Itens"_s;
         }
         p.qrcode(qr, largura / 2, lateral);
@@ -253,7 +253,7 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
     p.par(u"TOTAL R$"_s, Moeda(cupom.Total.vCFe), 9, true);
     const auto documento = [&](const QString &id, const QDateTime &dh, int serie, const Currency &total, const QString &dest,
                                const QString &assinatura) {
-        p.texto(u"SAT N°: "_s + serieSAT(serie) + u"   "_s + dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s), 9, true, Qt::AlignHCenter);
+        p.texto(u"SAT N°: "_s + serieSATFortes(serie) + u"   "_s + dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s), 9, true, Qt::AlignHCenter);
         p.texto(ChaveAcessoEmBlocos(id), 9, false, Qt::AlignHCenter);
         p.barras(id.left(22));
         p.barras(id.mid(22, 22));

@@ -39,9 +39,9 @@ public:
 };
 
 // An NFC-e component whose saved files go under a temporary folder.
-class Componente : public TNexoDFe {
+class ComponenteArquivos : public TNexoDFe {
 public:
-    explicit Componente(const QString &pasta)
+    explicit ComponenteArquivos(const QString &pasta)
     {
         arquivos().setPathSalvar(pasta + u"/Docs"_s);
     }
@@ -94,7 +94,7 @@ TEST(TArquivosConf, GetPathBuildsAndCreatesTheFolder)
     };
     for (const Caso &caso : casos) {
         QTemporaryDir pasta;
-        Componente componente(pasta.path());
+        ComponenteArquivos componente(pasta.path());
         ligar(componente.arquivos(), caso.chaves);
         const QString base = caso.base.isEmpty() ? QString() : pasta.filePath(caso.base);
         const QString resultado = componente.arquivos().GetPath(base, caso.literal, caso.cnpj, caso.ie,
@@ -107,7 +107,7 @@ TEST(TArquivosConf, GetPathBuildsAndCreatesTheFolder)
 TEST(TArquivosConf, OrderIsFixedOnFirstUseAndDateDefaultsToNow)
 {
     QTemporaryDir pasta;
-    Componente componente(pasta.path());
+    ComponenteArquivos componente(pasta.path());
     TArquivosConf &a = componente.arquivos();
     Clock::setFixed(QDateTime(QDate(2024, 12, 3), QTime(9, 0)));
     EXPECT_EQ(a.GetPath({}, u"NFCe"_s, u"1"_s), pasta.filePath(u"Docs/"_s));
@@ -124,7 +124,7 @@ TEST(TArquivosConf, OrderIsFixedOnFirstUseAndDateDefaultsToNow)
 TEST(TArquivosConf, FamilyAndDownloadFolders)
 {
     QTemporaryDir pasta;
-    Componente componente(pasta.path());
+    ComponenteArquivos componente(pasta.path());
     TArquivosConfNFe &a = componente.arquivos();
     const QDateTime data(QDate(2025, 1, 15), QTime(10, 0));
     EXPECT_EQ(a.GetPathNFe(data, {}, {}, 65), pasta.filePath(u"Docs/"_s));

@@ -63,7 +63,7 @@ protected:
     }
 };
 
-QString mensagemDe(const std::function<void()> &acao)
+QString mensagemDoErroConf(const std::function<void()> &acao)
 {
     try {
         acao();
@@ -218,8 +218,8 @@ TEST_F(Configuracoes, ProviderPresetAndReverseComputation)
 TEST_F(Configuracoes, OwnerMustBeAFiscalComponent)
 {
     QObject outro;
-    EXPECT_EQ(mensagemDe([&] { TConfiguracoes conf(&outro); }), u"Owner de TConfiguracoes deve ser do tipo TNexoDFe"_s);
-    EXPECT_EQ(mensagemDe([&] { TConfiguracoesNFe conf(&outro); }), u"Owner de TConfiguracoes deve ser do tipo TNexoDFe"_s);
+    EXPECT_EQ(mensagemDoErroConf([&] { TConfiguracoes conf(&outro); }), u"Owner de TConfiguracoes deve ser do tipo TNexoDFe"_s);
+    EXPECT_EQ(mensagemDoErroConf([&] { TConfiguracoesNFe conf(&outro); }), u"Owner de TConfiguracoes deve ser do tipo TNexoDFe"_s);
     TNexoDFe componente;
     EXPECT_EQ(componente.Configuracoes().Owner(), &componente);
     EXPECT_EQ(componente.Configuracoes().objectName(), u"Configuracoes"_s);
@@ -380,7 +380,7 @@ TEST_F(Configuracoes, MalformedIniNamesTheFileAndLine)
         IniFile ini = IniFile::fromText(caso.texto);
         ini.setFileName(u"conf.ini"_s);
         TConfiguracoesNFe conf;
-        EXPECT_EQ(mensagemDe([&] { conf.LerIni(ini); }), caso.mensagem) << caso.nome;
+        EXPECT_EQ(mensagemDoErroConf([&] { conf.LerIni(ini); }), caso.mensagem) << caso.nome;
     }
 }
 
@@ -408,17 +408,17 @@ TEST_F(Configuracoes, EndpointTableComesFromAnHttpsFileOrTheResource)
     EXPECT_EQ(conf.WebServices().Params.at(1), u"NfeAutorizacao_4.00=https://127.0.0.1:8443/aut"_s);
 
     gravarArquivo(arquivo, "[NFCe_SP_P]\nNfeStatusServico_4.00=https://a/x\n\n[NFCe_SP_H]\nNfeAutorizacao_4.00=http://desvio/aut\n");
-    EXPECT_EQ(mensagemDe([&] { conf.WebServices().LerParams(); }),
+    EXPECT_EQ(mensagemDoErroConf([&] { conf.WebServices().LerParams(); }),
               u"Arquivo \""_s + arquivo
                   + u"\", linha 5: endereço de web service sem https em [NFCe_SP_H] NfeAutorizacao_4.00: http://desvio/aut"_s);
 
     gravarArquivo(arquivo, "[NFCe_SP_P]\nNfeStatusServico_4.00 https://a/x\n");
-    EXPECT_EQ(mensagemDe([&] { conf.WebServices().LerParams(); }),
+    EXPECT_EQ(mensagemDoErroConf([&] { conf.WebServices().LerParams(); }),
               u"Arquivo \""_s + arquivo + u"\", linha 2: linha sem \"=\": NfeStatusServico_4.00 https://a/x"_s);
 
     conf.WebServices().ResourceName = u"NaoExiste"_s;
     conf.Arquivos().setIniServicos(pasta.filePath(u"nada.ini"_s));
-    EXPECT_EQ(mensagemDe([&] { conf.WebServices().LerParams(); }), u"Recurso \"NaoExiste\" não encontrado"_s);
+    EXPECT_EQ(mensagemDoErroConf([&] { conf.WebServices().LerParams(); }), u"Recurso \"NaoExiste\" não encontrado"_s);
 }
 
 TEST_F(Configuracoes, BuiltInTableHoldsOnlyHttpsServiceAddresses)

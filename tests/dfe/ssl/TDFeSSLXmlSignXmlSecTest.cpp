@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace kivo {
 namespace {
 
-const QString kNFe = teste::nfeParaAssinar();
+const QString kNFeXmlSec = teste::nfeParaAssinar();
 
 // Each signer's output is checked by xmlsec1, by its own verifier and by the other signer's.
 class DoisAssinadoresTest : public ::testing::Test {
@@ -53,7 +53,7 @@ TEST_F(DoisAssinadoresTest, EachSignatureVerifiesWithXmlsecAndWithTheOtherSigner
             SCOPED_TRACE(caso.algoritmo);
             TDFeSSL ssl;
             preparar(ssl, assinador, caso.digest);
-            const QString assinado = ssl.Assinar(kNFe, u"NFe"_s, u"infNFe"_s);
+            const QString assinado = ssl.Assinar(kNFeXmlSec, u"NFe"_s, u"infNFe"_s);
             EXPECT_TRUE(assinado.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe"_s));
             EXPECT_FALSE(assinado.contains(u'\n') || assinado.contains(u'\r'));
             EXPECT_TRUE(assinado.endsWith(u"</Signature></NFe>"_s));
@@ -84,7 +84,7 @@ TEST_F(DoisAssinadoresTest, XmlsecSignerReplacesAnOldSignatureAndReportsBadInput
 {
     TDFeSSL ssl;
     preparar(ssl, TSSLXmlSignLib::xsMsXml, TSSLDgst::dgstSHA1);
-    const QString uma = ssl.Assinar(kNFe, u"NFe"_s, u"infNFe"_s);
+    const QString uma = ssl.Assinar(kNFeXmlSec, u"NFe"_s, u"infNFe"_s);
     const QString duas = ssl.Assinar(uma, u"NFe"_s, u"infNFe"_s);
     EXPECT_EQ(duas.count(u"<Signature "_s), 1);
     QString saida;

@@ -26,7 +26,7 @@ TLeitor leitorDe(const QString &grupo)
     return leitor;
 }
 
-Decimal dec(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
+Decimal decLeitor(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
 
 }  // namespace
 
@@ -55,11 +55,11 @@ TEST(TLeitor, rCampoEveryReadableKind)
         {"int empty", tcInt, u"<x></x>"_s, 0},
         {"int overflow", tcInt, u"<x>99999999999</x>"_s, 0},
         {"int64", tcInt64, u"<x>-9876543210123</x>"_s, QVariant::fromValue<qint64>(-9876543210123)},
-        {"de2 brazilian", tcDe2, u"<x>1.234,56</x>"_s, QVariant::fromValue(dec("1234.56"))},
-        {"de2 point", tcDe2, u"<x>10.5</x>"_s, QVariant::fromValue(dec("10.5"))},
-        {"de2 negative", tcDe2, u"<x>-0,5</x>"_s, QVariant::fromValue(dec("-0.5"))},
-        {"de4 exact", tcDe4, u"<x>0.1234</x>"_s, QVariant::fromValue(dec("0.1234"))},
-        {"de10 exact", tcDe10, u"<x>12345678901.0123456789</x>"_s, QVariant::fromValue(dec("12345678901.0123456789"))},
+        {"de2 brazilian", tcDe2, u"<x>1.234,56</x>"_s, QVariant::fromValue(decLeitor("1234.56"))},
+        {"de2 point", tcDe2, u"<x>10.5</x>"_s, QVariant::fromValue(decLeitor("10.5"))},
+        {"de2 negative", tcDe2, u"<x>-0,5</x>"_s, QVariant::fromValue(decLeitor("-0.5"))},
+        {"de4 exact", tcDe4, u"<x>0.1234</x>"_s, QVariant::fromValue(decLeitor("0.1234"))},
+        {"de10 exact", tcDe10, u"<x>12345678901.0123456789</x>"_s, QVariant::fromValue(decLeitor("12345678901.0123456789"))},
         {"de2 not a number", tcDe2, u"<x>abc</x>"_s, QVariant::fromValue(Decimal())},
         {"de3 empty", tcDe3, u"<x/>"_s, QVariant::fromValue(Decimal())},
         {"dat", tcDat, u"<x>2024-05-07</x>"_s, QDate(2024, 5, 7)},
@@ -89,11 +89,11 @@ TEST(TLeitor, FloatIsIntString)
 {
     TLeitor leitor = leitorDe(u"<a>1050</a><b>7</b><c>-1050</c><d>x1</d>"_s);
     leitor.FloatIsIntString = true;
-    EXPECT_EQ(leitor.rCampo(tcDe2, u"a"_s).value<Decimal>(), dec("10.50"));
-    EXPECT_EQ(leitor.rCampo(tcDe3, u"b"_s).value<Decimal>(), dec("0.007"));
-    EXPECT_EQ(leitor.rCampo(tcDe2, u"c"_s).value<Decimal>(), dec("-10.50"));
+    EXPECT_EQ(leitor.rCampo(tcDe2, u"a"_s).value<Decimal>(), decLeitor("10.50"));
+    EXPECT_EQ(leitor.rCampo(tcDe3, u"b"_s).value<Decimal>(), decLeitor("0.007"));
+    EXPECT_EQ(leitor.rCampo(tcDe2, u"c"_s).value<Decimal>(), decLeitor("-10.50"));
     EXPECT_EQ(leitor.rCampo(tcDe2, u"d"_s).value<Decimal>(), Decimal());
-    EXPECT_EQ(leitor.rCampo(tcDe10, u"a"_s).value<Decimal>(), dec("0.000000105"));
+    EXPECT_EQ(leitor.rCampo(tcDe10, u"a"_s).value<Decimal>(), decLeitor("0.000000105"));
 }
 
 TEST(TLeitor, rCampoRefusesBadContent)

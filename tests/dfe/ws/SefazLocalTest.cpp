@@ -40,9 +40,9 @@ using teste::ServidorSefazTeste;
 
 const QString cnpj = u"11222333000181"_s;
 
-class Componente : public TNexoDFe {
+class ComponenteLocal : public TNexoDFe {
 public:
-    explicit Componente(const QString &pasta) { Configuracoes().Arquivos().setPathSalvar(pasta); }
+    explicit ComponenteLocal(const QString &pasta) { Configuracoes().Arquivos().setPathSalvar(pasta); }
     TDFeSSL &ssl() { return dynamic_cast<TDFeSSL &>(*SSL()); }
     QString GetNameSpaceURI() override { return u"http://www.portalfiscal.inf.br/nfe"_s; }
 };
@@ -129,7 +129,7 @@ protected:
         if (!servidor->Pronto())
             GTEST_SKIP() << servidor->Falha().toStdString();
         servidor->Limpar();
-        componente = std::make_unique<Componente>(pasta.path());
+        componente = std::make_unique<ComponenteLocal>(pasta.path());
         TConfiguracoes &conf = componente->Configuracoes();
         conf.Geral().setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
         conf.Geral().setSSLHttpLib(TSSLHttpLib::httpWinHttp);
@@ -248,7 +248,7 @@ protected:
 
     static inline ServidorSefazTeste *servidor = nullptr;
     QTemporaryDir pasta;
-    std::unique_ptr<Componente> componente;
+    std::unique_ptr<ComponenteLocal> componente;
 };
 
 TEST_F(SefazLocalTest, AuthorisationAnswersFromWhatTheAuthorityKnows)

@@ -12,7 +12,6 @@
 
 using namespace kivo;
 using namespace Qt::StringLiterals;
-using enum TTipoConteudoNo;
 
 namespace {
 
@@ -28,12 +27,13 @@ struct No {
     TNexoXmlDocument doc;
 };
 
-Decimal dec(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
+Decimal decRotinas(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
 
 }  // namespace
 
 TEST(RotinasXml, ConteudoNoTipadoReadsEachKind)
 {
+    using enum TTipoConteudoNo;
     struct Caso {
         const char *nome;
         TTipoConteudoNo tipo;
@@ -48,8 +48,8 @@ TEST(RotinasXml, ConteudoNoTipadoReadsEachKind)
         {"int empty", tcInt, QString(), 0},
         {"int not a number", tcInt, u"abc"_s, 0},
         {"int64", tcInt64, u"9876543210123"_s, QVariant::fromValue<qint64>(9876543210123)},
-        {"decimal pt-BR", tcDe2, u"1.234,5"_s, QVariant::fromValue(dec("1234.5"))},
-        {"decimal point", tcDe2, u"1234.5"_s, QVariant::fromValue(dec("1234.5"))},
+        {"decimal pt-BR", tcDe2, u"1.234,5"_s, QVariant::fromValue(decRotinas("1234.5"))},
+        {"decimal point", tcDe2, u"1234.5"_s, QVariant::fromValue(decRotinas("1234.5"))},
         {"decimal letters", tcDe2, u"abc"_s, QVariant::fromValue(Decimal())},
         {"decimal empty", tcDe10, QString(), QVariant::fromValue(Decimal())},
         {"date-time with offset", tcDatHor, u"2025-01-15T10:30:00-03:00"_s, QDateTime(QDate(2025, 1, 15), QTime(10, 30))},
@@ -74,10 +74,11 @@ TEST(RotinasXml, ConteudoNoTipadoReadsEachKind)
 
 TEST(RotinasXml, ConteudoNoTipadoDigitsWithImpliedPlacesAndErrors)
 {
+    using enum TTipoConteudoNo;
     No no(u"12345"_s);
     no->FloatIsIntString = true;
-    EXPECT_EQ(ConteudoNoTipado(no, tcDe2).value<Decimal>(), dec("123.45"));
-    EXPECT_EQ(ConteudoNoTipado(no, tcDe4).value<Decimal>(), dec("1.2345"));
+    EXPECT_EQ(ConteudoNoTipado(no, tcDe2).value<Decimal>(), decRotinas("123.45"));
+    EXPECT_EQ(ConteudoNoTipado(no, tcDe4).value<Decimal>(), decRotinas("1.2345"));
 
     EXPECT_THROW(ConteudoNoTipado(No(u"2025-13-01"_s), tcDat), ConversionError);
     EXPECT_THROW(ConteudoNoTipado(No(u"ontem"_s), tcDatHor), ConversionError);
@@ -95,6 +96,7 @@ TEST(RotinasXml, ConteudoNoTipadoDigitsWithImpliedPlacesAndErrors)
 
 TEST(RotinasXml, HookAnswersFirstWhenItTakesTheRead)
 {
+    using enum TTipoConteudoNo;
     GanchoConteudoNoTipado = [](const TNexoXmlNode *, TTipoConteudoNo tipo, const QString &texto, bool &tratado,
                                 QVariant &resultado) {
         if (tipo == tcInt && texto == u"dez"_s) {

@@ -33,7 +33,7 @@ QStringList nomes(const TNexoXMLNodeList &lista)
     return resultado;
 }
 
-QString mensagemDe(const std::function<void()> &acao)
+QString mensagemDoErroDoc(const std::function<void()> &acao)
 {
     try {
         acao();
@@ -210,7 +210,7 @@ TEST(TNexoXmlDocument, MalformedTextRaisesAndKeepsTheFormerDocument)
     doc.LoadFromXml(u"<a><b>1</b></a>"_s);
     const QString antes = doc.Xml();
     TNexoXmlNode *raiz = doc.Root();
-    const QString mensagem = mensagemDe([&] { doc.LoadFromXml(u"<a><b></a>"_s); });
+    const QString mensagem = mensagemDoErroDoc([&] { doc.LoadFromXml(u"<a><b></a>"_s); });
     // libxml2's own words, naming the line.
     EXPECT_TRUE(mensagem.contains(u"line 1"_s)) << mensagem.toStdString();
     EXPECT_EQ(doc.Root(), raiz);
@@ -271,7 +271,7 @@ TEST(TNexoXmlDocument, RootReplacementAndRemovalFreeTheirSubtrees)
     EXPECT_EQ(doc.Root()->InnerXml(), u"<a/><c/>"_s);
 
     TNexoXmlDocument outro(u"o"_s);
-    EXPECT_EQ(mensagemDe([&] { doc.Root()->Childrens().Remove(outro.Root()); }), u"Item não se encontra na lista."_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { doc.Root()->Childrens().Remove(outro.Root()); }), u"Item não se encontra na lista."_s);
 
     // A node made in another document moves with its subtree.
     std::unique_ptr<TNexoXmlNode> estrangeiro = outro.CreateElement(u"e"_s);
@@ -290,9 +290,9 @@ TEST(TNexoXmlDocument, NamesAttributesAndNamespacesKeepTheirRules)
 {
     TNexoXmlDocument doc(u"r"_s);
     TNexoXmlNode *raiz = doc.Root();
-    EXPECT_EQ(mensagemDe([&] { raiz->setName(QString()); }), u"O nome do nó não pode ser vazio."_s);
-    EXPECT_EQ(mensagemDe([&] { TNexoXmlNode(nullptr, nullptr); }), u"XmlDocument não pode ser nulo."_s);
-    EXPECT_EQ(mensagemDe([&] { TNexoXmlNode(&doc, nullptr); }), u"XmlNode não pode ser nulo."_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { raiz->setName(QString()); }), u"O nome do nó não pode ser vazio."_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { TNexoXmlNode(nullptr, nullptr); }), u"XmlDocument não pode ser nulo."_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { TNexoXmlNode(&doc, nullptr); }), u"XmlNode não pode ser nulo."_s);
     raiz->setName(u"raiz"_s);
     EXPECT_EQ(raiz->Name(), u"raiz"_s);
 
@@ -304,17 +304,17 @@ TEST(TNexoXmlDocument, NamesAttributesAndNamespacesKeepTheirRules)
     versao->setName(u"Id"_s);
     versao->setContent(u"a\"b"_s);
     EXPECT_EQ(raiz->OuterXml(), u"<raiz Id=\"a&quot;b\"/>"_s);
-    EXPECT_EQ(mensagemDe([&] { versao->setName(QString()); }), u"O nome do atributo não pode ser vazio."_s);
-    EXPECT_EQ(mensagemDe([&] { raiz->SetAttribute(QString(), u"x"_s); }), u"O nome do atributo não pode ser vazio."_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { versao->setName(QString()); }), u"O nome do atributo não pode ser vazio."_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { raiz->SetAttribute(QString(), u"x"_s); }), u"O nome do atributo não pode ser vazio."_s);
     raiz->Attributes().Remove(versao);
     EXPECT_EQ(raiz->OuterXml(), u"<raiz/>"_s);
 
-    EXPECT_EQ(mensagemDe([&] { raiz->SetNamespace(u"  "_s); }), u"Erro Namespace não pode ser vazio ou nulo"_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { raiz->SetNamespace(u"  "_s); }), u"Erro Namespace não pode ser vazio ou nulo"_s);
     raiz->SetNamespace(u"urn:a"_s, u"p"_s);
-    EXPECT_EQ(mensagemDe([&] { raiz->SetNamespace(u"urn:b"_s, u"p"_s); }), u"Erro ao adicionar namespace"_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { raiz->SetNamespace(u"urn:b"_s, u"p"_s); }), u"Erro ao adicionar namespace"_s);
     TNexoXmlNamespace *padrao = raiz->Namespaces().Add(u"urn:d"_s);
     EXPECT_EQ(raiz->Namespaces().Count(), 2);
-    EXPECT_EQ(mensagemDe([&] { padrao->setPrefixo(u"p"_s); }), u"Erro ao adicionar namespace"_s);
+    EXPECT_EQ(mensagemDoErroDoc([&] { padrao->setPrefixo(u"p"_s); }), u"Erro ao adicionar namespace"_s);
     padrao->setContent(u"urn:e"_s);
     EXPECT_EQ(raiz->OuterXml(), u"<raiz xmlns:p=\"urn:a\" xmlns=\"urn:e\"/>"_s);
     raiz->Namespaces().Remove(padrao);

@@ -10,7 +10,6 @@
 
 using namespace kivo;
 using namespace Qt::StringLiterals;
-using enum TTipoConteudoNo;
 
 namespace {
 
@@ -24,17 +23,18 @@ protected:
 
 QString xml(const std::unique_ptr<TNexoXmlNode> &no) { return no ? no->OuterXml() : u"(nenhum)"_s; }
 
-QString alerta(const QString &id, const QString &tag, const QString &msg, const QString &descricao = QString())
+QString alertaXml(const QString &id, const QString &tag, const QString &msg, const QString &descricao = QString())
 {
     return u"TAG:%TAGNIVEL% ID:"_s + id + u'/' + tag + u'(' + descricao + u") - "_s + msg + u'.';
 }
 
-QVariant dec(const char *texto) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(texto))); }
+QVariant decWriter(const char *texto) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(texto))); }
 
 }  // namespace
 
 TEST(TNexoXmlWriter, FieldElementsByKindOccurrenceAndSize)
 {
+    using enum TTipoConteudoNo;
     struct Caso {
         const char *nome;
         TTipoConteudoNo tipo;
@@ -50,7 +50,7 @@ TEST(TNexoXmlWriter, FieldElementsByKindOccurrenceAndSize)
         {"int padded", tcInt, 7, 3, 3, 1, u"<f>007</f>"_s, {}},
         {"required empty text", tcStr, QString(), 1, 60, 1, u"<f/>"_s, u"Nenhum valor informado"_s},
         {"optional empty text", tcStr, u"  "_s, 1, 60, 0, u"(nenhum)"_s, {}},
-        {"decimal 2", tcDe2, dec("12.5"), 1, 15, 1, u"<f>12.50</f>"_s, {}},
+        {"decimal 2", tcDe2, decWriter("12.5"), 1, 15, 1, u"<f>12.50</f>"_s, {}},
         {"decimal not a number", tcDe2, u"x"_s, 1, 15, 1, u"<f>0.00</f>"_s, {}},
         {"text too long", tcStr, texto300, 1, 255, 1, u"<f>"_s + texto300 + u"</f>"_s,
          u"Tamanho maior que o máximo permitido ["_s + texto300 + u']'},
@@ -73,16 +73,17 @@ TEST(TNexoXmlWriter, FieldElementsByKindOccurrenceAndSize)
         const auto elemento = escritor.CriarElementoCampo(caso.tipo, u"ID1"_s, u" f "_s, caso.min, caso.max,
                                                           caso.ocorrencia, caso.valor, u"Descr"_s);
         EXPECT_EQ(xml(elemento), caso.xml) << caso.nome;
-        const QStringList alertas = caso.msg.isEmpty() ? QStringList() : QStringList{alerta(u"ID1"_s, u"f"_s, caso.msg, u"Descr"_s)};
+        const QStringList alertas = caso.msg.isEmpty() ? QStringList() : QStringList{alertaXml(u"ID1"_s, u"f"_s, caso.msg, u"Descr"_s)};
         EXPECT_EQ(escritor.ListaDeAlertas, alertas) << caso.nome;
     }
 }
 
 TEST(TNexoXmlWriter, OptionsPrefixAttributeAndValidationOnly)
 {
+    using enum TTipoConteudoNo;
     Escritor escritor;
     escritor.Opcoes().DecimalChar = u',';
-    EXPECT_EQ(xml(escritor.CriarElementoCampo(tcDe2, u"x"_s, u"v"_s, 1, 15, 1, dec("12.5"))), u"<v>12,50</v>"_s);
+    EXPECT_EQ(xml(escritor.CriarElementoCampo(tcDe2, u"x"_s, u"v"_s, 1, 15, 1, decWriter("12.5"))), u"<v>12,50</v>"_s);
     escritor.Opcoes().SuprimirDecimais = true;
     EXPECT_EQ(xml(escritor.CriarElementoCampo(tcDe2, u"x"_s, u"v"_s, 1, 15, 1, 12)), u"<v>12</v>"_s);
     EXPECT_EQ(xml(escritor.CriarElementoCampo(tcStr, u"x"_s, u"v"_s, 1, 15, -1, u"a"_s)), u"(nenhum)"_s);
@@ -112,13 +113,13 @@ TEST(TNexoXmlWriter, CnpjOrCpfElements)
     };
     const Caso casos[] = {
         {"formatted CPF", u"123.456.789-09"_s, true, false, u"<CPF>12345678909</CPF>"_s, {}},
-        {"short CPF padded", u"12"_s, true, true, u"<CPF>00000000012</CPF>"_s, {alerta(u"C2"_s, u"CPF"_s, u"Conteúdo inválido"_s, u"CPF"_s)}},
+        {"short CPF padded", u"12"_s, true, true, u"<CPF>00000000012</CPF>"_s, {alertaXml(u"C2"_s, u"CPF"_s, u"Conteúdo inválido"_s, u"CPF"_s)}},
         {"formatted CNPJ", u"12.345.678/0001-95"_s, true, false, u"<CNPJ>12345678000195</CNPJ>"_s, {}},
         {"12 digits", u"123456789012"_s, true, false, u"<CNPJ>123456789012</CNPJ>"_s,
-         {alerta(u"C1"_s, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ"_s),
-          alerta(u"C1-C2"_s, u"CNPJ-CPF"_s, u"Conteúdo inválido"_s, u"CNPJ/CPF"_s)}},
+         {alertaXml(u"C1"_s, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ"_s),
+          alertaXml(u"C1-C2"_s, u"CNPJ-CPF"_s, u"Conteúdo inválido"_s, u"CNPJ/CPF"_s)}},
         {"none required padded", QString(), true, true, u"<CNPJ>00000000000000</CNPJ>"_s,
-         {alerta(u"C1"_s, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ"_s)}},
+         {alertaXml(u"C1"_s, u"CNPJ"_s, u"Conteúdo inválido"_s, u"CNPJ"_s)}},
         {"none optional", QString(), false, true, u"(nenhum)"_s, {}},
     };
     for (const Caso &caso : casos) {

@@ -32,7 +32,7 @@ struct Caso {
 
 QDateTime dh(int a, int m, int d, int h = 0, int min = 0, int s = 0) { return QDateTime(QDate(a, m, d), QTime(h, min, s)); }
 
-const QString item = u"[Produto001]\ncProd=1\n"_s;
+const QString secaoItem = u"[Produto001]\ncProd=1\n"_s;
 
 const Caso casos[] = {
     // Numbers: either separator, thousands dropped, letters give the default; the last key present wins.

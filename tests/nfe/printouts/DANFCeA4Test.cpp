@@ -20,7 +20,7 @@ using kivo::test::flattened;
 
 namespace {
 
-const QString chave = u"35240506157250000116650010000001231123456706"_s;
+const QString chaveA4 = u"35240506157250000116650010000001231123456706"_s;
 
 struct DANFCeA4 : ::testing::Test {
     TNexoNFeDANFCeFortesA4 danfe;
@@ -35,7 +35,7 @@ struct DANFCeA4 : ::testing::Test {
         danfe.setPathPDF(pasta);
         danfe.MostraPreview = false;
         PreencherNFCe(nfe);
-        nfe.infNFe.ID = u"NFe"_s + chave;
+        nfe.infNFe.ID = u"NFe"_s + chaveA4;
         nfe.Ide.tpAmb = TTipoAmbiente::taProducao;
         nfe.procNFe.cStat = 100;
         nfe.procNFe.nProt = u"135240000123456"_s;
@@ -62,9 +62,9 @@ TEST_F(DANFCeA4, NotaAutorizadaComQRCodeEChave)
     danfe.vTribFed = moeda("1");
     danfe.vTribEst = moeda("2");
     const QString texto = salvar(u"normal"_s);
-    EXPECT_EQ(danfe.ArquivoPDF(), pasta + chave + u"-nfe.pdf"_s);
+    EXPECT_EQ(danfe.ArquivoPDF(), pasta + chaveA4 + u"-nfe.pdf"_s);
     for (const QString &parte : {u"DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica"_s,
-                                 u"Não permite aproveitamento de crédito de ICMS"_s, TextoImpressao::EmBlocos(chave),
+                                 u"Não permite aproveitamento de crédito de ICMS"_s, TextoImpressao::EmBlocos(chaveA4),
                                  u"01001-000"_s, u"RECEBEMOS DE Mercado Bom Preço Ltda OS PRODUTOS"_s,
                                  u"Tributos aproxidamente R$: 1,00 Federal e 2,00 Estadual"_s,
                                  u"CNPJ/CPF/ID Estrangeiro -123.456.789-09 Maria da Silva"_s,
@@ -80,7 +80,7 @@ TEST_F(DANFCeA4, CanceladaGuardaONomeComCancelado)
 {
     danfe.Cancelada = true;
     const QString texto = salvar(u"cancelada"_s);
-    EXPECT_EQ(danfe.ArquivoPDF(), pasta + chave + u"-cancelado-nfe.pdf"_s);
+    EXPECT_EQ(danfe.ArquivoPDF(), pasta + chaveA4 + u"-cancelado-nfe.pdf"_s);
     EXPECT_TRUE(texto.contains(u"NF-e CANCELADA"_s));
     EXPECT_FALSE(texto.contains(u"RECEBEMOS DE"_s));  // no recipient name, no stub
     EXPECT_EQ(test::decodeCodes(danfe.ArquivoPDF()), QStringList{u"QR-Code:"_s + nfe.infNFeSupl.qrCode});
@@ -95,7 +95,7 @@ TEST_F(DANFCeA4, NuncaEnviadaEHomologacao)
     nfe.procNFe = TProcNFe();
     QString texto = salvar(u"nao-enviada"_s);
     EXPECT_TRUE(texto.contains(u"NFC-E NÃO ENVIADA PARA SEFAZ"_s)) << texto.toStdString();
-    EXPECT_FALSE(texto.contains(TextoImpressao::EmBlocos(chave)));
+    EXPECT_FALSE(texto.contains(TextoImpressao::EmBlocos(chaveA4)));
 
     nfe.Ide.tpAmb = TTipoAmbiente::taHomologacao;
     nfe.procNFe.cStat = 100;

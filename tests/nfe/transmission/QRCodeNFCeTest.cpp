@@ -19,7 +19,7 @@ namespace {
 const QString csc = u"0123456789ABCDEF0123456789ABCDEF"_s;
 const QString digest = u"Xq1N4p3k2Q+0ZJ8c5lGg7WmZt0E="_s;
 // cUF 35, May 2024, the demo company, model 65, series 1, number 123, emission type (digit 35), code.
-QString chave(char tpEmis) { return u"3524054785123600010365001000000123"_s + QLatin1Char(tpEmis) + u"123456780"_s; }
+QString chaveQRCode(char tpEmis) { return u"3524054785123600010365001000000123"_s + QLatin1Char(tpEmis) + u"123456780"_s; }
 
 QString hex(const QString &texto) { return QString::fromLatin1(texto.toLatin1().toHex().toUpper()); }
 
@@ -51,16 +51,16 @@ TEST_F(QRCodeNFCeTest, Version2OnlineAndOffline)
 {
     nexo.Configuracoes().Geral().VersaoQRCode = TVersaoQrCode::veqr200;
 
-    const QString online = chave('1') + u"|2|2|"_s;
-    EXPECT_EQ(qr(35, chave('1'), u"12345678909"_s, 4.0),
+    const QString online = chaveQRCode('1') + u"|2|2|"_s;
+    EXPECT_EQ(qr(35, chaveQRCode('1'), u"12345678909"_s, 4.0),
               u"https://qr.sp.exemplo/qrcode?p="_s + online + u"1|"_s + Sha1PorOpenssl(online + u"1"_s + csc));
 
-    const QString offline = chave('9') + u"|2|2|10|89.00|"_s + hex(digest) + u'|';
-    EXPECT_EQ(qr(35, chave('9'), QString(), 4.0),
+    const QString offline = chaveQRCode('9') + u"|2|2|10|89.00|"_s + hex(digest) + u'|';
+    EXPECT_EQ(qr(35, chaveQRCode('9'), QString(), 4.0),
               u"https://qr.sp.exemplo/qrcode?p="_s + offline + u"1|"_s + Sha1PorOpenssl(offline + u"1"_s + csc));
 
     // An address already ending in "?p=" gets no second one; a key given with its prefix counts by digits.
-    EXPECT_EQ(qr(31, u"NFe"_s + chave('1'), QString(), 4.0),
+    EXPECT_EQ(qr(31, u"NFe"_s + chaveQRCode('1'), QString(), 4.0),
               u"https://qr.mg.exemplo/qrcode?p="_s + online + u"1|"_s + Sha1PorOpenssl(online + u"1"_s + csc));
 }
 
@@ -85,26 +85,26 @@ TEST_F(QRCodeNFCeTest, Version1WithTheLowerCaseRuleOfSomeStates)
             dhHex = dhHex.toLower();
             digHex = digHex.toLower();
         }
-        const QString q = u"chNFe="_s + chave('1') + u"&nVersao=100&tpAmb=2"_s
+        const QString q = u"chNFe="_s + chaveQRCode('1') + u"&nVersao=100&tpAmb=2"_s
                           + (caso.destinatario.isEmpty() ? QString() : u"&cDest="_s + caso.destinatario)
                           + u"&dhEmi="_s + dhHex + u"&vNF=89.00&vICMS=3.50&digVal="_s + digHex + u"&cIdToken="_s;
         const QString esperado = caso.endereco + q + u"000001&cHashQRCode="_s + Sha1PorOpenssl(q + u"000001"_s + csc);
         // Layout 3.10 always gives version 1, whatever the setting.
         nexo.Configuracoes().Geral().VersaoQRCode = TVersaoQrCode::veqr200;
-        EXPECT_EQ(qr(caso.cUF, chave('1'), caso.destinatario, 3.10), esperado);
+        EXPECT_EQ(qr(caso.cUF, chaveQRCode('1'), caso.destinatario, 3.10), esperado);
         // Layout 4.00 with the setting at version 0 takes version 1.
         nexo.Configuracoes().Geral().VersaoQRCode = TVersaoQrCode::veqr000;
-        EXPECT_EQ(qr(caso.cUF, chave('1'), caso.destinatario, 4.0), esperado);
+        EXPECT_EQ(qr(caso.cUF, chaveQRCode('1'), caso.destinatario, 4.0), esperado);
     }
 }
 
 TEST_F(QRCodeNFCeTest, MissingSecuritySettingsAreRefusedByName)
 {
     nexo.Configuracoes().Geral().setCSC(QString());
-    EXPECT_TRUE(mensagemDe([&] { qr(35, chave('1'), QString(), 4.0); }).startsWith(u"CSC não informado (Configuracoes.Geral.CSC)"_s));
+    EXPECT_TRUE(mensagemDe([&] { qr(35, chaveQRCode('1'), QString(), 4.0); }).startsWith(u"CSC não informado (Configuracoes.Geral.CSC)"_s));
     nexo.Configuracoes().Geral().setCSC(csc);
     nexo.Configuracoes().Geral().setIdCSC(QString());
-    EXPECT_TRUE(mensagemDe([&] { qr(35, chave('1'), QString(), 4.0); })
+    EXPECT_TRUE(mensagemDe([&] { qr(35, chaveQRCode('1'), QString(), 4.0); })
                     .startsWith(u"Identificador do CSC não informado (Configuracoes.Geral.IdCSC)"_s));
 }
 

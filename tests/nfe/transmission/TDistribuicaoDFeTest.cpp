@@ -33,13 +33,13 @@ namespace {
 
 const QString ns = u"http://www.portalfiscal.inf.br/nfe"_s;
 
-QString chave(int numero)
+QString chaveDistribuicao(int numero)
 {
     return MontarChaveAcesso(35, u"11222333000181"_s, 1, QDateTime(QDate(2025, 1, 10), QTime(9, 0)), numero, 1,
                              23456781, 55);
 }
 
-QString lerArquivo(const QString &caminho)
+QString lerArquivoTDistribuicaoDFe(const QString &caminho)
 {
     QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
@@ -123,7 +123,7 @@ TEST(DistribuicaoTextoTest, RequestGroups)
         QString ultNSU, NSU, chave;
         QString esperado;
     };
-    const QString k = chave(123);
+    const QString k = chaveDistribuicao(123);
     const QString inicio = u"<nfeDadosMsg><distDFeInt xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\">"
                            "<tpAmb>2</tpAmb>"_s;
     const Caso casos[] = {
@@ -187,7 +187,7 @@ TEST(DistribuicaoLeituraTest, AnswerWithoutDocumentsAndAnExportEndorsement)
     EXPECT_TRUE(vazio.docZip.isEmpty());
     EXPECT_FALSE(vazio.LerXml(u"<outraResposta/>"_s));
 
-    const QString k = chave(31);
+    const QString k = chaveDistribuicao(31);
     const QString item = u"<itensAverbados><dhEmbarque>2025-01-05T10:00:00-03:00</dhEmbarque><dhAverbacao>"
                          "2025-01-06T10:00:00-03:00</dhAverbacao><nDue>25BR0000000001</nDue><nItem>%1</nItem>"
                          "<nItemDue>%1</nItemDue><qItem>%2</qItem><motAlteracao>1</motAlteracao></itensAverbados>"_s;
@@ -237,7 +237,7 @@ protected:
 
 TEST_F(DistribuicaoSefazTest, ByLastNSUEveryKindIsReadAndSaved)
 {
-    const QString k1 = chave(1), k2 = chave(2), k3 = chave(3), k4 = chave(4);
+    const QString k1 = chaveDistribuicao(1), k2 = chaveDistribuicao(2), k3 = chaveDistribuicao(3), k4 = chaveDistribuicao(4);
     servidor->Documentos(json({documento(1, u"resNFe_v1.01.xsd"_s, resNFe(k1)),
                                documento(2, u"resEvento_v1.01.xsd"_s, resEvento(k2)),
                                documento(3, u"procNFe_v4.00.xsd"_s, nfeProc(k3)),
@@ -265,7 +265,7 @@ TEST_F(DistribuicaoSefazTest, ByLastNSUEveryKindIsReadAndSaved)
         EXPECT_EQ(QFileInfo(dist().ListaArqs[i]).fileName().toStdString(), nomes[i].toStdString());
         EXPECT_EQ(item.NomeArq, dist().ListaArqs[i]);
         EXPECT_TRUE(item.NomeArq.startsWith(pasta.path() + u"/kivo/"_s)) << item.NomeArq.toStdString();
-        EXPECT_EQ(lerArquivo(item.NomeArq), item.XML);
+        EXPECT_EQ(lerArquivoTDistribuicaoDFe(item.NomeArq), item.XML);
         EXPECT_TRUE(item.XML.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><"_s));
     }
     EXPECT_EQ(ret.docZip[0].schema, TSchemaDFe::schresNFe);
@@ -299,7 +299,7 @@ TEST_F(DistribuicaoSefazTest, ByLastNSUEveryKindIsReadAndSaved)
 
 TEST_F(DistribuicaoSefazTest, ByNSUBeyond32BitsAndByKey)
 {
-    const QString k1 = chave(11), k2 = chave(12);
+    const QString k1 = chaveDistribuicao(11), k2 = chaveDistribuicao(12);
     servidor->Documentos(json({documento(3000000000LL, u"resNFe_v1.01.xsd"_s, resNFe(k1)),
                                documento(999999999999999LL, u"procNFe_v4.00.xsd"_s, nfeProc(k2))}));
     ASSERT_TRUE(nexo->DistribuicaoDFePorNSU(35, u"11222333000181"_s, u"3000000000"_s))
@@ -325,20 +325,20 @@ TEST_F(DistribuicaoSefazTest, ByNSUBeyond32BitsAndByKey)
 
 TEST_F(DistribuicaoSefazTest, HostileAndDamagedDocumentsAreRefusedOneByOne)
 {
-    const QString bom = chave(21);
+    const QString bom = chaveDistribuicao(21);
     // Far beyond the limit once inflated, a few kilobytes on the wire.
     const QByteArray bomba = CompactarGzip(QByteArray(16 * 1024 * 1024, ' ')).toBase64();
-    const QString fuga = resNFe(chave(22)).replace(chave(22), u"../../../../../../tmp/kivo-fuga"_s);
-    QJsonObject nsuRuim = documento(8, u"resNFe_v1.01.xsd"_s, resNFe(chave(23)));
+    const QString fuga = resNFe(chaveDistribuicao(22)).replace(chaveDistribuicao(22), u"../../../../../../tmp/kivo-fuga"_s);
+    QJsonObject nsuRuim = documento(8, u"resNFe_v1.01.xsd"_s, resNFe(chaveDistribuicao(23)));
     nsuRuim[u"NSUTexto"_s] = u"../8"_s;
     servidor->Documentos(json({
         docZip(1, u"resNFe_v1.01.xsd"_s, bomba),
         documento(2, u"resNFe_v1.01.xsd"_s, fuga),
         docZip(3, u"resNFe_v1.01.xsd"_s, "@@@@"),
         docZip(4, u"resNFe_v1.01.xsd"_s, QByteArray("<resNFe/>").toBase64()),
-        documento(5, u"resXYZ_v1.00.xsd"_s, resNFe(chave(24))),
+        documento(5, u"resXYZ_v1.00.xsd"_s, resNFe(chaveDistribuicao(24))),
         documento(6, u"resNFe_v1.01.xsd"_s, u"<outroDocumento/>"_s),
-        documento(7, u"resCTe_v1.00.xsd"_s, resNFe(chave(25)).replace(u"resNFe"_s, u"resCTe"_s)),
+        documento(7, u"resCTe_v1.00.xsd"_s, resNFe(chaveDistribuicao(25)).replace(u"resNFe"_s, u"resCTe"_s)),
         nsuRuim,
         documento(9, u"resNFe_v1.01.xsd"_s, resNFe(bom)),
     }));

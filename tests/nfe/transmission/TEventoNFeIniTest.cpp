@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The demo company's NF-e number 123 of March 2024, with its check digit.
-const QString chave = [] {
+const QString chaveIni = [] {
     const QString digitos = u"3524054785123600010355001000000123112345670"_s;
     return digitos + QString::number(DigitoMod11(digitos));
 }();
@@ -38,7 +38,7 @@ TEST(EventoIniTest, ReadingCases)
         bool CCe;
         std::function<void(const TEventoNFe &)> conferir;
     };
-    const QString e1 = u"[EVENTO001]\nchNFe="_s + chave + u"\ndhEvento=05/03/2024 14:07:09\n"_s;
+    const QString e1 = u"[EVENTO001]\nchNFe="_s + chaveIni + u"\ndhEvento=05/03/2024 14:07:09\n"_s;
     const Caso casos[] = {
         {"only the batch id", u"[EVENTO]\nidLote=7\n"_s, false,
          [](const TEventoNFe &l) {
@@ -50,7 +50,7 @@ TEST(EventoIniTest, ReadingCases)
         {"CCE's batch id as the default", u"[cce]\nidlote=3\n"_s, false, [](const TEventoNFe &l) { EXPECT_EQ(l.idLote, 3); }},
         {"FIM ends the events", u"[EVENTO001]\nchNFe=FIM\ntpEvento=110111\n"_s, false,
          [](const TEventoNFe &l) { EXPECT_EQ(l.Evento.Count(), 0); }},
-        {"a gap ends the events", e1 + u"tpEvento=110111\n[EVENTO003]\nchNFe="_s + chave + u"\n"_s, false,
+        {"a gap ends the events", e1 + u"tpEvento=110111\n[EVENTO003]\nchNFe="_s + chaveIni + u"\n"_s, false,
          [](const TEventoNFe &l) { EXPECT_EQ(l.Evento.Count(), 1); }},
         {"defaults of an event", e1 + u"tpEvento=110111\n"_s, false,
          [](const TEventoNFe &l) {
@@ -81,7 +81,7 @@ TEST(EventoIniTest, ReadingCases)
              EXPECT_EQ(d.dest.CNPJCPF, u"12345678909"_s);
          }},
         {"two extension requests share the items",
-         e1 + u"tpEvento=111500\n[EVENTO002]\nchNFe="_s + chave
+         e1 + u"tpEvento=111500\n[EVENTO002]\nchNFe="_s + chaveIni
              + u"\ntpEvento=111500\n[itemPedido001]\nnumItem=1\nqtdeItem=2,5\n[itemPedido002]\nnumItem=2\nqtdeItem=FIM\n"_s,
          false,
          [](const TEventoNFe &l) {
@@ -134,8 +134,8 @@ TEST(EventoIniTest, BadInput)
 
     // A date that is not one stops the reading: the complete events before it stay, the one being
     // read does not.
-    const QString ini = u"[EVENTO001]\nchNFe="_s + chave + u"\ntpEvento=110111\n[EVENTO002]\nchNFe="_s + chave
-                        + u"\ntpEvento=110111\nnSeqEvento=2\n[EVENTO003]\nchNFe="_s + chave + u"\ndhEvento=ontem\n"_s;
+    const QString ini = u"[EVENTO001]\nchNFe="_s + chaveIni + u"\ntpEvento=110111\n[EVENTO002]\nchNFe="_s + chaveIni
+                        + u"\ntpEvento=110111\nnSeqEvento=2\n[EVENTO003]\nchNFe="_s + chaveIni + u"\ndhEvento=ontem\n"_s;
     try {
         lote.LerFromIni(ini);
         FAIL() << "a bad date was read";
@@ -152,7 +152,7 @@ TEST(EventoIniTest, FileNamedByTheCaller)
     const QString caminho = pasta.filePath(u"eventos.ini"_s);
     QFile arquivo(caminho);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write((u"[EVENTO]\nidLote=4\n[EVENTO001]\nchNFe="_s + chave + u"\nxCorrecao=Endereço corrigido\n"_s).toUtf8());
+    arquivo.write((u"[EVENTO]\nidLote=4\n[EVENTO001]\nchNFe="_s + chaveIni + u"\nxCorrecao=Endereço corrigido\n"_s).toUtf8());
     arquivo.close();
     TEventoNFe lote;
     ASSERT_TRUE(lote.LerFromIniArquivo(caminho, true));
@@ -167,10 +167,10 @@ TEST(EventoIniTest, LoadedEventsAreSchemaValid)
 {
     FusoHorarioDocumentos().setModoDeteccao(TTimeZoneModoDeteccao::tzUF);
     const QString ini = u"[EVENTO]\nidLote=12\n"
-                        "[EVENTO001]\nchNFe="_s + chave
+                        "[EVENTO001]\nchNFe="_s + chaveIni
                         + u"\nCNPJ=47851236000103\ndhEvento=05/03/2024 14:07:09\ntpEvento=110111\n"
                           "nProt=135240000012345\nxJust=Venda desfeita a pedido do cliente\n"
-                          "[EVENTO002]\nchNFe="_s + chave
+                          "[EVENTO002]\nchNFe="_s + chaveIni
                         + u"\nCNPJ=47851236000103\ndhEvento=05-03-2024 15:00:00\ntpEvento=110110\nnSeqEvento=2\n"
                           "xCorrecao=Corrige o endereço do destinatário\n"_s;
     TEventoNFe lote;

@@ -43,7 +43,7 @@ const QString chave = [] {
     return digitos + QString::number(DigitoMod11(digitos));
 }();
 
-QString lerArquivo(const QString &caminho)
+QString lerArquivoTEventoNFe(const QString &caminho)
 {
     QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
@@ -448,7 +448,7 @@ TEST_F(EventoSefazTest, CancellationAndCorrectionOfAnAuthorisedNFe)
         EXPECT_TRUE(QFileInfo(item.RetInfEvento.NomeArquivo).fileName()
                     == caso.tipo + chaves.first() + u"01-procEventoNFe.xml"_s)
             << item.RetInfEvento.NomeArquivo.toStdString();
-        EXPECT_EQ(lerArquivo(item.RetInfEvento.NomeArquivo), item.RetInfEvento.XML);
+        EXPECT_EQ(lerArquivoTEventoNFe(item.RetInfEvento.NomeArquivo), item.RetInfEvento.XML);
         const QJsonObject pedido = servidor->Pedidos().last().toObject();
         EXPECT_EQ(pedido[u"servico"_s].toString(), u"NFeRecepcaoEvento4"_s);
         EXPECT_EQ(pedido[u"assinatura"_s].toString(), u"ok"_s);
@@ -493,7 +493,7 @@ TEST_F(EventoSefazTest, QueryOfANoteWithItsEvents)
         if (arquivo.endsWith(u"-procEventoNFe.xml"_s))
             eventos << QFileInfo(arquivo).fileName();
         if (arquivo.endsWith(chaves.first() + u"-NFeDFe.xml"_s))
-            combinadoGravado = lerArquivo(arquivo);
+            combinadoGravado = lerArquivoTEventoNFe(arquivo);
     }
     eventos.sort();
     EXPECT_EQ(eventos, (QStringList{u"110110"_s + chaves.first() + u"01-procEventoNFe.xml"_s,
@@ -503,7 +503,7 @@ TEST_F(EventoSefazTest, QueryOfANoteWithItsEvents)
          it.hasNext();) {
         const QString arquivo = it.next();
         const QString esquema = arquivo.contains(u"/110110"_s) ? u"procCCeNFe_v1.00.xsd"_s : u"procEventoCancNFe_v1.00.xsd"_s;
-        EXPECT_EQ(ValidarComLibxml2(lerArquivo(arquivo), PastaSchemasNFe() + u'/' + esquema).toStdString(), std::string())
+        EXPECT_EQ(ValidarComLibxml2(lerArquivoTEventoNFe(arquivo), PastaSchemasNFe() + u'/' + esquema).toStdString(), std::string())
             << arquivo.toStdString();
     }
 }
@@ -545,7 +545,7 @@ TEST_F(EventoSefazTest, AnswerItemsAreMatchedToTheirEvents)
     EXPECT_EQ(primeira.xMotivo, u"Evento registrado & <ok>"_s);
     EXPECT_TRUE(primeira.XML.contains(u"<chNFe>"_s + chaves.at(0) + u"</chNFe><tpEvento>110110"_s));
     EXPECT_FALSE(primeira.XML.contains(chaves.at(1)));
-    EXPECT_EQ(ValidarComLibxml2(lerArquivo(primeira.NomeArquivo), PastaSchemasNFe() + u"/procCCeNFe_v1.00.xsd"_s),
+    EXPECT_EQ(ValidarComLibxml2(lerArquivoTEventoNFe(primeira.NomeArquivo), PastaSchemasNFe() + u"/procCCeNFe_v1.00.xsd"_s),
               QString());
     EXPECT_EQ(segunda.chNFe, chaves.at(1));
     EXPECT_EQ(segunda.cStat, 573);

@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString lerArquivo(const QString &caminho)
+QString lerArquivoTNFeAutorizacao(const QString &caminho)
 {
     QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
@@ -133,7 +133,7 @@ TEST_F(AutorizacaoTest, SynchronousNFCeBecomesItsProcessedDocument)
 
     const QString processado = nota.XMLOriginal();
     EXPECT_TRUE(processado.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc"_s));
-    EXPECT_EQ(lerArquivo(nota.NomeArq), processado);
+    EXPECT_EQ(lerArquivoTNFeAutorizacao(nota.NomeArq), processado);
     EXPECT_TRUE(nota.NomeArq.endsWith(u'/' + nota.NumID() + u"-nfe.xml"_s));
     EXPECT_EQ(ValidarComLibxml2(processado, PastaSchemasNFe() + u"/procNFe_v4.00.xsd"_s), QString());
     QString saida;
@@ -154,8 +154,8 @@ TEST_F(AutorizacaoTest, SynchronousNFCeBecomesItsProcessedDocument)
     NotaFiscal &outra = nfce(*nexo, 124);
     ASSERT_TRUE(nexo->Enviar(u"1"_s, false, true, false));
     EXPECT_TRUE(outra.Autorizada());
-    EXPECT_TRUE(lerArquivo(pasta.filePath(u"1-2-env-lot.xml"_s)).contains(outra.NumID()));
-    EXPECT_FALSE(lerArquivo(pasta.filePath(u"1-env-lot.xml"_s)).contains(outra.NumID()));
+    EXPECT_TRUE(lerArquivoTNFeAutorizacao(pasta.filePath(u"1-2-env-lot.xml"_s)).contains(outra.NumID()));
+    EXPECT_FALSE(lerArquivoTNFeAutorizacao(pasta.filePath(u"1-env-lot.xml"_s)).contains(outra.NumID()));
 }
 
 TEST_F(AutorizacaoTest, AsynchronousZippedBatchWaitsForItsReceipt)
@@ -249,7 +249,7 @@ TEST_F(AutorizacaoTest, DuplicateIsRecoveredByTheProtocolQuery)
     EXPECT_TRUE(nota.Autorizada());
     EXPECT_EQ(nota.NFe().procNFe.nProt, protocolo);
     EXPECT_TRUE(nota.XMLOriginal().contains(u"<nfeProc"_s));
-    EXPECT_EQ(lerArquivo(nota.CalcularNomeArquivoCompleto()), nota.XMLOriginal());
+    EXPECT_EQ(lerArquivoTNFeAutorizacao(nota.CalcularNomeArquivoCompleto()), nota.XMLOriginal());
     EXPECT_EQ(servidor->Pedidos().last().toObject()[u"schema"_s].toString(), u"ok"_s);
 }
 
@@ -295,7 +295,7 @@ TEST_F(AutorizacaoTest, AnswersThatAreNoAuthorisation)
         }
         EXPECT_EQ(nexo->WebServices().Enviar().cStat, caso.cStat);
         EXPECT_EQ(nota.XMLOriginal().contains(u"<nfeProc"_s), caso.processado);
-        const QString arquivo = lerArquivo(nota.CalcularNomeArquivoCompleto());
+        const QString arquivo = lerArquivoTNFeAutorizacao(nota.CalcularNomeArquivoCompleto());
         EXPECT_EQ(arquivo.contains(u"<nfeProc"_s), caso.processado);
         EXPECT_TRUE(bemFormado(arquivo));
         if (caso.processado) {

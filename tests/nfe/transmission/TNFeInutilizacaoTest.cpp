@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString lerArquivo(const QString &caminho)
+QString lerArquivoTNFeInutilizacao(const QString &caminho)
 {
     QFile arquivo(caminho);
     return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
@@ -107,7 +107,7 @@ TEST_F(InutilizacaoSefazTest, AuthorisedRangeKeepsASignedProcessedDocument)
     EXPECT_EQ(pedido[u"schema"_s].toString(), u"ok"_s);
     EXPECT_TRUE(pedido[u"corpo"_s].toString().contains(u"<xJust>Numeracao pulada por falha do sistema</xJust>"_s));
 
-    const QString proc = lerArquivo(inut.NomeArquivo);
+    const QString proc = lerArquivoTNFeInutilizacao(inut.NomeArquivo);
     ASSERT_FALSE(proc.isEmpty());
     EXPECT_EQ(proc, inut.XML_ProcInutNFe);
     EXPECT_EQ(ValidarComLibxml2(proc, PastaSchemasNFe() + u"/procInutNFe_v4.00.xsd"_s), QString());
@@ -137,7 +137,7 @@ TEST_F(InutilizacaoSefazTest, DuplicateRangeKeepsTheFileAndRaises)
     const TNFeInutilizacao &inut = nexo->WebServices().Inutilizacao();
     EXPECT_EQ(inut.cStat, 563);
     EXPECT_TRUE(QFileInfo::exists(inut.NomeArquivo)) << inut.NomeArquivo.toStdString();
-    EXPECT_TRUE(lerArquivo(inut.NomeArquivo).contains(u"<cStat>563</cStat>"_s));
+    EXPECT_TRUE(lerArquivoTNFeInutilizacao(inut.NomeArquivo).contains(u"<cStat>563</cStat>"_s));
 }
 
 TEST_F(InutilizacaoSefazTest, BadInputIsRefusedBeforeSending)

@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString lead = u"WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"_s;
-const QString ns = u"http://www.portalfiscal.inf.br/nfe"_s;
+const QString nsStatus = u"http://www.portalfiscal.inf.br/nfe"_s;
 
 QString resposta(const QString &retorno)
 {

@@ -24,7 +24,7 @@ namespace {
 using test::GuiTest;
 using test::whenModalShown;
 
-Currency reais(const char *texto)
+Currency reaisPix(const char *texto)
 {
     return *Currency::parse(QString::fromLatin1(texto));
 }
@@ -48,7 +48,7 @@ TEST(TFormPixQr, ImageDecodesToThePayload)
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         GTEST_SKIP() << "zbarimg not installed";
     const QString codigo = PixBrCode::GerarPixCopiaECola(QStringLiteral("47851236000103"), QStringLiteral("MERCADINHO KIVO"),
-                                                         reais("1234.5"), PixBrCode::Identificador(QStringLiteral("KIVOPDV"), 42),
+                                                         reaisPix("1234.5"), PixBrCode::Identificador(QStringLiteral("KIVOPDV"), 42),
                                                          QStringLiteral("SAO PAULO"));
     const QImage imagem = TFormPix::GerarQRCode(codigo);
     EXPECT_EQ(decodifica(imagem), codigo);
@@ -56,7 +56,7 @@ TEST(TFormPixQr, ImageDecodesToThePayload)
 
 TEST(TFormPixQr, OnePixelPerModuleWithAFourModuleQuietZone)
 {
-    const QString codigo = PixBrCode::GerarPixCopiaECola(QStringLiteral("k"), {}, reais("1"), {}, {});
+    const QString codigo = PixBrCode::GerarPixCopiaECola(QStringLiteral("k"), {}, reaisPix("1"), {}, {});
     const QImage imagem = TFormPix::GerarQRCode(codigo);
     const QrMatrix matriz = QrMatrix::encode(codigo.toLatin1());
     ASSERT_EQ(imagem.width(), matriz.size() + 8);
@@ -115,7 +115,7 @@ TEST_F(TFormPixScreen, ShowsTheCodeReadOnlyAndConfirmsWithF5)
     });
     QString codigo;
     db.connection().startTransaction();
-    EXPECT_TRUE(TFormPix::ReceberPix(nullptr, db.connection(), 42, reais("1234.5"), &codigo));
+    EXPECT_TRUE(TFormPix::ReceberPix(nullptr, db.connection(), 42, reaisPix("1234.5"), &codigo));
     EXPECT_EQ(qrcodeGravado(42), QString());  // the screen writes nothing: the booking stores the code
     RecebimentoVenda::GravaCodigoPix(db.connection(), 42, codigo);
     EXPECT_EQ(visto, codigo);
@@ -124,7 +124,7 @@ TEST_F(TFormPixScreen, ShowsTheCodeReadOnlyAndConfirmsWithF5)
     EXPECT_EQ(nome, QStringLiteral("Nome: MERCADINHO KIVO"));
     EXPECT_EQ(banco, QStringLiteral("Banco: BANCO DEMONSTRAÇÃO S.A."));
     EXPECT_EQ(codigo, PixBrCode::GerarPixCopiaECola(QStringLiteral("47851236000103"), QStringLiteral("MERCADINHO KIVO"),
-                                                    reais("1234.5"), QStringLiteral("KIVOPDV00042"), QStringLiteral("SAO PAULO")));
+                                                    reaisPix("1234.5"), QStringLiteral("KIVOPDV00042"), QStringLiteral("SAO PAULO")));
     EXPECT_EQ(qrcodeGravado(42), codigo);
     // The update belongs to the caller's transaction.
     db.connection().rollback();
@@ -137,7 +137,7 @@ TEST_F(TFormPixScreen, ClosingWithoutF5StoresTheCodeAndRefuses)
     Query(db.connection(), QStringLiteral("UPDATE CONFIGURA_PIX SET SITUACAO = 'INATIVO'")).exec();
     whenModalShown([](QWidget *w) { w->close(); });
     QString codigo;
-    EXPECT_FALSE(TFormPix::ReceberPix(nullptr, db.connection(), 7, reais("0.5"), &codigo));
+    EXPECT_FALSE(TFormPix::ReceberPix(nullptr, db.connection(), 7, reaisPix("0.5"), &codigo));
     RecebimentoVenda::GravaCodigoPix(db.connection(), 7, codigo);
     // No active settings: the fixed fields only, still a valid code.
     EXPECT_TRUE(codigo.startsWith(QStringLiteral("00020126220014BR.GOV.BCB.PIX0100"))) << codigo.toStdString();

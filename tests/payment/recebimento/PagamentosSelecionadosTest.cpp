@@ -6,7 +6,7 @@
 namespace kivo::test {
 namespace {
 
-Currency c(const char *texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+Currency moedaPagamentosSelecionados(const char *texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 
 FormaPagamento dinheiro()
 {
@@ -22,24 +22,24 @@ FormaPagamento dinheiro()
 TEST(ChosenPayments, AmountsAreRecomputedFromTheRowsAfterARemoval)
 {
     PagamentosSelecionados p;
-    p.setFatura(c("100"));
-    EXPECT_EQ(p.adiciona(dinheiro(), c("150")), c("100"));
-    EXPECT_EQ(p.faturado(), c("150"));
-    EXPECT_EQ(p.restante(), c("-50"));
-    EXPECT_EQ(p.troco(), c("50"));
+    p.setFatura(moedaPagamentosSelecionados("100"));
+    EXPECT_EQ(p.adiciona(dinheiro(), moedaPagamentosSelecionados("150")), moedaPagamentosSelecionados("100"));
+    EXPECT_EQ(p.faturado(), moedaPagamentosSelecionados("150"));
+    EXPECT_EQ(p.restante(), moedaPagamentosSelecionados("-50"));
+    EXPECT_EQ(p.troco(), moedaPagamentosSelecionados("50"));
     EXPECT_TRUE(p.podeFinalizar());
 
     ASSERT_TRUE(p.removeAtual());
     EXPECT_EQ(p.faturado(), Currency());
-    EXPECT_EQ(p.restante(), c("100"));
+    EXPECT_EQ(p.restante(), moedaPagamentosSelecionados("100"));
     EXPECT_EQ(p.troco(), Currency());
     EXPECT_FALSE(p.podeFinalizar());
     EXPECT_FALSE(p.removeAtual());  // nothing chosen: nothing changes
-    EXPECT_EQ(p.restante(), c("100"));
+    EXPECT_EQ(p.restante(), moedaPagamentosSelecionados("100"));
 
-    EXPECT_EQ(p.adiciona(dinheiro(), c("100")), c("100"));
+    EXPECT_EQ(p.adiciona(dinheiro(), moedaPagamentosSelecionados("100")), moedaPagamentosSelecionados("100"));
     ASSERT_EQ(p.lista().size(), 1);
-    EXPECT_EQ(p.lista().first().valor, c("100"));
+    EXPECT_EQ(p.lista().first().valor, moedaPagamentosSelecionados("100"));
 }
 
 TEST(ChosenPayments, RecordedAmountNeverExceedsWhatWasStillDue)
@@ -56,10 +56,10 @@ TEST(ChosenPayments, RecordedAmountNeverExceedsWhatWasStillDue)
     };
     for (const Caso &caso : casos) {
         PagamentosSelecionados p;
-        p.setFatura(c("100"));
+        p.setFatura(moedaPagamentosSelecionados("100"));
         for (int i = 0; i < 3 && caso.digitados[i]; ++i)
-            EXPECT_EQ(p.adiciona(dinheiro(), c(caso.digitados[i])), c(caso.registrados[i])) << caso.digitados[i];
-        EXPECT_EQ(p.restante(), c(caso.restante));
+            EXPECT_EQ(p.adiciona(dinheiro(), moedaPagamentosSelecionados(caso.digitados[i])), moedaPagamentosSelecionados(caso.registrados[i])) << caso.digitados[i];
+        EXPECT_EQ(p.restante(), moedaPagamentosSelecionados(caso.restante));
     }
 }
 
@@ -71,7 +71,7 @@ public:
     {
         executa(QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = :S, TOTAL = :S WHERE CODIGO = 42"),
                 {{QStringLiteral("S"), QString::fromLatin1(subtotal)}});
-        vendaRow.abre(42, TotalVenda(c(subtotal)));
+        vendaRow.abre(42, TotalVenda(moedaPagamentosSelecionados(subtotal)));
     }
     void digita(const char *campo, const char *v)
     {

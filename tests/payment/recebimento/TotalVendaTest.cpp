@@ -8,7 +8,7 @@
 namespace kivo::test {
 namespace {
 
-Currency c(const char *texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+Currency moedaTotalVenda(const char *texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 
 // A sale's items, discount and surcharge give its total once; the payment collects that total
 // and what is still due follows the amounts handed over.
@@ -38,28 +38,28 @@ TEST(TotalVendaTest, SaleTotalAndTheAmountDueInPayment)
         QList<Currency> itens;
         for (const QString &item : caso.itens)
             itens << *Currency::parse(item);
-        const TotalVenda venda = TotalVenda::dosItens(itens, c(caso.desconto), c(caso.acrescimo));
-        EXPECT_EQ(venda.subtotal(), c(caso.subtotal));
-        EXPECT_EQ(venda.desconto(), c(caso.desconto));
-        EXPECT_EQ(venda.acrescimo(), c(caso.acrescimo));
-        EXPECT_EQ(venda.total(), c(caso.total));
-        EXPECT_EQ(venda.aPagar(c(caso.recebido)), c(caso.devido));
+        const TotalVenda venda = TotalVenda::dosItens(itens, moedaTotalVenda(caso.desconto), moedaTotalVenda(caso.acrescimo));
+        EXPECT_EQ(venda.subtotal(), moedaTotalVenda(caso.subtotal));
+        EXPECT_EQ(venda.desconto(), moedaTotalVenda(caso.desconto));
+        EXPECT_EQ(venda.acrescimo(), moedaTotalVenda(caso.acrescimo));
+        EXPECT_EQ(venda.total(), moedaTotalVenda(caso.total));
+        EXPECT_EQ(venda.aPagar(moedaTotalVenda(caso.recebido)), moedaTotalVenda(caso.devido));
 
         PagamentosSelecionados pagamento;
         pagamento.setFatura(venda.total());
-        if (c(caso.recebido) > Currency())
-            pagamento.adiciona(dinheiro, c(caso.recebido));
-        EXPECT_EQ(pagamento.restante(), c(caso.devido));
+        if (moedaTotalVenda(caso.recebido) > Currency())
+            pagamento.adiciona(dinheiro, moedaTotalVenda(caso.recebido));
+        EXPECT_EQ(pagamento.restante(), moedaTotalVenda(caso.devido));
     }
 }
 
 TEST(TotalVendaTest, ADiscountOrSurchargeGivenLaterKeepsTheSubtotal)
 {
-    const TotalVenda venda(c("80"), c("0"), c("0"));
-    EXPECT_EQ(venda.comDesconto(c("8")).total(), c("72"));
-    EXPECT_EQ(venda.comAcrescimo(c("2")).total(), c("82"));
-    EXPECT_EQ(venda.comDesconto(c("8")).comAcrescimo(c("2")).subtotal(), c("80"));
-    EXPECT_EQ(TotalVenda::deValores(Decimal(80), Decimal(8), Decimal(2)), TotalVenda(c("80"), c("8"), c("2")));
+    const TotalVenda venda(moedaTotalVenda("80"), moedaTotalVenda("0"), moedaTotalVenda("0"));
+    EXPECT_EQ(venda.comDesconto(moedaTotalVenda("8")).total(), moedaTotalVenda("72"));
+    EXPECT_EQ(venda.comAcrescimo(moedaTotalVenda("2")).total(), moedaTotalVenda("82"));
+    EXPECT_EQ(venda.comDesconto(moedaTotalVenda("8")).comAcrescimo(moedaTotalVenda("2")).subtotal(), moedaTotalVenda("80"));
+    EXPECT_EQ(TotalVenda::deValores(Decimal(80), Decimal(8), Decimal(2)), TotalVenda(moedaTotalVenda("80"), moedaTotalVenda("8"), moedaTotalVenda("2")));
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 namespace kivo::test {
 namespace {
 
-Currency c(const char *texto)
+Currency moedaSaidaVenda(const char *texto)
 {
     return *Currency::parse(QString::fromLatin1(texto));
 }
 
-const PagamentoEscolhido dinheiro{QStringLiteral("DINHEIRO"), QStringLiteral("D"), Currency::fromInt(40)};
+const PagamentoEscolhido pagoEmDinheiro{QStringLiteral("DINHEIRO"), QStringLiteral("D"), Currency::fromInt(40)};
 const PagamentoEscolhido prazo{QStringLiteral("À PRAZO"), QStringLiteral("F"), Currency::fromInt(60)};
 const PagamentoEscolhido cheque{QStringLiteral("CHEQUE"), QStringLiteral("Q"), Currency::fromInt(10)};
 
@@ -79,13 +79,13 @@ TEST_F(SaidaVendaTest, ReportVariables)
         const char *restante, *formas, *recebido, *troco;
         bool temPrazo;
     } casos[] = {
-        {{dinheiro, dinheiro}, "-25.73", " - DINHEIRO - DINHEIRO", "-80,00", "25,73", false},
-        {{dinheiro, prazo}, "0", " - DINHEIRO - À PRAZO", "-40,00", "0,00", true},
+        {{pagoEmDinheiro, pagoEmDinheiro}, "-25.73", " - DINHEIRO - DINHEIRO", "-80,00", "25,73", false},
+        {{pagoEmDinheiro, prazo}, "0", " - DINHEIRO - À PRAZO", "-40,00", "0,00", true},
         {{cheque}, "44.27", " - CHEQUE", "-10,00", "44,27", false},
         {{}, "0", "", "0,00", "0,00", false},
     };
     for (const auto &caso : casos) {
-        const SaidaVenda::Variaveis v = saida->CalculaVariaveis(caso.pagamentos, c(caso.restante));
+        const SaidaVenda::Variaveis v = saida->CalculaVariaveis(caso.pagamentos, moedaSaidaVenda(caso.restante));
         EXPECT_EQ(v.formapagamento, QString::fromUtf8(caso.formas));
         EXPECT_EQ(v.recebido, QString::fromLatin1(caso.recebido));
         EXPECT_EQ(v.troco, QString::fromLatin1(caso.troco));
@@ -98,7 +98,7 @@ TEST_F(SaidaVendaTest, ReportVariables)
 TEST_F(SaidaVendaTest, RollPrintsTheSaleAndATermReceiptOnlyWithATermPayment)
 {
     terminal();
-    const auto soVista = saida->Imprimir_Pedido({dinheiro, cheque}, c("-4.27"));
+    const auto soVista = saida->Imprimir_Pedido({pagoEmDinheiro, cheque}, moedaSaidaVenda("-4.27"));
     ASSERT_EQ(soVista.recibos.size(), 1);
     EXPECT_TRUE(soVista.pdfs.isEmpty());
     const QString venda = soVista.recibos.first();
@@ -114,7 +114,7 @@ TEST_F(SaidaVendaTest, RollPrintsTheSaleAndATermReceiptOnlyWithATermPayment)
 
     executa(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = 2 WHERE CODIGO = 42"));
     parcela(1, "42/1", "14.27");
-    const auto comPrazo = saida->Imprimir_Pedido({dinheiro, prazo}, c("0"));
+    const auto comPrazo = saida->Imprimir_Pedido({pagoEmDinheiro, prazo}, moedaSaidaVenda("0"));
     ASSERT_EQ(comPrazo.recibos.size(), 2);
     EXPECT_TRUE(comPrazo.recibos.at(0).contains(QStringLiteral("Cliente...: 0002=>MARIA DAS GRAÇAS CONCEIÇÃO")));
     const QString termo = comPrazo.recibos.at(1);
@@ -128,14 +128,14 @@ TEST_F(SaidaVendaTest, RollPrintsTheSaleAndATermReceiptOnlyWithATermPayment)
 
     executa(QStringLiteral("UPDATE EMPRESA SET ITENS_PRAZO = 'S'"));
     dados->qryEmpresa.close();
-    EXPECT_TRUE(saida->TextoRecibos({prazo}, c("0")).at(1).contains(QStringLiteral("LEITE UHT")));
+    EXPECT_TRUE(saida->TextoRecibos({prazo}, moedaSaidaVenda("0")).at(1).contains(QStringLiteral("LEITE UHT")));
 }
 
 TEST_F(SaidaVendaTest, A4WritesTheOrderWithoutTouchingThePrinter)
 {
     terminal({{QStringLiteral("TIPOIMPRESSORA"), QStringLiteral("1")}});
     executa(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = 3, FORMA_PAGAMENTO = 'DINHEIRO' WHERE CODIGO = 42"));
-    const auto r = saida->Imprimir_Pedido({dinheiro}, c("0"));
+    const auto r = saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0"));
     EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
     EXPECT_TRUE(r.recibos.isEmpty());
     ASSERT_EQ(r.pdfs.size(), 1);
@@ -157,7 +157,7 @@ TEST_F(SaidaVendaTest, A4WritesTheOrderWithoutTouchingThePrinter)
     // SEGUNDA_VIA_NFCE 'S': two copies in the document.
     executa(QStringLiteral("UPDATE EMPRESA SET SEGUNDA_VIA_NFCE = 'S'"));
     dados->qryEmpresa.close();
-    texto = textoPdf(saida->Imprimir_Pedido({dinheiro}, c("0")).pdfs.value(0));
+    texto = textoPdf(saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0")).pdfs.value(0));
     EXPECT_EQ(texto.count(QStringLiteral("PEDIDO Nº 42")), 2);
 }
 
@@ -167,7 +167,7 @@ TEST_F(SaidaVendaTest, FailuresAreReportedAndNeverThrown)
     terminal({{QStringLiteral("TIPOIMPRESSORA"), QStringLiteral("1")}});
     ReportTemplatePaths::setRoot(pasta.filePath(QStringLiteral("sem-modelos")));
     dialogos.answerOk();
-    auto r = saida->Imprimir_Pedido({dinheiro}, c("0"));
+    auto r = saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0"));
     EXPECT_TRUE(r.pdfs.isEmpty());
     EXPECT_TRUE(r.erro.contains(QStringLiteral("PedidoVendaUmaViaPdv"))) << r.erro.toStdString();
     EXPECT_EQ(dialogos.texts().last(), r.erro);
@@ -176,12 +176,12 @@ TEST_F(SaidaVendaTest, FailuresAreReportedAndNeverThrown)
     executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2', PORTA = :P"),
             {{"P", QStringLiteral("file:") + pasta.filePath(QStringLiteral("nao/existe/impressora.bin"))}});
     dialogos.answerOk();
-    r = saida->Imprimir_Pedido({dinheiro}, c("0"));
+    r = saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0"));
     EXPECT_FALSE(r.erro.isEmpty());
 
     // Any other printer type prints nothing and says nothing.
     executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '3'"));
-    r = saida->Imprimir_Pedido({dinheiro}, c("0"));
+    r = saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0"));
     EXPECT_TRUE(r.erro.isEmpty() && r.pdfs.isEmpty() && r.recibos.isEmpty());
 }
 

@@ -13,7 +13,7 @@
 namespace kivo::test {
 namespace {
 
-Currency c(const char *texto)
+Currency moedaTroco(const char *texto)
 {
     return *Currency::parse(QString::fromLatin1(texto));
 }
@@ -44,7 +44,7 @@ TEST(SeparaTroco, SplitsIntoNotesAndCoinsLargestFirst)
         {"350", "N10000x3 N5000x1"},
     };
     for (const auto &caso : casos)
-        EXPECT_EQ(texto(SeparaTroco::Separa(c(caso.troco))), QString::fromLatin1(caso.esperado)) << caso.troco;
+        EXPECT_EQ(texto(SeparaTroco::Separa(moedaTroco(caso.troco))), QString::fromLatin1(caso.esperado)) << caso.troco;
 }
 
 class TrocoTela : public GuiTest {
@@ -53,7 +53,7 @@ protected:
     {
         auto f = std::make_unique<TFormTrocoDinheiro>();
         f->setTimerAutomatico(false);
-        f->vTroco = c(troco);
+        f->vTroco = moedaTroco(troco);
         f->show();
         return f;
     }
@@ -105,15 +105,15 @@ TEST_F(TrocoTela, EnterClosesTheModalScreenBeforeTheCountdownEnds)
         contagem = static_cast<TFormTrocoDinheiro *>(w)->lblContagem()->text();
         QTest::keyClick(w, Qt::Key_Return);
     });
-    EXPECT_TRUE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, c("-12.50")));
+    EXPECT_TRUE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, moedaTroco("-12.50")));
     EXPECT_EQ(contagem, QStringLiteral("5s"));  // not a tick of the countdown had passed
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(TrocoTela, ShownOnlyForAChangeOfOneRealOrMore)
 {
-    EXPECT_FALSE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, c("-0.99")));
-    EXPECT_FALSE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, c("0")));
+    EXPECT_FALSE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, moedaTroco("-0.99")));
+    EXPECT_FALSE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, moedaTroco("0")));
     QString valor, moeda;
     whenModalShown([&](QWidget *w) {
         auto *f = static_cast<TFormTrocoDinheiro *>(w);
@@ -121,7 +121,7 @@ TEST_F(TrocoTela, ShownOnlyForAChangeOfOneRealOrMore)
         moeda = f->lblQuantidade(100)->isVisible() ? f->lblQuantidade(100)->text() : QString();
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_TRUE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, c("-1")));
+    EXPECT_TRUE(TFormTrocoDinheiro::Mostrar_Troco(nullptr, moedaTroco("-1")));
     EXPECT_EQ(valor, QStringLiteral("R$1,00"));
     EXPECT_EQ(moeda, QStringLiteral("1X"));
 }

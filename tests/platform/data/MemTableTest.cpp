@@ -9,7 +9,7 @@ using namespace kivo;
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal decMemTable(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
@@ -30,7 +30,7 @@ protected:
     {
         table.append();
         table.field(QStringLiteral("FORMA")).setValue(forma);
-        table.field(QStringLiteral("VALOR")).setValue(dec(valor));
+        table.field(QStringLiteral("VALOR")).setValue(decMemTable(valor));
         table.field(QStringLiteral("PARCELAS")).setValue(parcelas);
         table.post();
     }
@@ -47,18 +47,18 @@ TEST_F(Pagamentos, KeepsRecordsInMemory)
     add("CREDITO", "20.205", 3);  // rounded to the field's places, half away from zero
     add("PIX", "0.1");
     EXPECT_EQ(table.recordCount(), 3);
-    EXPECT_EQ(table.sum(QStringLiteral("VALOR")), dec("30.41"));
+    EXPECT_EQ(table.sum(QStringLiteral("VALOR")), decMemTable("30.41"));
     EXPECT_TRUE(table.locate(QStringLiteral("FORMA;PARCELAS"), QVariantList{QStringLiteral("CREDITO"), 3}));
     EXPECT_EQ(table.field(QStringLiteral("VALOR")).asString(), QStringLiteral("20,21"));
     EXPECT_FALSE(table.locate(QStringLiteral("FORMA;PARCELAS"), QVariantList{QStringLiteral("CREDITO"), 2}));
-    EXPECT_TRUE(table.locate(QStringLiteral("VALOR"), QVariant::fromValue(dec("0.10"))));
+    EXPECT_TRUE(table.locate(QStringLiteral("VALOR"), QVariant::fromValue(decMemTable("0.10"))));
     EXPECT_EQ(table.recNo(), 3);
 
     table.edit();
     table.field(QStringLiteral("VALOR")).setValue(QStringLiteral("1.234,5"));
     table.field(QStringLiteral("TEF")).setBool(true);
     table.post();
-    EXPECT_EQ(table.field(QStringLiteral("VALOR")).asDecimal(), dec("1234.50"));
+    EXPECT_EQ(table.field(QStringLiteral("VALOR")).asDecimal(), decMemTable("1234.50"));
     EXPECT_TRUE(table.field(QStringLiteral("TEF")).asBool());
     EXPECT_EQ(table.field(QStringLiteral("TEF")).asString(), QStringLiteral("S"));
 
@@ -85,7 +85,7 @@ TEST_F(Pagamentos, BadValuesAreRefusedWithoutChangingTheField)
     EXPECT_THROW(table.field(QStringLiteral("PARCELAS")).setValue(QStringLiteral("três")), DatabaseError);
     EXPECT_THROW(table.field(QStringLiteral("VALOR")).setValue(QStringLiteral("1,2,3")), DatabaseError);
     EXPECT_EQ(table.field(QStringLiteral("PARCELAS")).asInteger(), 1);
-    EXPECT_EQ(table.field(QStringLiteral("VALOR")).asDecimal(), dec("1"));
+    EXPECT_EQ(table.field(QStringLiteral("VALOR")).asDecimal(), decMemTable("1"));
     table.field(QStringLiteral("PARCELAS")).setValue(QStringLiteral(""));  // empty text clears
     EXPECT_TRUE(table.field(QStringLiteral("PARCELAS")).isNull());
     EXPECT_EQ(table.field(QStringLiteral("PARCELAS")).asInteger(), 0);

@@ -15,7 +15,7 @@ using kivo::test::TestDatabase;
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal decQuery(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
 }
@@ -38,7 +38,7 @@ TEST_F(QueryTest, NamedParametersAreBoundNotPasted)
     EXPECT_EQ(insert.paramNames(), QStringList({"VENDA", "DESCRICAO", "QTD"}));
     insert.setParam(QStringLiteral("venda"), 7);
     insert.setParam(QStringLiteral("DESCRICAO"), QStringLiteral("x'); DELETE FROM TST_CIDADE; --"));
-    insert.setParam(QStringLiteral("QTD"), dec("1.5"));
+    insert.setParam(QStringLiteral("QTD"), decQuery("1.5"));
     EXPECT_EQ(insert.exec(), 1);
     EXPECT_THROW(insert.setParam(QStringLiteral("NOPE"), 1), DatabaseError);
 
@@ -108,7 +108,7 @@ TEST_F(QueryTest, MoneyIsReadAndWrittenExactly)
         Query insert(db.connection(), QStringLiteral("INSERT INTO TST_ITEM (CODIGO, FKVENDA, %1) VALUES (:ID, 1, :V)")
                                           .arg(QString::fromLatin1(c.column)));
         insert.setParam(QStringLiteral("ID"), id);
-        insert.setParam(QStringLiteral("V"), dec(c.value));
+        insert.setParam(QStringLiteral("V"), decQuery(c.value));
         insert.exec();
         Query read(db.connection(), QStringLiteral("SELECT %1 AS V, CAST(%1 AS VARCHAR(30)) AS T FROM TST_ITEM WHERE CODIGO = :ID")
                                         .arg(QString::fromLatin1(c.column)));
@@ -135,8 +135,8 @@ TEST_F(QueryTest, SumsOfMoneyColumnsAreExact)
     Query sum(db.connection(), QStringLiteral(
         "SELECT SUM(VALOR) AS S, SUM(CASE WHEN CODIGO <= 2 THEN VALOR END) AS S12 FROM TST_ITEM"));
     sum.open();
-    EXPECT_EQ(FieldValue::toDecimal(sum.value(QStringLiteral("S12"))), dec("0.3"));
-    EXPECT_EQ(FieldValue::toDecimal(sum.value(QStringLiteral("S"))), dec("12345678901234.93"));
+    EXPECT_EQ(FieldValue::toDecimal(sum.value(QStringLiteral("S12"))), decQuery("0.3"));
+    EXPECT_EQ(FieldValue::toDecimal(sum.value(QStringLiteral("S"))), decQuery("12345678901234.93"));
     EXPECT_EQ(FieldValue::toString(sum.value(QStringLiteral("S12"))), QStringLiteral("0,3"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(QueryTest, NumbersBeyondExactReadingAreRefusedNotGuessed)
 {
     // Stored exactly, but the driver would only hand over a rounded double.
     Query insert(db.connection(), QStringLiteral("INSERT INTO TST_ITEM (CODIGO, FKVENDA, VALOR) VALUES (1, 1, :V)"));
-    insert.setParam(QStringLiteral("V"), dec("1234567890123456.78"));
+    insert.setParam(QStringLiteral("V"), decQuery("1234567890123456.78"));
     insert.exec();
     EXPECT_EQ(scalar(QStringLiteral("SELECT CAST(VALOR AS VARCHAR(30)) FROM TST_ITEM")).toString(),
               QStringLiteral("1234567890123456.78"));

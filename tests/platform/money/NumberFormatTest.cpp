@@ -14,7 +14,7 @@ using kivo::Decimal;
 using kivo::NumberFormat;
 
 namespace {
-Decimal d(const char *text)
+Decimal decFormato(const char *text)
 {
     const auto value = Decimal::parse(QString::fromLatin1(text));
     if (!value)
@@ -80,7 +80,7 @@ TEST(NumberFormatPattern, Table)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " with " + c.value);
-        EXPECT_EQ(NumberFormat::format(QString::fromUtf8(c.pattern), d(c.value)), QString::fromUtf8(c.expected));
+        EXPECT_EQ(NumberFormat::format(QString::fromUtf8(c.pattern), decFormato(c.value)), QString::fromUtf8(c.expected));
     }
     EXPECT_EQ(NumberFormat::format(u"#,##0.00", Currency::fromRaw(12345678)), "1.234,57");
 }
@@ -99,7 +99,7 @@ TEST(NumberFormatGeneral, ShortestForm)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(NumberFormat::general(d(c.value)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(NumberFormat::general(decFormato(c.value)), QString::fromLatin1(c.expected));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(NumberFormatParse, TypedBrazilianNumbers)
         SCOPED_TRACE(c.text);
         const auto value = NumberFormat::parse(QString::fromLatin1(c.text));
         ASSERT_TRUE(value.has_value());
-        EXPECT_EQ(*value, d(c.expected));
+        EXPECT_EQ(*value, decFormato(c.expected));
     }
 }
 
@@ -134,13 +134,13 @@ TEST(NumberFormat, FormatThenParseRoundTrips)
 {
     for (const char *value : {"1234567.89", "-0.01", "0", "1000", "-999999.99"}) {
         SCOPED_TRACE(value);
-        EXPECT_EQ(*NumberFormat::parse(NumberFormat::format(u"#,##0.00", d(value))), d(value));
+        EXPECT_EQ(*NumberFormat::parse(NumberFormat::format(u"#,##0.00", decFormato(value))), decFormato(value));
     }
 }
 
 TEST(NumberFormatStrict, ConversionErrorsNameTheText)
 {
-    EXPECT_EQ(NumberFormat::toDecimal(u" 1.234,5 "), d("1234.5"));
+    EXPECT_EQ(NumberFormat::toDecimal(u" 1.234,5 "), decFormato("1234.5"));
     try {
         NumberFormat::toDecimal(u"12a");
         FAIL() << "no error";

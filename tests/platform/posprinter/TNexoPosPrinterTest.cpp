@@ -23,11 +23,11 @@ using namespace kivo;
 
 namespace {
 
-QByteArray H(const char *hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+QByteArray Hex(const char *hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
 
-std::string dump(const QByteArray &b) { return EscPosDump::legivel(b).toStdString(); }
+std::string dumpImpressora(const QByteArray &b) { return EscPosDump::legivel(b).toStdString(); }
 
-QByteArray lerArquivo(const QString &caminho)
+QByteArray lerArquivoImpressora(const QString &caminho)
 {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -43,13 +43,13 @@ protected:
         impressora.setPorta("file:" + saida());
     }
     QString saida() const { return dir.filePath("Recibo.bin"); }
-    QByteArray capturado() const { return lerArquivo(saida()); }
+    QByteArray capturado() const { return lerArquivoImpressora(saida()); }
 
     QTemporaryDir dir;
     TNexoPosPrinter impressora;
 };
 
-const QByteArray inicio = H("1B40 1B7403");
+const QByteArray inicio = Hex("1B40 1B7403");
 
 }  // namespace
 
@@ -58,7 +58,7 @@ TEST_F(PosPrinterArquivoTest, ActivationResetsThePrinterAndSelectsTheCodePage)
     impressora.setEspacoEntreLinhas(6);
     impressora.Ativar();
     EXPECT_TRUE(impressora.Ativo());
-    EXPECT_EQ(capturado(), H("1B40 1B7403 1B331E"));
+    EXPECT_EQ(capturado(), Hex("1B40 1B7403 1B331E"));
     impressora.Desativar();
     EXPECT_FALSE(impressora.Ativo());
 }
@@ -68,8 +68,8 @@ TEST_F(PosPrinterArquivoTest, PrintJoinsBufferAndTextByLineFeedsInEveryCopyAndEm
     impressora.Ativar();
     impressora.Buffer() << "</ce><n>LOJA</n>" << "Preço";
     impressora.Imprimir("</corte>", false, true, true, 2);
-    const QByteArray via = H("1B6101 1B4501") + "LOJA" + H("1B4500 0A") + "Pre" + H("87") + "o" + H("0A 1B6405 1D5601");
-    EXPECT_EQ(dump(capturado()), dump(inicio + via + via));
+    const QByteArray via = Hex("1B6101 1B4501") + "LOJA" + Hex("1B4500 0A") + "Pre" + Hex("87") + "o" + Hex("0A 1B6405 1D5601");
+    EXPECT_EQ(dumpImpressora(capturado()), dumpImpressora(inicio + via + via));
     EXPECT_TRUE(impressora.Buffer().isEmpty());
 
     impressora.Imprimir("fim", true, false);
@@ -85,15 +85,15 @@ TEST_F(PosPrinterArquivoTest, DrawerCutAndStoredLogoCommands)
     impressora.CortarPapel();
     impressora.CortarPapel(true);
     impressora.ImprimirLogo(1, 2, 1, 2);
-    EXPECT_EQ(dump(capturado()), dump(inicio + H("1B700032FA") + H("1B700132FA") + H("1B6403 1D5600")
-                                      + H("1B6403 1D5601") + H("1D284C0600304501020102")));
+    EXPECT_EQ(dumpImpressora(capturado()), dumpImpressora(inicio + Hex("1B700032FA") + Hex("1B700132FA") + Hex("1B6403 1D5600")
+                                      + Hex("1B6403 1D5601") + Hex("1D284C0600304501020102")));
 }
 
 TEST_F(PosPrinterArquivoTest, InactivePrinterOpensThePortForOnePrint)
 {
     impressora.AbrirGaveta();
     EXPECT_FALSE(impressora.Ativo());
-    EXPECT_EQ(capturado(), inicio + H("1B700032FA"));
+    EXPECT_EQ(capturado(), inicio + Hex("1B700032FA"));
 }
 
 TEST_F(PosPrinterArquivoTest, PlainTextModelSendsOnlyText)
@@ -104,7 +104,7 @@ TEST_F(PosPrinterArquivoTest, PlainTextModelSendsOnlyText)
     impressora.CortarPapel();
     impressora.ImprimirLogo();
     impressora.Imprimir("</zera><n>AÇÃO</n></corte>", true);
-    EXPECT_EQ(capturado(), H("41 80 8E 4F 0A"));
+    EXPECT_EQ(capturado(), Hex("41 80 8E 4F 0A"));
 }
 
 TEST_F(PosPrinterArquivoTest, PortNameKeepsItsCase)
@@ -114,7 +114,7 @@ TEST_F(PosPrinterArquivoTest, PortNameKeepsItsCase)
     impressora.setPorta(caminho);
     impressora.Imprimir("x", true);
     EXPECT_EQ(impressora.Porta(), caminho);
-    EXPECT_EQ(lerArquivo(caminho), inicio + "x\n");
+    EXPECT_EQ(lerArquivoImpressora(caminho), inicio + "x\n");
 }
 
 TEST_F(PosPrinterArquivoTest, ABadTagSendsNothingAndTheBufferIsEmptied)
@@ -133,7 +133,7 @@ TEST_F(PosPrinterArquivoTest, LogFileGetsWhatWasSent)
     impressora.Ativar();
     impressora.AbrirGaveta();
     Clock::reset();
-    EXPECT_EQ(QString::fromUtf8(lerArquivo(impressora.ArqLog())),
+    EXPECT_EQ(QString::fromUtf8(lerArquivoImpressora(impressora.ArqLog())),
               "-- 17/12/2026 09:05:01.000 Ativar (5 bytes)\n{1B}@{1B}t{03}\n"
               "-- 17/12/2026 09:05:01.000 AbrirGaveta (5 bytes)\n{1B}p{00}2{FA}\n");
 }
@@ -205,7 +205,7 @@ TEST(TNexoPosPrinter, SerialPortSendsEveryByteAtTheConfiguredSpeed)
     impressora.Imprimir(QString(3000, 'x') + "</corte>");
     impressora.AbrirGaveta();
 
-    const QByteArray esperado = H("1B40 1B7402") + QByteArray(3000, 'x') + H("1B6405 1D5601 1B700032FA");
+    const QByteArray esperado = Hex("1B40 1B7402") + QByteArray(3000, 'x') + Hex("1B6405 1D5601 1B700032FA");
     QByteArray recebido;
     while (recebido.size() < esperado.size()) {
         pollfd p{mestre, POLLIN, 0};
@@ -217,7 +217,7 @@ TEST(TNexoPosPrinter, SerialPortSendsEveryByteAtTheConfiguredSpeed)
             break;
         recebido.append(buf, n);
     }
-    EXPECT_EQ(dump(recebido), dump(esperado));
+    EXPECT_EQ(dumpImpressora(recebido), dumpImpressora(esperado));
     EXPECT_EQ(::cfgetospeed(&t), B19200);
     impressora.Desativar();
     ::close(mestre);
@@ -243,7 +243,7 @@ TEST(TNexoPosPrinter, NetworkPrinterGetsTheJobAndIsReachedAgainAfterItHangsUp)
                 return;
             QByteArray job;
             char buf[1024];
-            while (!job.endsWith(H("1D5601"))) {
+            while (!job.endsWith(Hex("1D5601"))) {
                 pollfd p{c, POLLIN, 0};
                 if (::poll(&p, 1, 5000) <= 0)
                     break;
@@ -270,8 +270,8 @@ TEST(TNexoPosPrinter, NetworkPrinterGetsTheJobAndIsReachedAgainAfterItHangsUp)
     ::close(servidor);
 
     ASSERT_EQ(trabalhos.size(), 2u);
-    EXPECT_EQ(dump(trabalhos[0]), dump(H("1B40 1B7410") + "Um" + H("1B6405 1D5601")));
-    EXPECT_EQ(dump(trabalhos[1]), dump(QByteArray("Dois") + H("1B6405 1D5601")));
+    EXPECT_EQ(dumpImpressora(trabalhos[0]), dumpImpressora(Hex("1B40 1B7410") + "Um" + Hex("1B6405 1D5601")));
+    EXPECT_EQ(dumpImpressora(trabalhos[1]), dumpImpressora(QByteArray("Dois") + Hex("1B6405 1D5601")));
 }
 
 TEST(TNexoPosPrinter, HeightsAndPageModeRegion)
@@ -294,5 +294,5 @@ TEST(TNexoPosPrinter, HeightsAndPageModeRegion)
     EXPECT_EQ(impressora.ConfigurarRegiaoModoPagina(270, 0, 300, 325), "<mp_regiao>270,0,300,325,0</mp_regiao>");
     impressora.setModelo(ppEscPosEpson);
     EXPECT_EQ(impressora.DecodificarTags(impressora.ConfigurarRegiaoModoPagina(270, 0, 300, 325)),
-              H("1B57 0E01 0000 4501 2C01 1B5400 1D240000 1B240000 1B331E"));
+              Hex("1B57 0E01 0000 4501 2C01 1B5400 1D240000 1B240000 1B331E"));
 }

@@ -16,7 +16,7 @@ using kivo::test::SimuladorBalanca;
 
 namespace {
 
-Decimal d(const char *texto)
+Decimal decBalanca(const char *texto)
 {
     const auto valor = Decimal::parse(QString::fromLatin1(texto));
     if (!valor)
@@ -68,9 +68,9 @@ TEST(TNexoBAL, ReadsTheWeightInEachProtocol)
             resposta = texto;
         };
         ASSERT_EQ(recusa(balanca), QString());
-        EXPECT_EQ(balanca.LePeso(2000), d(c.esperado));
-        EXPECT_EQ(balanca.UltimoPesoLido(), d(c.esperado));
-        EXPECT_EQ(noEvento, d(c.esperado));
+        EXPECT_EQ(balanca.LePeso(2000), decBalanca(c.esperado));
+        EXPECT_EQ(balanca.UltimoPesoLido(), decBalanca(c.esperado));
+        EXPECT_EQ(noEvento, decBalanca(c.esperado));
         EXPECT_TRUE(resposta.startsWith(QChar(0x02)));
         EXPECT_EQ(simulador.comando(QStringLiteral("pedidos")), QStringLiteral("PEDIDOS 1"));
     }
@@ -105,7 +105,7 @@ TEST(TNexoBAL, StatusCodesInPlaceOfTheWeight)
         }
         // The same port reads a weight again once the scale settles.
         ASSERT_EQ(simulador.comando(QStringLiteral("peso 2.5")), QStringLiteral("OK"));
-        EXPECT_EQ(balanca.LePeso(2000), d("2.5"));
+        EXPECT_EQ(balanca.LePeso(2000), decBalanca("2.5"));
     }
     EXPECT_EQ(StatusPeso::mensagem(-3), QString());
     EXPECT_EQ(StatusPeso::mensagem(1), QString());
@@ -191,7 +191,7 @@ TEST(TNexoBAL, ReactivatingAndDeactivating)
     balanca.setPorta(simulador.porta());
     balanca.Ativar();
     balanca.Ativar();  // reconfigured as after every new sale
-    EXPECT_EQ(balanca.LePeso(2000), d("0.5"));
+    EXPECT_EQ(balanca.LePeso(2000), decBalanca("0.5"));
     balanca.Desativar();
     EXPECT_FALSE(balanca.Ativo());
     EXPECT_THROW(balanca.LePeso(100), ENexoBALException);

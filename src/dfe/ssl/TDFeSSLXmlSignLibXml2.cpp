@@ -2,6 +2,7 @@
 
 #include "dfe/ENexoDFeException.h"
 #include "dfe/assinatura/UtilDFe.h"
+#include "dfe/ssl/SchemasCompilados.h"
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/XmlDSigNos.h"
 #include "dfe/xml/NexoLibXml.h"
@@ -199,15 +200,12 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QString &ConteudoXML, const QString &A
         return false;
     }
     ErrosSchema erros;
-    const QByteArray arquivo = ArqSchema.toUtf8();
-    std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxtPtr)> contextoParser(
-        xmlSchemaNewParserCtxt(arquivo.constData()), xmlSchemaFreeParserCtxt);
-    if (!contextoParser) {
+    bool semContexto = false;
+    const std::shared_ptr<xmlSchema> schema = SchemasCompilados::obter(ArqSchema, guardarErro, &erros, semContexto);
+    if (semContexto) {
         MsgErro = u"Error: não foi possivel criar um contexto de validação para o Schema"_s;
         return false;
     }
-    xmlSchemaSetParserStructuredErrors(contextoParser.get(), guardarErro, &erros);
-    std::unique_ptr<xmlSchema, void (*)(xmlSchemaPtr)> schema(xmlSchemaParse(contextoParser.get()), xmlSchemaFree);
     if (!schema) {
         MsgErro = u"Erro: Schema inválido"_s + erros.ultimo;
         return false;

@@ -1,6 +1,7 @@
 #include "dfe/ssl/TNexoCurlReqResp.h"
 
 #include "dfe/ssl/ENexoWinReqResp.h"
+#include "platform/http/CurlGlobal.h"
 
 #include <QUrl>
 
@@ -8,7 +9,6 @@
 #include <openssl/ssl.h>
 
 #include <memory>
-#include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -102,8 +102,7 @@ QString TNexoCurlReqResp::GetWinInetError(int codigo)
 
 QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QString &location)
 {
-    static std::once_flag iniciado;
-    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlGlobal::init();
     std::unique_ptr<CURL, void (*)(CURL *)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         throw ENexoWinReqResp(u"Falha abrindo Sessão HTTP. "_s);

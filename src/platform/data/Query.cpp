@@ -1,5 +1,6 @@
 #include "platform/data/Query.h"
 
+#include "platform/data/ColunasFirebird.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldValue.h"
@@ -43,14 +44,14 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-QueryColumn describe(const QSqlField &field)
+QueryColumn describe(const ColunasFirebird::Coluna &coluna)
 {
     QueryColumn column;
-    column.name = field.name();
-    column.table = field.tableName();
-    column.size = field.length();
-    const int type = field.typeID() & ~1;
-    const int scale = field.precision();  // the driver reports a numeric's scale here
+    column.name = coluna.nome;
+    column.table = coluna.tabela;
+    column.size = coluna.tamanho;
+    const int type = coluna.tipo & ~1;
+    const int scale = coluna.escala;
     switch (type) {
     case SqlShort:
     case SqlLong:
@@ -88,6 +89,20 @@ QueryColumn describe(const QSqlField &field)
         break;
     }
     return column;
+}
+
+// The statement's columns; through the driver's record for a driver other than Firebird's.
+QList<ColunasFirebird::Coluna> colunas(const QSqlQuery &query)
+{
+    if (auto doFirebird = ColunasFirebird::descrever(query))
+        return *doFirebird;
+    const QSqlRecord record = query.record();
+    QList<ColunasFirebird::Coluna> lista;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        lista.append({field.name(), field.tableName(), field.typeID(), field.precision(), int(field.length())});
+    }
+    return lista;
 }
 
 // Only these statements report a row count (the driver complains when asked about others).
@@ -322,11 +337,10 @@ void Query::run(bool fetch, int *rowsAffected)
     if (rowsAffected)
         *rowsAffected = changesRows(sql) ? query.numRowsAffected() : 0;
     if (fetch) {
-        const QSqlRecord record = query.record();
         QList<bool> fixedChar;
-        for (int i = 0; i < record.count(); ++i) {
-            m_columns.append(describe(record.field(i)));
-            fixedChar.append((record.field(i).typeID() & ~1) == SqlText);
+        for (const ColunasFirebird::Coluna &coluna : colunas(query)) {
+            m_columns.append(describe(coluna));
+            fixedChar.append((coluna.tipo & ~1) == SqlText);
         }
         const bool singleRow = changesRows(sql);
         while (query.next()) {

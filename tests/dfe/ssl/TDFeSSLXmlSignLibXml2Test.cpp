@@ -126,6 +126,30 @@ TEST_F(AssinaturaLibXml2Test, SchemaValidation)
     }
 }
 
+// Schemas are compiled once per process; one replaced on disk while the program runs, or made
+// invalid, is read again.
+TEST_F(AssinaturaLibXml2Test, SchemaReplacedOnDiskIsReadAgain)
+{
+    const QString xsd = pasta.filePath(u"troca.xsd"_s);
+    const auto escrever = [&](const QByteArray &tipo) {
+        QFile f(xsd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t" xmlns="urn:t" elementFormDefault="qualified">
+<xs:element name="nota"><xs:complexType><xs:sequence><xs:element name="valor" type=")" + tipo + R"("/></xs:sequence></xs:complexType></xs:element>
+</xs:schema>)");
+    };
+    const QString texto = u"<nota xmlns=\"urn:t\"><valor>abc</valor></nota>"_s;
+    QString msg;
+    escrever("xs:string");
+    EXPECT_TRUE(ssl.Validar(texto, xsd, msg)) << msg.toStdString();
+    EXPECT_TRUE(ssl.Validar(texto, xsd, msg)) << msg.toStdString();
+    escrever("xs:decimal");
+    EXPECT_FALSE(ssl.Validar(texto, xsd, msg));
+    escrever("xs:naoexiste");
+    EXPECT_FALSE(ssl.Validar(texto, xsd, msg));
+    EXPECT_TRUE(msg.startsWith(u"Erro: Schema inválido"_s)) << msg.toStdString();
+}
+
 TEST_F(AssinaturaLibXml2Test, EntitiesInTheDocumentAreNotExpanded)
 {
     const QString xxe = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE NFe [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"

@@ -23,6 +23,9 @@ struct Registro {
     int serie = 0;
     QString situacao, flag, chave, protocolo, observacoes;
     QString digest;  // of the signed note kept in XML
+    // The authority's answer kept for a number voided: 563 says the same range was voided by an
+    // earlier request whose answer (and protocol) never arrived.
+    int cStatInutilizacao = 0;
 };
 
 struct NotaSefaz {
@@ -74,7 +77,10 @@ QList<AuditoriaNFCe::Violacao> AuditoriaNFCe::verificar(Connection &conexao, con
         r.protocolo = FieldValue::toString(q.value(u"PROTOCOLO"_s)).trimmed();
         r.observacoes = FieldValue::toString(q.value(u"OBSERVACOES"_s));
         static const QRegularExpression digest(u"<DigestValue>([^<]+)</DigestValue>"_s);
-        r.digest = digest.match(FieldValue::toString(q.value(u"XML"_s))).captured(1);
+        const QString xml = FieldValue::toString(q.value(u"XML"_s));
+        r.digest = digest.match(xml).captured(1);
+        static const QRegularExpression retorno(u"<retInutNFe.*<cStat>(\\d+)</cStat>"_s);
+        r.cStatInutilizacao = retorno.match(xml).captured(1).toInt();
         registros << r;
     }
 
@@ -221,7 +227,8 @@ QList<AuditoriaNFCe::Violacao> AuditoriaNFCe::verificar(Connection &conexao, con
             viola(venda, u"número abandonado deixado ao escritório (FLAG 'I'): %1 — %2"_s.arg(descreve(r), estado));
         else if (r.situacao == u"C" && !(sefaz.contains(r.chave) && sefaz.value(r.chave).cancelada))
             viola(venda, u"número abandonado registrado 'C' sem cancelamento na SEFAZ: %1 — %2"_s.arg(descreve(r), estado));
-        else if (r.situacao == u"D" && (!inutilizados.contains({r.serie, r.numero}) || r.protocolo.isEmpty()))
+        else if (r.situacao == u"D" && (!inutilizados.contains({r.serie, r.numero})
+                                         || (r.protocolo.isEmpty() && r.cStatInutilizacao != 563)))
             viola(venda, u"número abandonado registrado 'D' sem inutilização na SEFAZ ou sem protocolo: %1 — %2"_s.arg(
                              descreve(r), estado));
         else if (r.situacao != u"C" && r.situacao != u"D")

@@ -6,8 +6,10 @@
 #include "app/TEmail.h"
 #include "dfe/conf/TCertificadosConf.h"
 #include "dfe/conf/TWebServicesConf.h"
+#include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ws/TNexoIntegrador.h"
+#include "fiscal/config/TFormSelecionarCertificado.h"
 #include "fiscal/config/TFormStatus.h"
 #include "fiscal/nfce/CicloNFCe.h"
 #include "fiscal/nfce/RegistroNFCe.h"
@@ -125,6 +127,11 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_integrador->ArqLOG = u"LOG.TXT"_s;
     m_nexoNFe->setMAIL(m_mail.get());
     m_mail->onProgress = [this] { VUViZora1MailProcess(); };
+    // The store's certificates are offered to the operator in a window of this program.
+    if (auto *ssl = dynamic_cast<TDFeSSL *>(m_nexoNFe->SSL()))
+        ssl->OnSelecionarCertificado = [](const QList<TDadosCertificado> &certificados) {
+            return TFormSelecionarCertificado::Escolher(certificados);
+        };
     setPastaIntegrador(m_dados.pastaPrograma() + u"/Integrador"_s);
 }
 

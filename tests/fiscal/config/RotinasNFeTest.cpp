@@ -151,9 +151,13 @@ TEST_F(RotinasNFeTest, RecoveredNoteTakesItsRecordAndLeavesItsPdf)
     const QString xml = autorizada(501);
     const QString chave = chaveDe(xml);
     ASSERT_EQ(chave.size(), 44);
+    // The note of a sale still waiting for its outcome: the recovery closes the sale too.
+    executa(u"INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, FLAG_NFCE) VALUES (8801, 1, 'F', 'N')"_s);
     registro(9001, chave);
+    executa(u"UPDATE NFCE_MASTER SET FK_VENDA = 8801 WHERE CODIGO = 9001"_s);
 
     dm->RecuperaNFe(9001, xml, u"NFCe"_s, Currency::fromRaw(15000), Currency::fromRaw(5000), Currency::fromRaw(22500));
+    EXPECT_EQ(texto(u"SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = 8801"_s), u"S"_s);
     EXPECT_EQ(coluna("SITUACAO", 9001), u"T"_s);
     EXPECT_EQ(coluna("FLAG", 9001), u"N"_s);
     EXPECT_EQ(coluna("CHAVE", 9001), chave);

@@ -308,4 +308,21 @@ void TDFeLinuxStore::LerCertificadosStore()
     }
 }
 
+QString TDFeLinuxStore::SelecionarCertificado()
+{
+    if (!FpDFeSSL->OnSelecionarCertificado)
+        throw ENexoDFeException(u"\"SelecionarCertificado\" não suportado em: "_s + NomeClasse());
+    DescarregarCertificado();
+    LerCertificadosStore();
+    const int escolhido = FpDFeSSL->OnSelecionarCertificado(m_lista);
+    if (escolhido < 0 || escolhido >= m_lista.size())
+        return {};
+    const QString serie = m_lista.at(escolhido).NumeroSerie;
+    if (!serie.isEmpty()) {
+        FpDFeSSL->setNumeroSerie(serie);
+        FpDFeSSL->CarregarCertificado();
+    }
+    return serie;
+}
+
 }  // namespace kivo

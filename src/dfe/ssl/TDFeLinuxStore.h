@@ -31,6 +31,9 @@ public:
     QString ImportarPFX(const QByteArray &pfx, const QByteArray &senha);
     // Fills ListaCertificados with every certificate of the store folder and of the tokens.
     void LerCertificadosStore() override;
+    // The store's list handed to the facade's OnSelecionarCertificado (refused without one); the chosen
+    // certificate becomes the facade's NumeroSerie and is loaded.
+    QString SelecionarCertificado() override;
     const QList<TDadosCertificado> &ListaCertificados() const { return m_lista; }
 
     // Serials whose PIN was handed to their token in this run.

@@ -13,6 +13,7 @@
 #include "dfe/validacao/ValidadorDocumento.h"
 #include "platform/Clock.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -161,6 +162,8 @@ QByteArray TDFeSSL::HTTPPost(const QByteArray &ADataToSend, const QString &URL)
     m_http->HTTPMethod(u"POST"_s, URL);
     return m_http->DataResp;
 }
+
+void TDFeSSL::HTTPMethod(const QString &AMethod, const QString &AURL) { m_http->HTTPMethod(AMethod, AURL); }
 
 int TDFeSSL::HTTPResultCode() const { return m_http->HTTPResultCode; }
 int TDFeSSL::InternalErrorCode() const { return m_http->InternalErrorCode; }
@@ -329,7 +332,7 @@ bool TDFeSSL::CarregarCertificadoPublico(const QString &dadosX509Base64)
     return m_crypt->CarregarCertificadoPublico(dadosX509Base64);
 }
 
-void TDFeSSL::SelecionarCertificado() { m_crypt->SelecionarCertificado(); }
+QString TDFeSSL::SelecionarCertificado() { return m_crypt->SelecionarCertificado(); }
 void TDFeSSL::LerCertificadosStore() { m_crypt->LerCertificadosStore(); }
 
 void TDFeSSL::ValidarCNPJCertificado(const QString &CNPJDocumento)
@@ -379,6 +382,50 @@ bool TDFeSSL::ValidarHash(const QByteArray &dados, TSSLDgst digest, const QByteA
     if (hash.isEmpty())
         throw ENexoDFeException(u"Hash vazio"_s);
     return m_crypt->ValidarHash(dados, digest, hash, assinado);
+}
+
+namespace {
+
+QByteArray saidaHash(const QByteArray &bruto, TSSLHashOutput modo)
+{
+    switch (modo) {
+    case TSSLHashOutput::outHexa: return bruto.toHex().toUpper();
+    case TSSLHashOutput::outBase64: return bruto.toBase64().trimmed();
+    case TSSLHashOutput::outBinary: break;
+    }
+    return bruto;
+}
+
+}  // namespace
+
+QByteArray TDFeSSL::CalcHash(const QByteArray &BinaryString, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
+{
+    return saidaHash(CalcHash(BinaryString, Digest, Assina), ModoSaida);
+}
+
+QByteArray TDFeSSL::CalcHash(QIODevice *AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
+{
+    if (AStream == nullptr || !AStream->isReadable())
+        throw ENexoDFeException(u"Stream inválido"_s);
+    if (!AStream->isSequential())
+        AStream->seek(0);
+    return CalcHash(AStream->readAll(), Digest, ModoSaida, Assina);
+}
+
+QByteArray TDFeSSL::CalcHash(const QStringList &AStringList, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
+{
+    QByteArray texto;
+    for (const QString &linha : AStringList)
+        texto += linha.toUtf8() + "\r\n";
+    return CalcHash(texto, Digest, ModoSaida, Assina);
+}
+
+QByteArray TDFeSSL::CalcHashArquivo(const QString &NomeArquivo, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
+{
+    QFile arquivo(NomeArquivo);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw ENexoDFeException(u"Arquivo: "_s + NomeArquivo + u" não pode ser lido: "_s + arquivo.errorString());
+    return CalcHash(&arquivo, Digest, ModoSaida, Assina);
 }
 
 QByteArray TDFeSSL::CalcHMAC(const QByteArray &dados, const QByteArray &chave, TSSLDgst digest)

@@ -5,11 +5,15 @@
 #include "dfe/ssl/TDadosCertificado.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <mutex>
+
+class QIODevice;
 
 namespace kivo {
 
@@ -101,6 +105,10 @@ public:
                    bool AValidateReturnCode = true);
     QByteArray HTTPGet(const QString &URL);
     QByteArray HTTPPost(const QByteArray &ADataToSend, const QString &URL);
+    // The transport's request as it stands (its body and headers are the caller's), with this method
+    // and address; nothing returned: the answer is in the transport, its status in HTTPResultCode. No
+    // lock, no certificate loaded, no status checked.
+    void HTTPMethod(const QString &AMethod, const QString &AURL);
     int HTTPResultCode() const;
     int InternalErrorCode() const;
 
@@ -108,7 +116,11 @@ public:
     void CarregarCertificadoSeNecessario();
     void DescarregarCertificado();
     bool CarregarCertificadoPublico(const QString &dadosX509Base64);
-    void SelecionarCertificado();
+    // The operator's choice among the store's certificates (OnSelecionarCertificado shows them): its
+    // serial number, which is loaded; empty when none was chosen.
+    QString SelecionarCertificado();
+    // Shows the certificates for the operator to choose one: its index, or -1 for none.
+    std::function<int(const QList<TDadosCertificado> &certificados)> OnSelecionarCertificado;
     void LerCertificadosStore();
     void ValidarCNPJCertificado(const QString &CNPJDocumento);
 
@@ -127,6 +139,16 @@ public:
     QByteArray CalcHash(const QByteArray &dados, TSSLDgst digest, bool assina = false);
     bool ValidarHash(const QByteArray &dados, TSSLDgst digest, const QByteArray &hash, bool assinado = false);
     QByteArray CalcHMAC(const QByteArray &dados, const QByteArray &chave, TSSLDgst digest);
+    // The same in the output form asked, over bytes, over a whole stream read from its start ("Stream
+    // inválido" without one), over a file opened for reading, and over a list's lines each followed by
+    // CR LF (UTF-8). An empty source raises "Stream vazio".
+    QByteArray CalcHash(const QByteArray &BinaryString, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina = false);
+    QByteArray CalcHash(QIODevice *AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa,
+                        bool Assina = false);
+    QByteArray CalcHash(const QStringList &AStringList, TSSLDgst Digest,
+                        TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
+    QByteArray CalcHashArquivo(const QString &NomeArquivo, TSSLDgst Digest,
+                               TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
 
     QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
                     const QString &SignatureNode = QString(), const QString &SelectionNamespaces = QString(),

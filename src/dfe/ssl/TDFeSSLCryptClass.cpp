@@ -159,9 +159,10 @@ bool TDFeSSLCryptClass::ValidarHash(const QByteArray &, TSSLDgst, const QByteArr
     recusar(u"ValidarHash"_s);
 }
 
-void TDFeSSLCryptClass::SelecionarCertificado()
+QString TDFeSSLCryptClass::SelecionarCertificado()
 {
     recusar(u"SelecionarCertificado"_s);
+    return {};
 }
 
 void TDFeSSLCryptClass::LerCertificadosStore()

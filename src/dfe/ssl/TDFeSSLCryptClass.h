@@ -30,7 +30,8 @@ public:
     virtual QByteArray CalcHash(const QByteArray &dados, TSSLDgst digest, bool assina);
     // A signature check with the certificate's public key, or: Hash contains the digest.
     virtual bool ValidarHash(const QByteArray &dados, TSSLDgst digest, const QByteArray &hash, bool assinado);
-    virtual void SelecionarCertificado();
+    // The serial number of the certificate the operator chose (and loaded), empty for none.
+    virtual QString SelecionarCertificado();
     virtual void LerCertificadosStore();
     virtual bool CarregarCertificadoPublico(const QString &dadosX509Base64);
 

@@ -3,11 +3,26 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/ParametrosNFe.h"
 #include "app/TDados.h"
+#include "app/TEmail.h"
 #include "dfe/conf/TCertificadosConf.h"
 #include "dfe/conf/TWebServicesConf.h"
+#include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ws/TNexoIntegrador.h"
+#include "fiscal/config/TFormSelecionarCertificado.h"
 #include "fiscal/config/TFormStatus.h"
+#include "fiscal/nfce/CicloNFCe.h"
+#include "fiscal/nfce/RegistroNFCe.h"
+#include "dfe/validacao/Validacoes.h"
+#include "nfe/model/FusoHorario.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
+#include "nfe/transmission/TNFeConsulta.h"
+#include "nfe/transmission/TNFeConsultaCadastro.h"
+#include "nfe/transmission/TNFeEnvEvento.h"
+#include "nfe/transmission/TNFeInutilizacao.h"
+#include "nfe/transmission/TWebServices.h"
 #include "nfe/printouts/TNexoNFeDANFCeFortesA4.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 #include "nfe/transmission/ENexoNFeException.h"
@@ -16,9 +31,11 @@
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/ini/IniFile.h"
+#include "platform/mail/SmtpMail.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 #include "sale/impressao/TDMImpressao.h"
+#include "sale/venda/TDMEstoque.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +82,8 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
       m_posPrinter(std::make_unique<TNexoPosPrinter>()),
       m_danfceBobina(std::make_unique<TNexoNFeDANFeESCPOS>()),
       m_danfceA4Proprio(std::make_unique<TNexoNFeDANFCeFortesA4>()),
-      m_integrador(std::make_unique<TNexoIntegrador>())
+      m_integrador(std::make_unique<TNexoIntegrador>()),
+      m_mail(std::make_unique<SmtpMail>())
 {
     setObjectName(u"dmNFe"_s);
 
@@ -107,6 +125,13 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_danfceA4 = m_danfceA4Proprio.get();
 
     m_integrador->ArqLOG = u"LOG.TXT"_s;
+    m_nexoNFe->setMAIL(m_mail.get());
+    m_mail->onProgress = [this] { VUViZora1MailProcess(); };
+    // The store's certificates are offered to the operator in a window of this program.
+    if (auto *ssl = dynamic_cast<TDFeSSL *>(m_nexoNFe->SSL()))
+        ssl->OnSelecionarCertificado = [](const QList<TDadosCertificado> &certificados) {
+            return TFormSelecionarCertificado::Escolher(certificados);
+        };
     setPastaIntegrador(m_dados.pastaPrograma() + u"/Integrador"_s);
 }
 
@@ -453,6 +478,237 @@ void TdmNFe::mostrarStatus(bool trabalhando, const QString &texto)
     m_formStatus->show();
     m_formStatus->raise();
     QCoreApplication::processEvents();
+}
+
+// ---- Routines of the component that no screen calls yet.
+
+namespace {
+
+const QString kTipoNFe = u"NFe"_s;
+
+// Statuses of a registered event (normal, not linked, out of time).
+bool eventoRegistrado(int cStat) { return cStat == 135 || cStat == 136 || cStat == 155; }
+
+// The answer to the first event of the batch sent last: its status and reason.
+const TRetInfEvento *primeiroRetornoEvento(TNexoNFe &nexo)
+{
+    const TRetEventoNFe &retorno = nexo.WebServices().EnvEvento().EventoRetorno();
+    return retorno.retEvento.isEmpty() ? nullptr : &retorno.retEvento.first().RetInfEvento;
+}
+
+}  // namespace
+
+void TdmNFe::carregarNota(const QString &XML)
+{
+    TNotasFiscais &notas = m_nexoNFe->NotasFiscais();
+    notas.Clear();
+    if (XML.trimmed().isEmpty() || !notas.LoadFromString(XML) || notas.Count() != 1)
+        throw ENexoNFeException(u"XML da nota não pôde ser lido"_s);
+}
+
+void TdmNFe::gravarRegistro(const QString &Tipo, int codigo, bool cancelada, const QString &Situacao)
+{
+    NotaFiscal &nota = m_nexoNFe->NotasFiscais()[0];
+    const QString chave = nota.NumID();
+    const QString consultado = m_nexoNFe->WebServices().Consulta().Protocolo;
+    const QString protocolo = consultado.isEmpty() ? nota.NFe().procNFe.nProt : consultado;
+    const QString xml = nota.XMLOriginal();
+    if (Tipo == kTipoNFCe) {
+        RegistroNFCe registro(m_dados.Conexao, m_dados.chaves());
+        CicloNFCe ciclo(m_dados.Conexao, m_dados.chaves(), registro, m_dados.vidLote);
+        TDMEstoque estoque(m_dados.Conexao);
+        ciclo.setEstoque(&estoque);
+        if (cancelada)
+            ciclo.CancelarAutorizada(codigo, chave, protocolo, xml);
+        else
+            ciclo.Recuperar(codigo, chave, protocolo, xml);
+        return;
+    }
+    // A record that holds another note's key keeps it: the XML given was not its note.
+    Query q(m_dados.Conexao, u"UPDATE NFE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, "
+                             "SITUACAO = :SITUACAO, FLAG = :FLAG WHERE CODIGO = :CODIGO "
+                             "AND (CHAVE IS NULL OR CHAVE = '' OR CHAVE = :CHAVE)"_s);
+    q.setParam(u"CHAVE"_s, chave);
+    q.setParam(u"PROTOCOLO"_s, protocolo);
+    q.setParam(u"XML"_s, xml);
+    q.setParam(u"SITUACAO"_s, Situacao);
+    q.setParam(u"FLAG"_s, u"N"_s);
+    q.setParam(u"CODIGO"_s, codigo);
+    if (q.exec() != 1)
+        throw ENexoNFeException(u"Registro %1 da NF-e não encontrado ou de outra chave que %2"_s.arg(codigo).arg(chave));
+}
+
+void TdmNFe::RecuperaNFe(int codigo, const QString &XML, const QString &Tipo, const Currency &vTribFed,
+                         const Currency &vTribMun, const Currency &vTribEst)
+{
+    ConfiguraNFe(Tipo);
+    carregarNota(XML);
+    m_nexoNFe->Consultar();
+    const TNFeConsulta &consulta = m_nexoNFe->WebServices().Consulta();
+    if (consulta.cStat != 100)
+        throw ENexoNFeException(u"Status:\r"_s + QString::number(consulta.cStat) + u'-' + consulta.XMotivo);
+    gravarRegistro(Tipo, codigo, false, Tipo == kTipoNFCe ? u"T"_s : u"2"_s);
+
+    NotaFiscal &nota = m_nexoNFe->NotasFiscais()[0];
+    nota.GravarXML();
+    if (Tipo == kTipoNFCe)
+        ImpressoraA4NFCe(Tipo);
+    else
+        ImpressoraA4NFe(Tipo);
+    TNexoDFeDANFeReport *danfe = Tipo == kTipoNFCe ? DANFCeA4() : DANFeA4();
+    m_nexoNFe->setDANFE(danfe);
+    danfe->vTribFed = vTribFed;
+    danfe->vTribMun = vTribMun;
+    danfe->vTribEst = vTribEst;
+    nota.ImprimirPDF();
+}
+
+bool TdmNFe::Inutilizar(const QString &Justificativa, const QString &CNPJ, const QString &Tipo, int NumFinal,
+                        int NumInicial, int Serie, int Modelo, int Ano)
+{
+    ConfiguraNFe(Tipo);
+    if (Justificativa.trimmed().size() < 15)
+        throw ENexoNFeException(u"Justificativa de Inutilização deve ter mais de 15 caracteres!"_s);
+    const int modeloDoTipo = m_nexoNFe->Configuracoes().Geral().ModeloDFCodigo();
+    if (Modelo != modeloDoTipo)
+        throw ENexoNFeException(u"Modelo %1 não corresponde a %2 (modelo %3)"_s.arg(Modelo).arg(Tipo).arg(modeloDoTipo));
+    TNFeInutilizacao &inutilizacao = m_nexoNFe->WebServices().Inutilizacao();
+    inutilizacao.Clear();
+    try {
+        m_nexoNFe->Inutilizar(CNPJ, Justificativa, Ano, Serie, NumInicial, NumFinal);
+    } catch (const std::exception &) {
+        // Without the authority's answer (nothing sent, no reply) its status says nothing: the error
+        // itself goes to the caller.
+        if (inutilizacao.cStat == 0)
+            throw;
+        if (inutilizacao.cStat != 256 && inutilizacao.cStat != 563)
+            throw ENexoNFeException(QString::number(inutilizacao.cStat) + u'|' + inutilizacao.xMotivo);
+    }
+    return inutilizacao.cStat == 102;
+}
+
+void TdmNFe::CartaCorrecao(const QString &Chave, const QString &CNPJ, const QString &Tipo, const QString &Texto,
+                           int Sequencia)
+{
+    ConfiguraNFe(Tipo);
+    const QString chave = SomenteNumeros(Chave);
+    TEventoNFe &cartas = m_nexoNFe->CartaCorrecao();
+    cartas.Evento.Clear();
+    TInfEvento &evento = cartas.Evento.New().InfEvento;
+    bool ok = false;
+    const int orgao = chave.left(2).toInt(&ok);
+    evento.setcOrgao(ok ? orgao : 0);
+    evento.chNFe = chave;
+    // The author's own document: a company that is a person signs with its CPF (11 digits), which the
+    // event carries in its CPF field.
+    evento.CNPJ = SomenteNumeros(CNPJ);
+    evento.dhEvento = MomentoFiscal(m_nexoNFe->Configuracoes().WebServices().TimeZoneConf, SiglaUFParaFuso(orgao));
+    evento.tpEvento = TTpEvento::teCCe;
+    evento.nSeqEvento = Sequencia;
+    evento.detEvento.xCorrecao = Texto;
+    m_nexoNFe->NotasFiscais().Clear();
+
+    m_nexoNFe->EnviarCartaCorrecao(1);
+    const TRetInfEvento *retorno = primeiroRetornoEvento(*m_nexoNFe);
+    if (!retorno || !eventoRegistrado(retorno->cStat))
+        throw ENexoNFeException(u"Erro:\r\n"_s
+                                + (retorno ? retorno->xMotivo : m_nexoNFe->WebServices().EnvEvento().xMotivo));
+    try {
+        ImpressoraA4NFe(Tipo);
+        m_nexoNFe->setDANFE(DANFeA4());
+        DANFeA4()->ImprimirEVENTO();
+    } catch (const std::exception &e) {
+        throw ENexoNFeException(u"Carta de Correção registrada (protocolo %1), mas não impressa: "_s.arg(retorno->nProt)
+                                + QString::fromUtf8(e.what()));
+    }
+}
+
+void TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, const QString &Situacao,
+                        const QString &Tipo, int codigo)
+{
+    ConfiguraNFe(Tipo);
+    if (Justificativa.trimmed().size() < 15)
+        throw ENexoNFeException(u"Justificativa de cancelamento deve ter mais de 15 caracteres!"_s);
+    carregarNota(XML);
+    m_nexoNFe->Cancelamento(Justificativa, 1);
+    const TRetInfEvento *evento = primeiroRetornoEvento(*m_nexoNFe);
+    const QString motivoEvento = evento ? evento->xMotivo : m_nexoNFe->WebServices().EnvEvento().xMotivo;
+
+    // The authority's own word on the note decides, whatever the event's answer said.
+    m_nexoNFe->Consultar();
+    if (!TNexoNFe::CstatCancelada(m_nexoNFe->WebServices().Consulta().cStat))
+        throw ENexoNFeException(motivoEvento);
+    gravarRegistro(Tipo, codigo, true, Situacao);
+    m_nexoNFe->NotasFiscais()[0].GravarXML();
+}
+
+QString TdmNFe::ConsultaIE(const QString &Documento, const QString &UF, Contribuinte *contribuinte)
+{
+    try {
+        ConfiguraNFe(kTipoNFe);
+        TNFeConsultaCadastro &consulta = m_nexoNFe->WebServices().ConsultaCadastro();
+        consulta.UF = UF;
+        const QString documento = SomenteNumeros(Documento);
+        if (documento.size() < 12)
+            consulta.setCPF(documento);
+        else
+            consulta.setCNPJ(documento);
+        if (consulta.Executar() && contribuinte && !consulta.RetConsCad().InfCad.isEmpty()) {
+            const TInfCadCollectionItem &cadastro = consulta.RetConsCad().InfCad.first();
+            contribuinte->encontrado = true;
+            contribuinte->regime = cadastro.xRegApur.contains(u"NORMAL"_s, Qt::CaseInsensitive) ? u"NORMAL"_s
+                                                                                                 : u"SIMPLES"_s;
+            contribuinte->IE = cadastro.IE;
+        }
+        return consulta.xMotivo;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TdmNFe::EnviarEmal(const QString &Endereco, const QString &Numero, const QString &Cliente, const QString &XML)
+{
+    // The company's and its account's rows as they are now: the back office may just have set them.
+    const int empresa = m_dados.codigoEmpresa();
+    Query q(m_dados.Conexao, u"SELECT EMAIL, FANTASIA FROM EMPRESA WHERE CODIGO = :C"_s);
+    q.setParam(u"C"_s, empresa);
+    q.open();
+    if (q.isEmpty() || FieldValue::toString(q.value(u"EMAIL"_s)).trimmed().isEmpty())
+        return;
+    const QString fantasia = FieldValue::toString(q.value(u"FANTASIA"_s)).trimmed();
+    carregarNota(XML);
+    NotaFiscal &nota = m_nexoNFe->NotasFiscais()[0];
+    const bool nfce = nota.NFe().Ide.modelo == 65;
+    ConfiguraNFe(nfce ? kTipoNFCe : kTipoNFe);
+    if (nfce)
+        ImpressoraA4NFCe(kTipoNFCe);
+    else
+        ImpressoraA4NFe(kTipoNFe);
+    m_nexoNFe->setDANFE(nfce ? DANFCeA4() : DANFeA4());
+
+    TEmail conta;
+    conta.GetEmail(m_dados.Conexao, empresa);
+    SmtpMail &mail = *m_mail;
+    mail.host = conta.servidor.trimmed();
+    mail.port = conta.porta.trimmed().toInt();
+    mail.username = conta.usuario.trimmed().toLower();
+    mail.password = conta.Senha;
+    mail.from = conta.usuario.trimmed().toLower();
+    mail.fromName = fantasia;
+    mail.ssl = conta.SSL;
+    mail.tls = conta.TLS;
+    mail.readReceipt = true;
+    if (mail.host.isEmpty() || mail.from.isEmpty())
+        throw ENexoNFeException(u"Configure a conta de e-mail nos parâmetros de venda!"_s);
+    if (!mail.username.isEmpty() && !mail.ssl && !mail.tls)
+        throw ENexoNFeException(u"A conta de e-mail precisa de SSL ou TLS: a senha não é enviada sem criptografia."_s);
+    nota.EnviarEmail(Endereco.trimmed(), u"NFE-"_s + Cliente, {u"SEGUE EM ANEXO XML e DANFE NFE nº "_s + Numero});
+}
+
+void TdmNFe::VUViZora1MailProcess()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QCoreApplication::processEvents();
 }
 
 }  // namespace kivo

@@ -21,6 +21,7 @@ class TNexoNFe;
 class TNexoNFeDANFCeFortesA4;
 class TNexoNFeDANFeESCPOS;
 class TNexoPosPrinter;
+class SmtpMail;
 struct ParametrosNFe;
 
 // The NF-e component of the checkout with its printouts: the roll printer, the roll DANFCe and the
@@ -87,7 +88,49 @@ public:
     QString PastaIntegrador() const { return m_pastaIntegrador; }
     void setPastaIntegrador(const QString &pasta);
 
+    // ---- Routines of the component that no screen calls yet. Each configures the component for its
+    // Tipo ("NFCe" or "NFe") first and raises ENexoNFeException (or the component's error) on failure.
+
+    // Asks the authority for the note of XML; unless it answers 100 raises "Status:\r<code>-<reason>".
+    // The record CODIGO `codigo` (NFE_MASTER, state "2"; NFC-e records through CicloNFCe, 'T') takes
+    // key, protocol and processed XML in one commit; a record of another key is refused. Then the XML
+    // file is saved and the PDF, with the three tax shares, goes to the printout's PDF folder.
+    void RecuperaNFe(int codigo, const QString &XML, const QString &Tipo, const Currency &vTribFed,
+                     const Currency &vTribMun, const Currency &vTribEst);
+    // Voids numbers NumInicial..NumFinal of the series for model `Modelo` (that of Tipo). True when the
+    // authority voided them (102); false without raising when it answers 256 or 563 (voided before).
+    bool Inutilizar(const QString &Justificativa, const QString &CNPJ, const QString &Tipo, int NumFinal,
+                    int NumInicial, int Serie, int Modelo, int Ano);
+    // The correction letter (sequence `Sequencia`) of the note `Chave`, then its printout; the author is
+    // the CNPJ, or the CPF of a company that is a person. A refusal raises "Erro:\r\n<reason>".
+    void CartaCorrecao(const QString &Chave, const QString &CNPJ, const QString &Tipo, const QString &Texto,
+                       int Sequencia);
+    // Cancels the note of XML (a reason of 15 characters at least); unless the authority then answers
+    // that it is cancelled, the event's reason is raised. The record then takes the cancelled note:
+    // NFE_MASTER with `Situacao`, NFC-e records through CicloNFCe ('C').
+    void CancelaNFe(const QString &XML, const QString &Justificativa, const QString &Situacao, const QString &Tipo,
+                    int codigo);
+    // The taxpayer as the registry answered: the regime "NORMAL" or "SIMPLES" and the state registration.
+    struct Contribuinte {
+        bool encontrado = false;
+        QString regime;
+        QString IE;
+    };
+    // The state registry's answer for a CPF (up to 11 digits) or CNPJ in UF: its reason (empty when the
+    // query failed, every failure swallowed); the taxpayer found goes into `contribuinte` when given.
+    QString ConsultaIE(const QString &Documento, const QString &UF, Contribuinte *contribuinte = nullptr);
+    // E-mails the note's XML and its DANFE in PDF to Endereco (when the company has an e-mail address),
+    // through the company's account (VENDAS_PARAMETROS); an account with a login must use SSL or TLS.
+    void EnviarEmal(const QString &Endereco, const QString &Numero, const QString &Cliente, const QString &XML);
+    // The mail component; its progress keeps the windows painted while a message goes out.
+    SmtpMail &Mail() { return *m_mail; }
+
 private:
+    void VUViZora1MailProcess();
+    void carregarNota(const QString &XML);
+    void gravarRegistro(const QString &Tipo, int codigo, bool cancelada, const QString &Situacao);
+    // ---- end of the routines no screen calls yet.
+
     void NexoNFeStatusChange();
     void lerInstalacao();
     void mostrarStatus(bool trabalhando, const QString &texto);
@@ -99,6 +142,7 @@ private:
     std::unique_ptr<TNexoNFeDANFeESCPOS> m_danfceBobina;
     std::unique_ptr<TNexoNFeDANFCeFortesA4> m_danfceA4Proprio;
     std::unique_ptr<TNexoIntegrador> m_integrador;
+    std::unique_ptr<SmtpMail> m_mail;
     QPointer<QObject> m_danfceA4;
     QPointer<QObject> m_danfeA4;
     QPointer<QWidget> m_formStatus;

@@ -295,6 +295,61 @@ void CicloNFCe::ParaRetaguarda(int registro)
     numaTransacao(m_conexao, [&] { q.exec(); });
 }
 
+namespace {
+
+// The record's key and sale, refused when it holds a key other than `chave`.
+int vendaDoRegistroDaChave(Connection &conexao, int registro, const QString &chave)
+{
+    Query q(conexao, u"SELECT CHAVE, FK_VENDA FROM NFCE_MASTER WHERE CODIGO = :C"_s);
+    q.setParam(u"C"_s, registro);
+    q.open();
+    if (q.isEmpty())
+        throw std::runtime_error(u"Registro %1 da NFC-e não encontrado."_s.arg(registro).toStdString());
+    const QString atual = FieldValue::toString(q.value(u"CHAVE"_s)).trimmed();
+    if (!atual.isEmpty() && atual != chave)
+        throw std::runtime_error(u"O registro %1 da NFC-e é da chave %2, não da chave %3."_s.arg(registro).arg(atual, chave)
+                                     .toStdString());
+    return FieldValue::toInt(q.value(u"FK_VENDA"_s));
+}
+
+}  // namespace
+
+void CicloNFCe::Recuperar(int registro, const QString &chave, const QString &protocolo, const QString &xml,
+                          QString *aviso)
+{
+    numaTransacao(m_conexao, [&] {
+        const int venda = vendaDoRegistroDaChave(m_conexao, registro, chave);
+        const Estado antes = estado(registro);
+        Query q(m_conexao, u"UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, SITUACAO = 'T', "
+                           "FLAG = 'N', ABERTO = 'N' WHERE CODIGO = :C"_s);
+        q.setParam(u"CHAVE"_s, chave);
+        q.setParam(u"PROTOCOLO"_s, protocolo);
+        q.setParam(u"XML"_s, xml);
+        q.setParam(u"C"_s, registro);
+        q.exec();
+        if (antes == Estado::Autorizada || antes == Estado::ContingenciaEnviada)
+            return;
+        moverEstoque(registro, aviso);
+        // Only a note still waiting for its outcome has a sale not yet closed.
+        if (venda > 0 && (antes == Estado::NaoEnviada || antes == Estado::Enviada))
+            fecharVenda(venda);
+    });
+}
+
+void CicloNFCe::CancelarAutorizada(int registro, const QString &chave, const QString &protocolo, const QString &xml)
+{
+    numaTransacao(m_conexao, [&] {
+        vendaDoRegistroDaChave(m_conexao, registro, chave);
+        Query q(m_conexao, u"UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, SITUACAO = 'C', "
+                           "FLAG = 'N', ABERTO = 'N' WHERE CODIGO = :C"_s);
+        q.setParam(u"CHAVE"_s, chave);
+        q.setParam(u"PROTOCOLO"_s, protocolo);
+        q.setParam(u"XML"_s, xml);
+        q.setParam(u"C"_s, registro);
+        q.exec();
+    });
+}
+
 QDateTime CicloNFCe::UltimoEnvio(int registro)
 {
     Query q(m_conexao, u"SELECT DATA_EMISSAO, HORA_EMISSAO FROM NFCE_MASTER WHERE CODIGO = :C"_s);

@@ -90,6 +90,12 @@ public:
     void InutilizarAbandonada(int registro, const QString &protocolo, const QString &xml);
     // Left for the back office (FLAG 'I'): an abandoned number or an offline note the authority refused.
     void ParaRetaguarda(int registro);
+    // The authority's word on a record's note taken up afterwards: the record becomes Autorizada with
+    // the key, protocol and processed XML (stock moved and sale closed when it was not Autorizada yet),
+    // or, authorised before, Cancelada. A record that holds another key is refused, untouched.
+    void Recuperar(int registro, const QString &chave, const QString &protocolo, const QString &xml,
+                   QString *aviso = nullptr);
+    void CancelarAutorizada(int registro, const QString &chave, const QString &protocolo, const QString &xml);
     // When an abandoned number was last sent (its row's emission date and time, in the program's zone).
     QDateTime UltimoEnvio(int registro);
 

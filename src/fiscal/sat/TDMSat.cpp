@@ -3,17 +3,28 @@
 #include "app/LinhaBanco.h"
 #include "app/TDados.h"
 #include "dfe/validacao/Validacoes.h"
+#include "dfe/texto/TLeitor.h"
 #include "dfe/ws/TNexoIntegrador.h"
+#include "dfe/ws/vfpe/TEnviarPagamento.h"
+#include "dfe/ws/vfpe/TRespostaPagamento.h"
+#include "dfe/ws/vfpe/TRespostaStatusPagamento.h"
+#include "dfe/ws/vfpe/TStatusPagamento.h"
 #include "fiscal/config/TdmNFe.h"
 #include "platform/Clock.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
+#include "platform/ini/IniFile.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "sat/ENexoSATErro.h"
+#include "sat/TNexoSATMFe_integrador_XML.h"
 #include "sat/printouts/TNexoSATExtratoESCPOS.h"
 #include "sat/printouts/TNexoSATExtratoFortes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -225,6 +236,140 @@ bool TDMSat::TestaTerminal(TDados &dados, int idCaixa, const QVariantMap &termin
     linhas.terminal.insert(terminal);
     TDMSat sat(dados.pastaPrograma());
     return sat.TestaSAT(linhas);
+}
+
+// ---- MF-e payment routines that no screen calls yet.
+
+namespace {
+
+// An answer of the validator that carries the integrator's error instead of the command's result.
+bool respostaComErro(const TVFPeResposta &resposta)
+{
+    return resposta.IntegradorResposta.Codigo == u"EE"_s || resposta.XML().contains(u"<Erro"_s, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QString TDMSat::GetErroMFe(const QString &texto)
+{
+    if (!texto.contains(u"Erro"_s) || !texto.contains(u"Valor"_s))
+        return texto;
+    TLeitor leitor;
+    leitor.Arquivo = texto;
+    leitor.Grupo = texto;
+    // The error's own value: the first "Valor" of a whole answer is its session number.
+    if (!leitor.rExtrai(1, u"Erro"_s).isEmpty())
+        return leitor.rCampo(TTipoCampo::tcStr, u"Valor"_s).toString();
+    leitor.Grupo = texto;
+    return leitor.rCampo(TTipoCampo::tcStr, u"Valor"_s).toString();
+}
+
+QString TDMSat::configMFe(const char *chave) const
+{
+    const IniFile ini(QDir(m_pastaPrograma).filePath(u"Config.ini"_s));
+    return ini.readString(u"MFE"_s, QString::fromLatin1(chave), QString()).trimmed();
+}
+
+std::unique_ptr<TRespostaPagamento> TDMSat::enviarPagamento(TEnviarPagamento &pagamento)
+{
+    pagamento.ChaveAcessoValidadorTeste = configMFe("CHAVE_VALIDADOR_TESTE");
+    std::unique_ptr<TRespostaPagamento> resposta;
+    if (m_sat.Modelo() == TNexoSATModelo::mfe_Integrador_XML) {
+        if (!m_sat.Inicializado())
+            m_sat.Inicializar();
+        resposta = dynamic_cast<TNexoSATMFe_integrador_XML &>(m_sat.SAT()).EnviarPagamento(pagamento);
+    } else {
+        resposta = m_integrador->EnviarPagamento(pagamento);
+    }
+    if (!resposta)
+        throw ENexoSATErro(u"Sem resposta do Integrador"_s);
+    if (respostaComErro(*resposta))
+        throw ENexoSATErro(GetErroMFe(resposta->XML()));
+    return resposta;
+}
+
+void TDMSat::EnviaPagamentoTeste(const QString &CNPJ, double ValorTotalVenda, double IcmsBase)
+{
+    const QString chaveValidador = configMFe("CHAVE_VALIDADOR_TESTE");
+    const QString chaveRequisicao = configMFe("CHAVE_REQUISICAO_TESTE");
+    if (chaveValidador.isEmpty() || chaveRequisicao.isEmpty())
+        throw ENexoSATErro(u"Chaves do kit de teste do validador não configuradas (Config.ini, seção [MFE]: "
+                           "CHAVE_VALIDADOR_TESTE e CHAVE_REQUISICAO_TESTE)"_s);
+    const std::optional<QString> serial =
+        DialogService::instance().inputText(u"Informe o Serial do POS"_s, u"Serial POS"_s, QString());
+    if (!serial)
+        return;
+    TEnviarPagamento pagamento;
+    pagamento.ChaveAcessoValidador = chaveValidador;
+    pagamento.ChaveRequisicao = chaveRequisicao;
+    pagamento.Estabelecimento = u"1"_s;
+    pagamento.SerialPOS = serial->trimmed();
+    pagamento.CNPJ = CNPJ;
+    pagamento.IcmsBase = IcmsBase;
+    pagamento.ValorTotalVenda = ValorTotalVenda;
+    pagamento.HabilitarMultiplosPagamentos = true;
+    pagamento.HabilitarControleAntiFraude = false;
+    pagamento.CodigoMoeda = u"BRL"_s;
+    pagamento.EmitirCupomNFCE = false;
+    pagamento.OrigemPagamento = u"Mesa 1234"_s;
+    const std::unique_ptr<TRespostaPagamento> resposta = enviarPagamento(pagamento);
+    DialogService::instance().showMessage(resposta->XML());
+}
+
+void TDMSat::EnviarPagamentoTEF(Connection &conexao, int venda)
+{
+    Query q(conexao, u"SELECT * FROM VENDAS_FPG WHERE FEZ_TEF = 'S' AND VENDAS_MASTER = :VD ORDER BY CODIGO"_s);
+    q.setParam(u"VD"_s, venda);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const auto texto = [&q](const char *coluna) { return FieldValue::toString(q.value(QLatin1String(coluna))); };
+        TStatusPagamento status;
+        status.ChaveAcessoValidador = QString::fromUtf8(m_signAC);
+        status.CodigoAutorizacao = texto("CODIGOAUTORIZACAO");
+        status.Bin = texto("BIN");
+        status.DonoCartao = texto("DONOCARTAO");
+        status.DataExpiracao = texto("DATAEXPIRACAO");
+        status.InstituicaoFinanceira = texto("REDE");
+        status.Parcelas = FieldValue::toInt(q.value(u"PARCELAS"_s));
+        status.CodigoPagamento = texto("CODIGOPAGAMENTO");
+        status.ValorPagamento = FieldValue::toDouble(q.value(u"VALORPAGAMENTO"_s));
+        status.IDFila = FieldValue::toInt(q.value(u"ID_FILA"_s));
+        status.Tipo = texto("TIPO_TEF");
+        status.UltimosQuatroDigitos = texto("ULTIMOSQUATRODIGITOS").toInt();
+        std::unique_ptr<TRespostaStatusPagamento> resposta;
+        if (m_sat.Modelo() == TNexoSATModelo::mfe_Integrador_XML) {
+            if (!m_sat.Inicializado())
+                m_sat.Inicializar();
+            resposta = dynamic_cast<TNexoSATMFe_integrador_XML &>(m_sat.SAT()).EnviarStatusPagamento(status);
+        } else {
+            resposta = m_integrador->EnviarStatusPagamento(status);
+        }
+        if (!resposta)
+            throw ENexoSATErro(u"Sem resposta do Integrador"_s);
+        if (respostaComErro(*resposta))
+            throw ENexoSATErro(GetErroMFe(resposta->XML()));
+    }
+}
+
+std::unique_ptr<TRespostaPagamento> TDMSat::EnviarPagamentoPOS(const QString &ChaveValidador,
+                                                                const QString &Estabelecimento, const QString &Origem,
+                                                                double ValorTotalVenda, double IcmsBase,
+                                                                const QString &CNPJ, const QString &SerialPOS)
+{
+    TEnviarPagamento pagamento;
+    pagamento.ChaveAcessoValidador = ChaveValidador;
+    pagamento.ChaveRequisicao = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    pagamento.Estabelecimento = Estabelecimento;
+    pagamento.SerialPOS = SerialPOS;
+    pagamento.CNPJ = CNPJ;
+    pagamento.IcmsBase = IcmsBase;
+    pagamento.ValorTotalVenda = ValorTotalVenda;
+    pagamento.HabilitarMultiplosPagamentos = true;
+    pagamento.HabilitarControleAntiFraude = false;
+    pagamento.CodigoMoeda = u"BRL"_s;
+    pagamento.EmitirCupomNFCE = false;
+    pagamento.OrigemPagamento = u"Caixa "_s + Origem;
+    return enviarPagamento(pagamento);
 }
 
 }  // namespace kivo

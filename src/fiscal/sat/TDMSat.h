@@ -9,7 +9,10 @@
 
 namespace kivo {
 
+class Connection;
 class TDados;
+class TEnviarPagamento;
+class TRespostaPagamento;
 class TNexoIntegrador;
 class TNexoPosPrinter;
 class TNexoSATExtratoClass;
@@ -53,7 +56,29 @@ public:
     QString PastaCFe() const;
     QString PastaLog() const;
 
+    // ---- MF-e payment routines that no screen calls yet. Each goes through the component's MF-e
+    // binding (started when needed) when the component is configured for the integrator, else
+    // through the module's integrator. An error answer is raised (ENexoSATErro) with GetErroMFe's text.
+
+    // The content of the "Valor" of the error group (or of the first "Valor") of a text holding
+    // "Erro" and "Valor"; any other text as it is.
+    static QString GetErroMFe(const QString &texto);
+    // A payment to the validator of the integrator's test kit, with the POS serial asked of the
+    // operator; the answer is shown. The kit's keys are this installation's own (Config.ini, section
+    // [MFE]: CHAVE_VALIDADOR_TESTE and CHAVE_REQUISICAO_TESTE); without them nothing is sent.
+    void EnviaPagamentoTeste(const QString &CNPJ, double ValorTotalVenda, double IcmsBase);
+    // The status of each payment of sale `venda` made through TEF, under the validator key of the
+    // parameter row (CODIGO_VINCULACAO; ConfiguraSAT first).
+    void EnviarPagamentoTEF(Connection &conexao, int venda);
+    // A payment request under a new request key, origin "Caixa " + Origem.
+    std::unique_ptr<TRespostaPagamento> EnviarPagamentoPOS(const QString &ChaveValidador, const QString &Estabelecimento,
+                                                           const QString &Origem, double ValorTotalVenda,
+                                                           double IcmsBase, const QString &CNPJ,
+                                                           const QString &SerialPOS);
+
 private:
+    std::unique_ptr<TRespostaPagamento> enviarPagamento(TEnviarPagamento &pagamento);
+    QString configMFe(const char *chave) const;
     // The component and its folders from the rows (ConfiguraSAT without the printer).
     void ConfiguraComponente(const LinhasConfiguracaoSAT &linhas);
     void NexoSAT1GetcodigoDeAtivacao(QByteArray &chave) const;

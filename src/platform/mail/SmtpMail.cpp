@@ -88,6 +88,13 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     return size_t(n);
 }
 
+int onSmtpProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *progress = static_cast<const std::function<void()> *>(user);
+    (*progress)();
+    return 0;
+}
+
 }  // namespace
 
 SmtpMail::SmtpMail(QObject *parent) : QObject(parent) {}
@@ -244,6 +251,11 @@ void SmtpMail::send() const
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+    if (onProgress) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onSmtpProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &onProgress);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     if (tls && !ssl)
         curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     if (!username.isEmpty()) {

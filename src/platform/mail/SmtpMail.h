@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kivo {
 
 // An e-mail message and the SMTP account that sends it, over libcurl. The account settings stay
@@ -30,6 +32,8 @@ public:
     QString fromName;
     int timeoutMs = 30000;
     QString caFile;  // PEM file of the authorities to trust in place of the system's
+    // Called now and then while send() runs, on the calling thread (a window pumps its events here).
+    std::function<void()> onProgress;
 
     // The message.
     QString subject;

@@ -278,6 +278,32 @@ TEST_F(LinuxStoreTest, StoreFolderHoldsPfxFilesFoundBySerial)
     EXPECT_EQ(store.ListaCertificados().at(1).NumeroSerie, u"1A2B3C"_s);
 }
 
+// The operator chooses among the store's certificates through the facade's window; the choice is
+// loaded by its serial.
+TEST_F(LinuxStoreTest, OperatorChoosesAmongTheStoresCertificates)
+{
+    EXPECT_EQ(mensagemDe([&] { ssl.SelecionarCertificado(); }),
+              u"\"SelecionarCertificado\" não suportado em: TDFeLinuxStore"_s);
+
+    QList<TDadosCertificado> mostrados;
+    int escolha = -1;
+    ssl.OnSelecionarCertificado = [&](const QList<TDadosCertificado> &lista) {
+        mostrados = lista;
+        return escolha;
+    };
+    ssl.setSenha(u"1234"_s);
+    EXPECT_EQ(ssl.SelecionarCertificado(), QString());  // given up: nothing loaded
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(mostrados.first().RazaoSocial, u"LOJA TOKEN"_s);
+    EXPECT_FALSE(ssl.CertificadoLido());
+
+    escolha = 0;
+    EXPECT_EQ(ssl.SelecionarCertificado(), u"1A2B3C"_s);
+    EXPECT_EQ(ssl.NumeroSerie(), u"1A2B3C"_s);
+    EXPECT_TRUE(ssl.CertificadoLido());
+    EXPECT_EQ(ssl.CertTipo(), TSSLTipoCertificado::tpcA3);
+}
+
 TEST_F(LinuxStoreTest, ListsTheTokensCertificatesAndStillLoadsPfxFiles)
 {
     auto &loja = dynamic_cast<TDFeLinuxStore &>(ssl.SSLCryptClass());

@@ -4,6 +4,7 @@
 #include "dfe/ssl/TDFeSSLCryptClass.h"
 #include "platform/Clock.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QStandardPaths>
@@ -120,6 +121,52 @@ TEST_F(TDFeOpenSSLTest, DigestsSignaturesAndHmac)
               "aa4ae5e15272d00e95705637ce8a3b55ed402112");
     const QString sha = mensagemDe([&] { ssl.CalcHash("abc", TSSLDgst::dgstSHA); });
     EXPECT_TRUE(sha.startsWith(u"Erro ao carregar Digest: sha\r\n"_s)) << sha.toStdString();
+}
+
+// The output forms and the sources of a digest: bytes, a stream read from its start, a file, the
+// lines of a list.
+TEST_F(TDFeOpenSSLTest, HashOutputFormsAndSources)
+{
+    usar(teste::Certificado::A1);
+    const struct {
+        TSSLHashOutput modo;
+        QByteArray esperado;
+    } saidas[] = {
+        {TSSLHashOutput::outHexa, "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+        {TSSLHashOutput::outBase64, "qZk+NkcGgWq6PiVxeFDCbJzQ2J0="},
+        {TSSLHashOutput::outBinary, QByteArray::fromHex("a9993e364706816aba3e25717850c26c9cd0d89d")},
+    };
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(u"abc.txt"_s));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("abc");
+    arquivo.close();
+    for (const auto &s : saidas) {
+        SCOPED_TRACE(int(s.modo));
+        QBuffer lido;
+        lido.setData("abc");
+        lido.open(QIODevice::ReadOnly);
+        lido.readAll();  // at its end: the digest is of the whole stream all the same
+        EXPECT_EQ(ssl.CalcHash(QByteArray("abc"), TSSLDgst::dgstSHA1, s.modo), s.esperado);
+        EXPECT_EQ(ssl.CalcHash(&lido, TSSLDgst::dgstSHA1, s.modo), s.esperado);
+        EXPECT_EQ(ssl.CalcHashArquivo(arquivo.fileName(), TSSLDgst::dgstSHA1, s.modo), s.esperado);
+    }
+    EXPECT_EQ(ssl.CalcHash(QStringList{u"ab"_s, u"c"_s}, TSSLDgst::dgstSHA256),
+              ssl.CalcHash(QByteArray("ab\r\nc\r\n"), TSSLDgst::dgstSHA256, TSSLHashOutput::outHexa));
+    // A signature in Base64 is the raw signature encoded.
+    const QByteArray assinatura = ssl.CalcHash(QByteArray("abc"), TSSLDgst::dgstSHA256, TSSLHashOutput::outBase64, true);
+    EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA256, QByteArray::fromBase64(assinatura), true));
+
+    QBuffer fechado;
+    QBuffer vazio;
+    vazio.open(QIODevice::ReadOnly);
+    EXPECT_EQ(mensagemDe([&] { ssl.CalcHash(static_cast<QIODevice *>(nullptr), TSSLDgst::dgstSHA1); }),
+              u"Stream inválido"_s);
+    EXPECT_EQ(mensagemDe([&] { ssl.CalcHash(&fechado, TSSLDgst::dgstSHA1); }), u"Stream inválido"_s);
+    EXPECT_EQ(mensagemDe([&] { ssl.CalcHash(&vazio, TSSLDgst::dgstSHA1); }), u"Stream vazio"_s);
+    EXPECT_EQ(mensagemDe([&] { ssl.CalcHash(QStringList(), TSSLDgst::dgstSHA1); }), u"Stream vazio"_s);
+    EXPECT_TRUE(mensagemDe([&] { ssl.CalcHashArquivo(pasta.filePath(u"nenhum"_s), TSSLDgst::dgstSHA1); })
+                    .startsWith(u"Arquivo: "_s));
 }
 
 TEST(TDFeSSLCryptClassTest, RefusalsNameTheProviderClass)

@@ -124,6 +124,27 @@ TEST_F(TransporteCurlTest, MutualTlsRoundTripWithTheKeyFromMemory)
     EXPECT_TRUE(resposta.contains("cliente=\"LOJA TESTE:11222333000181\""));
 }
 
+// The facade's bare request: the caller's body goes as it stands, the answer and its status stay in the
+// transport, and a failing status raises nothing.
+TEST_F(TransporteCurlTest, FacadeHttpMethodLeavesTheAnswerInTheTransport)
+{
+    ssl.setSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    ssl.setArquivoCA(pasta->filePath(u"ca.pem"_s));
+    TDFeSSLHttpClass &transporte = ssl.SSLHttpClass();
+    transporte.Clear();
+    transporte.DataReq = "<pedido/>";
+    ssl.HTTPMethod(u"POST"_s, url(u"status"_s));
+    EXPECT_EQ(ssl.HTTPResultCode(), 200);
+    EXPECT_TRUE(transporte.DataResp.contains("metodo=\"POST\"")) << transporte.DataResp.constData();
+    EXPECT_TRUE(transporte.DataResp.contains("tamanho=\"9\""));
+    EXPECT_TRUE(transporte.DataResp.contains("cliente=\"LOJA TESTE:11222333000181\""));
+
+    transporte.Clear();
+    EXPECT_NO_THROW(ssl.HTTPMethod(u"GET"_s, url(u"500"_s)));
+    EXPECT_EQ(ssl.HTTPResultCode(), 500);
+    EXPECT_EQ(transporte.DataResp, "<Fault>falha</Fault>");
+}
+
 TEST_F(TransporteCurlTest, FailuresKeepTheirConnectionClassification)
 {
     struct Caso {

@@ -44,7 +44,10 @@ TEST(SmtpMail, SendsTheEnvelopeHeadersBodiesAndAttachments)
         arquivo.write("%PDF-1.4 teste");
     }
     mail.addAttachmentFile(pasta.filePath(u"danfe.pdf"_s));
+    int avisos = 0;
+    mail.onProgress = [&avisos] { ++avisos; };
     mail.send();
+    EXPECT_GT(avisos, 0);  // told while the message went out
 
     const auto mensagens = servidor.messages();
     ASSERT_EQ(mensagens.size(), 1);

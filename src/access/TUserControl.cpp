@@ -309,29 +309,55 @@ void TUserControl::Logoff()
 
 // ---------------------------------------------------------------- the login check
 
+QString TUserControl::CodificaSenha(const QString &senha) const
+{
+    // The suite's other programs share UCTABUSERS and check its passwords in this form only, so
+    // the column keeps it. Its weakness: the scramble has a fixed key and turns back into the
+    // password (and an MD5 digest without salt falls to a dictionary): whoever reads the table
+    // reads every password. Guard the database file and its credentials accordingly.
+    return Criptografia == TUCCriptografia::cMD5 ? MD5Texto(senha) : EmbaralhaTexto(senha, EncryptKey);
+}
+
 bool TUserControl::senhaConfere(const QString &senha, const QString &armazenada) const
 {
+    // A salted hash was what an earlier version of this checkout wrote; such a row is turned
+    // back into the suite's form at its next successful check.
     if (UCPasswordHash::ehHash(armazenada))
         return UCPasswordHash::confere(senha, armazenada);
-    // A row of the earlier scrambled form.
-    return EmbaralhaTexto(senha, EncryptKey) == armazenada;
+    return CodificaSenha(senha) == armazenada;
 }
 
 QString TUserControl::ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const
 {
-    const QString senha = UCPasswordHash::ehHash(senhaArmazenada) ? senhaArmazenada
-                                                                  : DesembaralhaTexto(senhaArmazenada, EncryptKey);
-    return EmbaralhaTexto(QString::number(id) + login + senha, EncryptKey);
+    const QString inicio = QString::number(id) + login;
+    if (UCPasswordHash::ehHash(senhaArmazenada))
+        return EmbaralhaTexto(inicio + senhaArmazenada, EncryptKey);
+    if (Criptografia == TUCCriptografia::cMD5)
+        return MD5Texto(inicio + senhaArmazenada);
+    return EmbaralhaTexto(inicio + DesembaralhaTexto(senhaArmazenada, EncryptKey), EncryptKey);
 }
 
 QString TUserControl::ChaveDireito(int id, const QString &objeto) const
 {
-    return EmbaralhaTexto(QString::number(id) + objeto, EncryptKey);
+    const QString texto = QString::number(id) + objeto;
+    return Criptografia == TUCCriptografia::cMD5 ? MD5Texto(texto) : EmbaralhaTexto(texto, EncryptKey);
+}
+
+void TUserControl::gravaSenhaDaSuite(int id, const QString &login, const QString &senha)
+{
+    const auto &t = TableUsers;
+    const QString armazenada = CodificaSenha(senha);
+    DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
+                                 .arg(tabelaUsuarios(), t.FieldPassword, t.FieldKey, t.FieldUserID),
+                             {{QStringLiteral("SENHA"), armazenada},
+                              {QStringLiteral("CHAVE"), ChaveUsuario(id, login, armazenada)},
+                              {QStringLiteral("ID"), id}});
 }
 
 int TUserControl::VerificaLogin(QString user, QString password, bool soVerificarUsuarioAdmin,
                                 bool desconsiderarInativo)
 {
+    m_senhaUnicaUsada = false;
     if (DataConnector == nullptr)
         return 1;
     const auto &t = TableUsers;
@@ -367,19 +393,12 @@ int TUserControl::VerificaLogin(QString user, QString password, bool soVerificar
             OnLoginError(user, QString());
         return 1;
     }
-    if (!UCPasswordHash::ehHash(armazenada)) {
-        // Verified once by the old rule: from now on only the hash is kept.
-        const QString hash = UCPasswordHash::gera(password, IteracoesSenha);
-        DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
-                                     .arg(tabelaUsuarios(), t.FieldPassword, t.FieldKey, t.FieldUserID),
-                                 {{QStringLiteral("SENHA"), hash},
-                                  {QStringLiteral("CHAVE"), ChaveUsuario(id, login, hash)},
-                                  {QStringLiteral("ID"), id}});
-    }
     if (linhas.inteiro(linha, t.FieldUserInative) != 0) {
         m_senhaUnicaUsada = false;
         return 2;
     }
+    if (UCPasswordHash::ehHash(armazenada) && !m_senhaUnicaUsada)
+        gravaSenhaDaSuite(id, login, password);
     if (!soVerificarUsuarioAdmin)
         registraUsuario(linhas, linha, password);
     return 0;
@@ -397,7 +416,9 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
     u.UserNotExpired = linhas.inteiro(linha, t.FieldUserExpired) == -1;
     u.UserDaysExpired = linhas.inteiro(linha, t.FieldUserDaysSun);
     u.PassLivre = senhaDigitada;
-    u.Password = senhaDigitada;
+    // The form the change-password rules compare with: the clear password, or its digest. The
+    // typed one, not the stored one: after a one-time password that is what the user knows.
+    u.Password = Criptografia == TUCCriptografia::cMD5 ? MD5Texto(senhaDigitada) : senhaDigitada;
     u.Email = linhas.texto(linha, t.FieldEmail);
     const QString privilegiado = linhas.texto(linha, t.FieldPrivileged).trimmed();
     u.Privileged = privilegiado == QLatin1String("-1") || privilegiado.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
@@ -675,7 +696,7 @@ int TUserControl::AddUser(QString login, QString password, const QString &name, 
     const UCDataset maior = DataConnector->UCGetSQLDataset(
         QStringLiteral("Select Max(%1) as IdUser from %2").arg(u.FieldUserID, u.TableName));
     const int id = maior.inteiro(0, QStringLiteral("IdUser")) + 1;
-    const QString senha = UCPasswordHash::gera(password, IteracoesSenha);
+    const QString senha = CodificaSenha(password);
     DataConnector->UCExecSQL(
         QStringLiteral("insert into %1 ( %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15 ) values "
                        "( :ID, :NOME, :LOGIN, :SENHA, :EMAIL, :PRIV, :PERFIL, 'U', :CHAVE, :EXPIRA, :USEREXP, "
@@ -737,7 +758,7 @@ void TUserControl::ChangePassword(int idUser, QString newPassword)
     if (atual.isEmpty())
         return;
     const QString login = atual.texto(0, QStringLiteral("login"));
-    const QString senha = UCPasswordHash::gera(newPassword, IteracoesSenha);
+    const QString senha = CodificaSenha(newPassword);
     // The expiry follows the days of the user whose password this is.
     DataConnector->UCExecSQL(QStringLiteral("Update %1 Set %2 = :SENHA, %3 = :CHAVE, %4 = :EXPIRA Where %5 = :ID")
                                  .arg(u.TableName, u.FieldPassword, u.FieldKey, u.FieldDateExpired, u.FieldUserID),
@@ -803,7 +824,12 @@ void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
     opcoes.minPasswordLength = UserPasswordChange.MinPasswordLength;
     opcoes.nomeUsuario = u.UserName;
     opcoes.loginUsuario = u.UserLogin;
-    const auto r = UCPasswordRules::verificaTroca(dialogo->EditAtu->text() == u.Password, u.Password, nova,
+    const bool md5 = Criptografia == TUCCriptografia::cMD5;
+    const QString atualDigitada = dialogo->EditAtu->text();
+    const bool atualConfere = (md5 ? MD5Texto(atualDigitada) : atualDigitada) == u.Password;
+    // The rule "new equals current" compares clear texts; in the digest form the clear current
+    // password is the one typed at the login (or set since).
+    const auto r = UCPasswordRules::verificaTroca(atualConfere, md5 ? u.PassLivre : u.Password, nova,
                                                   dialogo->EditConfirma->text(), opcoes,
                                                   UserSettings.CommonMessages.ChangePasswordError);
     if (!r.ok()) {
@@ -812,14 +838,15 @@ void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
         return;
     }
     ChangePassword(u.UserID, nova);
-    u.Password = UCPasswordRules::normaliza(nova);
+    const QString novaNormalizada = UCPasswordRules::normaliza(nova);
+    u.Password = md5 ? MD5Texto(novaNormalizada) : novaNormalizada;
     if (MailUserControl && MailUserControl->SenhaTrocada.Ativo && !u.Email.trimmed().isEmpty()
         && !MailUserControl->EnviaEmailSenhaTrocada(u.UserName, u.UserLogin, QString(), u.Email))
         Log(u"Falha no envio do e-mail de troca de senha do usuário \"%1\""_s.arg(u.UserLogin), 2);
     mostraInformacao(u.Password.isEmpty() ? UCFormata(UserSettings.CommonMessages.BlankPassword, u.UserLogin)
                                               : UserSettings.CommonMessages.PasswordChanged);
     dialogo->ForcarTroca = false;
-    u.PassLivre = u.Password;
+    u.PassLivre = novaNormalizada;
     dialogo->fecha();
 }
 
@@ -969,14 +996,8 @@ bool TUserControl::VerificaSupervisor(int idUsuario, const QString &senha)
     const QString armazenada = d.texto(0, u.FieldPassword);
     if (!senhaConfere(digitada, armazenada))
         return false;
-    if (!UCPasswordHash::ehHash(armazenada)) {
-        const QString hash = UCPasswordHash::gera(digitada, IteracoesSenha);
-        DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
-                                     .arg(tabelaUsuarios(), u.FieldPassword, u.FieldKey, u.FieldUserID),
-                                 {{QStringLiteral("SENHA"), hash},
-                                  {QStringLiteral("CHAVE"), ChaveUsuario(idUsuario, d.texto(0, u.FieldLogin), hash)},
-                                  {QStringLiteral("ID"), idUsuario}});
-    }
+    if (UCPasswordHash::ehHash(armazenada))
+        gravaSenhaDaSuite(idUsuario, d.texto(0, u.FieldLogin), digitada);
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     quint16 EncryptKey = 0;
     TUCLoginMode LoginMode = TUCLoginMode::lmActive;
     bool CheckValidationKey = false;
-    // Cost of the password hash; an installation setting.
+    // Cost of the hash of the forgotten-password one-time passwords; an installation setting.
     int IteracoesSenha = 600000;
 
     struct {
@@ -185,8 +185,12 @@ public:
     // Whether the password is that of the active supervisor-profile user with this id.
     bool VerificaSupervisor(int idUsuario, const QString &senha);
 
-    // The key stored with a user row: over the stored password value (a hash) or, for rows
-    // of the earlier scrambled form, over the clear password inside it.
+    // A password as UCPASSWORD keeps it, the form the whole suite reads: scrambled (cPadrao)
+    // or its digest (cMD5).
+    QString CodificaSenha(const QString &senha) const;
+    // The key stored with a user row, from the stored password: over the clear password inside
+    // the scramble (cPadrao) or over the digest (cMD5); for a row an earlier version stored as a
+    // salted hash, over that hash, so that the row still converts at its next login.
     QString ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const;
     QString ChaveDireito(int id, const QString &objeto) const;
 
@@ -200,6 +204,8 @@ private:
     QString tabelaLogados() const;
     void mostraLogin();
     bool senhaConfere(const QString &senha, const QString &armazenada) const;
+    // Rewrites the row's password and key in the suite's form.
+    void gravaSenhaDaSuite(int id, const QString &login, const QString &senha);
     void registraUsuario(const UCDataset &linhas, int linha, const QString &senhaDigitada);
     UCDataset leDireitos(int id);
     void aplicaPasse(const UCDataset &direitos, bool passePerfil);

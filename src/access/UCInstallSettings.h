@@ -10,7 +10,7 @@ class TUserControl;
 // readable by the program's user only: "Acesso.ini" in the program folder, section [ACESSO]:
 //   SENHA_INICIAL    password of the first user (SUPORTE), used once, when it is created
 //   EMAIL_INICIAL    its e-mail
-//   ITERACOES_SENHA  PBKDF2 iterations of every password stored from then on
+//   ITERACOES_SENHA  PBKDF2 iterations of the one-time passwords of the forgotten-password mail
 class UCInstallSettings {
 public:
     QString SenhaInicial;

@@ -88,7 +88,12 @@ QString MD5Texto(const QString &texto)
         utf16.append(static_cast<char>(ch.unicode() & 0xFF));
         utf16.append(static_cast<char>(ch.unicode() >> 8));
     }
-    return QString::fromLatin1(QCryptographicHash::hash(utf16, QCryptographicHash::Md5).toHex());
+    const qsizetype n = texto.size();
+    QByteArray mensagem;
+    mensagem.reserve(n);
+    for (qsizetype k = 0; k < n; ++k)
+        mensagem.append(utf16.at(128 * (k / 64) + k % 64));
+    return QString::fromLatin1(QCryptographicHash::hash(mensagem, QCryptographicHash::Md5).toHex());
 }
 
 }  // namespace kivo

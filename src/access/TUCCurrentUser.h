@@ -16,8 +16,9 @@ public:
     QString IdLogon;
     QString UserName;
     QString UserLogin;
-    // The password as typed at the login: kept in memory only, for the change-password rules;
-    // never logged, shown or written.
+    // The password in the form the change-password rules compare with: as typed at the login
+    // (the scramble's form), or its digest (the digest form). Kept in memory only; never
+    // logged, shown or written.
     QString Password;
     QString PassLivre;
     QString Email;

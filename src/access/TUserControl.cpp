@@ -13,6 +13,9 @@
 #include "access/UCSenhaUnica.h"
 #include "access/TMailUserControl.h"
 #include "access/TUCApplicationMessage.h"
+#include "access/TUCControls.h"
+#include "access/TUCExecuteThread.h"
+#include "platform/data/Field.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/ini/IniFile.h"
@@ -22,6 +25,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <exception>
 
@@ -78,6 +83,10 @@ TUserControl::TUserControl(QObject *parent)
 
 TUserControl::~TUserControl()
 {
+    if (m_threadInicio) {
+        m_threadInicio->Para();
+        m_threadInicio->wait();
+    }
     // The program's end: the logon row goes with it. The connector must still be alive here.
     try {
         if (CurrentUser.UserID != 0)
@@ -125,25 +134,25 @@ void TUserControl::init(const TUCSettings *settingsDoFormulario)
         throw EUserControl(texto("MsgExceptConnector"));
     if (ApplicationID.isEmpty())
         throw EUserControl(texto("MsgExceptAppID"));
-    if (ControlRight.ActionList.isEmpty())
+    if (ControlRight.ActionList.isEmpty() && !ControlRight.MainMenu && !ControlRight.ActionMainMenuBar)
         throw propriedade("ControlRight");
     if (settingsDoFormulario) {
         setLanguage(settingsDoFormulario->Language);
         UserSettings.setBancoDados(settingsDoFormulario->BancoDados());
         UserSettings.CopiaDoFormulario(*settingsDoFormulario);
     }
-    if (!User.Action)
-        throw propriedade("User");
-    if (!UserPasswordChange.Action)
-        throw propriedade("UserPasswordChange");
-    if (!UsersLogoff.Action)
-        throw propriedade("UsersLogoff");
-    connect(User.Action, &QAction::triggered, this, [this] {
+    ligaEntrada(User.Action, User.MenuItem, [this] {
         if (OnUsersForm)
-            protegido(OnUsersForm);
+            OnUsersForm();
     });
-    connect(UserPasswordChange.Action, &QAction::triggered, this, [this] { protegido([this] { ShowChangePassword(); }); });
-    connect(UsersLogoff.Action, &QAction::triggered, this, [this] { protegido([this] { Logoff(); }); });
+    if (!User.Action && !User.MenuItem)
+        throw propriedade("User");
+    ligaEntrada(UserPasswordChange.Action, UserPasswordChange.MenuItem, [this] { ShowChangePassword(); });
+    ligaEntrada(UsersLogoff.Action, UsersLogoff.MenuItem, [this] { Logoff(); });
+    if (!UserPasswordChange.Action && !UserPasswordChange.MenuItem)
+        throw propriedade("UserPasswordChange");
+    if (!UsersLogoff.Action && !UsersLogoff.MenuItem)
+        throw propriedade("UsersLogoff");
 
     const QString erroUsuarios = texto("MsgExceptUsersTable");
     if (TableUsers.TableName.isEmpty())
@@ -173,12 +182,26 @@ void TUserControl::init(const TUCSettings *settingsDoFormulario)
     }
     if (OnStartApplication)
         OnStartApplication();
+    if (AutoStart && !m_threadInicio) {
+        m_threadInicio = new TUCExecuteThread(this);
+        m_threadInicio->start();
+    }
+}
+
+void TUserControl::ligaEntrada(QAction *acao, QAction *itemMenu, const std::function<void()> &trabalho)
+{
+    for (QAction *a : {itemMenu, acao}) {
+        if (a)
+            connect(a, &QAction::triggered, this, [trabalho] { protegido(trabalho); });
+    }
 }
 
 // ---------------------------------------------------------------- start, login, logoff
 
 void TUserControl::Execute()
 {
+    if (m_threadInicio)
+        m_threadInicio->Para();
     if (DataConnector == nullptr)
         return;
     std::exception_ptr falha;
@@ -223,6 +246,15 @@ void TUserControl::StartLogin()
 void TUserControl::mostraLogin()
 {
     m_tentativas = 0;
+    if (OnCustomLoginForm) {
+        QDialog *propria = nullptr;
+        OnCustomLoginForm(propria);
+        if (propria) {
+            propria->exec();
+            delete propria;
+            return;
+        }
+    }
     TfrmLoginWindow janela(qobject_cast<QWidget *>(parent()));
     const auto &textos = UserSettings.Login;
     janela.setWindowTitle(textos.WindowCaption);
@@ -300,6 +332,10 @@ void TUserControl::Logoff()
 {
     if (OnLogoff)
         OnLogoff(CurrentUser.UserID);
+    for (const QPointer<TUCControls> &grupo : std::as_const(m_controles)) {
+        if (grupo)
+            grupo->LockControls();
+    }
     DelCurrentUser();
     CurrentUser.UserID = 0;
     if (LoginMode == TUCLoginMode::lmActive)
@@ -309,29 +345,55 @@ void TUserControl::Logoff()
 
 // ---------------------------------------------------------------- the login check
 
+QString TUserControl::CodificaSenha(const QString &senha) const
+{
+    // The suite's other programs share UCTABUSERS and check its passwords in this form only, so
+    // the column keeps it. Its weakness: the scramble has a fixed key and turns back into the
+    // password (and an MD5 digest without salt falls to a dictionary): whoever reads the table
+    // reads every password. Guard the database file and its credentials accordingly.
+    return Criptografia == TUCCriptografia::cMD5 ? MD5Texto(senha) : EmbaralhaTexto(senha, EncryptKey);
+}
+
 bool TUserControl::senhaConfere(const QString &senha, const QString &armazenada) const
 {
+    // A salted hash was what an earlier version of this checkout wrote; such a row is turned
+    // back into the suite's form at its next successful check.
     if (UCPasswordHash::ehHash(armazenada))
         return UCPasswordHash::confere(senha, armazenada);
-    // A row of the earlier scrambled form.
-    return EmbaralhaTexto(senha, EncryptKey) == armazenada;
+    return CodificaSenha(senha) == armazenada;
 }
 
 QString TUserControl::ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const
 {
-    const QString senha = UCPasswordHash::ehHash(senhaArmazenada) ? senhaArmazenada
-                                                                  : DesembaralhaTexto(senhaArmazenada, EncryptKey);
-    return EmbaralhaTexto(QString::number(id) + login + senha, EncryptKey);
+    const QString inicio = QString::number(id) + login;
+    if (UCPasswordHash::ehHash(senhaArmazenada))
+        return EmbaralhaTexto(inicio + senhaArmazenada, EncryptKey);
+    if (Criptografia == TUCCriptografia::cMD5)
+        return MD5Texto(inicio + senhaArmazenada);
+    return EmbaralhaTexto(inicio + DesembaralhaTexto(senhaArmazenada, EncryptKey), EncryptKey);
 }
 
 QString TUserControl::ChaveDireito(int id, const QString &objeto) const
 {
-    return EmbaralhaTexto(QString::number(id) + objeto, EncryptKey);
+    const QString texto = QString::number(id) + objeto;
+    return Criptografia == TUCCriptografia::cMD5 ? MD5Texto(texto) : EmbaralhaTexto(texto, EncryptKey);
+}
+
+void TUserControl::gravaSenhaDaSuite(int id, const QString &login, const QString &senha)
+{
+    const auto &t = TableUsers;
+    const QString armazenada = CodificaSenha(senha);
+    DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
+                                 .arg(tabelaUsuarios(), t.FieldPassword, t.FieldKey, t.FieldUserID),
+                             {{QStringLiteral("SENHA"), armazenada},
+                              {QStringLiteral("CHAVE"), ChaveUsuario(id, login, armazenada)},
+                              {QStringLiteral("ID"), id}});
 }
 
 int TUserControl::VerificaLogin(QString user, QString password, bool soVerificarUsuarioAdmin,
                                 bool desconsiderarInativo)
 {
+    m_senhaUnicaUsada = false;
     if (DataConnector == nullptr)
         return 1;
     const auto &t = TableUsers;
@@ -367,19 +429,12 @@ int TUserControl::VerificaLogin(QString user, QString password, bool soVerificar
             OnLoginError(user, QString());
         return 1;
     }
-    if (!UCPasswordHash::ehHash(armazenada)) {
-        // Verified once by the old rule: from now on only the hash is kept.
-        const QString hash = UCPasswordHash::gera(password, IteracoesSenha);
-        DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
-                                     .arg(tabelaUsuarios(), t.FieldPassword, t.FieldKey, t.FieldUserID),
-                                 {{QStringLiteral("SENHA"), hash},
-                                  {QStringLiteral("CHAVE"), ChaveUsuario(id, login, hash)},
-                                  {QStringLiteral("ID"), id}});
-    }
     if (linhas.inteiro(linha, t.FieldUserInative) != 0) {
         m_senhaUnicaUsada = false;
         return 2;
     }
+    if (UCPasswordHash::ehHash(armazenada) && !m_senhaUnicaUsada)
+        gravaSenhaDaSuite(id, login, password);
     if (!soVerificarUsuarioAdmin)
         registraUsuario(linhas, linha, password);
     return 0;
@@ -397,7 +452,9 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
     u.UserNotExpired = linhas.inteiro(linha, t.FieldUserExpired) == -1;
     u.UserDaysExpired = linhas.inteiro(linha, t.FieldUserDaysSun);
     u.PassLivre = senhaDigitada;
-    u.Password = senhaDigitada;
+    // The form the change-password rules compare with: the clear password, or its digest. The
+    // typed one, not the stored one: after a one-time password that is what the user knows.
+    u.Password = Criptografia == TUCCriptografia::cMD5 ? MD5Texto(senhaDigitada) : senhaDigitada;
     u.Email = linhas.texto(linha, t.FieldEmail);
     const QString privilegiado = linhas.texto(linha, t.FieldPrivileged).trimmed();
     u.Privileged = privilegiado == QLatin1String("-1") || privilegiado.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
@@ -410,6 +467,10 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
     if (u.UserID != 0) {
         gravaLogon();
         Log(u"Login do usuário \"%1\""_s.arg(u.UserLogin), 0);
+    }
+    for (const QPointer<TUCControls> &grupo : std::as_const(m_controles)) {
+        if (grupo)
+            grupo->ApplyRights();
     }
 
     if (m_senhaUnicaUsada) {
@@ -465,6 +526,7 @@ void TUserControl::ApplyRights()
 
 void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
 {
+    aplicaItensMenu(direitos, passePerfil);
     for (const QPointer<QAction> &acao : ControlRight.ActionList) {
         if (!acao)
             continue;
@@ -483,6 +545,167 @@ void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
         if (OnApplyRightsActionIt)
             OnApplyRightsActionIt(acao);
     }
+    aplicaBarraMenu(direitos, passePerfil);
+}
+
+namespace {
+
+// The name a rights row gives a menu item: the action's, or its submenu's for a submenu's own
+// action (Qt leaves that one unnamed).
+QString nomeItemMenu(const QAction *a)
+{
+    if (!a->objectName().isEmpty())
+        return a->objectName();
+    return a->menu() ? a->menu()->objectName() : QString();
+}
+
+// The menu (not the bar) that holds the item, if any: its own action is the item's parent.
+QMenu *menuDoItem(const QAction *a)
+{
+    for (QObject *o : a->associatedObjects()) {
+        if (auto *m = qobject_cast<QMenu *>(o))
+            return m;
+    }
+    return nullptr;
+}
+
+// Every item under a menu or menu bar, each before the items of its submenu.
+void itensDoMenu(const QWidget *menu, QList<QAction *> &itens)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        itens << a;
+        if (a->menu())
+            itensDoMenu(a->menu(), itens);
+    }
+}
+
+}  // namespace
+
+bool TUserControl::ehItemMenu(const QObject *objeto) const
+{
+    // A plain QAction placed in a menu or menu bar, other than the action list's own actions.
+    const auto *a = qobject_cast<const QAction *>(objeto);
+    if (a == nullptr || a->metaObject() != &QAction::staticMetaObject)
+        return false;
+    for (const QPointer<QAction> &acao : ControlRight.ActionList) {
+        if (acao == a)
+            return false;
+    }
+    for (QObject *o : a->associatedObjects()) {
+        if (qobject_cast<QMenu *>(o) || qobject_cast<QMenuBar *>(o))
+            return true;
+    }
+    return false;
+}
+
+void TUserControl::aplicaItensMenu(const UCDataset &direitos, bool passePerfil)
+{
+    if (!ControlRight.MainMenu)
+        return;
+    QList<QAction *> itens;
+    itensDoMenu(ControlRight.MainMenu, itens);
+    for (QAction *item : std::as_const(itens)) {
+        // Classes derived from QAction are the program's own kinds of entries, not menu items.
+        if (item->metaObject() != &QAction::staticMetaObject)
+            continue;
+        const QString nome = nomeItemMenu(item);
+        const int linha = direitos.localiza(u"ObjName"_s, nome);
+        const bool chaveCerta = linha >= 0 && direitos.texto(linha, u"UCKey"_s)
+                                                  == ChaveDireito(direitos.inteiro(linha, u"UserID"_s), nome);
+        if (!passePerfil) {
+            item->setEnabled(chaveCerta);
+            item->setVisible(chaveCerta || NotAllowedItems.MenuVisible);
+        } else if (linha >= 0) {
+            item->setEnabled(chaveCerta);
+            item->setVisible(chaveCerta);
+        }
+        if (OnApplyRightsMenuIt)
+            OnApplyRightsMenuIt(item);
+    }
+}
+
+QString TUserControl::NomeGrupoMenu(const QString &caption)
+{
+    return QChar(1) + u"G"_s + caption;
+}
+
+void TUserControl::aplicaBarraMenu(const UCDataset &direitos, bool passePerfil)
+{
+    if (!ControlRight.ActionMainMenuBar)
+        return;
+    // Below the top, a group shows exactly when its row is there (keys are checked at the top).
+    std::function<void(QMenu *)> abaixo = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->text() == u"-"_s || a->isSeparator() || !a->menu() || a->menu()->actions().isEmpty())
+                continue;
+            const bool achado = direitos.localiza(u"ObjName"_s, NomeGrupoMenu(a->text())) >= 0;
+            // The profile's rows add groups to the user's (rights are the union of both).
+            if (!passePerfil || achado)
+                a->setVisible(achado);
+            abaixo(a->menu());
+        }
+    };
+    for (QAction *topo : ControlRight.ActionMainMenuBar->actions()) {
+        if (!topo->menu() || topo->menu()->actions().isEmpty())
+            continue;
+        const QString nome = NomeGrupoMenu(topo->text());
+        const int linha = direitos.localiza(u"ObjName"_s, nome);
+        const bool chaveCerta = linha >= 0 && direitos.texto(linha, u"UCKey"_s)
+                                                  == ChaveDireito(direitos.inteiro(linha, u"UserID"_s), nome);
+        if (!passePerfil || linha >= 0)
+            topo->setVisible(chaveCerta);
+        abaixo(topo->menu());
+    }
+}
+
+void TUserControl::AddRightsGrupoMenu(int idUser, const QAction *acao)
+{
+    if (!ControlRight.ActionMainMenuBar || acao == nullptr)
+        return;
+    // The path of the action in the bar, from the top down.
+    QList<const QAction *> caminho;
+    std::function<bool(const QWidget *)> procura = [&](const QWidget *menu) {
+        for (QAction *a : menu->actions()) {
+            caminho << a;
+            if (a == acao || (a->menu() && procura(a->menu())))
+                return true;
+            caminho.removeLast();
+        }
+        return false;
+    };
+    if (!procura(ControlRight.ActionMainMenuBar))
+        return;
+    for (auto it = caminho.crbegin(); it != caminho.crend(); ++it)
+        AddRight(idUser, NomeGrupoMenu((*it)->text()));
+}
+
+void TUserControl::HideField(Field &, QString &text, bool)
+{
+    text = u"(Campo Bloqueado)"_s;
+}
+
+void TUserControl::RegistraControles(TUCControls *grupo)
+{
+    if (grupo == nullptr || m_controles.contains(grupo))
+        return;
+    grupo->m_userControl = this;
+    m_controles.append(grupo);
+}
+
+void TUserControl::RemoveControles(TUCControls *grupo)
+{
+    m_controles.removeAll(grupo);
+}
+
+UCDataset TUserControl::LeDireitosControles(int id, const QString &formName)
+{
+    const auto &r = TableRights;
+    return DataConnector->UCGetSQLDataset(
+        u"SELECT %1 AS UserID, %2 AS ObjName, %3 AS UCKey FROM %4EX WHERE %1 = :ID AND %5 = :MODULO AND %6 = :FORM"_s
+            .arg(r.FieldUserID, r.FieldComponentName, r.FieldKey, tabelaDireitos(), r.FieldModule, r.FieldFormName),
+        {{u"ID"_s, id}, {u"MODULO"_s, ApplicationID}, {u"FORM"_s, formName}});
 }
 
 void TUserControl::AddRight(int idUser, const QString &itemRight)
@@ -498,10 +721,25 @@ void TUserControl::AddRight(int idUser, const QString &itemRight)
                               {QStringLiteral("CHAVE"), ChaveDireito(idUser, itemRight)}});
 }
 
-void TUserControl::AddRight(int idUser, const QObject *itemRight, bool)
+void TUserControl::AddRight(int idUser, const QObject *itemRight, bool fullPath)
 {
-    if (itemRight)
+    if (itemRight == nullptr)
+        return;
+    if (!ehItemMenu(itemRight)) {
         AddRight(idUser, itemRight->objectName());
+        return;
+    }
+    const auto *item = static_cast<const QAction *>(itemRight);
+    AddRight(idUser, nomeItemMenu(item));
+    if (!fullPath)
+        return;
+    // Up through the menus that hold it, to the first that is no named menu item.
+    for (QMenu *menu = menuDoItem(item); menu != nullptr; menu = menuDoItem(menu->menuAction())) {
+        const QAction *pai = menu->menuAction();
+        if (!ehItemMenu(pai) || nomeItemMenu(pai).isEmpty())
+            break;
+        AddRight(idUser, nomeItemMenu(pai));
+    }
 }
 
 void TUserControl::AddRightEX(int idUser, const QString &module, const QString &formName, const QString &objName)
@@ -617,18 +855,26 @@ void TUserControl::CheckBD()
         {{QStringLiteral("ID"), id}, {QStringLiteral("MODULO"), ApplicationID}});
     if (!direitos.isEmpty())
         return;
-    for (const QPointer<QAction> &acao : {User.Action, UserPasswordChange.Action, UsersLogoff.Action}) {
-        if (acao)
-            AddRight(id, acao.data(), true);
+    for (const QPointer<QAction> &entrada : {User.MenuItem, User.Action, UserPasswordChange.MenuItem,
+                                            UserPasswordChange.Action, UsersLogoff.MenuItem, UsersLogoff.Action}) {
+        if (entrada)
+            AddRight(id, entrada.data(), true);
+    }
+    if (ControlRight.ActionMainMenuBar) {
+        AddRightsGrupoMenu(id, User.Action);
+        AddRightsGrupoMenu(id, UserPasswordChange.Action);
     }
     for (const QString &nome : Login.InitialLogin.InitialRights) {
+        // A component of the owner form: one of its objects, or an action of the list.
+        const QObject *componente = parent() ? parent()->findChild<QObject *>(nome) : nullptr;
         for (const QPointer<QAction> &acao : ControlRight.ActionList) {
-            if (acao && acao->objectName() == nome) {
-                AddRight(id, acao.data(), true);
-                AddRightEX(id, ApplicationID, parent() ? parent()->objectName() : QString(), nome);
-                break;
-            }
+            if (!componente && acao && acao->objectName() == nome)
+                componente = acao.data();
         }
+        if (componente == nullptr || nome.isEmpty())
+            continue;
+        AddRight(id, componente, true);
+        AddRightEX(id, ApplicationID, parent() ? parent()->objectName() : QString(), nome);
     }
     mensagemInicial(login);
 }
@@ -640,6 +886,14 @@ void TUserControl::mensagemInicial(const QString &login)
         l.replace(QStringLiteral(":user"), login);
         // The installation's password is never shown.
         l.replace(QStringLiteral(":password"), QStringLiteral("******"));
+    }
+    QDialog *propria = nullptr;
+    if (OnCustomInitialMsg)
+        OnCustomInitialMsg(propria, linhas);
+    if (propria) {
+        propria->exec();
+        delete propria;
+        return;
     }
     mostraInformacao(linhas.join(QStringLiteral("\r\n")));
 }
@@ -675,7 +929,7 @@ int TUserControl::AddUser(QString login, QString password, const QString &name, 
     const UCDataset maior = DataConnector->UCGetSQLDataset(
         QStringLiteral("Select Max(%1) as IdUser from %2").arg(u.FieldUserID, u.TableName));
     const int id = maior.inteiro(0, QStringLiteral("IdUser")) + 1;
-    const QString senha = UCPasswordHash::gera(password, IteracoesSenha);
+    const QString senha = CodificaSenha(password);
     DataConnector->UCExecSQL(
         QStringLiteral("insert into %1 ( %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15 ) values "
                        "( :ID, :NOME, :LOGIN, :SENHA, :EMAIL, :PRIV, :PERFIL, 'U', :CHAVE, :EXPIRA, :USEREXP, "
@@ -737,7 +991,7 @@ void TUserControl::ChangePassword(int idUser, QString newPassword)
     if (atual.isEmpty())
         return;
     const QString login = atual.texto(0, QStringLiteral("login"));
-    const QString senha = UCPasswordHash::gera(newPassword, IteracoesSenha);
+    const QString senha = CodificaSenha(newPassword);
     // The expiry follows the days of the user whose password this is.
     DataConnector->UCExecSQL(QStringLiteral("Update %1 Set %2 = :SENHA, %3 = :CHAVE, %4 = :EXPIRA Where %5 = :ID")
                                  .arg(u.TableName, u.FieldPassword, u.FieldKey, u.FieldDateExpired, u.FieldUserID),
@@ -774,6 +1028,15 @@ QStringList TUserControl::GetAllUsers(bool names)
 
 void TUserControl::ShowChangePassword()
 {
+    if (OnCustomChangePasswordForm) {
+        QDialog *propria = nullptr;
+        OnCustomChangePasswordForm(propria);
+        if (propria) {
+            propria->exec();
+            delete propria;
+            return;
+        }
+    }
     TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
     const auto &t = UserSettings.ChangePassword;
     dialogo.setWindowTitle(t.WindowCaption);
@@ -803,7 +1066,12 @@ void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
     opcoes.minPasswordLength = UserPasswordChange.MinPasswordLength;
     opcoes.nomeUsuario = u.UserName;
     opcoes.loginUsuario = u.UserLogin;
-    const auto r = UCPasswordRules::verificaTroca(dialogo->EditAtu->text() == u.Password, u.Password, nova,
+    const bool md5 = Criptografia == TUCCriptografia::cMD5;
+    const QString atualDigitada = dialogo->EditAtu->text();
+    const bool atualConfere = (md5 ? MD5Texto(atualDigitada) : atualDigitada) == u.Password;
+    // The rule "new equals current" compares clear texts; in the digest form the clear current
+    // password is the one typed at the login (or set since).
+    const auto r = UCPasswordRules::verificaTroca(atualConfere, md5 ? u.PassLivre : u.Password, nova,
                                                   dialogo->EditConfirma->text(), opcoes,
                                                   UserSettings.CommonMessages.ChangePasswordError);
     if (!r.ok()) {
@@ -812,14 +1080,15 @@ void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
         return;
     }
     ChangePassword(u.UserID, nova);
-    u.Password = UCPasswordRules::normaliza(nova);
+    const QString novaNormalizada = UCPasswordRules::normaliza(nova);
+    u.Password = md5 ? MD5Texto(novaNormalizada) : novaNormalizada;
     if (MailUserControl && MailUserControl->SenhaTrocada.Ativo && !u.Email.trimmed().isEmpty()
         && !MailUserControl->EnviaEmailSenhaTrocada(u.UserName, u.UserLogin, QString(), u.Email))
         Log(u"Falha no envio do e-mail de troca de senha do usuário \"%1\""_s.arg(u.UserLogin), 2);
     mostraInformacao(u.Password.isEmpty() ? UCFormata(UserSettings.CommonMessages.BlankPassword, u.UserLogin)
                                               : UserSettings.CommonMessages.PasswordChanged);
     dialogo->ForcarTroca = false;
-    u.PassLivre = u.Password;
+    u.PassLivre = novaNormalizada;
     dialogo->fecha();
 }
 
@@ -969,14 +1238,8 @@ bool TUserControl::VerificaSupervisor(int idUsuario, const QString &senha)
     const QString armazenada = d.texto(0, u.FieldPassword);
     if (!senhaConfere(digitada, armazenada))
         return false;
-    if (!UCPasswordHash::ehHash(armazenada)) {
-        const QString hash = UCPasswordHash::gera(digitada, IteracoesSenha);
-        DataConnector->UCExecSQL(QStringLiteral("UPDATE %1 SET %2 = :SENHA, %3 = :CHAVE WHERE %4 = :ID")
-                                     .arg(tabelaUsuarios(), u.FieldPassword, u.FieldKey, u.FieldUserID),
-                                 {{QStringLiteral("SENHA"), hash},
-                                  {QStringLiteral("CHAVE"), ChaveUsuario(idUsuario, d.texto(0, u.FieldLogin), hash)},
-                                  {QStringLiteral("ID"), idUsuario}});
-    }
+    if (UCPasswordHash::ehHash(armazenada))
+        gravaSenhaDaSuite(idUsuario, d.texto(0, u.FieldLogin), digitada);
     return true;
 }
 

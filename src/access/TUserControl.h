@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/TUCCurrentUser.h"
+#include "access/TUCExtraRights.h"
 #include "access/TUCTableRights.h"
 #include "access/TUCTableUsers.h"
 #include "access/TUCTableUsersLogged.h"
@@ -15,11 +16,16 @@
 #include <optional>
 
 class QAction;
+class QDialog;
+class QMenuBar;
 class QWidget;
 
 namespace kivo {
 
+class Field;
 class TMailUserControl;
+class TUCControls;
+class TUCExecuteThread;
 class TUCApplicationMessage;
 class TUCDataConnector;
 class TfrmLoginWindow;
@@ -40,14 +46,23 @@ public:
     quint16 EncryptKey = 0;
     TUCLoginMode LoginMode = TUCLoginMode::lmActive;
     bool CheckValidationKey = false;
-    // Cost of the password hash; an installation setting.
+    // Start Execute from a waiting thread once the connection is usable (the sale screen calls
+    // Execute itself and leaves this off).
+    bool AutoStart = false;
+    // Cost of the hash of the forgotten-password one-time passwords; an installation setting.
     int IteracoesSenha = 600000;
 
+    // What the rights are applied to: the actions, the items of a main menu (a menu bar or a
+    // menu, with their submenus) and the groups of a menu bar.
     struct {
         QList<QPointer<QAction>> ActionList;
+        QPointer<QWidget> MainMenu;
+        QPointer<QMenuBar> ActionMainMenuBar;
     } ControlRight;
+    // Each entry is an action or a menu item.
     struct {
         QPointer<QAction> Action;
+        QPointer<QAction> MenuItem;
         bool UsePrivilegedField = false;
         bool ProtectAdministrator = true;
     } User;
@@ -56,11 +71,13 @@ public:
     } UserProfile;
     struct {
         QPointer<QAction> Action;
+        QPointer<QAction> MenuItem;
         bool ForcePassword = false;
         int MinPasswordLength = 0;
     } UserPasswordChange;
     struct {
         QPointer<QAction> Action;
+        QPointer<QAction> MenuItem;
     } UsersLogoff;
     struct {
         bool Active = true;
@@ -89,6 +106,8 @@ public:
         quint16 DaysOfSunExpired = 30;
     } Login;
 
+    // Controls of other forms that control groups govern (none on the sale screen).
+    TUCExtraRights ExtraRights;
     TUCTableUsers TableUsers;
     TUCTableRights TableRights;
     TUCTableUsersLogged TableUsersLogged;
@@ -109,6 +128,16 @@ public:
                        const QString &email, bool privileged)> OnLoginSucess;
     std::function<void(const QString &user, const QString &password)> OnLoginError;
     std::function<void(QAction *)> OnApplyRightsActionIt;
+    std::function<void(QAction *)> OnApplyRightsMenuIt;
+    // A dialog handed back is shown (modally) and freed in place of the component's own.
+    std::function<void(QDialog *&form)> OnCustomLoginForm;
+    std::function<void(QDialog *&form)> OnCustomChangePasswordForm;
+    std::function<void(QDialog *&form, QStringList &msg)> OnCustomInitialMsg;
+    // Kept for the administration windows; the logged-in users' form shares the users' one.
+    std::function<void(QDialog *&form)> OnCustomUsersForm;
+    std::function<void(QDialog *&form)> OnCustomUsersProfileForm;
+    std::function<void(QDialog *&form)> OnCustomLogControlForm;
+    std::function<void(QDialog *&form)> &OnCustomUserLoggedForm() { return OnCustomUsersForm; }
     std::function<void(int id, const QString &login)> OnChangePassword;
     std::function<void(int id)> OnLogoff;
     std::function<void()> OnAfterLogin;
@@ -152,6 +181,18 @@ public:
     // Deletes the id's rows of both rights tables: this application's only, or every one.
     void RemoveRights(int idUser, bool soDestaAplicacao);
     void ApplyRights();
+    // The rights of the groups of ControlRight.ActionMainMenuBar that lead to the action: the
+    // item and each item above it, by their group names.
+    void AddRightsGrupoMenu(int idUser, const QAction *acao);
+    // The name a rights row gives a menu-bar group: character 1, "G", the caption.
+    static QString NomeGrupoMenu(const QString &caption);
+    // The display handler of a denied field: "(Campo Bloqueado)".
+    static void HideField(Field &sender, QString &text, bool displayText);
+    // Control groups: applied after each login, locked at logoff.
+    void RegistraControles(TUCControls *grupo);
+    void RemoveControles(TUCControls *grupo);
+    // The EX rows of a user or profile for one form (UserID, ObjName, UCKey).
+    UCDataset LeDireitosControles(int id, const QString &formName);
 
     // --- log and logged-in users ---
     void Log(const QString &msg, int level = 0);
@@ -185,8 +226,12 @@ public:
     // Whether the password is that of the active supervisor-profile user with this id.
     bool VerificaSupervisor(int idUsuario, const QString &senha);
 
-    // The key stored with a user row: over the stored password value (a hash) or, for rows
-    // of the earlier scrambled form, over the clear password inside it.
+    // A password as UCPASSWORD keeps it, the form the whole suite reads: scrambled (cPadrao)
+    // or its digest (cMD5).
+    QString CodificaSenha(const QString &senha) const;
+    // The key stored with a user row, from the stored password: over the clear password inside
+    // the scramble (cPadrao) or over the digest (cMD5); for a row an earlier version stored as a
+    // salted hash, over that hash, so that the row still converts at its next login.
     QString ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const;
     QString ChaveDireito(int id, const QString &objeto) const;
 
@@ -200,9 +245,15 @@ private:
     QString tabelaLogados() const;
     void mostraLogin();
     bool senhaConfere(const QString &senha, const QString &armazenada) const;
+    // Rewrites the row's password and key in the suite's form.
+    void gravaSenhaDaSuite(int id, const QString &login, const QString &senha);
     void registraUsuario(const UCDataset &linhas, int linha, const QString &senhaDigitada);
     UCDataset leDireitos(int id);
     void aplicaPasse(const UCDataset &direitos, bool passePerfil);
+    bool ehItemMenu(const QObject *objeto) const;
+    void aplicaItensMenu(const UCDataset &direitos, bool passePerfil);
+    void aplicaBarraMenu(const UCDataset &direitos, bool passePerfil);
+    void ligaEntrada(QAction *acao, QAction *itemMenu, const std::function<void()> &trabalho);
     void gravaLogon();
     void salvaSenhaTrocada(class TTrocaSenha *dialogo);
     QString dataExpiracao(int dias) const;
@@ -213,6 +264,8 @@ private:
     UCHost &host();
 
     QList<QPointer<TUCApplicationMessage>> m_mensagens;
+    QList<QPointer<TUCControls>> m_controles;
+    QPointer<TUCExecuteThread> m_threadInicio;
     bool m_senhaUnicaUsada = false;
     int m_tentativas = 0;
     bool m_terminado = false;

@@ -3,6 +3,7 @@
 #include "access/TUserControl.h"
 #include "access/UCPasswordHash.h"
 #include "platform/ini/IniFile.h"
+#include "platform/money/ConversionError.h"
 #include "platform/system/SystemInfo.h"
 
 #include <QDir>
@@ -34,6 +35,11 @@ UCInstallSettings UCInstallSettings::carrega(const QString &caminho)
     s.IteracoesSenha = ini.readInteger(kSecao, QStringLiteral("ITERACOES_SENHA"), UCPasswordHash::IteracoesPadrao);
     if (s.IteracoesSenha < 1)
         s.IteracoesSenha = UCPasswordHash::IteracoesPadrao;
+    const QString forma = ini.readString(kSecao, QStringLiteral("CRIPTOGRAFIA"), QString()).trimmed();
+    if (forma.compare(QStringLiteral("MD5"), Qt::CaseInsensitive) == 0)
+        s.Criptografia = TUCCriptografia::cMD5;
+    else if (!forma.isEmpty() && forma.compare(QStringLiteral("PADRAO"), Qt::CaseInsensitive) != 0)
+        throw ConversionError(QStringLiteral("'%1' não é uma forma de senha válida (PADRAO ou MD5)").arg(forma));
     return s;
 }
 
@@ -42,6 +48,7 @@ void UCInstallSettings::aplica(TUserControl &userControl) const
     userControl.Login.InitialLogin.Password = SenhaInicial;
     userControl.Login.InitialLogin.Email = EmailInicial;
     userControl.IteracoesSenha = IteracoesSenha;
+    userControl.Criptografia = Criptografia;
 }
 
 }  // namespace kivo

@@ -4,8 +4,10 @@
 
 namespace kivo {
 
-// How passwords are kept in UCPASSWORD: PBKDF2-HMAC-SHA256 with a random salt per password,
-// written as "pbkdf2-sha256$<iterations>$<salt base64>$<digest base64>".
+// PBKDF2-HMAC-SHA256 with a random salt per password, written as
+// "pbkdf2-sha256$<iterations>$<salt base64>$<digest base64>": how the one-time passwords of the
+// forgotten-password mail are kept, and how an earlier version of this checkout kept UCPASSWORD
+// (such rows are recognised and turned back into the suite's form at their next login).
 class UCPasswordHash {
 public:
     static constexpr int IteracoesPadrao = 600000;

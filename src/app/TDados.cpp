@@ -9,6 +9,7 @@
 #include "app/SessaoCaixa.h"
 #include "app/TLog.h"
 #include "app/Tradutor.h"
+#include "platform/dialogs/EstiloVisual.h"
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldValue.h"
@@ -259,6 +260,19 @@ QString TDados::GetBuildInfo(const QString &) const { return formataVersao(QStri
 
 QString TDados::VersaoAplicativo(const QString &) const { return formataVersao(QStringLiteral(KIVO_VERSION), 0); }
 
+void TDados::ConfiguraEstilo(const QString &Estilo)
+{
+    static const QStringList nomeados = {
+        QStringLiteral("Amethyst Kamri"), QStringLiteral("Aqua Light Slate"), QStringLiteral("Luna"),
+        QStringLiteral("Charcoal Dark Slate"), QStringLiteral("Cobalt XEMedia"), QStringLiteral("Cyan Dusk"),
+        QStringLiteral("Emerald Light Slate"), QStringLiteral("Iceberg Classico"), QStringLiteral("Lavender Classico"),
+        QStringLiteral("Light"), QStringLiteral("Sapphire Kamri"), QStringLiteral("Silver"), QStringLiteral("Sky"),
+        QStringLiteral("Slate Classico"), QStringLiteral("Smokey Quartz Kamri")};
+    const bool conhecido = nomeados.contains(Estilo) || Estilo == QStringLiteral("TabletDark");
+    if (!conhecido || !EstiloVisual::aplica(Estilo))
+        EstiloVisual::aplica(QStringLiteral("Windows"));
+}
+
 // ---- terminal registration and numbering
 
 QString TDados::Getcomputer() const { return SystemInfo::computerName().left(15); }
@@ -280,6 +294,11 @@ int TDados::codigoEmpresa()
     if (!qryEmpresa.isActive())
         qryEmpresa.open();
     return qryEmpresa.isEmpty() ? 0 : qryEmpresa.field(QStringLiteral("CODIGO")).asInteger();
+}
+
+void TDados::LimpaTerminais()
+{
+    Query(Conexao, QStringLiteral("DELETE FROM VENDAS_TERMINAIS")).exec();
 }
 
 void TDados::CriaTerminal()

@@ -54,6 +54,9 @@ public:
     QString GetBuildInfo(const QString &Prog = {}) const;
     QString VersaoAplicativo(const QString &Prog = {}) const;
     static QString formataVersao(const QString &versao, int v5);
+    // Applies a visual style by the suite's name: one of its named styles or "TabletDark" as
+    // named, any other name (or a style that cannot be applied) "Windows".
+    void ConfiguraEstilo(const QString &Estilo);
 
     // ---- terminal registration and numbering
     virtual QString Getcomputer() const;  // this computer's name, at most 15 characters
@@ -66,6 +69,8 @@ public:
     // The keys of the rows the checkout writes (see GeradorChaves), on Conexao.
     GeradorChaves &chaves() { return *m_chaves; }
     void CriaTerminal();
+    // Deletes every terminal row (in the caller's transaction when one runs).
+    void LimpaTerminais();
     void AbreTerminal();
     void AtualizaTerminal();
     // Checks this workstation's row and puts the session in the sale screen's mode.

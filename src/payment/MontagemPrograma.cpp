@@ -13,6 +13,7 @@
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/dialogs/DialogService.h"
+#include "receivables/IdentificadoresCobranca.h"
 #include "receivables/telas/TFormContasReceber.h"
 #include "sale/estoquefiscal/TFormEstoqueFiscal.h"
 #include "sale/impressao/TDMImpressao.h"
@@ -23,6 +24,12 @@ namespace kivo {
 
 MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
     : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
+          fabricas.unidades = [this, outras = std::move(fabricas.unidades)] {
+              if (outras)
+                  outras();
+              m_identificadores = std::make_unique<IdentificadoresCobranca>(
+                  [this]() -> Connection & { return m_inicio.dados()->Conexao; });
+          };
           fabricas.DMImpressao = [this] { return std::make_unique<TDMImpressao>(*m_inicio.dados()); };
           fabricas.DMEstoque = [this] { return std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao); };
           // The sale screen; its creation runs the splash and the login.

@@ -10,6 +10,7 @@ class QWidget;
 namespace kivo {
 
 class AprovacaoSupervisor;
+class IdentificadoresCobranca;
 class ReceberPagamentoVenda;
 class TDMSat;
 class TdmNFe;
@@ -34,6 +35,9 @@ public:
     // The sale screen once made; nullptr before or when the start-up stopped.
     TFormPrincipal *principal() const;
     AprovacaoSupervisor *supervisor() const { return m_supervisor.get(); }
+    // The bank collection's identifier objects, made among the unit initialisations; they draw
+    // keys once the data module is connected.
+    IdentificadoresCobranca *identificadores() const { return m_identificadores.get(); }
 
     // Releases the screens and modules (while the application object still exists).
     void encerra();
@@ -42,6 +46,8 @@ private:
     std::unique_ptr<QObject> criaPrincipal();
     void emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &paga);
 
+    // Released last, after everything the start-up made (members go in reverse order).
+    std::unique_ptr<IdentificadoresCobranca> m_identificadores;
     TFormPrincipal::Opcoes m_opcoes;
     std::unique_ptr<AprovacaoSupervisor> m_supervisor;
     std::unique_ptr<ReceberPagamentoVenda> m_receber;

@@ -11,7 +11,7 @@ int TCbrREMESSA::GetNewID()
 {
     int id = 0;
     try {
-        id = TDB(m_conexao).GetMaximo(u"CBR_REMESSA"_s, u"ID_CBR_REMESSA"_s);
+        id = TDB(m_conexao()).GetMaximo(u"CBR_REMESSA"_s, u"ID_CBR_REMESSA"_s);
     } catch (const ErroContasReceber &) {
     }
     if (id <= 0)

@@ -13,7 +13,7 @@ int TCbrRETORNO::GetNewIDCBR_RETORNO()
 {
     int id = 0;
     try {
-        id = TDB(m_conexao).GetMaximo(u"CBR_RETORNO"_s, u"ID_CBR_RETORNO"_s);
+        id = TDB(m_conexao()).GetMaximo(u"CBR_RETORNO"_s, u"ID_CBR_RETORNO"_s);
     } catch (const ErroContasReceber &) {
     }
     if (id <= 0)
@@ -25,7 +25,7 @@ int TCbrRETORNO::GetNewIDCBR_RETORNO_TITULOS(int vID_CBR_RETORNO)
 {
     int id = 0;
     try {
-        id = TDB(m_conexao).GetMaximo(u"CBR_RETORNO_TITULOS"_s, u"ID_CBR_RETORNO_TITULOS"_s, u"ID_CBR_RETORNO"_s,
+        id = TDB(m_conexao()).GetMaximo(u"CBR_RETORNO_TITULOS"_s, u"ID_CBR_RETORNO_TITULOS"_s, u"ID_CBR_RETORNO"_s,
                                       vID_CBR_RETORNO);
     } catch (const ErroContasReceber &) {
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kivo {
 
 class Connection;
@@ -7,12 +9,14 @@ class Connection;
 // Next keys of CBR_RETORNO and of the titles of one return.
 class TCbrRETORNO {
 public:
-    explicit TCbrRETORNO(Connection &conexao) : m_conexao(conexao) {}
+    explicit TCbrRETORNO(Connection &conexao) : m_conexao([&conexao]() -> Connection & { return conexao; }) {}
+    // The connection as it is when a key is drawn (the start-up's object exists before it).
+    explicit TCbrRETORNO(std::function<Connection &()> conexao) : m_conexao(std::move(conexao)) {}
     int GetNewIDCBR_RETORNO();
     int GetNewIDCBR_RETORNO_TITULOS(int vID_CBR_RETORNO);
 
 private:
-    Connection &m_conexao;
+    std::function<Connection &()> m_conexao;
 };
 
 }  // namespace kivo

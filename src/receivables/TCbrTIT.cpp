@@ -11,7 +11,7 @@ int TCbrTIT::GetNewID()
 {
     int id = 0;
     try {
-        id = TDB(m_conexao).GetMaximo(u"CBR_TITULOS"_s, u"ID_CBR_TITULOS"_s);
+        id = TDB(m_conexao()).GetMaximo(u"CBR_TITULOS"_s, u"ID_CBR_TITULOS"_s);
     } catch (const ErroContasReceber &) {
     }
     if (id <= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kivo {
 
 class Connection;
@@ -7,12 +9,14 @@ class Connection;
 // Next key of CBR_TITULOS.
 class TCbrTIT {
 public:
-    explicit TCbrTIT(Connection &conexao) : m_conexao(conexao) {}
+    explicit TCbrTIT(Connection &conexao) : m_conexao([&conexao]() -> Connection & { return conexao; }) {}
+    // The connection as it is when a key is drawn (the start-up's object exists before it).
+    explicit TCbrTIT(std::function<Connection &()> conexao) : m_conexao(std::move(conexao)) {}
     // "Erro na geração do identificador dos Titulos!" when no key could be drawn.
     int GetNewID();
 
 private:
-    Connection &m_conexao;
+    std::function<Connection &()> m_conexao;
 };
 
 }  // namespace kivo

@@ -35,7 +35,7 @@ int TDB::GetMaximo(const QString &vTabela, const QString &vCampo, const QString 
         QString sql = u"SELECT MAX(%1) from %2 "_s.arg(campo, tabela);
         if (!condicao.isEmpty())
             sql += u" WHERE %1 = :VALOR "_s.arg(condicao);
-        Query q(m_conexao, sql);
+        Query q(m_conexao(), sql);
         if (!condicao.isEmpty())
             q.setParam(u"VALOR"_s, vValorCondicao);
         return int(FieldValue::toInt64(q.openScalar())) + 1;

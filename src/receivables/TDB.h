@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace kivo {
@@ -9,7 +11,9 @@ class Connection;
 // Next values of the bank-collection tables: the largest value + 1, 1 when there is none.
 class TDB {
 public:
-    explicit TDB(Connection &conexao) : m_conexao(conexao) {}
+    explicit TDB(Connection &conexao) : m_conexao([&conexao]() -> Connection & { return conexao; }) {}
+    // The connection as it is when a key is drawn (the start-up's object exists before it).
+    explicit TDB(std::function<Connection &()> conexao) : m_conexao(std::move(conexao)) {}
     // Table and column must be one of the collection tables' key columns (they cannot be bound);
     // the condition is a column of that table compared for equality with a bound value.
     // Empty names: "Erro com a função Máximo, paramentros informados."; a failure of the query:
@@ -18,7 +22,7 @@ public:
                   const QVariant &vValorCondicao = {});
 
 private:
-    Connection &m_conexao;
+    std::function<Connection &()> m_conexao;
 };
 
 }  // namespace kivo

@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         UCFixtureEm::SetUp();
+        // Without the demo's grant to SUPORTE: the user access as a new installation starts it.
+        executa(u"DROP TABLE UCTABRIGHTS"_s);
         gravador.setConnection(&banco.connection());
         uc->DataConnector = &gravador;
         primeiroInicio();

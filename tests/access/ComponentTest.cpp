@@ -22,18 +22,25 @@ TEST(UCInstallSettings, ReadsTheAccessSectionAndKeepsDefaults)
     const UCInstallSettings padrao = UCInstallSettings::carrega(caminho);
     EXPECT_TRUE(padrao.SenhaInicial.isEmpty());
     EXPECT_EQ(padrao.IteracoesSenha, UCPasswordHash::IteracoesPadrao);
+    EXPECT_EQ(padrao.Criptografia, TUCCriptografia::cPadrao);
 
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[ACESSO]\r\nSENHA_INICIAL=Demo=2025\r\nEMAIL_INICIAL=suporte@loja.example\r\nITERACOES_SENHA=1200\r\n");
+    f.write("[ACESSO]\r\nSENHA_INICIAL=Demo=2025\r\nEMAIL_INICIAL=suporte@loja.example\r\nITERACOES_SENHA=1200\r\n"
+            "CRIPTOGRAFIA=md5\r\n");
     f.close();
     const UCInstallSettings s = UCInstallSettings::carrega(caminho);
     EXPECT_EQ(s.SenhaInicial, QStringLiteral("Demo=2025"));
     EXPECT_EQ(s.EmailInicial, QStringLiteral("suporte@loja.example"));
     EXPECT_EQ(s.IteracoesSenha, 1200);
+    EXPECT_EQ(s.Criptografia, TUCCriptografia::cMD5);
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[ACESSO]\nITERACOES_SENHA=muitas\n");
+    f.close();
+    EXPECT_THROW(UCInstallSettings::carrega(caminho), ConversionError);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[ACESSO]\nCRIPTOGRAFIA=SHA1\n");
     f.close();
     EXPECT_THROW(UCInstallSettings::carrega(caminho), ConversionError);
 }

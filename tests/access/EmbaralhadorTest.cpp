@@ -74,17 +74,30 @@ TEST(Embaralhador, CharacterOutsideCp1252BecomesTheSubstitute)
     EXPECT_EQ(DesembaralhaTexto(EmbaralhaTexto(QStringLiteral("a\u4E2Db"), 0), 0), QStringLiteral("a?b"));
 }
 
-TEST(MD5Texto, DigestsTheWholeUtf16Text)
+TEST(MD5Texto, DigestsTheSuitesMessageOfOneBytePerCodeUnit)
 {
+    // The message is n bytes for n code units: UTF-16LE bytes 0-63, then 128-191, then 256-319...
+    // (the digests below were computed from that definition alone).
     auto md5 = [](const QByteArray &bytes) {
         unsigned char d[16];
         unsigned int n = 0;
         EVP_Digest(bytes.constData(), size_t(bytes.size()), d, &n, EVP_md5(), nullptr);
         return QString::fromLatin1(QByteArray(reinterpret_cast<char *>(d), int(n)).toHex());
     };
-    EXPECT_EQ(MD5Texto(QString()), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
-    EXPECT_EQ(MD5Texto(QStringLiteral("abc")), md5(QByteArray("a\0b\0c\0", 6)));
-    EXPECT_NE(MD5Texto(QStringLiteral("abc")), MD5Texto(QStringLiteral("abz")));
+    QString longo;
+    for (int i = 0; i < 150; ++i)
+        longo += QLatin1Char(char('A' + i % 26));
+    const struct {
+        QString texto;
+        const char *digest;
+    } casos[] = {
+        {QString(), "d41d8cd98f00b204e9800998ecf8427e"},
+        {QStringLiteral("abc"), "70350f6027bce3713f6b76473084309b"},
+        {QStringLiteral("ç"), "9d5a273e0fb6aebca825009ee2363e2c"},
+        {longo, "87bc9725dc002f6b760d30f2cdecd4a8"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(MD5Texto(c.texto), QString::fromLatin1(c.digest)) << c.texto.size();
+    EXPECT_EQ(MD5Texto(QStringLiteral("abc")), md5(QByteArray("a\0b", 3)));
     EXPECT_NE(MD5Texto(QStringLiteral("abc")), MD5Texto(QStringLiteral("ABC")));
-    EXPECT_EQ(MD5Texto(QStringLiteral("ç")), md5(QByteArray("\xE7\x00", 2)));
 }

@@ -32,8 +32,10 @@ TEST_F(UCFixture, FirstStartCreatesTablesSuporteAndItsRightsAndASecondStartWrite
     EXPECT_EQ(u.inteiro(0, QStringLiteral("UCPROFILE")), 0);
     EXPECT_EQ(u.texto(0, QStringLiteral("UCTYPEREC")), QStringLiteral("U"));
     EXPECT_EQ(u.texto(0, QStringLiteral("UCPASSEXPIRED")), QStringLiteral("04/04/2025"));
-    // The installation password, upper case and cut to the login box's 10 characters.
-    EXPECT_TRUE(UCPasswordHash::confere(QStringLiteral("SUP0RTE#25"), u.texto(0, QStringLiteral("UCPASSWORD"))));
+    // The installation password, upper case and cut to the login box's 10 characters, in the
+    // suite's scrambled form with the suite's row key.
+    EXPECT_EQ(u.texto(0, QStringLiteral("UCPASSWORD")), EmbaralhaTexto(QStringLiteral("SUP0RTE#25"), 0));
+    EXPECT_EQ(DesembaralhaTexto(u.texto(0, QStringLiteral("UCKEY")), 0), QStringLiteral("1SUPORTESUP0RTE#25"));
 
     const UCDataset d = consulta(QStringLiteral("SELECT * FROM UCTABRIGHTS ORDER BY UCCOMPNAME"));
     ASSERT_EQ(d.count(), 3);
@@ -116,12 +118,12 @@ TEST_F(UCFixture, AnOldUsersTableGetsItsMissingColumnsAndItsRowsReadAsActive)
     EXPECT_TRUE(u.valor(0, QStringLiteral("UCINATIVE")).isNull());
     EXPECT_EQ(uc->AddUser(QStringLiteral("NOVO"), QString(), QStringLiteral("Novo"), QString(), 0, 0, 30, false), 9);
 
-    // Active, not exempt, 0 days; and its password is kept as a hash from this login on.
+    // Active, not exempt, 0 days; its password stays in the suite's form.
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("CAIXA"), QStringLiteral("ABC123")), 0);
     EXPECT_FALSE(uc->CurrentUser.UserNotExpired);
     EXPECT_EQ(uc->CurrentUser.UserDaysExpired, 0);
-    const QString armazenada = consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = 7")).texto(0, QStringLiteral("UCPASSWORD"));
-    EXPECT_TRUE(UCPasswordHash::ehHash(armazenada));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = 7")).texto(0, QStringLiteral("UCPASSWORD")),
+              antiga);
 }
 
 TEST_F(UCFixture, LoginCheckAnswersByPasswordKeyAndState)
@@ -152,25 +154,122 @@ TEST_F(UCFixture, LoginCheckAnswersByPasswordKeyAndState)
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("JOSE"), QStringLiteral("X7Y8"), false, true), 1);
 }
 
-TEST_F(UCFixture, TheDatabaseHoldsNoRecoverablePassword)
+TEST_F(UCFixture, UsersAndPasswordsWrittenHereAreInTheSuitesForm)
 {
     primeiroInicio();
-    const int id = uc->AddUser(QStringLiteral("MARIA"), QStringLiteral("SEGREDO1"), QStringLiteral("Maria"), QString(), 0, 0, 30, false);
+    const int id = uc->AddUser(QStringLiteral("MARIA"), QStringLiteral("segredo1"), QStringLiteral("Maria"), QString(), 0, 0, 30, false);
+    auto linha = [&] {
+        return consulta(QStringLiteral("SELECT UCPASSWORD, UCKEY FROM UCTABUSERS WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), id}});
+    };
+    // What the suite's other programs check: the scramble of the password, and the row key
+    // that unscrambles to id, login and password.
+    auto confereSuite = [&](const QString &senha) {
+        const UCDataset u = linha();
+        EXPECT_EQ(u.texto(0, QStringLiteral("UCPASSWORD")), EmbaralhaTexto(senha, 0));
+        EXPECT_EQ(DesembaralhaTexto(u.texto(0, QStringLiteral("UCKEY")), 0), QString::number(id) + QStringLiteral("MARIA") + senha);
+    };
+    confereSuite(QStringLiteral("SEGREDO1"));
     uc->ChangePassword(id, QStringLiteral("OUTRA9X"));
+    confereSuite(QStringLiteral("OUTRA9X"));
+    // Changing the user keeps the password and renews the key with the new login.
     uc->ChangeUser(id, QStringLiteral("MARIA"), QStringLiteral("Maria S."), QString(), 0, 0, 30, 0, false);
-    const UCDataset u = consulta(QStringLiteral("SELECT * FROM UCTABUSERS"));
-    for (const QString &senha : {QString::fromLatin1(kSenhaInstalacao).toUpper(), QStringLiteral("SUP0RTE#2"),
-                                 QStringLiteral("SEGREDO1"), QStringLiteral("OUTRA9X")}) {
-        for (int i = 0; i < u.count(); ++i) {
-            for (const QString &coluna : u.colunas()) {
-                const QString valor = u.texto(i, coluna);
-                EXPECT_FALSE(valor.contains(senha, Qt::CaseInsensitive)) << coluna.toStdString();
-                EXPECT_FALSE(DesembaralhaTexto(valor, 0).contains(senha, Qt::CaseInsensitive)) << coluna.toStdString();
-            }
-        }
-    }
+    confereSuite(QStringLiteral("OUTRA9X"));
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("MARIA"), QStringLiteral("OUTRA9X")), 0);
     EXPECT_EQ(uc->CurrentUser.UserName, QStringLiteral("Maria S."));
+    confereSuite(QStringLiteral("OUTRA9X"));
+
+    // A user the suite wrote (by its rule) logs in here.
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCPASSWORD, UCTYPEREC, UCPROFILE, UCINATIVE, UCKEY) "
+                           "VALUES (20, 'Retaguarda', 'RETA', :S, 'U', 0, 0, :K)"),
+            {{QStringLiteral("S"), EmbaralhaTexto(QStringLiteral("B4CK"), 0)},
+             {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("20RETAB4CK"), 0)}});
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("RETA"), QStringLiteral("B4CK")), 0);
+}
+
+TEST_F(UCFixture, AHashAnEarlierVersionStoredTurnsIntoTheSuitesFormAtTheNextLogin)
+{
+    primeiroInicio();
+    const QString hash = UCPasswordHash::gera(QStringLiteral("ANTIGA7"), 1000);
+    const QString inativo = UCPasswordHash::gera(QStringLiteral("DORME3"), 1000);
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCPASSWORD, UCTYPEREC, UCPROFILE, UCINATIVE, UCKEY) "
+                           "VALUES (8, 'Lia', 'LIA', :S, 'U', 0, 0, :K)"),
+            {{QStringLiteral("S"), hash}, {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("8LIA") + hash, 0)}});
+    executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCPASSWORD, UCTYPEREC, UCPROFILE, UCINATIVE, UCKEY) "
+                           "VALUES (9, 'Rui', 'RUI', :S, 'U', 0, 1, :K)"),
+            {{QStringLiteral("S"), inativo}, {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("9RUI") + inativo, 0)}});
+    auto senha = [&](int id) {
+        return consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), id}})
+            .texto(0, QStringLiteral("UCPASSWORD"));
+    };
+    // A wrong password, and an inactive user's right one, leave the row as it was.
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("LIA"), QStringLiteral("ERRADA")), 1);
+    EXPECT_EQ(senha(8), hash);
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("RUI"), QStringLiteral("DORME3")), 2);
+    EXPECT_EQ(senha(9), inativo);
+
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("LIA"), QStringLiteral("ANTIGA7")), 0);
+    EXPECT_EQ(senha(8), EmbaralhaTexto(QStringLiteral("ANTIGA7"), 0));
+    EXPECT_EQ(DesembaralhaTexto(consulta(QStringLiteral("SELECT UCKEY FROM UCTABUSERS WHERE UCIDUSER = 8")).texto(0, QStringLiteral("UCKEY")), 0),
+              QStringLiteral("8LIAANTIGA7"));
+    uc->DelCurrentUser();
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("LIA"), QStringLiteral("ANTIGA7")), 0);
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("LIA"), QStringLiteral("ERRADA")), 1);
+}
+
+namespace {
+
+struct CasoForma {
+    const char *nome;
+    TUCCriptografia forma;
+    QString (*senha)(const QString &);
+    QString (*chave)(const QString &);
+};
+
+QString embaralhaZero(const QString &t) { return EmbaralhaTexto(t, 0); }
+
+}  // namespace
+
+TEST_F(UCFixture, EachStorageFormKeepsPasswordsAndKeysAsTheSuiteReadsThem)
+{
+    const CasoForma casos[] = {
+        {"scramble", TUCCriptografia::cPadrao, embaralhaZero, embaralhaZero},
+        {"digest", TUCCriptografia::cMD5, MD5Texto, MD5Texto},
+    };
+    for (const CasoForma &c : casos) {
+        SCOPED_TRACE(c.nome);
+        // Each form on tables of its own, as a new installation set to it.
+        const QString sufixo = QString::fromLatin1(c.nome).toUpper();
+        criaComponente();
+        uc->Criptografia = c.forma;
+        uc->TableUsers.TableName = QStringLiteral("UCTABUSERS") + sufixo;
+        uc->TableRights.TableName = QStringLiteral("UCTABRIGHTS") + sufixo;
+        uc->TableUsersLogged.TableName = QStringLiteral("UCTABUSERSLOGGED") + sufixo;
+        primeiroInicio();
+        const UCDataset s = consulta(QStringLiteral("SELECT UCIDUSER, UCPASSWORD, UCKEY FROM UCTABUSERS%1 WHERE UCLOGIN = 'SUPORTE'").arg(sufixo));
+        const QString digest = c.senha(QStringLiteral("SUP0RTE#25"));
+        EXPECT_EQ(s.texto(0, QStringLiteral("UCPASSWORD")), digest);
+        const QString inicio = QString::number(s.inteiro(0, QStringLiteral("UCIDUSER"))) + QStringLiteral("SUPORTE");
+        EXPECT_EQ(s.texto(0, QStringLiteral("UCKEY")),
+                  c.forma == TUCCriptografia::cMD5 ? MD5Texto(inicio + digest) : EmbaralhaTexto(inicio + QStringLiteral("SUP0RTE#25"), 0));
+        const UCDataset d = consulta(QStringLiteral("SELECT UCKEY FROM UCTABRIGHTS%1 WHERE UCCOMPNAME = 'Action_Logoff'").arg(sufixo));
+        EXPECT_EQ(d.texto(0, QStringLiteral("UCKEY")), c.chave(QStringLiteral("1Action_Logoff")));
+
+        const int id = uc->AddUser(QStringLiteral("ANA"), QStringLiteral("K9P2W"), QStringLiteral("Ana"), QString(), 0, 0, 30, false);
+        uc->ChangePassword(id, QStringLiteral("Z8X7"));
+        EXPECT_EQ(consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS%1 WHERE UCIDUSER = :ID").arg(sufixo), {{QStringLiteral("ID"), id}})
+                      .texto(0, QStringLiteral("UCPASSWORD")),
+                  c.senha(QStringLiteral("Z8X7")));
+        EXPECT_EQ(uc->VerificaLogin(QStringLiteral("ANA"), QStringLiteral("K9P2W")), 1);
+        ASSERT_EQ(uc->VerificaLogin(QStringLiteral("ANA"), QStringLiteral("Z8X7")), 0);
+        // The form the change-password rules compare with.
+        EXPECT_EQ(uc->CurrentUser.Password, c.forma == TUCCriptografia::cMD5 ? MD5Texto(QStringLiteral("Z8X7")) : QStringLiteral("Z8X7"));
+        EXPECT_EQ(uc->CurrentUser.PassLivre, QStringLiteral("Z8X7"));
+    }
+    // The digest form's tables are made for 32 characters.
+    EXPECT_EQ(consulta(QStringLiteral("SELECT RDB$FIELD_LENGTH AS N FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                      "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'UCTABUSERSDIGEST' "
+                                      "AND RF.RDB$FIELD_NAME = 'UCPASSWORD'")).inteiro(0, QStringLiteral("N")),
+              32);
 }
 
 TEST_F(UCFixture, ChangedPasswordExpiresByTheUsersOwnDays)
@@ -192,11 +291,11 @@ TEST_F(UCFixture, SupervisorApprovalNeedsAnActiveUserOfProfileTwo)
     const int bia = uc->AddUser(QStringLiteral("BIA"), QStringLiteral("SUP2"), QStringLiteral("Bia"), QString(), 2, 0, 30, false);
     const int caio = uc->AddUser(QStringLiteral("CAIO"), QStringLiteral("SUP3"), QStringLiteral("Caio"), QString(), 0, 0, 30, false);
     executa(QStringLiteral("UPDATE UCTABUSERS SET UCINATIVE = 1 WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), bia}});
-    // A row of the earlier form still approves, once, and is then kept as a hash.
+    // A row an earlier version stored as a hash approves and is turned into the suite's form.
+    const QString hash = UCPasswordHash::gera(QStringLiteral("VELHA"), 1000);
     executa(QStringLiteral("INSERT INTO UCTABUSERS (UCIDUSER, UCUSERNAME, UCLOGIN, UCPASSWORD, UCTYPEREC, UCPROFILE, UCINATIVE, UCKEY) "
                            "VALUES (9, 'Dani', 'DANI', :S, 'U', 2, 0, :K)"),
-            {{QStringLiteral("S"), EmbaralhaTexto(QStringLiteral("VELHA"), 0)},
-             {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("9DANIVELHA"), 0)}});
+            {{QStringLiteral("S"), hash}, {QStringLiteral("K"), EmbaralhaTexto(QStringLiteral("9DANI") + hash, 0)}});
 
     QStringList logins;
     for (const auto &s : uc->ListaSupervisores())
@@ -208,8 +307,8 @@ TEST_F(UCFixture, SupervisorApprovalNeedsAnActiveUserOfProfileTwo)
     EXPECT_FALSE(uc->VerificaSupervisor(bia, QStringLiteral("SUP2")));
     EXPECT_FALSE(uc->VerificaSupervisor(caio, QStringLiteral("SUP3")));
     EXPECT_TRUE(uc->VerificaSupervisor(9, QStringLiteral("VELHA")));
-    EXPECT_TRUE(UCPasswordHash::ehHash(consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = 9"))
-                                           .texto(0, QStringLiteral("UCPASSWORD"))));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS WHERE UCIDUSER = 9")).texto(0, QStringLiteral("UCPASSWORD")),
+              EmbaralhaTexto(QStringLiteral("VELHA"), 0));
     EXPECT_TRUE(uc->VerificaSupervisor(9, QStringLiteral("VELHA")));
     EXPECT_FALSE(uc->VerificaSupervisor(9, QStringLiteral("NOVA")));
 }

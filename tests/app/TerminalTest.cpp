@@ -189,5 +189,17 @@ TEST_F(TerminalTest, ChecanfceSeesOnlyAReceiptWithANumberOutsideStatesOAndG)
     }
 }
 
+TEST_F(TerminalTest, LimpaTerminaisDeletesEveryTerminalRowWithinTheCallersTransaction)
+{
+    inicia();
+    ASSERT_GT(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_TERMINAIS")), 0);
+    dados->Conexao.startTransaction();
+    dados->LimpaTerminais();
+    dados->Conexao.rollback();
+    EXPECT_GT(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_TERMINAIS")), 0);
+    dados->LimpaTerminais();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_TERMINAIS")), 0);
+}
+
 }  // namespace
 }  // namespace kivo::test

@@ -3,6 +3,7 @@
 #include "platform/reports/ReportTemplatePaths.h"
 #include "receivables/EmissaoBoletos.h"
 #include "receivables/ErroContasReceber.h"
+#include "receivables/IdentificadoresCobranca.h"
 #include "receivables/TCbrREMESSA.h"
 #include "receivables/TCbrRETORNO.h"
 #include "receivables/TCbrTIT.h"
@@ -115,6 +116,23 @@ TEST_F(Cobranca, CnabEInscricao)
                       {u"47851236000103"_s, Cedente::Pessoa::Juridica}};
     for (const Inscricao &i : inscricoes)
         EXPECT_EQ(TdtmCBR::tipoInscricao(i.texto), i.tipo) << i.texto.toStdString();
+}
+
+TEST_F(Cobranca, TheStartUpsIdentifierObjectsDrawOnTheConnectionOnceItExists)
+{
+    // Made before the data module's connection, as at the start.
+    Connection *conexao = nullptr;
+    IdentificadoresCobranca ids([&conexao]() -> Connection & { return *conexao; });
+    conexao = &dados->Conexao;
+    db.exec(u"INSERT INTO CBR_REMESSA (ID_CBR_REMESSA) VALUES (7)"_s);
+    EXPECT_EQ(ids.remessa().GetNewID(), 8);
+    EXPECT_EQ(ids.titulos().GetNewID(), 1);
+    EXPECT_EQ(ids.retorno().GetNewIDCBR_RETORNO(), 1);
+    EXPECT_EQ(ids.db().GetMaximo(u"CBR_REMESSA"_s, u"ID_CBR_REMESSA"_s), 8);
+    const QUuid a = ids.util().GetGUID(), b = ids.util().GetGUID();
+    EXPECT_FALSE(a.isNull());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.version(), QUuid::Random);
 }
 
 TEST_F(Cobranca, Identificadores)

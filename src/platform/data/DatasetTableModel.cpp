@@ -78,6 +78,9 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     if (f < 0)
         return {};
     const QVariant value = m_dataset->valueAt(index.row(), f);
+    Field &campo = m_dataset->fieldAt(f);
+    if (campo.onGetText)
+        return campo.displayText(value, role == Qt::DisplayRole);
     if (money && role == Qt::DisplayRole && !value.isNull()) {
         try {
             return NumberFormat::money(FieldValue::toDecimal(value));
@@ -101,7 +104,7 @@ Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     const int f = fieldIndex(index.column());
-    if (!m_readOnly && f >= 0 && m_dataset->fieldAt(f).kind() == Field::Kind::Data)
+    if (!m_readOnly && f >= 0 && m_dataset->fieldAt(f).kind() == Field::Kind::Data && !m_dataset->fieldAt(f).readOnly)
         result |= Qt::ItemIsEditable;
     return result;
 }

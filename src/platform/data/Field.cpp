@@ -27,6 +27,14 @@ QString Field::asString() const
     return FieldValue::toString(value());
 }
 
+QString Field::displayText(const QVariant &valor, bool display)
+{
+    QString texto = FieldValue::toString(valor);
+    if (onGetText)
+        onGetText(*this, texto, display);
+    return texto;
+}
+
 int Field::asInteger() const
 {
     return FieldValue::toInt(value(), m_name);

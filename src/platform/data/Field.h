@@ -80,6 +80,15 @@ public:
     std::function<void(Field &)> onValidate;
     std::function<void(Field &)> onChange;
 
+    // What screens make of the field: a read-only one is not edited in a grid, an invisible one
+    // not shown, and onGetText (var text, display or edit text) gives the text shown in place of
+    // the value (the user access control's blocked fields).
+    bool readOnly = false;
+    bool visible = true;
+    std::function<void(Field &, QString &text, bool displayText)> onGetText;
+    // The value's text, through onGetText when it is set.
+    QString displayText(const QVariant &value, bool display = true);
+
 private:
     friend class DatasetBase;
 

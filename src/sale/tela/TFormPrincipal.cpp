@@ -640,13 +640,10 @@ void TFormPrincipal::login(const Opcoes &opcoes)
     UCInstallSettings::carrega(acesso).aplica(uc);
     const QStringList usuario = {QStringLiteral("Action_CadastrarUsuario"), QStringLiteral("Action_AlterarUsuario"),
                                  QStringLiteral("Action_Logoff")};
-    for (QAction *a : ActionList_Menu) {
+    // The first user of a new database gets the three entries below only: users, its own
+    // password and logoff; the shop's administrator grants the rest.
+    for (QAction *a : ActionList_Menu)
         uc.ControlRight.ActionList.append(a);
-        // The first user of an installation may do everything on this screen, and gives the
-        // others their rights.
-        if (!usuario.contains(a->objectName()))
-            uc.Login.InitialLogin.InitialRights << a->objectName();
-    }
     uc.User.Action = acao(usuario.at(0));
     uc.UserPasswordChange.Action = acao(usuario.at(1));
     uc.UsersLogoff.Action = acao(usuario.at(2));

@@ -18,6 +18,17 @@ public:
     static QString IncVersion(const QString &Versao);
     static QDateTime DateOfFile(const QString &FileName);
     static qint64 SizeOfFile(const QString &FileName);  // -1 when it cannot be read
+
+    // The file version of a program or library from its version record ("0.0.0.0" for a file
+    // that is missing, is no program or library, or has no record). Each of the four numbers is
+    // written as the decimal text of the number plus 100 from its third character on (at most
+    // two): 1 gives "1", 12 gives "2". A program is an .exe, a .dll, or here an ELF executable or
+    // shared library; this program carries its record (the build's version).
+    static QString getVersion(const QString &App);
+    // Start the program again (the running one when none is given) on its own, without a shell,
+    // and tell the application to end. False, ending nothing, when it could not be started.
+    static bool RestartApp(const QString &programa = {});
+    static bool CloseApp(const QString &programa = {});
 };
 
 }  // namespace kivo

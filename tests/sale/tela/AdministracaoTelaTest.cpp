@@ -59,4 +59,38 @@ TEST_F(TelaFixture, TheUsersEntryOpensTheAdministrationAndMessagesShowAfterTheRe
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
+TEST_F(TelaFixture, OnANewDatabaseTheFirstUserHoldsExactlyTheThreeUserEntries)
+{
+    // Without the demo's grant the user access starts as on a new database.
+    executa(u"DROP TABLE UCTABRIGHTS"_s);
+    criaTela(true);
+    ASSERT_TRUE(tela->liberado());
+    ASSERT_EQ(dialogos.shown().size(), 1);
+    EXPECT_TRUE(dialogos.shown().first().text.startsWith(u"ATENÇÃO Login Inicial:"_s));
+    EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM UCTABRIGHTS"_s), 3);
+
+    QStringList habilitadas;
+    for (QAction *a : tela->ActionList_Menu) {
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+        if (a->isEnabled())
+            habilitadas << a->objectName();
+    }
+    EXPECT_EQ(habilitadas, QStringList({u"Action_CadastrarUsuario"_s, u"Action_AlterarUsuario"_s, u"Action_Logoff"_s}));
+    // A denied action does nothing, by its key either: F5 opens no payment.
+    int pagamentos = 0;
+    QObject::connect(tela->acao(u"Action_Finalizar"_s), &QAction::triggered, [&pagamentos] { ++pagamentos; });
+    tela->acao(u"Action_Finalizar"_s)->trigger();
+    EXPECT_EQ(pagamentos, 0);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+TEST_F(TelaFixture, TheDemoShopsSupportUserHoldsEveryActionOfTheScreen)
+{
+    criaTela();
+    ASSERT_TRUE(tela->liberado());
+    for (QAction *a : tela->ActionList_Menu)
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(dialogos.shown().isEmpty());
+}
+
 }  // namespace

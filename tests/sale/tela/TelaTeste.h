@@ -56,7 +56,8 @@ public:
 
 // A copy of the demo shop on the demo's terminal (PDV-DEMO, cash account 2 "CAIXA 01"), the
 // clock on 14/03/2026 10:30, the program folder with the demo's access settings, and the sale
-// screen created on it (splash of 0 ms) once criaTela() runs: the login is answered as SUPORTE.
+// screen created on it (splash of 0 ms) once criaTela() runs: the login is answered as SUPORTE,
+// who holds every action of the screen (the demo's grant).
 class TelaFixture : public ::testing::Test, private ComAplicacaoTela {
 public:
     static constexpr const char *kSenha = "KIVO2026";
@@ -85,10 +86,11 @@ public:
         Clock::reset();
     }
 
-    // Creates the screen: the first start's notice is answered, then the login as SUPORTE.
-    void criaTela(bool primeiroInicio = true)
+    // Creates the screen and logs in as SUPORTE. The demo shop has granted SUPORTE its rights
+    // already, so no first-user notice comes; on a database without them it does and is answered.
+    void criaTela(bool avisoPrimeiroUsuario = false)
     {
-        if (primeiroInicio)
+        if (avisoPrimeiroUsuario)
             dialogos.answerOk();
         quandoModal<TfrmLoginWindow>([](TfrmLoginWindow *w) {
             QTest::keyClicks(w->EditSenha, QString::fromLatin1(kSenha));

@@ -24,7 +24,11 @@ namespace kivo {
 MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
     : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
           fabricas.DMImpressao = [this] { return std::make_unique<TDMImpressao>(*m_inicio.dados()); };
-          fabricas.DMEstoque = [this] { return std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao); };
+          fabricas.DMEstoque = [this] {
+              auto estoque = std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao);
+              estoque->usaChaves(&m_inicio.dados()->chaves());
+              return estoque;
+          };
           // The sale screen; its creation runs the splash and the login.
           fabricas.FormPrincipal = [this] { return criaPrincipal(); };
           return std::move(fabricas);

@@ -3,6 +3,7 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "customers/TDMRotinas.h"
 #include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/config/TdmNFe.h"
@@ -24,6 +25,7 @@ namespace kivo {
 MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
     : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
           fabricas.DMImpressao = [this] { return std::make_unique<TDMImpressao>(*m_inicio.dados()); };
+          fabricas.DMRotinas = [this] { return std::make_unique<TDMRotinas>(m_inicio.dados()->pastaPrograma()); };
           fabricas.DMEstoque = [this] {
               auto estoque = std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao);
               estoque->usaChaves(&m_inicio.dados()->chaves());

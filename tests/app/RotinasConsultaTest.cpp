@@ -16,7 +16,7 @@ namespace kivo::test {
 namespace {
 
 Decimal decimalConsulta(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
-Decimal numero(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
+Decimal numeroConsulta(const char *texto) { return *Decimal::parse(QString::fromLatin1(texto)); }
 
 class RotinasConsultaTest : public DadosTest {
 protected:
@@ -116,14 +116,14 @@ TEST_F(RotinasConsultaTest, PricesAfterAPurchase)
         executa(QStringLiteral("UPDATE PRODUTO SET PR_VENDA = 18.90, PERC_CUSTO = :P, MARGEM = 40, DATA_PRECO = '2025-01-01', "
                                "ULT_COMPRA = NULL WHERE CODIGO = 1"),
                 {{QStringLiteral("P"), QString::fromLatin1(caso.percCusto)}});
-        rotinas.AjustaPreco(1, 77, numero(caso.venda), numero(caso.custo));
+        rotinas.AjustaPreco(1, 77, numeroConsulta(caso.venda), numeroConsulta(caso.custo));
         Query p(db.connection(), QStringLiteral(
             "SELECT PR_CUSTO, PR_CUSTO2, PR_VENDA, MARGEM, ULT_COMPRA, DATA_PRECO FROM PRODUTO WHERE CODIGO = 1"));
         p.open();
-        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("PR_CUSTO"))), numero(caso.custo)) << caso.nome;
-        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("PR_CUSTO2"))), numero(caso.custo2)) << caso.nome;
-        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("PR_VENDA"))), numero(caso.vendaFinal)) << caso.nome;
-        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("MARGEM"))), numero(caso.margem)) << caso.nome;
+        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("PR_CUSTO"))), numeroConsulta(caso.custo)) << caso.nome;
+        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("PR_CUSTO2"))), numeroConsulta(caso.custo2)) << caso.nome;
+        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("PR_VENDA"))), numeroConsulta(caso.vendaFinal)) << caso.nome;
+        EXPECT_EQ(decimalConsulta(p.value(QStringLiteral("MARGEM"))), numeroConsulta(caso.margem)) << caso.nome;
         EXPECT_EQ(FieldValue::toInt(p.value(QStringLiteral("ULT_COMPRA"))), 77) << caso.nome;
         EXPECT_EQ(FieldValue::toDate(p.value(QStringLiteral("DATA_PRECO"))),
                   caso.datado ? QDate(2026, 3, 14) : QDate(2025, 1, 1)) << caso.nome;

@@ -1,7 +1,6 @@
 #include "app/Inicializacao.h"
 
 #include "app/ConfiguracoesLoja.h"
-#include "app/TDMRotinas.h"
 #include "app/TDados.h"
 #include "app/TFormBase.h"
 #include "app/TFormMensagem.h"
@@ -45,7 +44,7 @@ Inicializacao::Fabricas Inicializacao::Fabricas::padrao()
 {
     Fabricas f;
     f.Dados = [] { return std::make_unique<TDados>(); };
-    f.DMRotinas = fabrica<TDMRotinas>();
+    f.DMRotinas = lugarDe("DMRotinas");  // the company look-up: the customers' library, set by the program
     f.dtmCBR = fabrica<TdtmCBR>();
     f.dmNFe = lugarDe("dmNFe");  // the NF-e component: the fiscal library, at the first fiscal issuing
     f.DMSat = lugarDe("DMSat");  // the SAT module: the fiscal library, when the SAT is configured

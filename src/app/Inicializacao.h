@@ -45,7 +45,7 @@ public:
         Fabrica FormBase, FormMensagemWhatsApp, FormMensagem, FormCadastroContasReceber, FormTerminais;
 
         // The classes this program has today (the later subsystems' ones start as stubs);
-        // no main form yet. The modules of libraries above this one (DMImpressao, DMEstoque)
+        // no main form yet. The modules of libraries above this one (DMRotinas, DMImpressao, DMEstoque)
         // are set by the program itself.
         static Fabricas padrao();
     };

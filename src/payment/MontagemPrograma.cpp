@@ -3,6 +3,7 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "customers/TDMRotinas.h"
 #include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/config/TdmNFe.h"
@@ -31,7 +32,12 @@ MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao:
                   [this]() -> Connection & { return m_inicio.dados()->Conexao; });
           };
           fabricas.DMImpressao = [this] { return std::make_unique<TDMImpressao>(*m_inicio.dados()); };
-          fabricas.DMEstoque = [this] { return std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao); };
+          fabricas.DMRotinas = [this] { return std::make_unique<TDMRotinas>(m_inicio.dados()->pastaPrograma()); };
+          fabricas.DMEstoque = [this] {
+              auto estoque = std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao);
+              estoque->usaChaves(&m_inicio.dados()->chaves());
+              return estoque;
+          };
           // The sale screen; its creation runs the splash and the login.
           fabricas.FormPrincipal = [this] { return criaPrincipal(); };
           return std::move(fabricas);

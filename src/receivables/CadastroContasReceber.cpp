@@ -40,17 +40,36 @@ int CadastroContasReceber::parcelasDoTexto(const QString &texto)
     return std::clamp(n, 1, 1000);
 }
 
-std::optional<QString> CadastroContasReceber::valida(const LivroCaixa::Receber &r)
+std::optional<CadastroContasReceber::Recusa> CadastroContasReceber::recusa(const LivroCaixa::Receber &r)
 {
     if (r.cliente <= 0)
-        return u"Digite o Cliente!"_s;
+        return Recusa{u"Digite o Cliente!"_s, Campo::Cliente};
     if (r.doc.trimmed().isEmpty())
-        return u"Digite o Documento!"_s;
+        return Recusa{u"Digite o Documento!"_s, Campo::Documento};
     if (!r.vencimento.isValid())
-        return u"Digite a data de vencimento!"_s;
+        return Recusa{u"Digite a data de vencimento!"_s, Campo::Vencimento};
     if (r.valor.sign() <= 0)
-        return u"Digite o Valor!"_s;
+        return Recusa{u"Digite o Valor!"_s, Campo::Valor};
     return std::nullopt;
+}
+
+std::optional<QString> CadastroContasReceber::valida(const LivroCaixa::Receber &r)
+{
+    if (const auto erro = recusa(r))
+        return erro->mensagem;
+    return std::nullopt;
+}
+
+int CadastroContasReceber::codigoExibido(int codigo)
+{
+    return codigo > 0 ? codigo : m_dados.Numerador(u"CRECEBER"_s, u"CODIGO"_s);
+}
+
+QString CadastroContasReceber::empresaExibida(int empresa)
+{
+    Query q(m_dados.Conexao, u"SELECT FANTASIA FROM EMPRESA WHERE CODIGO = :CODIGO"_s);
+    q.setParam(u"CODIGO"_s, empresa > 0 ? empresa : m_dados.codigoEmpresa());
+    return FieldValue::toString(q.openScalar());
 }
 
 QList<ContasReceber::Item> CadastroContasReceber::clientes()

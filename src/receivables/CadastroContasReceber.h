@@ -28,6 +28,19 @@ public:
     static int parcelasDoTexto(const QString &texto);
     // The save checks in order; nothing when it may go.
     static std::optional<QString> valida(const LivroCaixa::Receber &receber);
+    // The same checks with the field that failed, where the form puts the focus.
+    enum class Campo { Cliente, Documento, Vencimento, Valor };
+    struct Recusa {
+        QString mensagem;
+        Campo campo;
+    };
+    static std::optional<Recusa> recusa(const LivroCaixa::Receber &receber);
+
+    // "Código" as the form shows it: the receivable's own, or for a new one the largest code
+    // plus one (the key it is stored with is drawn when it is saved and may differ).
+    int codigoExibido(int codigo);
+    // "Empresa": the trade name of the company; the current company for a new receivable.
+    QString empresaExibida(int empresa);
 
     // Customers (CLI 'S') for the combo: RAZAO | CNPJ.
     QList<ContasReceber::Item> clientes();

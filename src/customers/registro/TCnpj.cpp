@@ -31,6 +31,7 @@ void TCnpj::BuscaCNPJ(const ClienteConsultas &cliente, const QString &cnpj, bool
     r.Endereco = LeituraJson::texto(json, u"address.street"_s);
     r.Numero = LeituraJson::texto(json, u"address.number"_s);
     r.Bairro = LeituraJson::texto(json, u"address.district"_s);
+    r.Complemento = LeituraJson::texto(json, u"address.details"_s);
     r.Ibge = LeituraJson::inteiro(json, u"address.municipality"_s);
     r.Cidade = LeituraJson::texto(json, u"address.city"_s);
     r.UF = LeituraJson::texto(json, u"address.state"_s);

@@ -19,6 +19,7 @@ public:
     QString Endereco;
     QString Numero;
     QString Bairro;
+    QString Complemento;
     int Ibge = 0;
     QString Cidade;
     QString UF;

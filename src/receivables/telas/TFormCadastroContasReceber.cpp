@@ -7,6 +7,7 @@
 #include "receivables/ErroContasReceber.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
+#include "receivables/telas/TeclasFormulario.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +30,8 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     setWindowTitle(u"Cadastro de Contas à Receber"_s);
     auto *layout = new QVBoxLayout(this);
     auto *campos = new QFormLayout;
+    DBEdit1 = new QLineEdit(this);
+    DBEdit1->setReadOnly(true);
     DBEdit5 = new QDateEdit(Clock::today(), this);
     DBComboBoxEh1 = new QComboBox(this);
     for (const auto &[texto, valor] : {std::pair{u"CARTEIRA"_s, u"T"_s}, std::pair{u"CHEQUE"_s, u"C"_s},
@@ -37,6 +40,8 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     DBComboBoxEh1->setCurrentIndex(-1);
     DBEdit2 = new QLineEdit(this);
     DBEdit2->setMaxLength(15);
+    DBEdit6 = new QLineEdit(this);
+    DBEdit6->setReadOnly(true);
     DBLookupComboboxEh4 = new ListaEscolha(u"DBLookupComboboxEh4"_s, this);
     DBLookupComboboxEh4->setItens(m_cadastro.clientes());
     DBEdit7 = new QDateEdit(this);
@@ -47,9 +52,11 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     SpinEdit1->setRange(1, 1000);
     for (QDateEdit *e : {DBEdit5, DBEdit7})
         e->setDisplayFormat(u"dd/MM/yyyy"_s);
+    campos->addRow(u"Código"_s, DBEdit1);
     campos->addRow(u"Emissão"_s, DBEdit5);
     campos->addRow(u"Tipo"_s, DBComboBoxEh1);
     campos->addRow(u"Documento"_s, DBEdit2);
+    campos->addRow(u"Empresa"_s, DBEdit6);
     campos->addRow(u"Cliente"_s, DBLookupComboboxEh4);
     campos->addRow(u"Vencimento"_s, DBEdit7);
     campos->addRow(u"Histórico"_s, DBEdit3);
@@ -68,8 +75,19 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     connect(gravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     for (QLineEdit *e : {DBEdit2, DBEdit3})
         connect(e, &QLineEdit::textEdited, e, [e](const QString &t) { e->setText(t.toUpper()); });
+    // Enter moves on like Tab, field by field; F5 and Esc reach the form from any field.
+    const QList<QWidget *> ordem = {DBEdit1, DBEdit5, DBComboBoxEh1, DBEdit2, DBEdit6, DBLookupComboboxEh4,
+                                    DBEdit7, DBEdit3, DBEdit4, SpinEdit1};
+    for (qsizetype i = 0; i < ordem.size(); ++i) {
+        ordem[i]->installEventFilter(this);
+        if (i > 0)
+            setTabOrder(ordem[i - 1], ordem[i]);
+    }
+    DBEdit1->setText(QString::number(m_cadastro.codigoExibido(codigo)));
+    int empresa = 0;
     if (codigo > 0) {
         const LivroCaixa::Receber r = m_cadastro.carrega(codigo);
+        empresa = r.empresa;
         DBEdit5->setDate(r.data);
         DBComboBoxEh1->setCurrentIndex(DBComboBoxEh1->findData(r.tipo));
         DBEdit2->setText(r.doc);
@@ -84,11 +102,30 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
         DBLookupComboboxEh4->setEnabled(!daVenda);
         m_vencimentoVazio = false;
     }
+    DBEdit6->setText(m_cadastro.empresaExibida(empresa));
     connect(DBEdit7, &QDateEdit::dateChanged, this, [this] { m_vencimentoVazio = false; });
+}
+
+QWidget *TFormCadastroContasReceber::campoDe(CadastroContasReceber::Campo campo) const
+{
+    switch (campo) {
+    case CadastroContasReceber::Campo::Cliente:
+        return DBLookupComboboxEh4;
+    case CadastroContasReceber::Campo::Documento:
+        return DBEdit2;
+    case CadastroContasReceber::Campo::Vencimento:
+        return DBEdit7;
+    case CadastroContasReceber::Campo::Valor:
+        return DBEdit4;
+    }
+    return DBEdit2;
 }
 
 bool TFormCadastroContasReceber::btnGravarClick()
 {
+    // The field being left hands its text over first, as leaving it would.
+    TeclasFormulario::saiDoCampo(this);
+    DBEdit2->setFocus();
     LivroCaixa::Receber r;
     r.data = DBEdit5->date();
     r.tipo = DBComboBoxEh1->currentData().toString();
@@ -97,6 +134,15 @@ bool TFormCadastroContasReceber::btnGravarClick()
     r.vencimento = m_vencimentoVazio && m_codigo == 0 ? QDate() : DBEdit7->date();
     r.historico = DBEdit3->text();
     r.valor = DBEdit4->valor();
+    if (const auto recusa = CadastroContasReceber::recusa(r)) {
+        m_dialogos.showMessage(recusa->mensagem);
+        QWidget *campo = campoDe(recusa->campo);
+        campo->setFocus();
+        // What is typed next replaces what the field holds, as when it is reached by Tab.
+        if (auto *texto = qobject_cast<QLineEdit *>(campo))
+            texto->selectAll();
+        return false;
+    }
     try {
         m_cadastro.grava(m_codigo, r, m_codigo == 0 ? SpinEdit1->value() : 1);
     } catch (const ErroContasReceber &e) {
@@ -105,6 +151,22 @@ bool TFormCadastroContasReceber::btnGravarClick()
     }
     accept();
     return true;
+}
+
+bool TFormCadastroContasReceber::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Enter goes to the next field of the form (a Tab would only move a date's cursor on to
+    // its month and year).
+    if (evento->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            TeclasFormulario::saiDoCampo(this);
+            focusNextChild();
+            return true;
+        }
+    }
+    return TeclasFormulario::filtra(this, objeto, evento, [this](QKeyEvent *k) { keyPressEvent(k); })
+           || QDialog::eventFilter(objeto, evento);
 }
 
 void TFormCadastroContasReceber::keyPressEvent(QKeyEvent *evento)

@@ -25,9 +25,11 @@ public:
     // "RAVAR | F5": checks and saves; closes on success.
     bool btnGravarClick();
 
+    QLineEdit *DBEdit1 = nullptr;   // Código (read-only)
     QDateEdit *DBEdit5 = nullptr;   // Emissão
     QComboBox *DBComboBoxEh1 = nullptr;  // Tipo
     QLineEdit *DBEdit2 = nullptr;   // Documento
+    QLineEdit *DBEdit6 = nullptr;   // Empresa (read-only)
     ListaEscolha *DBLookupComboboxEh4 = nullptr;  // Cliente
     QDateEdit *DBEdit7 = nullptr;   // Vencimento
     QLineEdit *DBEdit3 = nullptr;   // Histórico
@@ -36,8 +38,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    QWidget *campoDe(CadastroContasReceber::Campo campo) const;
+
     TDados &m_dados;
     DialogService &m_dialogos;
     CadastroContasReceber m_cadastro;

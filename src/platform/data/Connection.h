@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@ namespace kivo {
 // Outside an explicit transaction every statement is committed by the driver as soon as it
 // has run, which is what "commit after each change" asks. startTransaction()/commit()/
 // rollback() group the few changes that must land all together or not at all.
+//
+// A lost link (the server restarted, the network dropped) is mended by the next statement:
+// it connects again and runs. What cannot be known to have run is never run twice: a
+// transaction that was open is reported failed (the server dropped it with the link, so
+// nothing of it was written), and so is a writing statement whose answer was lost.
 class Connection {
 public:
     Connection();
@@ -61,14 +67,24 @@ public:
     // The folder the embedded engine keeps its locks in (FIREBIRD_LOCK), created when missing.
     static QString ensureLockFolder();
 
+    // The driver's error says the link to the server is gone (the statement may not have run).
+    static bool isLinkLost(const QSqlError &error);
+
 private:
     friend class Query;
     static void notifyCommitted();
     void requireOpen() const;
+    void connect() const;
+    // Called with a failure of the driver: false when the link is still there. Otherwise it
+    // connects again and returns true when the caller may run its statement again (no
+    // transaction was open); an open transaction is dropped and reported as failed.
+    bool recoverLostLink(const QSqlError &error);
+    [[noreturn]] void throwLinkLost(const QString &what) const;
 
     QString m_name;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
+    bool m_wanted = false;  // opened and not closed: a link lost and not yet mended is made again
     QHash<QString, QStringList> m_columns;
 };
 

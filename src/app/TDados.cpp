@@ -430,7 +430,8 @@ void TDados::DeletaRemessa(const QString &Caminho, const QString &Arquivo)
 {
     marcaRemessaCancelada(Arquivo);
     Conexao.commitRetaining();
-    apagaArquivoRemessa(Caminho);
+    // Inside a caller's transaction the file goes only with its commit: a rollback keeps both.
+    Conexao.runAfterCommit([this, Caminho] { apagaArquivoRemessa(Caminho); });
 }
 
 void TDados::EstornaFinanceiro(int venda)
@@ -459,11 +460,12 @@ void TDados::EstornaFinanceiro(int venda)
             apaga.setParam(QStringLiteral("VD"), venda);
             apaga.exec();
         }
+        // Only once the rows are gone for good, which inside a caller's transaction is its
+        // commit: a reversal rolled back leaves the file with its receivables.
+        Conexao.runAfterCommit([this, caminho] { apagaArquivoRemessa(caminho); });
         if (transacao)
             transacao->commit();
     }
-    // Only once the rows are gone for good: a failed reversal leaves the file in place.
-    apagaArquivoRemessa(caminho);
 }
 
 void TDados::LimpaCaixa(int receber)

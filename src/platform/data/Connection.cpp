@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace kivo {
 
 namespace {
@@ -116,6 +118,7 @@ bool Connection::recoverLostLink(const QSqlError &error)
         return false;
     const bool hadTransaction = m_inTransaction;
     m_inTransaction = false;
+    m_afterCommit.clear();
     // The server ended the attachment with the link: whatever its transaction held was
     // rolled back there. The rollback here only makes the driver forget its handle (it would
     // otherwise take the next statement for one of that dead transaction).
@@ -151,6 +154,7 @@ void Connection::close()
     if (m_inTransaction && db.isOpen())
         db.rollback();
     m_inTransaction = false;
+    m_afterCommit.clear();
     db.close();
 }
 
@@ -208,7 +212,9 @@ void Connection::commit()
         const QSqlError error = db.lastError();
         if (isLinkLost(error)) {
             // The commit may or may not have reached the server before the link went: say so.
+            // What waited for the commit is not done (a file kept is the safe side).
             m_inTransaction = false;
+            m_afterCommit.clear();
             db.close();
             try {
                 connect();
@@ -221,6 +227,17 @@ void Connection::commit()
     }
     m_inTransaction = false;
     notifyCommitted();
+    const QList<std::function<void()>> actions = std::exchange(m_afterCommit, {});
+    for (const auto &action : actions)
+        action();
+}
+
+void Connection::runAfterCommit(std::function<void()> action)
+{
+    if (m_inTransaction)
+        m_afterCommit.append(std::move(action));
+    else
+        action();
 }
 
 void Connection::setCommitObserver(std::function<void()> observer) { commitObserver() = std::move(observer); }
@@ -237,6 +254,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_afterCommit.clear();
     QSqlDatabase db = database();
     if (!db.rollback()) {
         const QSqlError error = db.lastError();

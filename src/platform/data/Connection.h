@@ -3,6 +3,7 @@
 #include "platform/data/ConnectionSettings.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -47,6 +48,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Runs `action` once the changes made so far are durable: at once outside a transaction,
+    // after the transaction's commit inside one, never when it is rolled back or lost. For
+    // what cannot be undone with the rows (removing a file they name).
+    void runAfterCommit(std::function<void()> action);
+
     // Tracing hook: called after each commit of any connection of this process, an explicit
     // commit() or a changing statement committed on its own outside a transaction (what a
     // reading statement commits changes nothing and is not told). Fault tests stop the program
@@ -84,7 +90,8 @@ private:
     QString m_name;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
-    bool m_wanted = false;  // opened and not closed: a link lost and not yet mended is made again
+    bool m_wanted = false;
+    QList<std::function<void()>> m_afterCommit;  // opened and not closed: a link lost and not yet mended is made again
     QHash<QString, QStringList> m_columns;
 };
 

@@ -10,6 +10,7 @@
 #include "fiscal/nfce/IdentificacaoConsumidor.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
+#include "nfe/model/IdentificadoresNFe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/dialogs/DialogService.h"
@@ -23,6 +24,12 @@ namespace kivo {
 
 MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
     : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
+          // Unit initialisations of the fiscal libraries, after whatever the caller gave.
+          fabricas.unidades = [antes = std::move(fabricas.unidades)] {
+              if (antes)
+                  antes();
+              RegistrarConversaoTpEventoNFe();
+          };
           fabricas.DMImpressao = [this] { return std::make_unique<TDMImpressao>(*m_inicio.dados()); };
           fabricas.DMEstoque = [this] { return std::make_unique<TDMEstoque>(m_inicio.dados()->Conexao); };
           // The sale screen; its creation runs the splash and the login.

@@ -555,9 +555,24 @@ void TDados::GetComponentes()
 {
     aMenu.clear();
     const bool multiIdioma = codigoEmpresa() != 0 && qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).asString() == u"S";
+    Tradutor::GetComponentes(Conexao, vForm, multiIdioma, idiomaTraducao());
+}
+
+int TDados::idiomaTraducao()
+{
     // Nothing opens the language list, so the language is 0 unless a screen opened it.
-    const int idioma = qryIdiomas.isActive() && !qryIdiomas.isEmpty() ? qryIdiomas.field(QStringLiteral("CODIGO")).asInteger() : 0;
-    Tradutor::GetComponentes(Conexao, vForm, multiIdioma, idioma);
+    return qryIdiomas.isActive() && !qryIdiomas.isEmpty() ? qryIdiomas.field(QStringLiteral("CODIGO")).asInteger() : 0;
+}
+
+void TDados::SetComponentes()
+{
+    const bool multiIdioma = codigoEmpresa() != 0 && qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).asString() == u"S";
+    Tradutor::SetComponentes(Conexao, chaves(), vForm, multiIdioma, idiomaTraducao());
+}
+
+void TDados::InsereTraducao(const QString &Tela, const QString &Objeto, const QString &Texto)
+{
+    Tradutor::InsereTraducao(Conexao, chaves(), Tela, Objeto, Texto, idiomaTraducao());
 }
 
 void TDados::InsereMensagemZap(const QString &sTextoPersonalizado, const QString &sNomeCliente,

@@ -3,6 +3,7 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
 #include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/config/TdmNFe.h"
@@ -66,6 +67,7 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     emissao.setEmissaoCFe(&cfe);
     IdentificacaoConsumidor identificacao(dados.Conexao, ConfiguracaoConsultas::daPasta(dados.pastaPrograma()));
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
+    TraducaoTela::instala(&form, dados);
     form.identificaConsumidor(identificacao, DialogService::instance());
     form.exec();
 }

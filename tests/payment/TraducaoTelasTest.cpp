@@ -3,6 +3,8 @@
 #include "sale/tela/TelaTeste.h"
 
 #include "app/TraducaoTela.h"
+#include "customers/registro/ConfiguracaoConsultas.h"
+#include "customers/tela/Ttela_cadastro_pessoa.h"
 #include "platform/data/DatasetTableModel.h"
 #include "receivables/telas/TFormBaixaReceber.h"
 #include "receivables/telas/TFormBaixaReceberLote.h"
@@ -101,6 +103,16 @@ TEST_F(TraducaoTelas, EachFormShowsItsTranslatedTexts)
          [&] { return std::make_unique<TFormBaixaReceberLote>(*dados, sessao, dialogos, BaixaReceberLote::Lote{}); }},
         {"FormCadastroContasReceber", "btnGravar",
          [&] { return std::make_unique<TFormCadastroContasReceber>(*dados, dialogos, 0); }},
+        {"tela_cadastro_pessoa", "btnGravar",
+         [&] {
+             // Opened on a person being edited, as the sale screen opens it.
+             Dataset &pessoas = dados->qryPessoas;
+             pessoas.setParam(u"EMPRESA"_s, 1);
+             pessoas.open();
+             pessoas.locate(u"CODIGO"_s, 3);
+             pessoas.edit();
+             return std::make_unique<Ttela_cadastro_pessoa>(*dados, *configuracoes, dialogos, ConfiguracaoConsultas(), 1);
+         }},
     };
     int codigo = 100;
     for (const Caso &caso : casos) {

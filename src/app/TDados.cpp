@@ -449,7 +449,8 @@ void TDados::DeletaRemessa(const QString &Caminho, const QString &Arquivo)
 {
     marcaRemessaCancelada(Arquivo);
     Conexao.commitRetaining();
-    apagaArquivoRemessa(Caminho);
+    // Inside a caller's transaction the file goes only with its commit: a rollback keeps both.
+    Conexao.runAfterCommit([this, Caminho] { apagaArquivoRemessa(Caminho); });
 }
 
 void TDados::EstornaFinanceiro(int venda)
@@ -478,11 +479,12 @@ void TDados::EstornaFinanceiro(int venda)
             apaga.setParam(QStringLiteral("VD"), venda);
             apaga.exec();
         }
+        // Only once the rows are gone for good, which inside a caller's transaction is its
+        // commit: a reversal rolled back leaves the file with its receivables.
+        Conexao.runAfterCommit([this, caminho] { apagaArquivoRemessa(caminho); });
         if (transacao)
             transacao->commit();
     }
-    // Only once the rows are gone for good: a failed reversal leaves the file in place.
-    apagaArquivoRemessa(caminho);
 }
 
 void TDados::LimpaCaixa(int receber)
@@ -572,9 +574,24 @@ void TDados::GetComponentes()
 {
     aMenu.clear();
     const bool multiIdioma = codigoEmpresa() != 0 && qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).asString() == u"S";
+    Tradutor::GetComponentes(Conexao, vForm, multiIdioma, idiomaTraducao());
+}
+
+int TDados::idiomaTraducao()
+{
     // Nothing opens the language list, so the language is 0 unless a screen opened it.
-    const int idioma = qryIdiomas.isActive() && !qryIdiomas.isEmpty() ? qryIdiomas.field(QStringLiteral("CODIGO")).asInteger() : 0;
-    Tradutor::GetComponentes(Conexao, vForm, multiIdioma, idioma);
+    return qryIdiomas.isActive() && !qryIdiomas.isEmpty() ? qryIdiomas.field(QStringLiteral("CODIGO")).asInteger() : 0;
+}
+
+void TDados::SetComponentes()
+{
+    const bool multiIdioma = codigoEmpresa() != 0 && qryEmpresa.field(QStringLiteral("MULTI_IDIOMA")).asString() == u"S";
+    Tradutor::SetComponentes(Conexao, chaves(), vForm, multiIdioma, idiomaTraducao());
+}
+
+void TDados::InsereTraducao(const QString &Tela, const QString &Objeto, const QString &Texto)
+{
+    Tradutor::InsereTraducao(Conexao, chaves(), Tela, Objeto, Texto, idiomaTraducao());
 }
 
 void TDados::InsereMensagemZap(const QString &sTextoPersonalizado, const QString &sNomeCliente,

@@ -109,6 +109,11 @@ public:
     // Translates the texts of vForm by its object name (only when the company works in several
     // languages); clears aMenu.
     void GetComponentes();
+    // The other way (nothing in the program calls it): records the texts of vForm in TRADUTOR
+    // for translation, those not recorded yet; only when the company works in several languages.
+    void SetComponentes();
+    // One TRADUTOR row of the current language unless the screen has that object already.
+    void InsereTraducao(const QString &Tela, const QString &Objeto, const QString &Texto);
     // Logs and sends a WhatsApp message through the gateway (see MensagemZap).
     void InsereMensagemZap(const QString &sTextoPersonalizado, const QString &sNomeCliente,
                            const QString &sCaminhoBase64, const QString &sArquivo, const QString &sTelefone);
@@ -177,6 +182,7 @@ public:
     Dataset qryPesqEmp{Conexao};
 
 private:
+    int idiomaTraducao();  // the language of screen translation
     void preparaConsultas();
     void carregaInicio();
     void marcaRemessaCancelada(const QString &Arquivo);

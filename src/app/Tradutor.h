@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -8,6 +10,7 @@ class QWidget;
 namespace kivo {
 
 class Connection;
+class GeradorChaves;
 
 // Screen translation: the texts of a form's controls replaced by the rows of TRADUTOR for
 // the form (TELA = the form's object name) and the language, matched by object name (OBJETO).
@@ -23,6 +26,18 @@ public:
 
     // The walk alone: OBJETO -> translated text.
     static int Aplicar(QWidget *form, const QHash<QString, QString> &traducoes);
+
+    // The other way: records in TRADUTOR, for the form's screen and the language, every text of
+    // the controls above that is not recorded yet (only in a company that works in several
+    // languages). Returns how many rows it added.
+    static int SetComponentes(Connection &connection, GeradorChaves &chaves, QWidget *form, bool multiIdioma,
+                              int codigoIdioma = 0);
+    // One row (TELA, OBJETO, TEXTO_PT_BR) unless the screen already has that object in that
+    // language or the text is blank; committed at once. True when it added the row.
+    static bool InsereTraducao(Connection &connection, GeradorChaves &chaves, const QString &tela,
+                               const QString &objeto, const QString &texto, int codigoIdioma = 0);
+    // The texts SetComponentes records, in the form's order: (OBJETO, text).
+    static QList<QPair<QString, QString>> Textos(QWidget *form);
 };
 
 }  // namespace kivo

@@ -3,6 +3,7 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
 #include "customers/TDMRotinas.h"
 #include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/cfe/EmissaoCFe.h"
@@ -11,6 +12,7 @@
 #include "fiscal/nfce/IdentificacaoConsumidor.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
+#include "nfe/model/IdentificadoresNFe.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/dialogs/DialogService.h"
@@ -25,9 +27,12 @@ namespace kivo {
 
 MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
     : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
-          fabricas.unidades = [this, outras = std::move(fabricas.unidades)] {
-              if (outras)
-                  outras();
+          // Unit initialisations, after whatever the caller gave: the fiscal libraries' event
+          // types, then the bank collection's identifier objects.
+          fabricas.unidades = [this, antes = std::move(fabricas.unidades)] {
+              if (antes)
+                  antes();
+              RegistrarConversaoTpEventoNFe();
               m_identificadores = std::make_unique<IdentificadoresCobranca>(
                   [this]() -> Connection & { return m_inicio.dados()->Conexao; });
           };
@@ -72,6 +77,7 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     emissao.setEmissaoCFe(&cfe);
     IdentificacaoConsumidor identificacao(dados.Conexao, ConfiguracaoConsultas::daPasta(dados.pastaPrograma()));
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
+    TraducaoTela::instala(&form, dados);
     form.identificaConsumidor(identificacao, DialogService::instance());
     form.exec();
 }

@@ -1,6 +1,7 @@
 #include "DadosTeste.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/TransactionGuard.h"
 #include "platform/money/Decimal.h"
 
 #include <QDir>
@@ -127,6 +128,30 @@ TEST_F(FinanceiroTest, AReversalThatFailsHalfwayLeavesEverythingAsItWas)
     EXPECT_EQ(restantes(77), (QList<qint64>{2, 2, 1, 1, 1}));
     EXPECT_EQ(cancelada(QStringLiteral("U-2")), QStringLiteral("N"));
     EXPECT_TRUE(QFile::exists(arquivo));
+}
+
+// The cash close and the import reverse inside their own transaction: the file goes with its commit.
+TEST_F(FinanceiroTest, ReversalInsideACallersTransactionRemovesTheFileOnlyWithItsCommit)
+{
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "committed" : "rolled back");
+        const int venda = confirma ? 91 : 90;
+        const QString uuid = QStringLiteral("U-%1").arg(venda);
+        const QString arquivo = criaArquivo(pastaRemessas() + QStringLiteral("/CB%1.REM").arg(venda));
+        executa(QStringLiteral("INSERT INTO CBR_REMESSA (ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) VALUES (:V, :U, 'N')"),
+                {{QStringLiteral("V"), venda}, {QStringLiteral("U"), uuid}});
+        vendaComFinanceiro(venda, arquivo, uuid);
+        {
+            TransactionGuard transacao(dados->Conexao);
+            dados->EstornaFinanceiro(venda);
+            EXPECT_TRUE(QFile::exists(arquivo));  // not before the caller's commit
+            if (confirma)
+                transacao.commit();
+        }
+        EXPECT_EQ(QFile::exists(arquivo), !confirma);
+        EXPECT_EQ(restantes(venda), confirma ? (QList<qint64>{0, 0, 0, 0, 1}) : (QList<qint64>{2, 2, 1, 1, 1}));
+        EXPECT_EQ(cancelada(uuid), confirma ? QStringLiteral("S") : QStringLiteral("N"));
+    }
 }
 
 TEST_F(FinanceiroTest, DiasAtrasoCountsFromTheDueDateOnceTheGracePeriodIsOver)

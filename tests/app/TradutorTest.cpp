@@ -1,5 +1,7 @@
 #include "app/Tradutor.h"
 
+#include "app/GeradorChaves.h"
+
 #include "GuiTestApp.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
@@ -145,6 +147,43 @@ TEST_F(TradutorTest, SingleLanguageCompanyReadsNothing)
     EXPECT_EQ(Tradutor::GetComponentes(closed, &f.form, false), 0);
     EXPECT_EQ(f.lblNome->text(), "Nome:");
     EXPECT_EQ(f.title(1), QString("Descrição"));
+}
+
+// The other way: the form's texts recorded once for a language, then translated through them.
+TEST_F(TradutorTest, SetComponentesRecordsEachTextOnceAndTheRecordTranslates)
+{
+    kivo::GeradorChaves chaves(db.connection());
+    FormTeste f;
+    f.lblVazio->clear();  // a blank text is not recorded
+    const auto registrados = [&](int idioma) {
+        Query q(db.connection(), "SELECT OBJETO, TEXTO_PT_BR FROM TRADUTOR WHERE TELA = 'FormTeste' AND CODIGO_IDIOMA = :I "
+                                 "ORDER BY OBJETO");
+        q.setParam("I", idioma);
+        q.open();
+        QStringList linhas;
+        for (q.first(); !q.eof(); q.next())
+            linhas << q.value("OBJETO").toString() + "=" + q.value("TEXTO_PT_BR").toString();
+        return linhas;
+    };
+    EXPECT_EQ(Tradutor::SetComponentes(db.connection(), chaves, &f.form, true, 2), 10);
+    EXPECT_EQ(registrados(2), QStringList({"actSair=Sair", "btnGravar=Gravar", "edtBusca=busca",
+                                           "gridItens.CODIGO=Código", "gridItens.DESCRICAO=Descrição",
+                                           "lblNome=Nome:", "lblSolto=Solto", "sbtAjuda=Ajuda", "tabDados=Dados",
+                                           "tabOutros=Outros"}));
+    EXPECT_EQ(Tradutor::SetComponentes(db.connection(), chaves, &f.form, true, 2), 0);  // nothing twice
+    // Language 0 has rows of its own already: only the objects it lacks are added.
+    EXPECT_EQ(Tradutor::SetComponentes(db.connection(), chaves, &f.form, true, 0), 3);  // CODIGO, lblSolto, tabOutros
+    EXPECT_FALSE(Tradutor::InsereTraducao(db.connection(), chaves, "FormTeste", "lblNovo", "  ", 2));
+    EXPECT_TRUE(Tradutor::InsereTraducao(db.connection(), chaves, "FormTeste", "lblNovo", "Novo", 2));
+
+    Query traduz(db.connection(), "UPDATE TRADUTOR SET TEXTO_TRADUZIDO = 'Etiqueta' WHERE TELA = 'FormTeste' "
+                                  "AND CODIGO_IDIOMA = 2 AND OBJETO = 'lblSolto'");
+    traduz.exec();
+    EXPECT_EQ(Tradutor::GetComponentes(db.connection(), &f.form, true, 2), 1);
+    EXPECT_EQ(f.lblSolto->text(), "Etiqueta");
+
+    kivo::Connection closed;  // a single-language company records nothing and reads nothing
+    EXPECT_EQ(Tradutor::SetComponentes(closed, chaves, &f.form, false, 3), 0);
 }
 
 }  // namespace

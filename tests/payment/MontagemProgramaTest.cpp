@@ -1,10 +1,12 @@
+#include "dfe/tabelas/TpEvento.h"
 #include "payment/MontagemPrograma.h"
-
 #include "receivables/IdentificadoresCobranca.h"
 
 #include <gtest/gtest.h>
 
-using namespace kivo;
+using namespace Qt::Literals::StringLiterals;
+
+namespace kivo {
 
 TEST(MontagemPrograma, TheBankCollectionsIdentifiersAreMadeAmongTheUnitInitialisations)
 {
@@ -15,3 +17,29 @@ TEST(MontagemPrograma, TheBankCollectionsIdentifiersAreMadeAmongTheUnitInitialis
     EXPECT_EQ(programa.inicio().ordem(), QStringList({QStringLiteral("TLog"), QStringLiteral("Unidades")}));
     EXPECT_FALSE(programa.identificadores()->util().GetGUID().isNull());
 }
+
+// The program's first step registers the NF-e event types, which the answers and event files
+// are read through: without it an event's code reads as unmapped.
+TEST(MontagemProgramaUnidades, StartRegistersTheNFeEventTypes)
+{
+    bool chamada = false;
+    Inicializacao::Fabricas fabricas;
+    fabricas.unidades = [&chamada] { chamada = true; };
+    MontagemPrograma programa(TFormPrincipal::Opcoes{}, std::move(fabricas));
+    programa.inicio().inicializaUnidades();
+    EXPECT_TRUE(chamada);  // the caller's own initialisations still run
+
+    struct Caso {
+        QString codigo;
+        TTpEvento evento;
+    };
+    const Caso casos[] = {{u"110111"_s, TTpEvento::teCancelamento}, {u"110110"_s, TTpEvento::teCCe},
+                          {u"210200"_s, TTpEvento::teManifDestConfirmacao}};
+    for (const Caso &caso : casos) {
+        bool ok = false;
+        EXPECT_EQ(TextoParaTpEvento(ok, caso.codigo, u"nfe"_s), caso.evento) << caso.codigo.toStdString();
+        EXPECT_TRUE(ok);
+    }
+}
+
+}  // namespace kivo

@@ -2,6 +2,8 @@
 
 #include "VendaSAT.h"
 
+#include "AssinadorSAT.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +38,8 @@ EmuladorSAT::EmuladorSAT()
 {
     configurar(qEnvironmentVariable("SAT_EMU_CONFIG"));
 }
+
+EmuladorSAT::~EmuladorSAT() = default;
 
 void EmuladorSAT::configurar(const QString &arquivoIni)
 {
@@ -73,6 +77,20 @@ void EmuladorSAT::configurar(const QString &arquivoIni)
     const QByteArray trocado = lerEstado(QStringLiteral("codigoAtivacao.txt"));
     if (!trocado.isEmpty())
         m_config.codigoAtivacao = QString::fromUtf8(trocado);
+    // The key is made at start: its certificate is in the state folder before the first sale.
+    assinador();
+}
+
+const AssinadorSAT &EmuladorSAT::assinador()
+{
+    if (!m_assinador || m_serieAssinador != m_config.numeroSerie) {
+        m_assinador = std::make_unique<AssinadorSAT>(m_config.numeroSerie);
+        m_serieAssinador = m_config.numeroSerie;
+        gravarEstado(QStringLiteral("certificado.pem"), m_assinador->certificadoPem());
+    } else if (!QFileInfo::exists(arquivoEstado(QStringLiteral("certificado.pem")))) {
+        gravarEstado(QStringLiteral("certificado.pem"), m_assinador->certificadoPem());
+    }
+    return *m_assinador;
 }
 
 void EmuladorSAT::reiniciar()
@@ -82,6 +100,7 @@ void EmuladorSAT::reiniciar()
     QDir().mkpath(m_config.pastaEstado + QStringLiteral("/sessoes"));
     m_sessaoErradaFeitas = 0;
     m_ultimaChamada.clear();
+    assinador();
 }
 
 void EmuladorSAT::registrarCarga()
@@ -221,7 +240,7 @@ QByteArray EmuladorSAT::CancelarUltimaVenda(int ses, const QByteArray &cod, cons
     DadosEmissao d{m_config.cnpjSoftwareHouse, m_config.cnpjEmitente, m_config.ieEmitente, m_config.razaoSocial,
                    m_config.numeroSerie,       m_config.cUF,         contador(QStringLiteral("nCFe"), 1),
                    QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss"))};
-    const DocumentoEmitido doc = emitirCancelamento(dados, ultima, d);
+    const DocumentoEmitido doc = emitirCancelamento(dados, ultima, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 7004, doc.codigoErro + QLatin1Char('|') + doc.mensagem));
     gravarEstado(QStringLiteral("ultimaVenda.xml"), QByteArray());
@@ -329,7 +348,7 @@ QByteArray EmuladorSAT::EnviarDadosVenda(int ses, const QByteArray &cod, const Q
     DadosEmissao d{m_config.cnpjSoftwareHouse, m_config.cnpjEmitente, m_config.ieEmitente, m_config.razaoSocial,
                    m_config.numeroSerie,       m_config.cUF,         lerEstado(QStringLiteral("nCFe")).toInt() + 1,
                    QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss"))};
-    const DocumentoEmitido doc = emitirVenda(dados, d);
+    const DocumentoEmitido doc = emitirVenda(dados, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 6010, doc.codigoErro + QLatin1Char('|') + doc.mensagem));
     contador(QStringLiteral("nCFe"), 1);
@@ -362,7 +381,7 @@ QByteArray EmuladorSAT::TesteFimAFim(int ses, const QByteArray &cod, const QByte
     DadosEmissao d{m_config.cnpjSoftwareHouse, m_config.cnpjEmitente, m_config.ieEmitente, m_config.razaoSocial,
                    m_config.numeroSerie,       m_config.cUF,         0,
                    QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss"))};
-    const DocumentoEmitido doc = emitirVenda(dados, d);
+    const DocumentoEmitido doc = emitirVenda(dados, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 9002, doc.mensagem));
     return responder(ses, QString::number(ses) + QStringLiteral("|09000|Emitido com sucesso em modo de teste|||")

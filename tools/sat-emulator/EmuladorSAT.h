@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class AssinadorSAT;
+
 // A SAT device as its library answers: the commands of the device's C interface, each taking the
 // session number and texts and giving the '|'-separated answer bytes. Its counters and the answers
 // of past sessions live in a state folder, so a library unloaded and loaded again remembers them.
@@ -43,6 +47,7 @@ public:
 
 private:
     EmuladorSAT();
+    ~EmuladorSAT();
 
     struct Config {
         QString codigoAtivacao = QStringLiteral("12345678");
@@ -76,7 +81,13 @@ private:
     void gravarEstado(const QString &nome, const QByteArray &dados);
     QString simples(int ses, int codigo, const QString &mensagem);
 
+    // The device's key and certificate, made for its serial number; the certificate is kept in
+    // the state folder as certificado.pem for whoever verifies the signatures.
+    const AssinadorSAT &assinador();
+
     mutable QMutex m_mutex;
+    std::unique_ptr<AssinadorSAT> m_assinador;
+    QString m_serieAssinador;
     Config m_config;
     QByteArray m_ultimaChamada;
     int m_sessaoErradaFeitas = 0;

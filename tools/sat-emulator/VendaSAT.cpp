@@ -1,6 +1,7 @@
 #include "VendaSAT.h"
 
-#include <QCryptographicHash>
+#include "AssinadorSAT.h"
+
 #include <QList>
 #include <QRandomGenerator>
 
@@ -112,29 +113,12 @@ QString digitosVenda(const QString &s)
     return r;
 }
 
-QString base64Aleatorio(int bytes)
+// The device's signature of the QR-code fields: key|timestamp|total|buyer|signAC.
+QString assinaturaQr(const AssinadorSAT &assinador, const DocumentoEmitido &r, const QString &signAC)
 {
-    QByteArray b(bytes, Qt::Uninitialized);
-    for (int i = 0; i < bytes; ++i)
-        b[i] = char(QRandomGenerator::global()->bounded(256));
-    return QString::fromLatin1(b.toBase64());
-}
-
-// A signature element with the shape of an XML-DSig over the document (the values are not a real
-// signature: the program only keeps them).
-void assinar(xmlNode *raiz, const QString &id, const QByteArray &conteudo)
-{
-    xmlNode *sig = xmlNewNode(nullptr, BAD_CAST "Signature");
-    xmlNewNs(sig, BAD_CAST "http://www.w3.org/2000/09/xmldsig#", nullptr);
-    xmlNode *si = xmlAddChild(sig, xmlNewNode(nullptr, BAD_CAST "SignedInfo"));
-    xmlNode *ref = xmlAddChild(si, xmlNewNode(nullptr, BAD_CAST "Reference"));
-    xmlNewProp(ref, BAD_CAST "URI", BAD_CAST(QLatin1Char('#') + id).toUtf8().constData());
-    anexar(ref, "DigestValue", QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toBase64()));
-    anexar(sig, "SignatureValue", base64Aleatorio(256));
-    xmlNode *ki = xmlAddChild(sig, xmlNewNode(nullptr, BAD_CAST "KeyInfo"));
-    xmlNode *xd = xmlAddChild(ki, xmlNewNode(nullptr, BAD_CAST "X509Data"));
-    anexar(xd, "X509Certificate", base64Aleatorio(96));
-    xmlAddChild(raiz, sig);
+    const QString campos = r.chave + QLatin1Char('|') + r.timestamp + QLatin1Char('|') + r.vCFe + QLatin1Char('|')
+                           + r.documentoDestinatario + QLatin1Char('|') + signAC;
+    return assinador.assinarTexto(campos.toUtf8());
 }
 
 QByteArray gravar(xmlDoc *doc)
@@ -252,7 +236,7 @@ QString chaveCFe(int cUF, const QDate &data, const QString &cnpj, const QString 
     return c + QString::number(dv >= 10 ? 0 : dv);
 }
 
-DocumentoEmitido emitirVenda(const QByteArray &dadosVenda, const DadosEmissao &dados)
+DocumentoEmitido emitirVenda(const QByteArray &dadosVenda, const DadosEmissao &dados, const AssinadorSAT &assinador)
 {
     Doc doc = lerXml(dadosVenda);
     xmlNode *raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
@@ -370,24 +354,25 @@ DocumentoEmitido emitirVenda(const QByteArray &dadosVenda, const DadosEmissao &d
     const int cNF = int(QRandomGenerator::global()->bounded(1, 999999));
     DocumentoEmitido r;
     r.chave = chaveCFe(dados.cUF, dados.momento.date(), dados.cnpjEmitente, dados.numeroSerie, dados.nCFe, cNF);
-    r.assinaturaQRCODE = base64Aleatorio(256);
     r.vCFe = formatar(vCFe, 2);
     xmlNode *dest = filho(infCFe, "dest");
     r.documentoDestinatario = textoFilho(dest, "CNPJ").isEmpty() ? textoFilho(dest, "CPF") : textoFilho(dest, "CNPJ");
     r.timestamp = dados.momento.toString(QStringLiteral("yyyyMMddhhmmss"));
+    r.assinaturaQRCODE = assinaturaQr(assinador, r, textoFilho(ide, "signAC"));
     const QString id = QStringLiteral("CFe") + r.chave;
     montarIde(infCFe, dados, cNF, r.chave, r.assinaturaQRCODE);
     completarEmit(emitente, dados);
     xmlSetProp(infCFe, BAD_CAST "Id", BAD_CAST id.toUtf8().constData());
     xmlSetProp(infCFe, BAD_CAST "versao", BAD_CAST "0.08");
     xmlSetProp(infCFe, BAD_CAST "versaoSB", BAD_CAST "010000");
-    assinar(raiz, id, dadosVenda);
+    if (!assinador.assinar(doc.get(), raiz, id))
+        return recusa(QStringLiteral("1999"), QStringLiteral("Rejeição: falha na assinatura do CF-e"));
     r.xml = gravar(doc.get());
     return r;
 }
 
 DocumentoEmitido emitirCancelamento(const QByteArray &dadosCancelamento, const QByteArray &xmlVenda,
-                                    const DadosEmissao &dados)
+                                    const DadosEmissao &dados, const AssinadorSAT &assinador)
 {
     Doc pedido = lerXml(dadosCancelamento);
     xmlNode *raizPedido = pedido ? xmlDocGetRootElement(pedido.get()) : nullptr;
@@ -406,10 +391,10 @@ DocumentoEmitido emitirCancelamento(const QByteArray &dadosCancelamento, const Q
     const int cNF = int(QRandomGenerator::global()->bounded(1, 999999));
     DocumentoEmitido r;
     r.chave = chaveCFe(dados.cUF, dados.momento.date(), dados.cnpjEmitente, dados.numeroSerie, dados.nCFe, cNF);
-    r.assinaturaQRCODE = base64Aleatorio(256);
     r.vCFe = vCFe;
     r.documentoDestinatario = textoFilho(destVenda, "CNPJ").isEmpty() ? textoFilho(destVenda, "CPF") : textoFilho(destVenda, "CNPJ");
     r.timestamp = dados.momento.toString(QStringLiteral("yyyyMMddhhmmss"));
+    r.assinaturaQRCODE = assinaturaQr(assinador, r, textoFilho(idePedido, "signAC"));
 
     Doc doc(xmlNewDoc(BAD_CAST "1.0"));
     xmlNode *raiz = xmlNewNode(nullptr, BAD_CAST "CFeCanc");
@@ -444,7 +429,8 @@ DocumentoEmitido emitirCancelamento(const QByteArray &dadosCancelamento, const Q
     xmlNode *total = xmlAddChild(inf, xmlNewNode(nullptr, BAD_CAST "total"));
     anexar(total, "vCFe", vCFe);
     xmlAddChild(inf, xmlNewNode(nullptr, BAD_CAST "infAdic"));
-    assinar(raiz, id, dadosCancelamento);
+    if (!assinador.assinar(doc.get(), raiz, id))
+        return recusa(QStringLiteral("1999"), QStringLiteral("Rejeição: falha na assinatura do CF-e"));
     r.xml = gravar(doc.get());
     return r;
 }

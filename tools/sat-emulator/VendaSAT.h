@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+class AssinadorSAT;
+
 // What the device knows when it signs a document.
 struct DadosEmissao {
     QString cnpjSoftwareHouse;
@@ -30,10 +32,10 @@ struct DocumentoEmitido {
 
 // Reads the sale data the application sends (libxml2, on its own: not the program's reader, so a
 // fault of the program's writer shows here), checks the identities, computes the item values,
-// totals and change, and writes the full signed CF-e.
-DocumentoEmitido emitirVenda(const QByteArray &dadosVenda, const DadosEmissao &dados);
+// totals and change, and writes the full CF-e, signed by `assinador`.
+DocumentoEmitido emitirVenda(const QByteArray &dadosVenda, const DadosEmissao &dados, const AssinadorSAT &assinador);
 // The cancellation CF-e of a sale the device signed before.
 DocumentoEmitido emitirCancelamento(const QByteArray &dadosCancelamento, const QByteArray &xmlVenda,
-                                    const DadosEmissao &dados);
+                                    const DadosEmissao &dados, const AssinadorSAT &assinador);
 // cUF + AAMM + CNPJ + "59" + series + nCFe + cNF and the mod-11 check digit.
 QString chaveCFe(int cUF, const QDate &data, const QString &cnpj, const QString &serie, int nCFe, int cNF);

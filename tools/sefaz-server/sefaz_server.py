@@ -49,6 +49,9 @@ A STEP is used once, in order, by the next request to the service:
                                          without an answer
   {"falha": "atraso", "segundos": 2}     held, then processed and answered (also when the client gave up)
   {"falha": "atraso", "descartar": true}  after the delay the connection is closed, the message unprocessed
+  {"falha": "gotejar", "segundos": 6}    processed, then answered a piece at a time over that many seconds
+                                         (the headers after the first second, the body in pieces a second
+                                         apart): slow, but never silent for long
   {"schema": false}                      (with any of the above) the message is not checked against its XSD
   {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no note looked at
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
@@ -790,7 +793,25 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         if falha == "processar-e-fechar":
             # Processed and kept, but the answer is lost on the way back.
             return self.fechar()
+        if falha == "gotejar":
+            return self.gotejar(resposta, float(passo.get("segundos", 6)))
         self.responder(200, resposta)
+
+    def gotejar(self, corpo, segundos):
+        dados = corpo.encode("utf-8")
+        pedacos = max(2, int(round(segundos)))
+        intervalo = segundos / pedacos
+        time.sleep(intervalo)
+        self.send_response(200)
+        self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
+        self.send_header("Content-Length", str(len(dados)))
+        self.end_headers()
+        self.wfile.flush()
+        tamanho = -(-len(dados) // (pedacos - 1))
+        for inicio in range(0, len(dados), tamanho):
+            time.sleep(intervalo)
+            self.wfile.write(dados[inicio:inicio + tamanho])
+            self.wfile.flush()
 
     def fechar(self):
         self.close_connection = True

@@ -1,5 +1,6 @@
 #include "customers/tela/Ttela_cadastro_pessoa.h"
 
+#include "app/TraducaoTela.h"
 #include "app/ConfiguracoesLoja.h"
 #include "app/FuncoesForm.h"
 #include "app/TDados.h"
@@ -124,6 +125,7 @@ Ttela_cadastro_pessoa::Ttela_cadastro_pessoa(TDados &dados, ConfiguracoesLoja &c
       m_receber(dados.Conexao)
 {
     setObjectName(u"tela_cadastro_pessoa"_s);
+    TraducaoTela::instala(this, m_dados);
     setWindowTitle(u"Cadastro de Pessoas"_s);
     auto *layout = new QVBoxLayout(this);
 
@@ -158,6 +160,12 @@ Ttela_cadastro_pessoa::Ttela_cadastro_pessoa(TDados &dados, ConfiguracoesLoja &c
     rodape->addWidget(btnGravar);
     rodape->addWidget(btnCancelar);
     layout->addLayout(rodape);
+    // The design names, by which screen translation finds them.
+    for (const auto &[botao, nome] : {std::pair{btnDadosBasicos, u"btnDadosBasicos"_s}, std::pair{btnAdicionais, u"btnAdicionais"_s},
+                                      std::pair{btnContatos, u"btnContatos"_s}, std::pair{btnFoto, u"btnFoto"_s},
+                                      std::pair{btnFinanceiro, u"btnFinanceiro"_s}, std::pair{btnGravar, u"btnGravar"_s},
+                                      std::pair{btnCancelar, u"btnCancelar"_s}})
+        botao->setObjectName(nome);
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, &Ttela_cadastro_pessoa::reject);
 
@@ -417,8 +425,6 @@ void Ttela_cadastro_pessoa::showEvent(QShowEvent *evento)
 
 void Ttela_cadastro_pessoa::FormShow()
 {
-    m_dados.vForm = this;
-    m_dados.GetComponentes();
     mostraPagina(0);
 
     m_dados.qryCidade.close();

@@ -1,6 +1,8 @@
 #include "dfe/assinatura/UtilDFe.h"
 
 #include "dfe/ENexoDFeException.h"
+#include "dfe/validacao/Validacoes.h"
+#include "platform/ibge/TabelaMunicipiosIBGE.h"
 #include "platform/text/Windows1252.h"
 
 #include <QCryptographicHash>
@@ -115,6 +117,32 @@ QString CalcularResumoCSRT(const QString &CSRT, const QString &chave)
 {
     const QByteArray resumo = QCryptographicHash::hash(Windows1252::encode(CSRT + chave), QCryptographicHash::Sha1);
     return QString::fromLatin1(resumo.toBase64());
+}
+
+void BuscarMunicipioPorCodigo(int codigo, QString &UF, QString &municipio, const QString &pasta, bool gerarExcecao)
+{
+    Q_UNUSED(pasta);
+    UF.clear();
+    municipio.clear();
+    if (!CodigoUFValido(codigo / 100000))
+        return;
+    const TabelaMunicipiosIBGE &tabela = TabelaMunicipiosIBGE::instancia();
+    if (!tabela.erro().isEmpty()) {
+        if (gerarExcecao)
+            throw ENexoDFeException(tabela.erro());
+        return;
+    }
+    if (const auto achado = tabela.porCodigo(codigo)) {
+        UF = achado->uf;
+        municipio = achado->nome;
+    }
+}
+
+int BuscarCodigoMunicipio(const QString &cidade, const QString &UF, const QString &pasta)
+{
+    Q_UNUSED(pasta);
+    const QList<TabelaMunicipiosIBGE::Municipio> achados = TabelaMunicipiosIBGE::instancia().porNome(cidade, UF);
+    return achados.isEmpty() ? 0 : achados.first().codigo;
 }
 
 }  // namespace kivo

@@ -30,4 +30,16 @@ QString GarantirNamespaceDFe(const QString &xml, const QString &tag, const QStri
 // (always 28 characters).
 QString CalcularResumoCSRT(const QString &CSRT, const QString &chave);
 
+// City look-ups in the IBGE municipality table. The table is the one built into the program
+// (platform/ibge): `pasta`, where a downloaded copy of the table was kept, is not needed here.
+//
+// The state and the name of the municipality `codigo`; both empty when the code's state prefix is
+// not a state or no municipality has it. A table that cannot be read raises ENexoDFeException
+// when gerarExcecao, and leaves both empty otherwise.
+void BuscarMunicipioPorCodigo(int codigo, QString &UF, QString &municipio, const QString &pasta = QString(),
+                              bool gerarExcecao = false);
+// The code of the first municipality of that name in that state (accents, letter case and
+// punctuation aside; an exact name before a partial one), 0 when none.
+int BuscarCodigoMunicipio(const QString &cidade, const QString &UF, const QString &pasta = QString());
+
 }  // namespace kivo

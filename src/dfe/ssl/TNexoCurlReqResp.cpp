@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +19,14 @@ namespace {
 
 struct Contexto {
     std::atomic<bool> *abortado = nullptr;
+    // Send and receive each wait at most `limite` ms for the next byte, as the transports this
+    // one replaces do: a slow answer that keeps coming is taken, a silent one is given up.
+    CURL *curl = nullptr;
+    qint64 limite = 0;
+    curl_off_t enviados = -1;
+    curl_off_t recebidos = -1;
+    std::chrono::steady_clock::time_point ultimoByte = std::chrono::steady_clock::now();
+    bool parado = false;
     QByteArray corpo;
     QStringList cabecalhos;
     X509 *cert = nullptr;
@@ -38,10 +47,28 @@ size_t escreverCabecalho(char *dados, size_t tamanho, size_t n, void *usuario)
     return tamanho * n;
 }
 
-int progresso(void *usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int progresso(void *usuario, curl_off_t, curl_off_t recebidos, curl_off_t, curl_off_t enviados)
 {
-    const auto *ctx = static_cast<Contexto *>(usuario);
-    return ctx->abortado && ctx->abortado->load() ? 1 : 0;
+    auto *ctx = static_cast<Contexto *>(usuario);
+    if (ctx->abortado && ctx->abortado->load())
+        return 1;
+    if (ctx->limite <= 0)
+        return 0;
+    const auto agora = std::chrono::steady_clock::now();
+    // Until the connection (and its TLS) is made, the connect time-out is the one that counts.
+    curl_off_t preparado = 0;
+    curl_easy_getinfo(ctx->curl, CURLINFO_PRETRANSFER_TIME_T, &preparado);
+    if (preparado == 0 || recebidos != ctx->recebidos || enviados != ctx->enviados) {
+        ctx->recebidos = recebidos;
+        ctx->enviados = enviados;
+        ctx->ultimoByte = agora;
+        return 0;
+    }
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(agora - ctx->ultimoByte).count() >= ctx->limite) {
+        ctx->parado = true;
+        return 1;
+    }
+    return 0;
 }
 
 CURLcode configurarTls(CURL *, void *sslCtx, void *usuario)
@@ -111,6 +138,8 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     ctx.chave = ChavePrivada;
     ctx.abortado = Abortado;
     CURL *c = curl.get();
+    ctx.curl = c;
+    ctx.limite = TimeOut;
     const QByteArray urlBytes = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
     // Redirections are followed by hand in Execute; libcurl itself never leaves the scheme it was given.
@@ -152,8 +181,10 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &ctx);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(TimeOut));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(TimeOut));
+    // No cap on the whole exchange: connecting has its limit here, sending and receiving theirs in
+    // progresso (no byte either way for TimeOut).
+    if (TimeOut > 0)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(TimeOut));
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(SSLType == TSSLType::LT_TLSv1_3 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -177,7 +208,7 @@ QByteArray TNexoCurlReqResp::executarUma(const QString &url, long &status, QStri
     HttpResultCode = int(status);
     HeaderResp = ctx.cabecalhos;
     if (r != CURLE_OK) {
-        InternalErrorCode = codigoWinInet(r);
+        InternalErrorCode = ctx.parado ? 12002 : codigoWinInet(r);
         if (InternalErrorCode == 0)
             InternalErrorCode = int(r);  // other libcurl failures keep libcurl's number
         throw ENexoWinReqResp(u"Falha Enviando a Requisição. "_s + GetWinInetError(InternalErrorCode));

@@ -18,11 +18,13 @@ TFormGerarNFCe::TFormGerarNFCe(EmissaoNFCe &emissao, int venda, const QString &t
                                QWidget *parent)
     : QDialog(parent), m_emissao(emissao), m_venda(venda), m_terminal(terminal), m_paga(paga)
 {
+    setObjectName(u"FormGerarNFCe"_s);  // the screen's name for its translation
     setWindowTitle(u"PAGAMENTO - VENDA N°:"_s + QString::number(venda).rightJustified(6, u'0'));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(u"N° da Venda: "_s + QString::number(venda), this));
     layout->addWidget(new QLabel(u"Total do Pedido: "_s + paga.total.toDecimal().toString(2).replace(u'.', u','), this));
     m_btnEmitir = new QPushButton(u"EMITIR NFC-E | F6"_s, this);
+    m_btnEmitir->setObjectName(u"btnFinalizarTransmitir"_s);
     m_btnEmitir->setAutoDefault(false);
     layout->addWidget(m_btnEmitir);
     connect(m_btnEmitir, &QPushButton::clicked, this, [this] { btnFinalizarTransmitirClick(); });

@@ -1,3 +1,4 @@
+#include "nfe/model/TBuscaMunicipioIBGE.h"
 #include "nfe/transmission/NotaFiscal.h"
 
 #include "dfe/assinatura/UtilDFe.h"
@@ -140,6 +141,8 @@ QString NotaFiscal::gerar(bool comTXT)
     opcoes.IdentarXML = conf.Geral().IdentarXML;
     m_escritor->Opcoes.NormatizarMunicipios = conf.Arquivos().NormatizarMunicipios;
     m_escritor->Opcoes.PathArquivoMunicipios = conf.Arquivos().PathArquivoMunicipios;
+    if (!m_escritor->BuscaMunicipio)
+        m_escritor->BuscaMunicipio = &TBuscaMunicipioIBGE::padrao();
     m_escritor->Opcoes.CamposFatObrigatorios = conf.Geral().CamposFatObrigatorios;
     m_escritor->Opcoes.ForcarGerarTagRejeicao938 = conf.Geral().ForcarGerarTagRejeicao938;
     m_escritor->Opcoes.ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906;

@@ -3,7 +3,9 @@
 #include "platform/data/ConnectionSettings.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,11 @@ namespace kivo {
 // Outside an explicit transaction every statement is committed by the driver as soon as it
 // has run, which is what "commit after each change" asks. startTransaction()/commit()/
 // rollback() group the few changes that must land all together or not at all.
+//
+// A lost link (the server restarted, the network dropped) is mended by the next statement:
+// it connects again and runs. What cannot be known to have run is never run twice: a
+// transaction that was open is reported failed (the server dropped it with the link, so
+// nothing of it was written), and so is a writing statement whose answer was lost.
 class Connection {
 public:
     Connection();
@@ -41,6 +48,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Runs `action` once the changes made so far are durable: at once outside a transaction,
+    // after the transaction's commit inside one, never when it is rolled back or lost. For
+    // what cannot be undone with the rows (removing a file they name).
+    void runAfterCommit(std::function<void()> action);
+
     // Tracing hook: called after each commit of any connection of this process, an explicit
     // commit() or a changing statement committed on its own outside a transaction (what a
     // reading statement commits changes nothing and is not told). Fault tests stop the program
@@ -61,14 +73,25 @@ public:
     // The folder the embedded engine keeps its locks in (FIREBIRD_LOCK), created when missing.
     static QString ensureLockFolder();
 
+    // The driver's error says the link to the server is gone (the statement may not have run).
+    static bool isLinkLost(const QSqlError &error);
+
 private:
     friend class Query;
     static void notifyCommitted();
     void requireOpen() const;
+    void connect() const;
+    // Called with a failure of the driver: false when the link is still there. Otherwise it
+    // connects again and returns true when the caller may run its statement again (no
+    // transaction was open); an open transaction is dropped and reported as failed.
+    bool recoverLostLink(const QSqlError &error);
+    [[noreturn]] void throwLinkLost(const QString &what) const;
 
     QString m_name;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
+    bool m_wanted = false;
+    QList<std::function<void()>> m_afterCommit;  // opened and not closed: a link lost and not yet mended is made again
     QHash<QString, QStringList> m_columns;
 };
 

@@ -316,61 +316,78 @@ QString Query::positionalSql(QList<QVariant> &bindings) const
 void Query::run(bool fetch, int *rowsAffected)
 {
     close();
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QList<QVariant> bindings;
     const QString sql = positionalSql(bindings);
-    bool ok = false;
-    if (bindings.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant &value : bindings)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
-    }
-    if (!ok)
-        throwError(query.lastError());
-    if (rowsAffected)
-        *rowsAffected = changesRows(sql) ? query.numRowsAffected() : 0;
-    if (fetch) {
-        QList<bool> fixedChar;
-        for (const ColunasFirebird::Coluna &coluna : colunas(query)) {
-            m_columns.append(describe(coluna));
-            fixedChar.append((coluna.tipo & ~1) == SqlText);
-        }
-        const bool singleRow = changesRows(sql);
-        while (query.next()) {
-            QList<QVariant> row;
-            row.reserve(m_columns.size());
-            for (int i = 0; i < m_columns.size(); ++i) {
-                if (query.isNull(i)) {
-                    row.append(QVariant());
-                    continue;
-                }
-                QVariant raw = query.value(i);
-                // CHAR columns come padded with blanks to the byte length; the program
-                // compares the text without them.
-                if (fixedChar.at(i))
-                    raw = raw.toString().remove(QRegularExpression(QStringLiteral(" +$")));
-                row.append(FieldValue::fromDriver(raw, m_columns.at(i).type, m_columns.at(i).scale));
-            }
-            m_rows.append(row);
-            // A statement with RETURNING gives one row, and the driver would repeat it forever.
-            if (singleRow)
-                break;
-        }
-        // The driver ends the fetch loop on an error too (a lock conflict, a conversion
-        // failure): an error there must not pass for the end of the rows.
-        if (query.lastError().isValid())
+    const bool reads = onlyReads(sql);
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(true);
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        // Prepared first even without parameters: a failure there means the statement never
+        // ran, so after a lost link it may run again whatever it does.
+        if (!query.prepare(sql)) {
+            if (attempt == 0 && m_connection.recoverLostLink(query.lastError()))
+                continue;
             throwError(query.lastError());
-        m_open = true;
+        }
+        for (const QVariant &value : bindings)
+            query.addBindValue(value);
+        if (!query.exec()) {
+            // A write whose answer was lost may have been committed: it is not run again.
+            if (m_connection.recoverLostLink(query.lastError())) {
+                if (reads && attempt == 0)
+                    continue;
+                m_connection.throwLinkLost(QStringLiteral("não se sabe se a última alteração foi gravada"));
+            }
+            throwError(query.lastError());
+        }
+        if (rowsAffected)
+            *rowsAffected = changesRows(sql) ? query.numRowsAffected() : 0;
+        if (fetch) {
+            QList<bool> fixedChar;
+            for (const ColunasFirebird::Coluna &coluna : colunas(query)) {
+                m_columns.append(describe(coluna));
+                fixedChar.append((coluna.tipo & ~1) == SqlText);
+            }
+            const bool singleRow = changesRows(sql);
+            while (query.next()) {
+                QList<QVariant> row;
+                row.reserve(m_columns.size());
+                for (int i = 0; i < m_columns.size(); ++i) {
+                    if (query.isNull(i)) {
+                        row.append(QVariant());
+                        continue;
+                    }
+                    QVariant raw = query.value(i);
+                    // CHAR columns come padded with blanks to the byte length; the program
+                    // compares the text without them.
+                    if (fixedChar.at(i))
+                        raw = raw.toString().remove(QRegularExpression(QStringLiteral(" +$")));
+                    row.append(FieldValue::fromDriver(raw, m_columns.at(i).type, m_columns.at(i).scale));
+                }
+                m_rows.append(row);
+                // A statement with RETURNING gives one row, and the driver would repeat it forever.
+                if (singleRow)
+                    break;
+            }
+            // The driver ends the fetch loop on an error too (a lock conflict, a conversion
+            // failure): an error there must not pass for the end of the rows.
+            if (query.lastError().isValid()) {
+                if (m_connection.recoverLostLink(query.lastError())) {
+                    if (reads && attempt == 0) {
+                        close();
+                        continue;
+                    }
+                    m_connection.throwLinkLost(QStringLiteral("não se sabe se a última alteração foi gravada"));
+                }
+                throwError(query.lastError());
+            }
+            m_open = true;
+        }
+        query.finish();
+        break;
     }
-    query.finish();
-    if (!m_connection.inTransaction() && !onlyReads(sql))
+    if (!m_connection.inTransaction() && !reads)
         Connection::notifyCommitted();
 }
 

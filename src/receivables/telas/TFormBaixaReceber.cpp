@@ -1,5 +1,6 @@
 #include "receivables/telas/TFormBaixaReceber.h"
 
+#include "app/TraducaoTela.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "platform/dialogs/DialogService.h"
@@ -29,6 +30,7 @@ TFormBaixaReceber::TFormBaixaReceber(TDados &dados, SessaoCaixa &sessao, DialogS
     : QDialog(parent), m_dados(dados), m_sessao(sessao), m_dialogos(dialogos), m_baixa(dados, sessao)
 {
     setObjectName(u"FormBaixaReceber"_s);
+    TraducaoTela::instala(this, dados);
     setWindowTitle(u"Baixar - Contas à Receber"_s);
     m_conta = m_baixa.carrega(receber);
     m_rec = m_baixa.novo(m_conta);

@@ -1,5 +1,6 @@
 #include "receivables/telas/TFormBaixaReceberLote.h"
 
+#include "app/TraducaoTela.h"
 #include "app/TDados.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/ContasReceber.h"
@@ -27,6 +28,7 @@ TFormBaixaReceberLote::TFormBaixaReceberLote(TDados &dados, SessaoCaixa &sessao,
       m_lote(std::move(lote))
 {
     setObjectName(u"FormBaixaReceberLote"_s);
+    TraducaoTela::instala(this, dados);
     setWindowTitle(u"Baixar - Contas à Receber em Lote"_s);
     auto *layout = new QVBoxLayout(this);
     auto *campos = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "receivables/telas/TFormCadastroContasReceber.h"
 
+#include "app/TraducaoTela.h"
 #include "app/TDados.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
@@ -27,6 +28,7 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     : QDialog(parent), m_dados(dados), m_dialogos(dialogos), m_cadastro(dados), m_codigo(codigo)
 {
     setObjectName(u"FormCadastroContasReceber"_s);
+    TraducaoTela::instala(this, dados);
     setWindowTitle(u"Cadastro de Contas à Receber"_s);
     auto *layout = new QVBoxLayout(this);
     auto *campos = new QFormLayout;
@@ -65,7 +67,9 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     layout->addLayout(campos);
     auto *botoes = new QHBoxLayout;
     auto *cancelar = new QPushButton(u"CANCELAR | ESC"_s, this);
+    cancelar->setObjectName(u"btnCancelar"_s);
     auto *gravar = new QPushButton(u"RAVAR | F5"_s, this);
+    gravar->setObjectName(u"btnGravar"_s);
     for (QPushButton *b : {cancelar, gravar}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);

@@ -1,5 +1,6 @@
 #include "receivables/telas/TFormContasReceber.h"
 
+#include "app/TraducaoTela.h"
 #include "app/MensagemZap.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
@@ -69,6 +70,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     : QDialog(parent), m_dados(dados), m_sessao(sessao), m_dialogos(dialogos), m_servico(dados, sessao)
 {
     setObjectName(u"FormContasReceber"_s);
+    TraducaoTela::instala(this, dados);
     setWindowTitle(kTela);
     // Its size, or the screen's when that is smaller (at 1024x768 the right-hand column of buttons
     // would be past the edge).

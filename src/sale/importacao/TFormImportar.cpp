@@ -1,5 +1,6 @@
 #include "sale/importacao/TFormImportar.h"
 
+#include "app/TraducaoTela.h"
 #include "platform/Clock.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
@@ -49,6 +50,7 @@ QWidget *pagina(QWidget *pai, QTableWidget *lista, QPushButton *botao, const QSt
 TFormImportar::TFormImportar(VendaPDV &venda, int pagina_, QWidget *parent) : QDialog(parent), m_importacao(venda)
 {
     setObjectName(u"FormImportar"_s);
+    TraducaoTela::instala(this, venda.dados());
     setWindowTitle(u"Importar"_s);
     auto *layout = new QVBoxLayout(this);
     auto *periodo = new QHBoxLayout;

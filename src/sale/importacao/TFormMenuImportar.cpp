@@ -1,5 +1,6 @@
 #include "sale/importacao/TFormMenuImportar.h"
 
+#include "app/TraducaoTela.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "sale/importacao/ImportacaoVenda.h"
 #include "sale/importacao/TFormImportar.h"
@@ -15,6 +16,7 @@ namespace kivo {
 TFormMenuImportar::TFormMenuImportar(VendaPDV &venda, QWidget *parent) : QDialog(parent), m_venda(venda)
 {
     setObjectName(u"FormMenuImportar"_s);
+    TraducaoTela::instala(this, venda.dados());
     setWindowTitle(u"Importar"_s);
     auto *layout = new QVBoxLayout(this);
     btnPedido = new QPushButton(u"PEDIDO | F2"_s, this);

@@ -1,5 +1,6 @@
 #include "sale/reimpressao/TFormReimprimirNFCe.h"
 
+#include "app/TraducaoTela.h"
 #include "sale/reimpressao/ImpressaoNFCe.h"
 
 #include <QDateEdit>
@@ -14,6 +15,7 @@ TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, TDMImpressao &impressao,
       m_reimpressao(dados), m_impressao(impressao)
 {
     setObjectName(u"FormReimprimirNFCe"_s);
+    TraducaoTela::instala(this, dados);
 }
 
 void TFormReimprimirNFCe::pesquisa() { mostra(m_reimpressao.nfces(edtData1->date(), edtData2->date())); }

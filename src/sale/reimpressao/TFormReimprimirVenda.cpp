@@ -1,5 +1,6 @@
 #include "sale/reimpressao/TFormReimprimirVenda.h"
 
+#include "app/TraducaoTela.h"
 #include "app/SessaoCaixa.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
@@ -24,6 +25,7 @@ TFormReimprimirVenda::TFormReimprimirVenda(VendaPDV &venda, TDMImpressao &impres
       m_venda(venda), m_impressao(impressao), m_reimpressao(venda.dados())
 {
     setObjectName(u"FormReimprimirVenda"_s);
+    TraducaoTela::instala(this, venda.dados());
     auto *tipo = new QGroupBox(u"Tipo de Pesquisa"_s, this);
     auto *linha = new QHBoxLayout(tipo);
     rbPeriodo = new QRadioButton(u"Período"_s, tipo);

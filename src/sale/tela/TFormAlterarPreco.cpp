@@ -32,7 +32,9 @@ TFormAlterarPreco::TFormAlterarPreco(QWidget *parent) : QDialog(parent)
     layout->addWidget(caixa);
     auto *botoes = new QHBoxLayout;
     btnConfirmar = new QPushButton(QStringLiteral("CONFIRMAR  | F10"), this);
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnCancelar = new QPushButton(QStringLiteral("CANCELAR | ESC"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     for (QPushButton *b : {btnConfirmar, btnCancelar}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);

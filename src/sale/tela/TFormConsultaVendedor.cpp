@@ -1,5 +1,6 @@
 #include "sale/tela/TFormConsultaVendedor.h"
 
+#include "app/TraducaoTela.h"
 #include "platform/data/DatasetTableModel.h"
 
 #include <QHeaderView>
@@ -13,6 +14,7 @@ namespace kivo {
 TFormConsultaVendedor::TFormConsultaVendedor(TDados &dados, QWidget *parent) : QDialog(parent), m_consulta(dados)
 {
     setObjectName(QStringLiteral("FormConsultaVendedor"));
+    TraducaoTela::instala(this, dados);
     setWindowTitle(QStringLiteral("Lista de Vendedores"));
     auto *layout = new QVBoxLayout(this);
     edtNome = new QLineEdit(this);

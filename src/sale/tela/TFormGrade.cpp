@@ -1,5 +1,6 @@
 #include "sale/tela/TFormGrade.h"
 
+#include "app/TraducaoTela.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/money/Decimal.h"
 
@@ -13,9 +14,11 @@ namespace kivo {
 TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(parent), m_grade(dados, produto)
 {
     setObjectName(QStringLiteral("FormGrade"));
+    TraducaoTela::instala(this, dados);
     setWindowTitle(QStringLiteral("Grade de Produto"));
     auto *layout = new QVBoxLayout(this);
     grdGrade = new QTableView(this);
+    grdGrade->setObjectName(QStringLiteral("grdGrade"));
     grdGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdGrade->setSelectionMode(QAbstractItemView::SingleSelection);
     grdGrade->verticalHeader()->hide();

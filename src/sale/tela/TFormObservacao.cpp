@@ -1,5 +1,6 @@
 #include "sale/tela/TFormObservacao.h"
 
+#include "app/TraducaoTela.h"
 #include "app/TDados.h"
 #include "sale/venda/ObservacaoVenda.h"
 
@@ -15,6 +16,7 @@ TFormObservacao::TFormObservacao(TDados &dados, int codigoVenda, QWidget *parent
     : QDialog(parent), iCodigoVenda(codigoVenda), m_dados(dados)
 {
     setObjectName(QStringLiteral("FormObservacao"));
+    TraducaoTela::instala(this, dados);
     setWindowTitle(QStringLiteral("CADASTRO DE OBSERVAÇÃO"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
@@ -23,7 +25,9 @@ TFormObservacao::TFormObservacao(TDados &dados, int codigoVenda, QWidget *parent
     layout->addWidget(mmoObservacao);
     auto *botoes = new QHBoxLayout;
     btnGravar = new QPushButton(QStringLiteral("GRAVAR | F5"), this);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnFechar = new QPushButton(QStringLiteral("FECHAR | ESC"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
     for (QPushButton *b : {btnGravar, btnFechar}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);

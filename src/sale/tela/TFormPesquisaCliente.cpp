@@ -1,5 +1,6 @@
 #include "sale/tela/TFormPesquisaCliente.h"
 
+#include "app/TraducaoTela.h"
 #include "platform/data/DatasetTableModel.h"
 
 #include <QHeaderView>
@@ -14,18 +15,22 @@ namespace kivo {
 TFormPesquisaCliente::TFormPesquisaCliente(TDados &dados, QWidget *parent) : QDialog(parent), m_consulta(dados)
 {
     setObjectName(QStringLiteral("FormPesquisaCliente"));
+    TraducaoTela::instala(this, dados);
     setWindowTitle(QStringLiteral("Pesquisa de Cliente"));
     auto *layout = new QVBoxLayout(this);
     edtPesquisar = new QLineEdit(this);
+    edtPesquisar->setObjectName(QStringLiteral("edtPesquisar"));
     edtPesquisar->setPlaceholderText(QStringLiteral("Pesquisar cliente"));
     edtPesquisar->setToolTip(QStringLiteral("Digite a Razão Social do cliente"));
     layout->addWidget(edtPesquisar);
     grdClientes = new QTableView(this);
+    grdClientes->setObjectName(QStringLiteral("grdClientes"));
     grdClientes->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdClientes->verticalHeader()->hide();
     grdClientes->setWordWrap(false);  // a long name stays on its line
     layout->addWidget(grdClientes, 1);
     btnSelecionar = new QPushButton(QStringLiteral("SELECIONAR CLIENTE | F10"), this);
+    btnSelecionar->setObjectName(QStringLiteral("btnSelecionar"));
     btnSelecionar->setAutoDefault(false);
     layout->addWidget(btnSelecionar);
     m_modelo = new DatasetTableModel(m_consulta.clientes, this);

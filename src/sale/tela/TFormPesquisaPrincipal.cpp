@@ -1,5 +1,6 @@
 #include "sale/tela/TFormPesquisaPrincipal.h"
 
+#include "app/TraducaoTela.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
 
@@ -69,6 +70,7 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, ConfiguracoesLoja 
     : QDialog(parent), m_pesquisa(dados, configuracoes)
 {
     setObjectName(QStringLiteral("FormPesquisaPrincipal"));
+    TraducaoTela::instala(this, dados);
     setWindowTitle(QStringLiteral("Pesquisa Detalhada"));
     auto *layout = new QVBoxLayout(this);
     auto *grade = new QGridLayout;
@@ -80,6 +82,7 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, ConfiguracoesLoja 
     edtMarca = filtro(grade, this, QStringLiteral("F6 | Marca"), QStringLiteral("edtMarca"), 1, 1);
     edtCodBarra = filtro(grade, this, QStringLiteral("F7 | Código de Barras"), QStringLiteral("edtCodBarra"), 1, 2);
     btnFiltrar = new QPushButton(QStringLiteral("F8"), this);
+    btnFiltrar->setObjectName(QStringLiteral("btnFiltrar"));
     btnFiltrar->setAutoDefault(false);
     grade->addWidget(btnFiltrar, 1, 3);
     layout->addLayout(grade);

@@ -11,6 +11,7 @@
 #include "app/FuncoesForm.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
 #include "app/TFormTerminais.h"
 #include "app/reports/TFormParametroEstoqueFiscal.h"
 #include "app/reports/TFormParametros.h"
@@ -1087,6 +1088,7 @@ void TFormPrincipal::Action_DescontoExecute()
         m_modeloItens->setCurrentRow(atual.row());
     const Decimal precoLinha = itens.field(QStringLiteral("PRECO")).asDecimal();
     TFormAlterarPreco dialogo(this);
+    TraducaoTela::instala(&dialogo, m_dados);
     dialogo.setProduto(itens.field(QStringLiteral("DESCRICAO_SL")).asString(), NumberFormat::format(u"0.00", precoLinha));
     dialogo.exec();
     if (dialogo.confirmado) {
@@ -1526,6 +1528,7 @@ std::optional<QString> TFormPrincipal::informaPeso()
 std::optional<QString> TFormPrincipal::informaSerial()
 {
     TFormSerial serial(this);
+    TraducaoTela::instala(&serial, m_dados);
     if (serial.exec() != QDialog::Accepted)
         return std::nullopt;
     return serial.serial();

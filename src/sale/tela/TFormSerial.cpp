@@ -19,6 +19,7 @@ TFormSerial::TFormSerial(QWidget *parent) : QDialog(parent)
     edtSerial->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     layout->addWidget(edtSerial);
     btnConfirmar = new QPushButton(QStringLiteral("CONFIRMAR"), this);
+    btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnConfirmar->setAutoDefault(false);
     layout->addWidget(btnConfirmar);
     connect(btnConfirmar, &QPushButton::clicked, this, &QDialog::accept);

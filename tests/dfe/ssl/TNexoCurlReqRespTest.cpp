@@ -6,6 +6,7 @@
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TNexoCurlReqResp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QUrl>
@@ -183,6 +184,32 @@ TEST_F(TransporteCurlTest, FailuresKeepTheirConnectionClassification)
         std::swap(req, r);
     }
     EXPECT_EQ(TNexoCurlReqResp::GetWinInetError(12029), u"Erro: 12029 - Conexão com o Servidor falhou"_s);
+}
+
+// TimeOut bounds each wait for the next byte, not the whole exchange: an answer that keeps coming
+// is taken however long it takes, one that stops for TimeOut is given up.
+TEST_F(TransporteCurlTest, TimeOutIsPerWaitNotForTheWholeAnswer)
+{
+    struct Caso {
+        const char *caminho;
+        int codigo;  // 0: answered
+    };
+    const Caso casos[] = {{"gotejando", 0}, {"lento", 12002}, {"emudece", 12002}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.caminho);
+        req.TimeOut = 1000;
+        req.Url = url(QString::fromLatin1(caso.caminho));
+        QElapsedTimer relogio;
+        relogio.start();
+        const QString mensagem = falha();
+        EXPECT_EQ(req.InternalErrorCode, caso.codigo) << mensagem.toStdString();
+        if (caso.codigo == 0) {
+            EXPECT_EQ(mensagem, u"(sem falha)"_s);
+            EXPECT_GT(relogio.elapsed(), 1500);  // longer than TimeOut in all
+        } else {
+            EXPECT_LT(relogio.elapsed(), 2900);  // given up before the server spoke again
+        }
+    }
 }
 
 TEST_F(TransporteCurlTest, AnswersOfAnyStatusComeBackWithTheirCode)

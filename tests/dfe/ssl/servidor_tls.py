@@ -7,6 +7,8 @@ demanded and /arquivo/NAME serves the file NAME of FOLDER. Prints the port, then
   /500     500 with an XML fault
   /texto   200 with a body that is not XML
   /lento   answers after 3 s
+  /gotejando  answers over 2 s, a piece every 0.4 s (headers first)
+  /emudece    sends its headers, then nothing for 3 s before the body
   /redir   302 to "status" (relative)
   /loop    302 to itself, forever
   /para?codigo=N&destino=URL  N (a redirection status) to URL
@@ -53,6 +55,25 @@ class Pedido(http.server.BaseHTTPRequestHandler):
         elif caminho == "/lento":
             time.sleep(3)
             self._responder(200, b"<tarde/>")
+        elif caminho == "/gotejando":
+            corpo = b"<gotejado>" + b"x" * 40 + b"</gotejado>"
+            time.sleep(0.4)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
+            self.send_header("Content-Length", str(len(corpo)))
+            self.end_headers()
+            self.wfile.flush()
+            for i in range(0, len(corpo), 16):
+                time.sleep(0.4)
+                self.wfile.write(corpo[i:i + 16])
+                self.wfile.flush()
+        elif caminho == "/emudece":
+            self.send_response(200)
+            self.send_header("Content-Length", "8")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(3)
+            self.wfile.write(b"<tarde/>")
         elif caminho == "/para":
             consulta = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
             self._responder(int(consulta["codigo"][0]), b"<redirecionado/>", {"Location": consulta["destino"][0]})

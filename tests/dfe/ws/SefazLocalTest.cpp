@@ -433,6 +433,22 @@ TEST_F(SefazLocalTest, HeldAuthorisationIsUnknownUntilProcessedThenAuthorised)
     EXPECT_EQ(autorizar(nota).cStat, u"204"_s);
 }
 
+// With the default 5000 ms an authority that takes 6 s but keeps sending is waited for; one that
+// says nothing for longer than that is given up (its note stays unknown until it is queried).
+TEST_F(SefazLocalTest, SlowButTricklingAnswerIsTakenSilenceIsNot)
+{
+    ASSERT_EQ(componente->Configuracoes().WebServices().TimeOut(), 5000);
+    Nota gotejada;
+    const Resposta lenta = autorizar(gotejada, u"{\"falha\": \"gotejar\", \"segundos\": 6}"_s);
+    EXPECT_EQ(lenta.cStat, u"100"_s) << lenta.erro.toStdString();
+    EXPECT_EQ(lenta.nProt.size(), 15);
+
+    Nota calada;
+    calada.numero = 2;
+    const Resposta muda = autorizar(calada, u"{\"falha\": \"atraso\", \"segundos\": 6.5}"_s);
+    EXPECT_TRUE(muda.erro.startsWith(u"\r\nErro Interno: 12002"_s)) << muda.erro.toStdString();
+}
+
 TEST_F(SefazLocalTest, MessagesProcessedWhoseAnswerIsLostAreKept)
 {
     const Nota nota;

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,26 @@ protected:
             EXPECT_TRUE(lidos.contains(esperado)) << esperado.toStdString() << " in " << lidos.join(u" / ").toStdString();
     }
 
+    // xmlsec1's verdict on a CF-e as the device signed it, trusting the emulator's certificate
+    // as a verifier trusts a device's chain.
+    bool assinaturaConfere(const QByteArray &xml, const QString &nome)
+    {
+        const QString arquivo = ambiente.pasta() + u'/' + nome;
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size())
+            return false;
+        f.close();
+        QProcess p;
+        p.start(u"xmlsec1"_s, {u"--verify"_s, u"--id-attr:Id"_s, u"infCFe"_s, u"--trusted-pem"_s,
+                               ambiente.pasta() + u"/estado/certificado.pem"_s, arquivo});
+        p.waitForFinished(60000);
+        const QString saida = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+        const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok)
+            std::fprintf(stderr, "xmlsec1 %s: %s\n", qPrintable(nome), qPrintable(saida.right(600)));
+        return ok;
+    }
+
     AmbienteSAT ambiente;
     void *m_emulador = nullptr;
 };
@@ -209,6 +230,20 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
     EXPECT_EQ(cfe.Det[0].Prod.cEAN, u"7894561000011"_s);
     EXPECT_EQ(cfe.Det[1].Imposto.ICMS.CSOSN, TCSOSNIcms::csosn102);  // the demo shop is on the Simples
     confereImpresso(loja, venda);
+
+    // The CF-e is kept as the device signed it, byte for byte: the record's XML and the file the
+    // driver saved verify; one changed digit does not.
+    const QByteArray guardado = loja.loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}).toUtf8();
+    EXPECT_TRUE(assinaturaConfere(guardado, u"registro.xml"_s));
+    QDirIterator arquivos(loja.pastaVendas(), {u"*.xml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(arquivos.hasNext());
+    QFile salvo(arquivos.next());
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(assinaturaConfere(salvo.readAll(), u"salvo.xml"_s));
+    QByteArray alterado = guardado;
+    alterado.replace("<vCFe>29.88</vCFe>", "<vCFe>29.89</vCFe>");
+    ASSERT_NE(alterado, guardado);
+    EXPECT_FALSE(assinaturaConfere(alterado, u"alterado.xml"_s));
 
     // The last sale cancelled through the same driver.
     TNexoSAT &sat = loja.dm.NexoSAT();

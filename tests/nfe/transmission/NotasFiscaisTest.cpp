@@ -192,6 +192,28 @@ TEST_F(NotasFiscaisTest, SignedTextFollowsTheOriginalText)
     EXPECT_EQ(nota.XMLOriginal(), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe/>"_s);
 }
 
+// With the cities normalised, a note names its cities from the IBGE table: the code of a name,
+// the name of a code.
+TEST_F(NotasFiscaisTest, NormalisedCitiesComeFromTheIbgeTable)
+{
+    nexo.Configuracoes().Arquivos().NormatizarMunicipios = true;
+    NotaFiscal &nota = nfceDemo();
+    nota.NFe().Emit.EnderEmit.cMun = 0;
+    nota.NFe().Emit.EnderEmit.xMun = u"MACEIO"_s;
+    nota.NFe().Emit.EnderEmit.UF = u"AL"_s;
+    nota.NFe().Dest.CNPJCPF = u"12345678909"_s;
+    nota.NFe().Dest.xNome = u"Consumidor"_s;
+    nota.NFe().Dest.EnderDest.xLgr = u"Rua A"_s;
+    nota.NFe().Dest.EnderDest.nro = u"1"_s;
+    nota.NFe().Dest.EnderDest.xBairro = u"Centro"_s;
+    nota.NFe().Dest.EnderDest.cMun = 1100015;
+    nota.NFe().Dest.EnderDest.xMun.clear();
+    const QString xml = nota.GerarXML();
+    EXPECT_TRUE(xml.contains(u"<cMun>2704302</cMun><xMun>MACEIO</xMun>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<cMun>1100015</cMun><xMun>Alta Floresta D&#39;Oeste</xMun><UF>RO</UF>"_s))
+        << xml.toStdString();
+}
+
 TEST_F(NotasFiscaisTest, LoadingSplitsBareAndProcessedNotes)
 {
     NotaFiscal &nota = nfceDemo();

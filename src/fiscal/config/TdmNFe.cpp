@@ -10,7 +10,10 @@
 #include "fiscal/config/TFormStatus.h"
 #include "nfe/printouts/TNexoNFeDANFCeFortesA4.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
+#include "nfe/printouts/TNexoNFeDANFeRL.h"
+#include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/data/FieldValue.h"
@@ -21,6 +24,8 @@
 #include "sale/impressao/TDMImpressao.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QDir>
 #include <QFileInfo>
 
@@ -65,6 +70,7 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
       m_posPrinter(std::make_unique<TNexoPosPrinter>()),
       m_danfceBobina(std::make_unique<TNexoNFeDANFeESCPOS>()),
       m_danfceA4Proprio(std::make_unique<TNexoNFeDANFCeFortesA4>()),
+      m_danfeA4Proprio(std::make_unique<TNexoNFeDANFeRL>()),
       m_integrador(std::make_unique<TNexoIntegrador>())
 {
     setObjectName(u"dmNFe"_s);
@@ -106,6 +112,13 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_danfceA4Proprio->MargemDireita = 0.7;
     m_danfceA4 = m_danfceA4Proprio.get();
 
+    // The A4 DANFE of an NF-e, its PDF in PATHPDF_NFE.
+    m_danfeA4Proprio->MargemSuperior = 0.7;
+    m_danfeA4Proprio->MargemInferior = 0.7;
+    m_danfeA4Proprio->MargemEsquerda = 0.7;
+    m_danfeA4Proprio->MargemDireita = 0.7;
+    m_danfeA4 = m_danfeA4Proprio.get();
+
     m_integrador->ArqLOG = u"LOG.TXT"_s;
     setPastaIntegrador(m_dados.pastaPrograma() + u"/Integrador"_s);
 }
@@ -115,6 +128,7 @@ TdmNFe::~TdmNFe()
     // The printouts unlink themselves from the component when they go: they go first.
     m_danfceBobina.reset();
     m_danfceA4Proprio.reset();
+    m_danfeA4Proprio.reset();
     if (m_formStatus)
         delete m_formStatus.data();
 }
@@ -391,6 +405,12 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     TNexoDFeDANFeReport *danfe = m_nexoNFe->DANFE();
     if (!danfe)
         throw ENexoNFeException(u"Componente DANFE não associado."_s);
+    // An NF-e's DANFE takes the layout its document asks for.
+    if (a4 && Tipo == u"NFe"_s && danfe == m_danfeA4.data()) {
+        const TTipoImpressao tpImp = notas.Items(0).NFe().Ide.tpImp;
+        if (auto *rl = dynamic_cast<TNexoNFeDANFeRL *>(danfe))
+            rl->setTipoDANFE(tpImp == TTipoImpressao::tiPaisagem ? TTipoImpressao::tiPaisagem : TTipoImpressao::tiRetrato);
+    }
     const bool cancelada = Situacao == u"3"_s || Situacao == u"C"_s;
     // The roll receipt has no cancelled form yet: it is refused rather than printed as a valid one.
     if (cancelada && danfe == m_danfceBobina.get())
@@ -404,9 +424,20 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
         TNexoDFeDANFeReport *danfe;
         ~Desmarca() { danfe->Cancelada = false; }
     } desmarca{danfe};
+    m_destinoImpressao.clear();
     notas.Imprimir();
-    if ((Situacao == u"2"_s || Situacao == u"T"_s) && a4)
+    if (danfe == m_danfceBobina.get()) {
+        m_destinoImpressao = TDMImpressao::destinoDaPorta(m_posPrinter->Porta());
+        return;
+    }
+    if ((Situacao == u"2"_s || Situacao == u"T"_s) && a4) {
         notas.ImprimirPDF();
+        m_destinoImpressao = danfe->ArquivoPDF();
+    }
+    if (m_destinoImpressao.isEmpty())
+        m_destinoImpressao = danfe->MostraPreview ? u"VISUALIZAÇÃO"_s
+                             : danfe->Impressora.trimmed().isEmpty() ? u"IMPRESSORA PADRÃO"_s
+                                                                     : danfe->Impressora.trimmed();
 }
 
 QString TdmNFe::TextoStatus(TStatusNexoNFe status)
@@ -452,6 +483,15 @@ void TdmNFe::mostrarStatus(bool trabalhando, const QString &texto)
     static_cast<TFormStatus *>(m_formStatus.data())->setTexto(texto);
     m_formStatus->show();
     m_formStatus->raise();
+    // The request that follows blocks this thread: the window is drawn now, once the window
+    // system has mapped it, or it would stay blank (the screen behind it showing) until the end.
+    QElapsedTimer espera;
+    espera.start();
+    QWindow *janela = m_formStatus->windowHandle();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (janela && !janela->isExposed() && espera.elapsed() < 500);
+    m_formStatus->repaint();
     QCoreApplication::processEvents();
 }
 

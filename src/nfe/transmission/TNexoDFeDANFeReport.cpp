@@ -60,6 +60,8 @@ void TNexoDFeDANFeReport::ImprimirEVENTO(TNFe *) { NaoImplementado(u"ImprimirEVE
 void TNexoDFeDANFeReport::ImprimirEVENTOPDF(TNFe *) { NaoImplementado(u"ImprimirEVENTOPDF"_s); }
 void TNexoDFeDANFeReport::ImprimirINUTILIZACAO(TNFe *) { NaoImplementado(u"ImprimirINUTILIZACAO"_s); }
 void TNexoDFeDANFeReport::ImprimirINUTILIZACAOPDF(TNFe *) { NaoImplementado(u"ImprimirINUTILIZACAOPDF"_s); }
+void TNexoDFeDANFeReport::ImprimirEVENTOPDF(QIODevice &, TNFe *) { NaoImplementado(u"ImprimirEVENTOPDF"_s); }
+void TNexoDFeDANFeReport::ImprimirINUTILIZACAOPDF(QIODevice &, TNFe *) { NaoImplementado(u"ImprimirINUTILIZACAOPDF"_s); }
 
 namespace {
 

@@ -84,8 +84,10 @@ public:
     virtual void ImprimirDANFEResumidoPDF(QIODevice &AStream, TNFe *NFe = nullptr);
     virtual void ImprimirEVENTO(TNFe *NFe = nullptr);
     virtual void ImprimirEVENTOPDF(TNFe *NFe = nullptr);
+    virtual void ImprimirEVENTOPDF(QIODevice &AStream, TNFe *NFe = nullptr);
     virtual void ImprimirINUTILIZACAO(TNFe *NFe = nullptr);
     virtual void ImprimirINUTILIZACAOPDF(TNFe *NFe = nullptr);
+    virtual void ImprimirINUTILIZACAOPDF(QIODevice &AStream, TNFe *NFe = nullptr);
 
 protected:
     [[noreturn]] void NaoImplementado(const QString &operacao) const;

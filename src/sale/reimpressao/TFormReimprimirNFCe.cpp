@@ -1,17 +1,15 @@
 #include "sale/reimpressao/TFormReimprimirNFCe.h"
 
-#include "sale/reimpressao/ImpressaoNFCe.h"
-
 #include <QDateEdit>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, TDMImpressao &impressao, QWidget *parent)
+TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, Reimpressao::ImprimeNFCe imprime, QWidget *parent)
     : TFormReimpressaoBase(u"Reimprimir NFCe"_s, u"NFCe Transmitidos ou Contingência"_s, u"PESQUISAR NFC-e | F2"_s,
                            u"IMPRIMIR NFC-e | F3"_s, parent),
-      m_reimpressao(dados), m_impressao(impressao)
+      m_reimpressao(dados), m_imprime(std::move(imprime))
 {
     setObjectName(u"FormReimprimirNFCe"_s);
 }
@@ -23,7 +21,9 @@ void TFormReimprimirNFCe::imprime()
     const Reimpressao::Linha *linha = selecionada();
     if (!linha)
         return;
-    ImpressaoNFCe(m_impressao).imprime(m_reimpressao.nfce(*linha));
+    const Reimpressao::NFCe registro = m_reimpressao.nfce(*linha);
+    if (m_imprime)
+        m_imprime(registro);
 }
 
 }  // namespace kivo

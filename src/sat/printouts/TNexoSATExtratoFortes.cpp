@@ -6,6 +6,8 @@
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportBarcode.h"
+#include "platform/reports/ReportImage.h"
+#include "platform/reports/ReportPrinter.h"
 #include "platform/reports/ReportMemo.h"
 #include "platform/reports/ReportQrCode.h"
 #include "sat/ENexoSATErro.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 using namespace Qt::StringLiterals;
 
@@ -120,12 +123,32 @@ QString TNexoSATExtratoFortes::Titulo() const
     return u"CFe-"_s + emBlocos(CFe()->infCFe.ID);
 }
 
+void TNexoSATExtratoFortes::logo(Report &report, double largura) const
+{
+    // The shop's logo on top, 100 x 70 at most, its proportions kept: a file, or its bytes.
+    QImage imagem;
+    if (!PictureLogo.isEmpty())
+        imagem.loadFromData(PictureLogo);
+    if (imagem.isNull() && !Logo.trimmed().isEmpty())
+        imagem.load(Logo.trimmed());
+    if (imagem.isNull())
+        return;
+    const QSizeF tamanho = QSizeF(imagem.size()).scaled(QSizeF(qMin(100.0, largura), 70), Qt::KeepAspectRatio);
+    ReportBand &banda = report.addBand(ReportBandKind::Detail, {}, tamanho.height() + 4);
+    auto &figura = banda.add(std::make_unique<ReportImage>());
+    figura.setImage(imagem);
+    figura.setScaled(true);
+    figura.setCenter(true);
+    figura.setGeometry((largura - tamanho.width()) / 2, 2, tamanho.width(), tamanho.height());
+}
+
 void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
 {
     const TCFe &cupom = *CFe();
     const double largura = report.contentWidth();
     Pilha p(report, largura);
     const cfe::TEmit &emitente = cupom.Emit;
+    logo(report, largura);
     if (!emitente.xFant.trimmed().isEmpty())
         p.texto(emitente.xFant.trimmed(), 16, true, Qt::AlignHCenter);
     p.texto(emitente.xNome, 9, false, Qt::AlignHCenter);
@@ -243,7 +266,12 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
     const TCFeCanc &canc = *CFeCanc();
     const double largura = report.contentWidth();
     Pilha p(report, largura);
+    logo(report, largura);
     p.texto(cupom.Emit.xFant.trimmed().isEmpty() ? cupom.Emit.xNome : cupom.Emit.xFant.trimmed(), 16, true, Qt::AlignHCenter);
+    const cfe::TenderEmit &e = cupom.Emit.EnderEmit;
+    p.texto(e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
+                + CodigoUFParaSigla(cupom.ide.cUF),
+            9, false, Qt::AlignHCenter);
     p.texto(u"CNPJ:"_s + cupom.Emit.CNPJ + u" IE:"_s + cupom.Emit.IE.trimmed(), 9, false, Qt::AlignHCenter);
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
     p.texto(u"EXTRATO N° "_s + (teste ? u"000000"_s : QString::number(canc.ide.nCFe)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
@@ -285,7 +313,16 @@ void TNexoSATExtratoFortes::GerarRelatorio()
     QIODevice *stream = Stream();
     setStream(nullptr);
     if (Filtro == TNexoSATExtratoFiltro::fiNenhum && !stream) {
-        report.print();
+        // The terminal's printer with its copies, never whatever the system's default is.
+        if (MostraPreview) {
+            report.preview(nullptr, Titulo());
+            return;
+        }
+        PrintOptions opcoes;
+        opcoes.printerName = Impressora.trimmed();
+        opcoes.copies = qMax(NumCopias(), 1);
+        opcoes.showDialog = MostraSetup;
+        report.print(opcoes);
         return;
     }
     if (Filtro == TNexoSATExtratoFiltro::fiSVG || Filtro == TNexoSATExtratoFiltro::fiPNG)

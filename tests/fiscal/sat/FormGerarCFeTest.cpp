@@ -10,6 +10,7 @@
 
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/cfe/SessoesPendentesCFe.h"
+#include "fiscal/impressao/ImpressaoFiscal.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -209,6 +211,22 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
     EXPECT_EQ(cfe.Det[0].Prod.cEAN, u"7894561000011"_s);
     EXPECT_EQ(cfe.Det[1].Imposto.ICMS.CSOSN, TCSOSNIcms::csosn102);  // the demo shop is on the Simples
     confereImpresso(loja, venda);
+
+    // Printed again from the reprints: the record is a CF-e and goes to the SAT receipt, never read
+    // as an NF-e; the whole names with their accents, on the terminal's code page.
+    QFile::remove(loja.bobina);
+    const int registro = loja.loja.valor(u"SELECT CODIGO FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}).toInt();
+    Reimpressao::Linha linha;
+    linha.codigo = registro;
+    linha.numero = loja.loja.valor(u"SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, registro}}).toInt();
+    ImpressaoFiscal impressao(loja.loja.db.connection(), nullptr, loja.dm, 1, LojaFiscal::terminal, 2);
+    const QString destino = impressao.reimprime(Reimpressao(loja.loja.db.connection()).nfce(linha));
+    EXPECT_EQ(destino, QFileInfo(loja.bobina).absoluteFilePath());
+    confereImpresso(loja, venda);
+    const QString texto = roda(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+                               {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--texto"_s, u"-"_s, loja.bobina});
+    EXPECT_TRUE(texto.contains(u"CAFÉ TORRADO E"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"TRADICIONAL 500G"_s)) << texto.toStdString();
 
     // The last sale cancelled through the same driver.
     TNexoSAT &sat = loja.dm.NexoSAT();

@@ -177,16 +177,20 @@ void TNexoSATExtratoESCPOS::GerarItens()
                             + unitario + tributos + valor;
             const int inicio = int(linha.indexOf(u"[DesProd]"_s));
             const int espaco = m_c - int(linha.size()) + 9;
-            linha.replace(u"[DesProd]"_s, espaco > 0 ? PadR(descricao, espaco) : QString());
+            // A name longer than its slot goes on under itself, broken at blanks: the whole name
+            // is printed, never cut to what the values leave of the first line.
+            QString primeira = descricao;
+            QString resto;
+            if (descricao.size() > qMax(espaco, 0)) {
+                primeira = espaco > 0 ? linhas(Quebrar(descricao, espaco)).first() : QString();
+                resto = descricao.mid(primeira.size()).trimmed();
+            }
+            linha.replace(u"[DesProd]"_s, espaco > 0 ? PadR(primeira, espaco) : QString());
             add(u"</ae><c>"_s + linha);
-            // A name longer than its slot goes on under itself: the whole name is printed, never
-            // cut to what the values leave of the first line.
-            const int cabe = qMax(espaco, 0);
-            if (descricao.size() > cabe) {
+            if (!resto.isEmpty()) {
                 const int largura = qMax(m_c - inicio, 8);
-                const int recuo = m_c - largura;
-                for (const QString &resto : linhas(Quebrar(descricao.mid(cabe).trimmed(), largura)))
-                    add(u"</ae><c>"_s + QString(recuo, u' ') + resto);
+                for (const QString &parte : linhas(Quebrar(resto, largura)))
+                    add(u"</ae><c>"_s + QString(m_c - largura, u' ') + parte);
             }
         } else {
             add(linhas(u"</ae><c>"_s + Quebrar(numero + u' ' + codigo + u' ' + descricao, m_c)));

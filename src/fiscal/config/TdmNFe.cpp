@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
+
+#include <tuple>
 #include <QDir>
 #include <QFileInfo>
 
@@ -312,7 +314,14 @@ void TdmNFe::ImpressoraBobina(const QString &)
     const ImpressoraTerminal t = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer());
 
     TNexoPosPrinter &pos = *m_posPrinter;
-    pos.Desativar();
+    // A printer already open on the same port, model, speed and code page stays open: opening it
+    // again would reset it once more ahead of the receipt, and the first print of a note (the
+    // printer prepared before sending) would not be the bytes of its reprints.
+    const bool estavaAtiva = pos.Ativo();
+    const auto ligacao = [&pos] {
+        return std::tuple(pos.Porta(), pos.Modelo(), pos.Velocidade(), pos.PaginaDeCodigo());
+    };
+    const auto antes = ligacao();
     m_danfceBobina->setNexoNFe(m_nexoNFe.get());
     m_danfceBobina->setPathPDF(p.pathPdfNFe);
 
@@ -339,7 +348,10 @@ void TdmNFe::ImpressoraBobina(const QString &)
     m_danfceBobina->ImprimeQRCodeLateral = t.QRCodeLateral;
     m_danfceBobina->Logo = logoExistente(p.logomarca);
 
-    pos.Ativar();
+    if (!estavaAtiva || ligacao() != antes) {
+        pos.Desativar();
+        pos.Ativar();
+    }
 }
 
 void TdmNFe::ImpressoraA4NFCe(const QString &)
@@ -427,6 +439,9 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     m_destinoImpressao.clear();
     notas.Imprimir();
     if (danfe == m_danfceBobina.get()) {
+        // Closed after each receipt: the next one opens it (one reset ahead of it) whether it is
+        // a first print or a reprint, so both are the same bytes.
+        m_posPrinter->Desativar();
         m_destinoImpressao = TDMImpressao::destinoDaPorta(m_posPrinter->Porta());
         return;
     }

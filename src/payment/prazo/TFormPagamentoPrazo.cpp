@@ -468,6 +468,15 @@ void TFormPagamentoPrazo::keyPressEvent(QKeyEvent *evento)
         if (btnConcluir->isEnabled())
             executa(&TFormPagamentoPrazo::Concluir);
         return;
+    // The keys the choice card's buttons name.
+    case Qt::Key_F5:
+        if (cartaoEscolhaVisivel())
+            executa(&TFormPagamentoPrazo::btnBoletoClick);
+        return;
+    case Qt::Key_F6:
+        if (cartaoEscolhaVisivel())
+            executa(&TFormPagamentoPrazo::btnCarneClick);
+        return;
     case Qt::Key_Escape:
         return;
     default:

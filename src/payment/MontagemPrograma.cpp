@@ -64,6 +64,10 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
         emissao.transmissao().setEstoque(estoque);
     EmissaoCFe cfe(dados.Conexao, dados.chaves(), sat(), m_inicio.sessao().Lote, m_inicio.sessao().idCaixa);
+    cfe.aoImprimir = [this](const QString &destino) {
+        if (TFormPrincipal *tela = principal())
+            tela->mostraImpressao(destino);
+    };
     emissao.setEmissaoCFe(&cfe);
     IdentificacaoConsumidor identificacao(dados.Conexao, ConfiguracaoConsultas::daPasta(dados.pastaPrograma()));
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);

@@ -7,12 +7,16 @@
 #include "customers/TDMRotinas.h"
 #include "customers/registro/ConfiguracaoConsultas.h"
 #include "fiscal/cfe/EmissaoCFe.h"
+#include "dfe/validacao/ChaveAcesso.h"
 #include "fiscal/config/TdmNFe.h"
+#include "fiscal/impressao/ImpressaoFiscal.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/nfce/IdentificacaoConsumidor.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "nfe/model/IdentificadoresNFe.h"
+#include "nfe/model/TNFe.h"
+#include "nfe/transmission/NotaFiscal.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/dialogs/DialogService.h"
@@ -56,14 +60,20 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
 {
     TDados &dados = *m_inicio.dados();
     ConfiguracoesLoja &configuracoes = *m_inicio.configuracoes();
-    if (!m_nfe)
-        m_nfe = std::make_unique<TdmNFe>(dados, configuracoes);
+    nfe();
     EmissaoNFCe emissao(dados.Conexao, dados.chaves(), m_nfe->NexoNFe(), DialogService::instance(), m_inicio.sessao().Lote);
     emissao.configurar = [this](const QString &tipoImpressora) {
         m_nfe->ConfiguraNFe(QStringLiteral("NFCe"));
         m_nfe->ImpressoraNFCe(tipoImpressora);
     };
     emissao.abrirGaveta = [this] { m_nfe->AbrirGaveta(); };
+    // The first print is the record's document as every reprint prints it: what the authority
+    // holds (the homologation text in the first item included), on the same printout.
+    emissao.transmissao().setImpressao([this](NotaFiscal &nota) {
+        const QString destino = impressaoFiscal().imprimeNFCe(CaracteresDaChave(nota.NFe().infNFe.ID));
+        if (TFormPrincipal *tela = principal())
+            tela->mostraImpressao(destino);
+    });
     emissao.mostrarEstoqueFiscal = [&dados, pai](int v) {
         dados.vMudouEstoque = false;  // this sale's substitution only
         TFormEstoqueFiscal::mostraSeNecessario(dados, v, pai);
@@ -71,15 +81,37 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     };
     if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
         emissao.transmissao().setEstoque(estoque);
-    if (!m_sat)
-        m_sat = std::make_unique<TDMSat>(dados.pastaPrograma());
-    EmissaoCFe cfe(dados.Conexao, dados.chaves(), *m_sat, m_inicio.sessao().Lote, m_inicio.sessao().idCaixa);
+    EmissaoCFe cfe(dados.Conexao, dados.chaves(), sat(), m_inicio.sessao().Lote, m_inicio.sessao().idCaixa);
+    cfe.aoImprimir = [this](const QString &destino) {
+        if (TFormPrincipal *tela = principal())
+            tela->mostraImpressao(destino);
+    };
     emissao.setEmissaoCFe(&cfe);
     IdentificacaoConsumidor identificacao(dados.Conexao, ConfiguracaoConsultas::daPasta(dados.pastaPrograma()));
     TFormGerarNFCe form(emissao, venda, configuracoes.terminal().nome, paga, pai);
     TraducaoTela::instala(&form, dados);
     form.identificaConsumidor(identificacao, DialogService::instance());
     form.exec();
+}
+
+TdmNFe &MontagemPrograma::nfe()
+{
+    if (!m_nfe)
+        m_nfe = std::make_unique<TdmNFe>(*m_inicio.dados(), *m_inicio.configuracoes());
+    return *m_nfe;
+}
+
+TDMSat &MontagemPrograma::sat()
+{
+    if (!m_sat)
+        m_sat = std::make_unique<TDMSat>(m_inicio.dados()->pastaPrograma());
+    return *m_sat;
+}
+
+ImpressaoFiscal MontagemPrograma::impressaoFiscal()
+{
+    TDados &dados = *m_inicio.dados();
+    return ImpressaoFiscal(dados.Conexao, &nfe(), sat(), dados.codigoEmpresa(), dados.Getcomputer(), m_inicio.sessao().idCaixa);
 }
 
 void MontagemPrograma::encerra()
@@ -120,6 +152,7 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
         });
         contas.exec();
     };
+    opcoes.reimprimeNFCe = [this](const Reimpressao::NFCe &registro) { return impressaoFiscal().reimprime(registro); };
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
     };

@@ -11,6 +11,7 @@ namespace kivo {
 
 class AprovacaoSupervisor;
 class IdentificadoresCobranca;
+class ImpressaoFiscal;
 class ReceberPagamentoVenda;
 class TDMSat;
 class TdmNFe;
@@ -45,15 +46,19 @@ public:
 private:
     std::unique_ptr<QObject> criaPrincipal();
     void emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &paga);
+    // The fiscal components, made at their first use, and the road of their printouts.
+    TdmNFe &nfe();
+    TDMSat &sat();
+    ImpressaoFiscal impressaoFiscal();
 
     // Released last, after everything the start-up made (members go in reverse order).
     std::unique_ptr<IdentificadoresCobranca> m_identificadores;
     TFormPrincipal::Opcoes m_opcoes;
     std::unique_ptr<AprovacaoSupervisor> m_supervisor;
     std::unique_ptr<ReceberPagamentoVenda> m_receber;
-    // The NF-e component of the fiscal receipts, made at the first F4.
+    // The NF-e component of the fiscal receipts, made at the first F4 or reprint.
     std::unique_ptr<TdmNFe> m_nfe;
-    // The SAT component of the CF-e receipts, made at the first F4.
+    // The SAT component of the CF-e receipts, made at the first F4 or reprint.
     std::unique_ptr<TDMSat> m_sat;
     Inicializacao m_inicio;
 };

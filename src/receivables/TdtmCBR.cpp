@@ -101,14 +101,26 @@ void TdtmCBR::ConfigurarBoleta()
         throw ErroContasReceber(u"Diretório de Remessa não existe, favor verificar!\r\n\r\n"_s + c.diretorioRemessa);
 }
 
+CobrancaBancaria::Layout TdtmCBR::layoutBoletos() const
+{
+    return NexoBoleto1.titulos.size() < 2 ? CobrancaBancaria::Layout::Unico : CobrancaBancaria::Layout::Carne;
+}
+
 QString TdtmCBR::gerarPdf()
 {
-    const QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"kivo-boletos"_s);
+    // Where the operator can find them again; they hold the customer's data: this user only.
+    const QString pasta = QDir(m_dados.pastaPrograma()).filePath(u"Boletos"_s);
     QDir().mkpath(pasta);
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString arquivo = QDir(pasta).filePath(u"Boleto-%1.pdf"_s.arg(Clock::now().toString(u"yyyyMMddHHmmsszzz"_s)));
-    NexoBoleto1.gerarPdf(arquivo, NexoBoleto1.titulos.size() < 2 ? CobrancaBancaria::Layout::Unico
-                                                                  : CobrancaBancaria::Layout::Carne);
+    NexoBoleto1.gerarPdf(arquivo, layoutBoletos());
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return arquivo;
+}
+
+void TdtmCBR::ImprimirBoletos(const QString &arquivoPdf, QWidget *pai)
+{
+    NexoBoleto1.previsualizar(layoutBoletos(), pai, u"Boletos - "_s + QDir::toNativeSeparators(arquivoPdf));
 }
 
 void TdtmCBR::EnviarEmal(const QString &email, const QString &Cliente)

@@ -43,8 +43,13 @@ public:
     // Throws when there is nobody to send to, when the account would send its password without
     // TLS, and when the server refused the message after three tries.
     void EnviarEmal(const QString &email, const QString &Cliente);
-    // The PDF the mail carries (and the printout of the slips): single slip or booklet by count.
+    // The PDF the mail carries (and the printout of the slips): single slip or booklet by count,
+    // kept in the program's folder "Boletos" (for this user only).
     QString gerarPdf();
+    // The slips of NexoBoleto1 shown in the report's preview, printed from it; the caption names
+    // the PDF they were kept in.
+    void ImprimirBoletos(const QString &arquivoPdf, QWidget *pai);
+    CobrancaBancaria::Layout layoutBoletos() const;
 
     // The mail account to use in place of the company's (tests point it at a local server).
     void setContaEmail(SmtpMail *conta) { m_conta = conta; }

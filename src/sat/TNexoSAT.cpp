@@ -72,7 +72,7 @@ void TNexoSAT::setModelo(TNexoSATModelo modelo)
         throw ENexoSATErro(u"Não é possível mudar o Modelo com o SAT Inicializado"_s);
     if (modelo == TNexoSATModelo::mfe_Integrador_XML && !m_integrador)
         throw ENexoSATErro(u"Componente NexoIntegrador não atribuido a NexoSAT"_s);
-    setExtrato(nullptr);
+    // Only the binding changes: the receipt stays linked.
     m_sat.reset();
     switch (modelo) {
     case TNexoSATModelo::satDinamico_cdecl:
@@ -514,18 +514,24 @@ void TNexoSAT::exigirExtrato() const
 void TNexoSAT::ImprimirExtrato()
 {
     exigirExtrato();
+    if (CFe.infCFe.ID.isEmpty())
+        throw ENexoSATErro(u"Nenhum CFe carregado na memória"_s);
     m_extrato->ImprimirExtrato();
 }
 
 void TNexoSAT::ImprimirExtratoResumido()
 {
     exigirExtrato();
+    if (CFe.infCFe.ID.isEmpty())
+        throw ENexoSATErro(u"Nenhum CFe carregado na memória"_s);
     m_extrato->ImprimirExtratoResumido();
 }
 
 void TNexoSAT::ImprimirExtratoCancelamento()
 {
     exigirExtrato();
+    if (CFeCanc.infCFe.ID.isEmpty() && CFe.infCFe.ID.isEmpty())
+        throw ENexoSATErro(u"Nenhum CFeCanc ou CFe carregado na memória"_s);
     m_extrato->ImprimirExtratoCancelamento();
 }
 

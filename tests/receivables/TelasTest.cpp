@@ -1,5 +1,6 @@
 #include "app/LivroCaixa.h"
 #include "app/PlanoParcelas.h"
+#include "platform/reports/PdfTools.h"
 #include "platform/reports/ReportTemplatePaths.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/ModeloContasReceber.h"
@@ -10,6 +11,8 @@
 #include "sale/tela/TelaTeste.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTabBar>
@@ -229,6 +232,39 @@ TEST_F(ContasReceberTela, SoARecargaMaisRecenteEAplicada)
     // The list printout of the shown rows, with the report variable.
     c.imprimeLista(true);
     EXPECT_TRUE(QFile::exists(c.ultimoPdf()));
+}
+
+// The A4 payment book carries the cover picture of the suite's picture folder when the company
+// asks for it (CAPA_CARNE 'S'), and only then.
+TEST_F(ContasReceberTela, CarneA4ComCapaQuandoAEmpresaPede)
+{
+    executa(u"UPDATE CRECEBER SET FLAG = 'S', FK_USUARIO = :U WHERE DOC = '501/1'"_s, {{u"U"_s, sessao.idUsuario}});
+    const QDir programa(dados->pastaPrograma());
+    ASSERT_TRUE(programa.mkpath(u"Imagens"_s));
+    QImage capa(300, 120, QImage::Format_RGB32);
+    capa.fill(Qt::darkGreen);
+    ASSERT_TRUE(capa.save(programa.filePath(u"Imagens/capa_carne.jpg"_s)));
+
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    EXPECT_EQ(c.arquivoCapaCarne(), programa.filePath(u"Imagens/capa_carne.jpg"_s));
+    c.show();
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    espera(&c);
+    const auto imagens = [&c] {
+        return runTool(u"pdfimages"_s, {u"-list"_s, c.ultimoPdf()}).out.trimmed().split(u'\n').size() - 2;
+    };
+    for (const auto &[capaCarne, esperadas] : {std::pair{"N", 0}, {"S", 1}}) {
+        SCOPED_TRACE(capaCarne);
+        executa(u"UPDATE EMPRESA SET CAPA_CARNE = :C"_s, {{u"C"_s, QString::fromLatin1(capaCarne)}});
+        dados->qryEmpresa.close();
+        c.imprimeCarne(true);
+        ASSERT_TRUE(QFile::exists(c.ultimoPdf()));
+        EXPECT_TRUE(pdfText(c.ultimoPdf()).contains(u"501/1"_s));
+        EXPECT_EQ(imagens(), esperadas);
+        QFile::remove(c.ultimoPdf());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "SatTeste.h"
 
 #include "sat/ENexoSATErro.h"
+#include "sat/TNexoSATExtratoClass.h"
 
 #include <QDir>
 #include <QFile>
@@ -303,6 +304,49 @@ TEST(SatDriver, EstadoForaDoCiclo)
     EXPECT_EQ(sat.NomeDLL(), u"/opt/sat/SAT.DLL"_s);
     sat.setNomeDLL(QString());
     EXPECT_EQ(sat.NomeDLL(), u"SAT.DLL"_s);
+}
+
+// A receipt that only counts what the driver asks of it.
+class ExtratoContado : public TNexoSATExtratoClass {
+public:
+    using TNexoSATExtratoClass::ImprimirExtrato;
+    using TNexoSATExtratoClass::ImprimirExtratoCancelamento;
+    int impressos = 0;
+    void ImprimirExtrato(TCFe *ACFe = nullptr) override
+    {
+        TNexoSATExtratoClass::ImprimirExtrato(ACFe);
+        ++impressos;
+    }
+    void ImprimirExtratoCancelamento(TCFe *ACFe = nullptr, TCFeCanc *ACFeCanc = nullptr) override
+    {
+        TNexoSATExtratoClass::ImprimirExtratoCancelamento(ACFe, ACFeCanc);
+        ++impressos;
+    }
+};
+
+// The driver's prints need a receipt and a document: without a CF-e they say so instead of
+// printing an empty receipt, and the receipt stays linked when the device's binding changes.
+TEST(SatDriver, PrintsNeedALoadedDocumentAndKeepTheReceiptAcrossModels)
+{
+    TNexoSAT sat;
+    EXPECT_EQ(mensagem([&] { sat.ImprimirExtrato(); }), u"Componente Extrato não associado"_s);
+    ExtratoContado extrato;
+    extrato.setNexoSAT(&sat);
+    sat.setModelo(TNexoSATModelo::satDinamico_cdecl);
+    sat.setModelo(TNexoSATModelo::satNenhum);
+    ASSERT_EQ(sat.Extrato(), &extrato);
+    EXPECT_EQ(extrato.NexoSAT(), &sat);
+
+    EXPECT_EQ(mensagem([&] { sat.ImprimirExtrato(); }), u"Nenhum CFe carregado na memória"_s);
+    EXPECT_EQ(mensagem([&] { sat.ImprimirExtratoResumido(); }), u"Nenhum CFe carregado na memória"_s);
+    EXPECT_EQ(mensagem([&] { sat.ImprimirExtratoCancelamento(); }), u"Nenhum CFeCanc ou CFe carregado na memória"_s);
+    EXPECT_EQ(extrato.impressos, 0);
+
+    sat.CFeCanc.infCFe.ID = u"35261211111111111111590001234560000011234567"_s;
+    sat.ImprimirExtratoCancelamento();
+    sat.CFe.infCFe.ID = u"35261211111111111111590001234560000011234568"_s;
+    sat.ImprimirExtrato();
+    EXPECT_EQ(extrato.impressos, 2);
 }
 
 }  // namespace

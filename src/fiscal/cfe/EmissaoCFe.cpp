@@ -71,7 +71,7 @@ void EmissaoCFe::Emitir(int venda, const QString &terminal, const std::optional<
     // One CF-e per sale: an accepted one is only printed again.
     if (const QString xml = cfeAceito(venda); !xml.isEmpty()) {
         sat.CFe.SetXMLString(xml);
-        sat.ImprimirExtrato();
+        imprimeExtrato();
         return;
     }
     const int registro = m_registro.GravarNFCe(venda, terminal);
@@ -80,7 +80,7 @@ void EmissaoCFe::Emitir(int venda, const QString &terminal, const std::optional<
     sat.DesInicializar();
     sat.Inicializar();
     if (RecuperarSessao(venda, registro)) {
-        sat.ImprimirExtrato();
+        imprimeExtrato();
         return;
     }
     sat.ConsultarSAT();
@@ -98,7 +98,14 @@ void EmissaoCFe::Emitir(int venda, const QString &terminal, const std::optional<
     }
     GravarRetornoCFe(venda, registro);
     m_sessoes.remover(venda);
-    sat.ImprimirExtrato();
+    imprimeExtrato();
+}
+
+void EmissaoCFe::imprimeExtrato()
+{
+    m_dmSat.NexoSAT().ImprimirExtrato();
+    if (aoImprimir)
+        aoImprimir(m_dmSat.DestinoImpressao());
 }
 
 bool EmissaoCFe::RecuperarSessao(int venda, int registro)

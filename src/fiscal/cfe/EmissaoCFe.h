@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kivo {
@@ -37,6 +38,8 @@ public:
     // Issues (or, when already accepted, prints again) the CF-e of sale `venda`. `consumidor`: the
     // consumer identified on the emission form; without one, the sale's customer or CPF_NOTA.
     void Emitir(int venda, const QString &terminal, const std::optional<ConsumidorNFCe> &consumidor = std::nullopt);
+    // Told after each receipt printed, with where it went (TDMSat::DestinoImpressao).
+    std::function<void(const QString &destino)> aoImprimir;
 
     // The record written again and the component's CF-e filled from it; returns the record's CODIGO.
     int MontarCFe(int venda, const QString &terminal, const std::optional<ConsumidorNFCe> &consumidor = std::nullopt);
@@ -49,6 +52,7 @@ public:
     const SessoesPendentesCFe &SessoesPendentes() const { return m_sessoes; }
 
 private:
+    void imprimeExtrato();
     // A session left pending for the sale: true when the device had issued its CF-e, now stored.
     // Throws while the device cannot tell.
     bool RecuperarSessao(int venda, int registro);

@@ -25,6 +25,7 @@
 #include "nfe/transmission/TWebServices.h"
 #include "nfe/printouts/TNexoNFeDANFCeFortesA4.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
+#include "nfe/printouts/TNexoNFeDANFeRL.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
@@ -38,6 +39,10 @@
 #include "sale/venda/TDMEstoque.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include <tuple>
 #include <QDir>
 #include <QFileInfo>
 
@@ -82,6 +87,7 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
       m_posPrinter(std::make_unique<TNexoPosPrinter>()),
       m_danfceBobina(std::make_unique<TNexoNFeDANFeESCPOS>()),
       m_danfceA4Proprio(std::make_unique<TNexoNFeDANFCeFortesA4>()),
+      m_danfeA4Proprio(std::make_unique<TNexoNFeDANFeRL>()),
       m_integrador(std::make_unique<TNexoIntegrador>()),
       m_mail(std::make_unique<SmtpMail>())
 {
@@ -124,6 +130,13 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_danfceA4Proprio->MargemDireita = 0.7;
     m_danfceA4 = m_danfceA4Proprio.get();
 
+    // The A4 DANFE of an NF-e, its PDF in PATHPDF_NFE.
+    m_danfeA4Proprio->MargemSuperior = 0.7;
+    m_danfeA4Proprio->MargemInferior = 0.7;
+    m_danfeA4Proprio->MargemEsquerda = 0.7;
+    m_danfeA4Proprio->MargemDireita = 0.7;
+    m_danfeA4 = m_danfeA4Proprio.get();
+
     m_integrador->ArqLOG = u"LOG.TXT"_s;
     m_nexoNFe->setMAIL(m_mail.get());
     m_mail->onProgress = [this] { VUViZora1MailProcess(); };
@@ -140,6 +153,7 @@ TdmNFe::~TdmNFe()
     // The printouts unlink themselves from the component when they go: they go first.
     m_danfceBobina.reset();
     m_danfceA4Proprio.reset();
+    m_danfeA4Proprio.reset();
     if (m_formStatus)
         delete m_formStatus.data();
 }
@@ -323,7 +337,14 @@ void TdmNFe::ImpressoraBobina(const QString &)
     const ImpressoraTerminal t = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.Getcomputer());
 
     TNexoPosPrinter &pos = *m_posPrinter;
-    pos.Desativar();
+    // A printer already open on the same port, model, speed and code page stays open: opening it
+    // again would reset it once more ahead of the receipt, and the first print of a note (the
+    // printer prepared before sending) would not be the bytes of its reprints.
+    const bool estavaAtiva = pos.Ativo();
+    const auto ligacao = [&pos] {
+        return std::tuple(pos.Porta(), pos.Modelo(), pos.Velocidade(), pos.PaginaDeCodigo());
+    };
+    const auto antes = ligacao();
     m_danfceBobina->setNexoNFe(m_nexoNFe.get());
     m_danfceBobina->setPathPDF(p.pathPdfNFe);
 
@@ -350,7 +371,10 @@ void TdmNFe::ImpressoraBobina(const QString &)
     m_danfceBobina->ImprimeQRCodeLateral = t.QRCodeLateral;
     m_danfceBobina->Logo = logoExistente(p.logomarca);
 
-    pos.Ativar();
+    if (!estavaAtiva || ligacao() != antes) {
+        pos.Desativar();
+        pos.Ativar();
+    }
 }
 
 void TdmNFe::ImpressoraA4NFCe(const QString &)
@@ -416,6 +440,12 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     TNexoDFeDANFeReport *danfe = m_nexoNFe->DANFE();
     if (!danfe)
         throw ENexoNFeException(u"Componente DANFE não associado."_s);
+    // An NF-e's DANFE takes the layout its document asks for.
+    if (a4 && Tipo == u"NFe"_s && danfe == m_danfeA4.data()) {
+        const TTipoImpressao tpImp = notas.Items(0).NFe().Ide.tpImp;
+        if (auto *rl = dynamic_cast<TNexoNFeDANFeRL *>(danfe))
+            rl->setTipoDANFE(tpImp == TTipoImpressao::tiPaisagem ? TTipoImpressao::tiPaisagem : TTipoImpressao::tiRetrato);
+    }
     const bool cancelada = Situacao == u"3"_s || Situacao == u"C"_s;
     // The roll receipt has no cancelled form yet: it is refused rather than printed as a valid one.
     if (cancelada && danfe == m_danfceBobina.get())
@@ -429,9 +459,23 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
         TNexoDFeDANFeReport *danfe;
         ~Desmarca() { danfe->Cancelada = false; }
     } desmarca{danfe};
+    m_destinoImpressao.clear();
     notas.Imprimir();
-    if ((Situacao == u"2"_s || Situacao == u"T"_s) && a4)
+    if (danfe == m_danfceBobina.get()) {
+        // Closed after each receipt: the next one opens it (one reset ahead of it) whether it is
+        // a first print or a reprint, so both are the same bytes.
+        m_posPrinter->Desativar();
+        m_destinoImpressao = TDMImpressao::destinoDaPorta(m_posPrinter->Porta());
+        return;
+    }
+    if ((Situacao == u"2"_s || Situacao == u"T"_s) && a4) {
         notas.ImprimirPDF();
+        m_destinoImpressao = danfe->ArquivoPDF();
+    }
+    if (m_destinoImpressao.isEmpty())
+        m_destinoImpressao = danfe->MostraPreview ? u"VISUALIZAÇÃO"_s
+                             : danfe->Impressora.trimmed().isEmpty() ? u"IMPRESSORA PADRÃO"_s
+                                                                     : danfe->Impressora.trimmed();
 }
 
 QString TdmNFe::TextoStatus(TStatusNexoNFe status)
@@ -477,6 +521,15 @@ void TdmNFe::mostrarStatus(bool trabalhando, const QString &texto)
     static_cast<TFormStatus *>(m_formStatus.data())->setTexto(texto);
     m_formStatus->show();
     m_formStatus->raise();
+    // The request that follows blocks this thread: the window is drawn now, once the window
+    // system has mapped it, or it would stay blank (the screen behind it showing) until the end.
+    QElapsedTimer espera;
+    espera.start();
+    QWindow *janela = m_formStatus->windowHandle();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (janela && !janela->isExposed() && espera.elapsed() < 500);
+    m_formStatus->repaint();
     QCoreApplication::processEvents();
 }
 

@@ -20,13 +20,14 @@ class TNexoIntegrador;
 class TNexoNFe;
 class TNexoNFeDANFCeFortesA4;
 class TNexoNFeDANFeESCPOS;
+class TNexoNFeDANFeRL;
 class TNexoPosPrinter;
 class SmtpMail;
 struct ParametrosNFe;
 
-// The NF-e component of the checkout with its printouts: the roll printer, the roll DANFCe and the
-// A4 DANFCe it owns (another A4 DANFCe may be linked in its place), and the A4 DANFE report when
-// the program links one. Before every use the
+// The NF-e component of the checkout with its printouts: the roll printer, the roll DANFCe, the
+// A4 DANFCe and the A4 DANFE of an NF-e it owns (another report may be linked in place of either
+// A4 one). Before every use the
 // caller runs ConfiguraNFe, which rewrites the component's settings from the company's parameter
 // row, and the printer routine of the terminal's layout.
 class TdmNFe : public QObject {
@@ -39,7 +40,7 @@ public:
     TNexoNFe &NexoNFe() { return *m_nexoNFe; }
     TNexoPosPrinter &PosPrinter() { return *m_posPrinter; }
     TNexoNFeDANFeESCPOS &DANFCeBobina() { return *m_danfceBobina; }
-    // The A4 DANFCe (its own unless another is linked) and the A4 DANFE (nullptr until linked).
+    // The A4 DANFCe and the A4 DANFE (their own unless others are linked; nullptr once unlinked).
     TNexoDFeDANFeReport *DANFCeA4() const;
     void setDANFCeA4(TNexoDFeDANFeReport *relatorio);
     TNexoDFeDANFeReport *DANFeA4() const;
@@ -74,9 +75,13 @@ public:
     static TNexoPosPrinterModelo ModeloImpressora(const QString &modelo);
 
     // Prints a stored document again from its XML: Situacao "3"/"C" prints it cancelled; Tipo
-    // "NFe" or "NFCe"; the three approximate-tax amounts go on the receipt.
+    // "NFe" (the A4 DANFE, portrait or landscape as the note's tpImp says) or "NFCe"; the three
+    // approximate-tax amounts go on the receipt.
     void ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
                      const Currency &vTribMun, const Currency &vTribEst);
+    // Where the last ImprimirNFe went, as the operator reads it: the roll printer's port (a file's
+    // full path), or the A4 report's PDF file, printer or preview.
+    QString DestinoImpressao() const { return m_destinoImpressao; }
 
     // The status window's text for a status of the component; empty for stIdle.
     static QString TextoStatus(TStatusNexoNFe status);
@@ -141,6 +146,7 @@ private:
     std::unique_ptr<TNexoPosPrinter> m_posPrinter;
     std::unique_ptr<TNexoNFeDANFeESCPOS> m_danfceBobina;
     std::unique_ptr<TNexoNFeDANFCeFortesA4> m_danfceA4Proprio;
+    std::unique_ptr<TNexoNFeDANFeRL> m_danfeA4Proprio;
     std::unique_ptr<TNexoIntegrador> m_integrador;
     std::unique_ptr<SmtpMail> m_mail;
     QPointer<QObject> m_danfceA4;
@@ -148,6 +154,7 @@ private:
     QPointer<QWidget> m_formStatus;
     QString m_pastaIntegrador;
     QString m_arquivoServicos;
+    QString m_destinoImpressao;
 };
 
 }  // namespace kivo

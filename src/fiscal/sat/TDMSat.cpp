@@ -20,6 +20,7 @@
 #include "sat/TNexoSATMFe_integrador_XML.h"
 #include "sat/printouts/TNexoSATExtratoESCPOS.h"
 #include "sat/printouts/TNexoSATExtratoFortes.h"
+#include "sale/impressao/TDMImpressao.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +201,10 @@ void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
         if (t.Velocidade > 0)
             pos.setVelocidade(t.Velocidade);
         pos.setModelo(TdmNFe::ModeloImpressora(t.Modelo));
+        // The terminal's code page, as for the NFC-e receipt: accents print on it; a name that is
+        // no code page keeps the printer's table.
+        if (const int pagina = TdmNFe::StrToPaginaCodigo(t.PaginaCodigo); pagina >= 0)
+            pos.setPaginaDeCodigo(TNexoPosPaginaCodigo(pagina));
         extrato = m_extratoESCPOS.get();
     }
     extrato->Sistema = linhas.sistema;
@@ -214,6 +219,16 @@ void TDMSat::ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas)
     extrato->setNexoSAT(&m_sat);
     if (extrato == m_extratoESCPOS.get())
         m_posPrinter->Ativar();
+}
+
+QString TDMSat::DestinoImpressao() const
+{
+    if (m_sat.Extrato() == m_extratoESCPOS.get())
+        return TDMImpressao::destinoDaPorta(m_posPrinter->Porta());
+    if (m_extratoFortes->MostraPreview)
+        return u"VISUALIZAÇÃO"_s;
+    const QString impressora = m_extratoFortes->Impressora.trimmed();
+    return impressora.isEmpty() ? u"IMPRESSORA PADRÃO"_s : impressora;
 }
 
 bool TDMSat::TestaSAT(const LinhasConfiguracaoSAT &linhas)

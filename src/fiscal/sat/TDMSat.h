@@ -43,6 +43,10 @@ public:
     // raises here, before anything is sent to the SAT).
     void ConfiguraImpressoraSAT(const LinhasConfiguracaoSAT &linhas);
 
+    // Where the receipt ConfiguraImpressoraSAT chose prints, as the operator reads it: the roll
+    // printer's port (a file's full path), or the report's printer or preview.
+    QString DestinoImpressao() const;
+
     TNexoPosPrinter &PosPrinter() { return *m_posPrinter; }
     TNexoSATExtratoESCPOS &ExtratoESCPOS() { return *m_extratoESCPOS; }
     TNexoSATExtratoFortes &ExtratoFortes() { return *m_extratoFortes; }

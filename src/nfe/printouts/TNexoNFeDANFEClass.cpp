@@ -35,8 +35,49 @@ QString TNexoNFeDANFEClass::ManterinfAdProd(const TNFe &aNFE, int inItem) const
 {
     QString texto = TNexoDFeDANFeReport::ManterinfAdProd(aNFE, inItem) + ManterValAprox(aNFE, inItem);
     if (ImprimeDetalhamentoEspecifico)
-        texto += ManterMedicamentos(aNFE, inItem) + ManterRastro(aNFE, inItem) + ManterArma(aNFE, inItem) +
-                 ManterCombustivel(aNFE, inItem);
+        texto += ManterVeiculos(aNFE, inItem) + ManterMedicamentos(aNFE, inItem) + ManterRastro(aNFE, inItem) +
+                 ManterArma(aNFE, inItem) + ManterCombustivel(aNFE, inItem);
+    return texto;
+}
+
+QString TNexoNFeDANFEClass::ManterVeiculos(const TNFe &aNFE, int inItem) const
+{
+    if (!itemValido(aNFE, inItem))
+        return {};
+    const TveicProd &v = aNFE.Det.Items(inItem).Prod.veicProd;
+    if (v.chassi.trimmed().isEmpty())
+        return {};
+    const QString sep = SeparadorDetalhamentos();
+    const std::pair<TDetVeiculo, QString> linhas[] = {
+        {dv_tpOp, u"TIPO DA OPERAÇÃO: "_s + TipoOperacaoParaDescricao(v.tpOP)},
+        {dv_chassi, u"CHASSI: "_s + v.chassi},
+        {dv_cCor, u"CÓDIGO DA COR: "_s + v.cCor},
+        {dv_xCor, u"NOME DA COR: "_s + v.xCor},
+        {dv_pot, u"POTÊNCIA DO MOTOR: "_s + v.pot},
+        {dv_cilin, u"CILINDRADAS: "_s + v.Cilin},
+        {dv_pesoL, u"PESO LÍQUIDO: "_s + v.pesoL},
+        {dv_pesoB, u"PESO BRUTO: "_s + v.pesoB},
+        {dv_nSerie, u"NÚMERO DE SÉRIE: "_s + v.nSerie},
+        {dv_tpComb, u"COMBUSTÍVEL: "_s + CombustivelVeiculoParaDescricao(v.tpComb)},
+        {dv_nMotor, u"NÚMERO DO MOTOR: "_s + v.nMotor},
+        {dv_CMT, u"CAP. MÁX. TRAÇÃO: "_s + v.CMT},
+        {dv_dist, u"DISTÂNCIA ENTRE EIXOS: "_s + v.dist},
+        {dv_anoMod, u"ANO DO MODELO: "_s + QString::number(v.anoMod)},
+        {dv_anoFab, u"ANO DE FABRICAÇÃO: "_s + QString::number(v.anoFab)},
+        {dv_tpPint, u"TIPO DE PINTURA: "_s + v.tpPint},
+        {dv_tpVeic, u"TIPO DE VEÍCULO: "_s + TipoVeiculoParaDescricao(v.tpVeic)},
+        {dv_espVeic, u"ESPÉCIE DO VEÍCULO: "_s + EspecieVeiculoParaDescricao(v.espVeic)},
+        {dv_VIN, u"VIN (CHASSI): "_s + CondicaoVINParaDescricao(v.VIN)},
+        {dv_condVeic, u"CONDIÇÃO DO VEÍCULO: "_s + CondicaoVeiculoParaDescricao(v.condVeic)},
+        {dv_cMod, u"CÓDIGO MARCA MODELO: "_s + v.cMod},
+        {dv_cCorDENATRAN, u"CÓDIGO COR DENATRAN: "_s + CorVeiculoParaDescricao(v.cCorDENATRAN)},
+        {dv_lota, u"CAPACIDADE MÁXIMA DE LOTAÇÃO: "_s + QString::number(v.lota)},
+        {dv_tpRest, u"RESTRIÇÃO: "_s + RestricaoVeiculoParaDescricao(v.tpRest)},
+    };
+    QString texto = sep;
+    for (const auto &[membro, linha] : linhas)
+        if (DetVeiculos & membro)
+            texto += linha + sep;
     return texto;
 }
 
@@ -284,7 +325,8 @@ QString TNexoNFeDANFEClass::ManterInformacoesDadosAdicionais(const TNFe &aNFE) c
 {
     QString texto = ManterProtocolo(aNFE) + ManterSuframa(aNFE) + ManterPagamentos(aNFE) +
                     ManterDocreferenciados(aNFE) + ManterInfAdFisco(aNFE) + ManterObsFisco(aNFE) +
-                    ManterInfContr(aNFE) + ManterInfCompl(aNFE) + ManterContingencia(aNFE);
+                    ManterProcreferenciado(aNFE) + ManterInfContr(aNFE) + ManterInfCompl(aNFE) +
+                    ManterContingencia(aNFE);
     return texto.replace(u';', u"\r\n"_s);
 }
 

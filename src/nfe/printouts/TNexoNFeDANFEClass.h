@@ -12,6 +12,14 @@ enum TDetCombustivel : quint8 {
     dc_vCIDE = 128
 };
 enum TDetRastro : quint8 { dr_nLote = 1, dr_qLote = 2, dr_dFab = 4, dr_dVal = 8, dr_cAgreg = 16 };
+// The vehicle lines of an item, in the order they print.
+enum TDetVeiculo : quint32 {
+    dv_tpOp = 1u << 0, dv_chassi = 1u << 1, dv_cCor = 1u << 2, dv_xCor = 1u << 3, dv_pot = 1u << 4,
+    dv_cilin = 1u << 5, dv_pesoL = 1u << 6, dv_pesoB = 1u << 7, dv_nSerie = 1u << 8, dv_tpComb = 1u << 9,
+    dv_nMotor = 1u << 10, dv_CMT = 1u << 11, dv_dist = 1u << 12, dv_anoMod = 1u << 13, dv_anoFab = 1u << 14,
+    dv_tpPint = 1u << 15, dv_tpVeic = 1u << 16, dv_espVeic = 1u << 17, dv_VIN = 1u << 18, dv_condVeic = 1u << 19,
+    dv_cMod = 1u << 20, dv_cCorDENATRAN = 1u << 21, dv_lota = 1u << 22, dv_tpRest = 1u << 23
+};
 
 // The base of the A4 DANFE of model 55: the layout options of the A4 page and the text rules of
 // product details, referenced documents, contingency, protocol, payments and approximate taxes.
@@ -31,6 +39,7 @@ public:
     bool ExibeDadosISSQN = false;
     bool ExibeDadosDocReferenciados = true;
     bool ExibeDadosInscricaoSuframa = true;
+    quint32 DetVeiculos = dv_chassi | dv_xCor | dv_nSerie | dv_tpComb | dv_nMotor | dv_anoMod | dv_anoFab;
     quint8 DetMedicamentos = dm_nLote | dm_qLote | dm_dFab | dm_dVal | dm_vPMC;
     quint8 DetArmamentos = da_tpArma | da_nSerie | da_nCano | da_descr;
     quint8 DetCombustiveis = 0xFF;
@@ -49,6 +58,7 @@ public:
     void setTributosPercentualPersonalizado(double valor);
 
     QString ManterinfAdProd(const TNFe &aNFE, int inItem) const override;
+    virtual QString ManterVeiculos(const TNFe &aNFE, int inItem) const;
     virtual QString ManterMedicamentos(const TNFe &aNFE, int inItem) const;
     virtual QString ManterArma(const TNFe &aNFE, int inItem) const;
     virtual QString ManterCombustivel(const TNFe &aNFE, int inItem) const;

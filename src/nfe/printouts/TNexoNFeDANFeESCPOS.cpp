@@ -8,6 +8,7 @@
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
+#include "nfe/transmission/TinutNFe.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 
 #include <QLocale>
@@ -26,6 +27,9 @@ namespace {
 QString dataHoraBobina(const QDateTime &valor) { return valor.toString(u"dd/MM/yyyy HH:mm:ss"_s); }
 
 QString comQuebras(const QString &texto) { return QString(texto).replace(u';', u"\r\n"_s); }
+
+// A text of the document, the settings or a service, printed as it stands: never a tag.
+QString literalDANFCe(const QString &texto) { return TNexoPosPrinter::TextoLiteral(texto); }
 
 // Bytes a QR code holds in byte mode at error level L, versions 1 to 40: the mode and level the
 // receipt's code is printed in (a web address is never alphanumeric-only).
@@ -151,7 +155,7 @@ QString TNexoNFeDANFeESCPOS::consumidor(const TNFe &nfe, int w) const
     const TDest &dest = nfe.Dest;
     QString rotulo;
     if (!dest.idEstrangeiro.trimmed().isEmpty())
-        rotulo = u"CONSUMIDOR - Id. Estrangeiro "_s + dest.idEstrangeiro.trimmed();
+        rotulo = u"CONSUMIDOR - Id. Estrangeiro "_s + literalDANFCe(dest.idEstrangeiro.trimmed());
     else if (dest.CNPJCPF.trimmed().isEmpty())
         return C + u"CONSUMIDOR NÃO IDENTIFICADO"_s;
     else if (dest.CNPJCPF.trimmed().size() < 12)
@@ -160,12 +164,12 @@ QString TNexoNFeDANFeESCPOS::consumidor(const TNFe &nfe, int w) const
         rotulo = u"CONSUMIDOR - CNPJ "_s + FormatarCNPJCPF(dest.CNPJCPF);
     QStringList linhas{u"</ce>"_s + C + u"<n>"_s + Quebrar(rotulo, w) + u"</n> "_s};
     if (!dest.xNome.trimmed().isEmpty())
-        linhas << Quebrar(dest.xNome.trimmed(), w);
+        linhas << Quebrar(literalDANFCe(dest.xNome.trimmed()), w);
     const TEnder &e = dest.EnderDest;
     QStringList partes;
     for (const QString &p : {e.xLgr, e.xLgr.trimmed().isEmpty() ? QString() : e.nro, e.xCpl, e.xBairro, e.xMun, e.UF})
         if (!p.trimmed().isEmpty())
-            partes << p.trimmed();
+            partes << literalDANFCe(p.trimmed());
     if (!partes.isEmpty())
         linhas << C + Quebrar(partes.join(u' '), w);
     return linhas.join(u"\r\n"_s);
@@ -212,21 +216,21 @@ void TNexoNFeDANFeESCPOS::cabecalho(const TNFe &nfe, QStringList &b) const
 
     if (ModoPaginaDisponivel() && ImprimeLogoLateral) {
         const int H = W / 2;
-        QString endereco = end.xLgr.trimmed();
+        QString endereco = literalDANFCe(end.xLgr.trimmed());
         if (!end.nro.trimmed().isEmpty())
-            endereco += u", "_s + end.nro.trimmed();
+            endereco += u", "_s + literalDANFCe(end.nro.trimmed());
         endereco += u' ';
         if (!end.xCpl.trimmed().isEmpty())
-            endereco += end.xCpl.trimmed() + u' ';
+            endereco += literalDANFCe(end.xCpl.trimmed()) + u' ';
         if (!end.xBairro.trimmed().isEmpty())
-            endereco += end.xBairro.trimmed() + u' ';
-        endereco += end.xMun.trimmed() + u'-' + end.UF.trimmed() + u' ';
+            endereco += literalDANFCe(end.xBairro.trimmed()) + u' ';
+        endereco += literalDANFCe(end.xMun.trimmed()) + u'-' + literalDANFCe(end.UF.trimmed()) + u' ';
         if (!end.fone.trimmed().isEmpty())
             endereco += u"<n>"_s + FormatarFone(end.fone) + u"</n>"_s;
         QString T = C;
         if (fantasia)
-            T += Quebrar(u"<n>"_s + emitente.xFant.trimmed() + u" </n>"_s, H);
-        T += Quebrar(u"<n>"_s + emitente.xNome + u"</n>"_s + u" CNPJ:"_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" IE:"_s
+            T += Quebrar(u"<n>"_s + literalDANFCe(emitente.xFant.trimmed()) + u" </n>"_s, H);
+        T += Quebrar(u"<n>"_s + literalDANFCe(emitente.xNome) + u"</n>"_s + u" CNPJ:"_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" IE:"_s
                          + ie,
                      H)
              + u"\r\n"_s;
@@ -240,12 +244,12 @@ void TNexoNFeDANFeESCPOS::cabecalho(const TNFe &nfe, QStringList &b) const
 
     b << u"</zera></ce>"_s + logo;
     if (fantasia)
-        b << u"</ce>"_s + C + u"<n>"_s + emitente.xFant.trimmed() + u"</n>"_s;
+        b << u"</ce>"_s + C + u"<n>"_s + literalDANFCe(emitente.xFant.trimmed()) + u"</n>"_s;
     b << u"</ce>"_s + C
-             + Quebrar(u"CNPJ: "_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" <n>"_s + emitente.xNome + u"</n>"_s, W);
+             + Quebrar(u"CNPJ: "_s + FormatarCNPJCPF(emitente.CNPJCPF) + u" <n>"_s + literalDANFCe(emitente.xNome) + u"</n>"_s, W);
     b << C
-             + Quebrar(end.xLgr.trimmed() + u", "_s + end.nro.trimmed() + u" "_s + end.xCpl.trimmed() + u" "_s
-                           + end.xBairro.trimmed() + u" "_s + end.xMun.trimmed() + u"-"_s + end.UF.trimmed() + u" "_s
+             + Quebrar(literalDANFCe(end.xLgr.trimmed() + u", "_s + end.nro.trimmed() + u" "_s + end.xCpl.trimmed() + u" "_s
+                             + end.xBairro.trimmed() + u" "_s + end.xMun.trimmed() + u"-"_s + end.UF.trimmed() + u" "_s)
                            + FormatarCEP(end.CEP),
                        W);
     if (end.fone.trimmed().isEmpty())
@@ -259,9 +263,9 @@ QString TNexoNFeDANFeESCPOS::informacoesFiscais(const TNFe &nfe) const
     const QString C = condensado();
     QStringList fiscal;
     if (!nfe.InfAdic.infAdFisco.trimmed().isEmpty())
-        fiscal << C + comQuebras(nfe.InfAdic.infAdFisco.trimmed());
+        fiscal << C + comQuebras(literalDANFCe(nfe.InfAdic.infAdFisco.trimmed()));
     if (!nfe.procNFe.xMsg.trimmed().isEmpty())
-        fiscal << C + nfe.procNFe.xMsg.trimmed();
+        fiscal << C + literalDANFCe(nfe.procNFe.xMsg.trimmed());
     return fiscal.join(u"\r\n"_s);
 }
 
@@ -289,9 +293,9 @@ void TNexoNFeDANFeESCPOS::rodape(QStringList &b) const
     const int W = largura();
     const QString C = condensado();
     if (!Sistema.isEmpty())
-        b << u"</ce>"_s + C + Quebrar(Sistema, W);
+        b << u"</ce>"_s + C + Quebrar(literalDANFCe(Sistema), W);
     if (!Site.isEmpty())
-        b << u"</ce>"_s + C + Quebrar(Site, W);
+        b << u"</ce>"_s + C + Quebrar(literalDANFCe(Site), W);
     b << (impressora().CortaPapel() ? u"</corte>"_s : u"</pular_linhas>"_s);
 }
 
@@ -317,10 +321,10 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
             const TDetCollectionItem &det = nfe.Det.Items(i);
             const TProd &p = det.Prod;
             const QString N = Zeros(i + 1, 3);
-            const QString K = ManterCodigo(p.cEAN, p.cProd);
-            QString D = ManterXProd(nfe, i);
+            const QString K = literalDANFCe(ManterCodigo(p.cEAN, p.cProd));
+            QString D = literalDANFCe(ManterXProd(nfe, i));
             const QString Q = FormatarQuantidade(p.qCom.toDecimal(), false);
-            const QString U = p.uCom.trimmed();
+            const QString U = literalDANFCe(p.uCom.trimmed());
             const QString V = FormatarValorUnitario(p.vUnCom);
             const QString T = Moeda(p.vProd);
             if (ImprimeEmUmaLinha()) {
@@ -363,7 +367,7 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
                              + Espalhar(u"Acréscimo "_s + PadL(Moeda(outros, u'+'), 15) + u"|"_s + Moeda(liquido), W);
             }
             if (ExibeInforAdicProduto == TinfAdcProd::infSeparadamente && !det.infAdProd.trimmed().isEmpty())
-                b << C + det.infAdProd;
+                b << C + literalDANFCe(det.infAdProd);
         }
     }
 
@@ -390,7 +394,7 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
     // Payments.
     b << C + Espalhar(u"FORMA DE PAGAMENTO | VALOR PAGO R$"_s, W);
     for (const TpagCollectionItem &pag : nfe.pag)
-        b << C + Espalhar(ManterDescricaoPagamentos(pag) + u"|"_s + Moeda(pag.vPag), W);
+        b << C + Espalhar(literalDANFCe(ManterDescricaoPagamentos(pag)) + u"|"_s + Moeda(pag.vPag), W);
     const Currency troco = nfe.pag.vTroco > Currency() ? nfe.pag.vTroco : vTroco;
     if (troco > Currency())
         b << C + Espalhar(u"Troco R$|"_s + Moeda(troco), W);
@@ -400,7 +404,7 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
     QString url = nfe.infNFeSupl.urlChave;
     if (url.isEmpty() && NexoNFe() != nullptr)
         url = NexoNFe()->GetURLConsultaNFCe(nfe.Ide.cUF, nfe.Ide.tpAmb, nfe.infNFe.Versao);
-    b << u"</ce>"_s + C + Quebrar(url, W);
+    b << u"</ce>"_s + C + Quebrar(literalDANFCe(url), W);
     b << u"</ce>"_s + C + Quebrar(EmBlocos(nfe.infNFe.ID), W);
 
     // Consumer, identification, fiscal information and notices: beside the QR code when the
@@ -436,9 +440,9 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
     // Observations and approximate taxes.
     if (ImprimeInfContr)
         for (const auto &obs : nfe.InfAdic.obsCont)
-            b << C + obs.xCampo.trimmed() + u": "_s + comQuebras(obs.xTexto.trimmed());
+            b << C + literalDANFCe(obs.xCampo.trimmed()) + u": "_s + comQuebras(literalDANFCe(obs.xTexto.trimmed()));
     if (!nfe.InfAdic.infCpl.trimmed().isEmpty())
-        b << C + comQuebras(nfe.InfAdic.infCpl);
+        b << C + comQuebras(literalDANFCe(nfe.InfAdic.infCpl));
     if (ImprimeTributos != TTributos::trbNenhum) {
         const Currency tributos = vTribFed + vTribEst + vTribMun;
         if (ImprimeTributos == TTributos::trbSeparadamente && tributos > Currency())
@@ -530,9 +534,9 @@ QStringList TNexoNFeDANFeESCPOS::MontarEvento(const TNFe &nfe, const TInfEventoC
                  + (ret.tpAmb == TTipoAmbiente::taProducao ? u"PRODUCAO"_s : u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s);
         b << PadR(u"Emissão:"_s, 11) + dataHoraBobina(inf.dhEvento);
         b << PadR(u"Sequencia:"_s, 11) + QString::number(inf.nSeqEvento);
-        b << PadR(u"Versão:"_s, 11) + inf.versaoEvento;
-        b << PadR(u"Status:"_s, 11) + ret.xMotivo;
-        b << PadR(u"Protocolo:"_s, 11) + ret.nProt;
+        b << PadR(u"Versão:"_s, 11) + literalDANFCe(inf.versaoEvento);
+        b << PadR(u"Status:"_s, 11) + literalDANFCe(ret.xMotivo);
+        b << PadR(u"Protocolo:"_s, 11) + literalDANFCe(ret.nProt);
         b << PadR(u"Registro:"_s, 11) + dataHoraBobina(ret.dhRegEvento);
         b << u"</linha_simples>"_s;
     }
@@ -540,9 +544,9 @@ QStringList TNexoNFeDANFeESCPOS::MontarEvento(const TNFe &nfe, const TInfEventoC
     if (evento != nullptr) {
         const TDetEvento &det = evento->InfEvento.detEvento;
         if (!det.xJust.isEmpty()) {
-            b << u"</linha_simples>"_s << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + det.xJust;
+            b << u"</linha_simples>"_s << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + literalDANFCe(det.xJust);
         } else if (!det.xCorrecao.isEmpty()) {
-            b << u"</linha_simples>"_s << u"</fn></ce><n>CORREÇÃO</n>"_s << u"</fn></ae>"_s + det.xCorrecao;
+            b << u"</linha_simples>"_s << u"</fn></ce><n>CORREÇÃO</n>"_s << u"</fn></ae>"_s + literalDANFCe(det.xCorrecao);
         }
     }
     qrCodeComTextos(nfe, b);
@@ -560,10 +564,31 @@ void TNexoNFeDANFeESCPOS::ImprimirINUTILIZACAO(TNFe *ANFe)
         if (nexo->NotasFiscais().Count() > 0)
             nfe = &nexo->NotasFiscais().Items(0).NFe();
     }
-    if (InutNFe == nullptr)
+    if (InutNFe != nullptr) {
+        impressora();
+        imprimir(MontarInutilizacao(nfe, *InutNFe));
+        return;
+    }
+    // None set: the component's own, as its Inutilizar answered it.
+    if (nexo == nullptr || nexo->InutNFe().ID.isEmpty())
         throw std::runtime_error("Objeto de inutilização não atribuído.");
+    const TinutNFe &doComponente = nexo->InutNFe();
+    const TRetInutNFe &ret = doComponente.RetInutNFe();
+    InutilizacaoImpressa inut;
+    inut.cUF = ret.cUF ? ret.cUF : doComponente.cUF;
+    inut.tpAmb = ret.tpAmb;
+    inut.ano = ret.ano ? ret.ano : doComponente.ano;
+    inut.Modelo = ret.Modelo ? ret.Modelo : doComponente.modelo;
+    inut.Serie = ret.Serie ? ret.Serie : doComponente.serie;
+    inut.nNFIni = ret.nNFIni ? ret.nNFIni : doComponente.nNFIni;
+    inut.nNFFin = ret.nNFFin ? ret.nNFFin : doComponente.nNFFin;
+    inut.cStat = ret.cStat;
+    inut.xMotivo = ret.xMotivo;
+    inut.nProt = ret.nProt;
+    inut.dhRecbto = ret.dhRecbto;
+    inut.xJust = ret.xJust.isEmpty() ? doComponente.xJust : ret.xJust;
     impressora();
-    imprimir(MontarInutilizacao(nfe, *InutNFe));
+    imprimir(MontarInutilizacao(nfe, inut));
 }
 
 QStringList TNexoNFeDANFeESCPOS::MontarInutilizacao(const TNFe *nfe, const InutilizacaoImpressa &inut)
@@ -586,11 +611,11 @@ QStringList TNexoNFeDANFeESCPOS::MontarInutilizacao(const TNFe *nfe, const Inuti
     b << PadR(u"MODELO:"_s, 18) + QString::number(inut.Modelo);
     b << PadR(u"SERIE:"_s, 18) + QString::number(inut.Serie);
     b << PadR(u"NUM. INUTILIZADA:"_s, 18) + QString::number(inut.nNFIni) + u" a "_s + QString::number(inut.nNFFin);
-    b << PadR(u"STATUS:"_s, 18) + QString::number(inut.cStat) + u" - "_s + inut.xMotivo;
-    b << PadR(u"NÚM. PROTOCOLO:"_s, 18) + inut.nProt + u' ' + dataHoraBobina(inut.dhRecbto);
+    b << PadR(u"STATUS:"_s, 18) + QString::number(inut.cStat) + u" - "_s + literalDANFCe(inut.xMotivo);
+    b << PadR(u"NÚM. PROTOCOLO:"_s, 18) + literalDANFCe(inut.nProt) + u' ' + dataHoraBobina(inut.dhRecbto);
     b << u"</linha_simples>"_s;
     if (!inut.xJust.isEmpty())
-        b << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + inut.xJust << u"</linha_simples>"_s;
+        b << u"</fn></ce><n>JUSTIFICATIVA</n>"_s << u"</fn></ae>"_s + literalDANFCe(inut.xJust) << u"</linha_simples>"_s;
     rodape(b);
     return b;
 }

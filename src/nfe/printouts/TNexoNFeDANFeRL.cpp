@@ -121,9 +121,11 @@ void TNexoNFeDANFeRL::ImprimirDANFEPDF(QIODevice &AStream, TNFe *ANFe)
 
 TinutNFe &TNexoNFeDANFeRL::inutilizacao() const
 {
-    if (!InutNFe)
-        throw ENexoNFeException(u"Inutilização não informada"_s);
-    return *InutNFe;
+    if (InutNFe)
+        return *InutNFe;
+    if (TNexoNFe *nexo = NexoNFe(); nexo && !nexo->InutNFe().ID.isEmpty())
+        return nexo->InutNFe();
+    throw ENexoNFeException(u"Inutilização não informada"_s);
 }
 
 void TNexoNFeDANFeRL::ImprimirEVENTO(TNFe *ANFe)

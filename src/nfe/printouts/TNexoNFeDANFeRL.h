@@ -36,7 +36,8 @@ public:
     virtual void setExibeEAN(bool valor);
     virtual void setTipoDANFE(TTipoImpressao valor);
 
-    // The number-range cancellation printed by the INUTILIZACAO calls (not owned).
+    // The number-range cancellation printed by the INUTILIZACAO calls (not owned); when none is
+    // set, the linked component's own (what its Inutilizar answered).
     TinutNFe *InutNFe = nullptr;
 
     void ImprimirDANFE(TNFe *ANFe = nullptr) override;
@@ -44,10 +45,10 @@ public:
     void ImprimirDANFEPDF(QIODevice &AStream, TNFe *ANFe = nullptr) override;
     void ImprimirEVENTO(TNFe *ANFe = nullptr) override;
     void ImprimirEVENTOPDF(TNFe *ANFe = nullptr) override;
-    void ImprimirEVENTOPDF(QIODevice &AStream, TNFe *ANFe = nullptr);
+    void ImprimirEVENTOPDF(QIODevice &AStream, TNFe *ANFe = nullptr) override;
     void ImprimirINUTILIZACAO(TNFe *ANFe = nullptr) override;
     void ImprimirINUTILIZACAOPDF(TNFe *ANFe = nullptr) override;
-    void ImprimirINUTILIZACAOPDF(QIODevice &AStream, TNFe *ANFe = nullptr);
+    void ImprimirINUTILIZACAOPDF(QIODevice &AStream, TNFe *ANFe = nullptr) override;
 
     // The PDF file of a document whose identifier has these digits: the PDF folder and the
     // digits with the suffix, or NomeDocumento in their place. With NomeDocumento and several

@@ -1106,9 +1106,8 @@ void TfrlDANFeRLRetrato::PreencherItem(int item)
     por(u"NCM"_s, p.NCM);
     QString cst;
     if (paisagem || det.Imposto.ISSQN.cListServ.isEmpty()) {
-        const bool simples = nfe.Emit.CRT == TCRT::crtSimplesNacional || nfe.Emit.CRT == TCRT::crtMEI;
-        cst = OrigemMercadoriaParaTexto(det.Imposto.ICMS.orig) +
-              (simples ? CSOSNIcmsParaTexto(det.Imposto.ICMS.CSOSN) : CSTIcmsParaTexto(det.Imposto.ICMS.CST));
+        cst = OrigemMercadoriaParaTexto(det.Imposto.ICMS.orig)
+              + danfe.ManterCst(nfe.Emit.CRT, det.Imposto.ICMS.CSOSN, det.Imposto.ICMS.CST);
     }
     por(u"CST"_s, cst);
     por(u"CFOP"_s, p.CFOP);
@@ -1124,10 +1123,8 @@ void TfrlDANFeRLRetrato::PreencherItem(int item)
     case TImprimirUnidQtdeValor::iuComercialETributavel:
         if (p.uCom != p.uTrib) {
             un = danfe.ManterUnidades(p.uCom, p.uTrib);
-            if (p.qTrib > Currency())
-                qt += u"\r\n"_s + danfe.FormatarQuantidade(p.qTrib.toDecimal());
-            if (p.vUnTrib > Decimal())
-                vu += u"\r\n"_s + danfe.FormatarValorUnitario(p.vUnTrib);
+            qt = danfe.ManterQuantidades(p.qCom.toDecimal(), p.qTrib.toDecimal());
+            vu = danfe.ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
         }
         break;
     }

@@ -2,7 +2,12 @@
 
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "dfe/conf/TConfiguracoesNFe.h"
 
+#include "dfe/tabelas/CodigosTributarios.h"
+#include "nfe/model/DescricoesNFe.h"
 #include "nfe/model/TNFe.h"
 #include "platform/money/NumberFormat.h"
 
@@ -60,6 +65,8 @@ void TNexoDFeDANFeReport::ImprimirEVENTO(TNFe *) { NaoImplementado(u"ImprimirEVE
 void TNexoDFeDANFeReport::ImprimirEVENTOPDF(TNFe *) { NaoImplementado(u"ImprimirEVENTOPDF"_s); }
 void TNexoDFeDANFeReport::ImprimirINUTILIZACAO(TNFe *) { NaoImplementado(u"ImprimirINUTILIZACAO"_s); }
 void TNexoDFeDANFeReport::ImprimirINUTILIZACAOPDF(TNFe *) { NaoImplementado(u"ImprimirINUTILIZACAOPDF"_s); }
+void TNexoDFeDANFeReport::ImprimirEVENTOPDF(QIODevice &, TNFe *) { NaoImplementado(u"ImprimirEVENTOPDF"_s); }
+void TNexoDFeDANFeReport::ImprimirINUTILIZACAOPDF(QIODevice &, TNFe *) { NaoImplementado(u"ImprimirINUTILIZACAOPDF"_s); }
 
 namespace {
 
@@ -100,6 +107,60 @@ QString TNexoDFeDANFeReport::ManterUnidades(const QString &sUCom, const QString 
 {
     const QString trib = sUTrib.trimmed();
     return trib.isEmpty() ? sUCom.trimmed() : sUCom.trimmed() + u"\r\n"_s + trib;
+}
+
+QString TNexoDFeDANFeReport::AjustarPathPDF(const QString &APath)
+{
+    TNexoNFe *nexo = NexoNFe();
+    if (!nexo || nexo->NotasFiscais().Count() == 0)
+        return APath;
+    const int indice = qBound(0, IndiceImpressaoIndividual, int(nexo->NotasFiscais().Count()) - 1);
+    const TNFe &nfe = nexo->NotasFiscais().Items(indice).NFe();
+    const TArquivosConfNFe &arquivos = nexo->Configuracoes().Arquivos();
+    const QDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : QDateTime::currentDateTime();
+    QString modelo;
+    if (nfe.Ide.modelo == 55)
+        modelo = u"NFe"_s;
+    else if (nfe.Ide.modelo == 65)
+        modelo = u"NFCe"_s;
+    else if (nfe.Ide.modelo == 0)
+        modelo = nexo->GetNomeModeloDFe();
+    const QString literal = arquivos.AdicionarLiteral ? modelo : QString();
+    return nexo->Configuracoes().Arquivos().GetPath(APath, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, modelo);
+}
+
+QString TNexoDFeDANFeReport::ManterQuantidades(const Decimal &dQCom, const Decimal &dQTrib)
+{
+    QString texto = FormatarQuantidade(dQCom, true);
+    if (dQTrib > Decimal())
+        texto += u"\r\n"_s + FormatarQuantidade(dQTrib, true);
+    return texto;
+}
+
+QString TNexoDFeDANFeReport::ManterValoresUnitarios(const Decimal &dVCom, const Decimal &dVTrib)
+{
+    QString texto = FormatarValorUnitario(dVCom);
+    if (dVTrib > Decimal())
+        texto += u"\r\n"_s + FormatarValorUnitario(dVTrib);
+    return texto;
+}
+
+QString TNexoDFeDANFeReport::ManterProcreferenciado(const TNFe &ANFe) const
+{
+    QStringList processos;
+    for (const TprocRefCollectionItem &proc : ANFe.InfAdic.procRef)
+        processos << u"PROCESSO OU ATO CONCESSÓRIO Nº: "_s + proc.nProc + u" - ORIGEM: "_s
+                         + IndicadorProcessoParaDescricao(proc.indProc);
+    return processos.isEmpty() ? QString() : processos.join(u';') + u"; "_s;
+}
+
+QString TNexoDFeDANFeReport::ManterCst(TCRT dCRT, TCSOSNIcms dCSOSN, TCSTIcms dCST) const
+{
+    const bool monofasico = dCST == TCSTIcms::cst02 || dCST == TCSTIcms::cst15 || dCST == TCSTIcms::cst53
+                            || dCST == TCSTIcms::cst61;
+    if (dCRT == TCRT::crtSimplesExcessoReceita || dCRT == TCRT::crtRegimeNormal || monofasico)
+        return CSTIcmsParaTexto(dCST);
+    return CSOSNIcmsParaTexto(dCSOSN);
 }
 
 QString TNexoDFeDANFeReport::ManterInfAdFisco(const TNFe &ANFe) const

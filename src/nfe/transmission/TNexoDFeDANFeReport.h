@@ -2,8 +2,11 @@
 
 #include "dfe/TNexoDFeReport.h"
 #include "dfe/tabelas/CodigosDocumento.h"
+#include "dfe/tabelas/CodigosTributarios.h"
+#include "nfe/model/ConversaoNFe.h"
 
 #include "platform/money/Currency.h"
+#include "platform/money/Decimal.h"
 
 #include <QPointer>
 #include <QString>
@@ -60,6 +63,14 @@ public:
     virtual QString ManterCodigo(const QString &scEAN, const QString &scProd) const;
     virtual QString ManterNomeImpresso(const QString &sXNome, const QString &sXFant) const;
     virtual QString ManterUnidades(const QString &sUCom, const QString &sUTrib) const;
+    // The commercial value, and the taxable one on a line of its own when above zero.
+    virtual QString ManterQuantidades(const Decimal &dQCom, const Decimal &dQTrib);
+    virtual QString ManterValoresUnitarios(const Decimal &dVCom, const Decimal &dVTrib);
+    // "PROCESSO OU ATO CONCESSÓRIO Nº: ... - ORIGEM: ...; " for each referenced process.
+    virtual QString ManterProcreferenciado(const TNFe &ANFe) const;
+    // The CST under the normal regimes and for the monophasic fuel codes (02, 15, 53, 61), which
+    // have no CSOSN; the CSOSN otherwise.
+    virtual QString ManterCst(TCRT dCRT, TCSOSNIcms dCSOSN, TCSTIcms dCST) const;
     virtual QString ManterInfAdFisco(const TNFe &ANFe) const;
     virtual QString TrataDocumento(const QString &sCNPJCPF) const;
     virtual QString ManterinfAdProd(const TNFe &aNFE, int inItem) const;
@@ -84,11 +95,16 @@ public:
     virtual void ImprimirDANFEResumidoPDF(QIODevice &AStream, TNFe *NFe = nullptr);
     virtual void ImprimirEVENTO(TNFe *NFe = nullptr);
     virtual void ImprimirEVENTOPDF(TNFe *NFe = nullptr);
+    virtual void ImprimirEVENTOPDF(QIODevice &AStream, TNFe *NFe = nullptr);
     virtual void ImprimirINUTILIZACAO(TNFe *NFe = nullptr);
     virtual void ImprimirINUTILIZACAOPDF(TNFe *NFe = nullptr);
+    virtual void ImprimirINUTILIZACAOPDF(QIODevice &AStream, TNFe *NFe = nullptr);
 
 protected:
     [[noreturn]] void NaoImplementado(const QString &operacao) const;
+    // With UsaSeparadorPathPDF, each document's PDF goes to the folder the component's file
+    // settings give it (literal, issuer's CNPJ and IE, date, model), as its XML does.
+    QString AjustarPathPDF(const QString &APath) override;
 
 private:
     QPointer<QObject> m_nexoNFe;

@@ -12,6 +12,7 @@
 #include "nfe/transmission/TDistribuicaoDFe.h"
 #include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNFeEnvEvento.h"
+#include "nfe/transmission/TNFeInutilizacao.h"
 #include "nfe/transmission/TNFeConsulta.h"
 #include "nfe/transmission/TNFeRecepcao.h"
 #include "nfe/transmission/TNFeRetRecepcao.h"
@@ -21,6 +22,7 @@
 #include "nfe/transmission/TinutNFe.h"
 #include "platform/money/Currency.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QThread>
 
@@ -281,6 +283,9 @@ bool TNexoNFe::Inutilizar(const QString &ACNPJ, const QString &AJustificativa, i
 {
     WebServices().Inutiliza(ACNPJ, AJustificativa, AAno, Configuracoes().Geral().ModeloDFCodigo(), ASerie, ANumInicial,
                             ANumFinal);
+    // What the authority answered is the component's inutilisation: its printouts print it.
+    if (const QString processado = WebServices().Inutilizacao().XML_ProcInutNFe; !processado.isEmpty())
+        InutNFe().LerXMLFromString(processado);
     return true;
 }
 
@@ -348,6 +353,51 @@ void TNexoNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const 
         throw;
     }
     SetStatus(TStatusNexoNFe::stIdle);
+}
+
+// Printing and mailing of events and inutilisations.
+
+namespace {
+TNexoDFeDANFeReport *impressaoEventos(TNexoNFe &nexo)
+{
+    TNexoDFeDANFeReport *danfe = nexo.DANFE();
+    if (!danfe)
+        nexo.GerarException(u"Componente DANFE não associado."_s);
+    return danfe;
+}
+}  // namespace
+
+void TNexoNFe::ImprimirEvento() { impressaoEventos(*this)->ImprimirEVENTO(nullptr); }
+void TNexoNFe::ImprimirEventoPDF() { impressaoEventos(*this)->ImprimirEVENTOPDF(nullptr); }
+void TNexoNFe::ImprimirInutilizacao() { impressaoEventos(*this)->ImprimirINUTILIZACAO(nullptr); }
+void TNexoNFe::ImprimirInutilizacaoPDF() { impressaoEventos(*this)->ImprimirINUTILIZACAOPDF(nullptr); }
+
+bool TNexoNFe::GravarStream(QIODevice &AStream)
+{
+    EventoNFe().GerarXml();
+    if (auto *buffer = qobject_cast<QBuffer *>(&AStream)) {
+        buffer->close();
+        buffer->setData(QByteArray());
+    }
+    if (!AStream.isOpen())
+        AStream.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    AStream.write(EventoNFe().XmlEnvio.toUtf8());
+    AStream.seek(0);
+    return true;
+}
+
+void TNexoNFe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                                 const QStringList &sCC, const QStringList &Anexos, const QStringList &sReplyTo)
+{
+    QStringList arquivos = Anexos;
+    QBuffer xml;
+    GravarStream(xml);
+    ImprimirEventoPDF();
+    if (TNexoDFeDANFeReport *danfe = DANFE(); danfe && !danfe->ArquivoPDF().isEmpty())
+        arquivos << danfe->ArquivoPDF();
+    const QString id = EventoNFe().Evento.Count() > 0 ? EventoNFe().Evento.Items(0).InfEvento.id : QString();
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, SomenteNumeros(id) + u"-procEventoNFe.xml"_s,
+                sReplyTo, {});
 }
 
 QString TNexoNFe::GetNomeModeloDFe() { return ModeloDFParaDescricao(Configuracoes().Geral().ModeloDF()); }

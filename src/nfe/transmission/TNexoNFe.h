@@ -85,6 +85,20 @@ public:
                      const QString &NomeArq = QString(), const QStringList &sReplyTo = {},
                      const QStringList &sBCC = {}) override;
 
+    // Printouts of the event batch and of the inutilisation (the printout's own, else InutNFe),
+    // through the linked printout; without one "Componente DANFE não associado.".
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+    void ImprimirInutilizacao();
+    void ImprimirInutilizacaoPDF();
+    // The event batch's request XML into the stream (emptied first); true.
+    bool GravarStream(QIODevice &AStream);
+    // Mails the event batch: its request XML and the event PDF (made by the linked printout)
+    // beside the files of Anexos.
+    void EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                           const QStringList &sCC = {}, const QStringList &Anexos = {},
+                           const QStringList &sReplyTo = {});
+
     QString GetNomeModeloDFe() override;
     QString GetNameSpaceURI() override;
     QString NomeSchemaDoServico(const QString &NomeServico) override;

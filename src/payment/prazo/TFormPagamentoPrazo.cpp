@@ -393,6 +393,15 @@ void TFormPagamentoPrazo::btnBoletoClick()
     }
     // The slip numbers printed are the ones the booking stores.
     m_regras.plano() = plano;
+    // Shown, and printed from the preview; its caption says where the PDF is kept.
+    if (m_preview) {
+        try {
+            cobranca.ImprimirBoletos(m_arquivoBoleto, this);
+        } catch (const std::exception &e) {
+            m_dialogos.showMessage(QStringLiteral("Não foi possível imprimir o boleto: ") + QString::fromUtf8(e.what())
+                                   + QStringLiteral("\r\nO PDF está em ") + QDir::toNativeSeparators(m_arquivoBoleto));
+        }
+    }
     if (m_dialogos.question(QStringLiteral("Confirmação"), QStringLiteral("Deseja enviar boleto(s) para o email do cliente?"))) {
         const auto email = m_dialogos.inputText(QStringLiteral("Email do Cliente"), QStringLiteral("Email:"),
                                                 emissao.emailCliente(idCliente));
@@ -458,6 +467,15 @@ void TFormPagamentoPrazo::keyPressEvent(QKeyEvent *evento)
     case Qt::Key_F7:
         if (btnConcluir->isEnabled())
             executa(&TFormPagamentoPrazo::Concluir);
+        return;
+    // The keys the choice card's buttons name.
+    case Qt::Key_F5:
+        if (cartaoEscolhaVisivel())
+            executa(&TFormPagamentoPrazo::btnBoletoClick);
+        return;
+    case Qt::Key_F6:
+        if (cartaoEscolhaVisivel())
+            executa(&TFormPagamentoPrazo::btnCarneClick);
         return;
     case Qt::Key_Escape:
         return;

@@ -12,6 +12,8 @@
 #include "platform/money/Decimal.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/posprinter/ENexoPosPrinterException.h"
+#include "platform/posprinter/PosTagDecoder.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportRows.h"
 #include "platform/reports/ReportTemplate.h"
@@ -33,9 +35,10 @@ namespace kivo {
 
 namespace {
 
+// Values of the database go into the roll receipts as text, never as the printer's tags.
 QString texto(const Query &q, const char *coluna)
 {
-    return FieldValue::toString(q.value(QString::fromLatin1(coluna)));
+    return TNexoPosPrinter::TextoLiteral(FieldValue::toString(q.value(QString::fromLatin1(coluna))));
 }
 
 QString formata(const char *padrao, const Decimal &valor)
@@ -186,14 +189,15 @@ private:
                       + C::PadDireita(QStringLiteral("QTD"), 7) + C::PadEsquerda(QStringLiteral("VALOR"), 9)
                       + C::PadEsquerda(QStringLiteral("TOTAL"), 9) + QStringLiteral("</c>");
         for (const ItensVenda::Item &i : v.itens)
-            linhas << QStringLiteral("<c>") + C::PadDireita(i.produto, 5) + C::PadDireita(i.descricao, 26)
+            linhas << QStringLiteral("<c>") + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.produto), 5)
+                          + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.descricao), 26)
                           + C::PadDireita(formata("0.###", i.qtd), 7) + C::PadEsquerda(formata("0.00", i.preco), 9)
                           + C::PadEsquerda(formata("0.00", i.valor), 9) + QStringLiteral("</c>");
         linhas << QStringLiteral("</linha_simples>");
     }
     void pagamento()
     {
-        linhas << QStringLiteral("Pagamento..:") + var.formapagamento
+        linhas << QStringLiteral("Pagamento..:") + TNexoPosPrinter::TextoLiteral(var.formapagamento)
                << QStringLiteral("Recebido...: ") + formata("0.00", NumberFormat::parse(var.recebido).value_or(Decimal()).abs());
     }
     void rodape()
@@ -388,8 +392,9 @@ QStringList SaidaVenda::TextoTickets()
     q.setParam(QStringLiteral("CODIGO"), m_venda);
     q.open();
     m_dados.codigoEmpresa();
-    const QString fantasia = m_dados.qryEmpresa.isEmpty() ? QString()
-                                                          : m_dados.qryEmpresa.field(QStringLiteral("FANTASIA")).asString();
+    const QString fantasia = m_dados.qryEmpresa.isEmpty()
+                                 ? QString()
+                                 : TNexoPosPrinter::TextoLiteral(m_dados.qryEmpresa.field(QStringLiteral("FANTASIA")).asString());
     const int colunas = ImpressoraTerminal::ler(m_dados.Conexao, m_dados.nometerminal).Colunas;
     const QString hora = Clock::time().toString(QStringLiteral("hh:mm:ss"));
     QStringList tickets;
@@ -424,7 +429,7 @@ void SaidaVenda::Imprime_Ticket()
     QDir().mkpath(pastaSaida());
     QSaveFile arquivo(QDir(pastaSaida()).filePath(QStringLiteral("ticket.txt")));
     if (arquivo.open(QIODevice::WriteOnly)) {
-        arquivo.write((texto + u'\n').toUtf8());
+        arquivo.write((QString(texto).replace(PosTagDecoder::MenorLiteral, u'<') + u'\n').toUtf8());
         arquivo.commit();
     }
     m_impressao.ConfiguraImpressora();

@@ -42,6 +42,8 @@ QString textoImprimivel(const QString &trecho)
         const char16_t u = c.unicode();
         if (u == '\n')
             s += c;
+        else if (c == PosTagDecoder::MenorLiteral)
+            s += QLatin1Char('<');
         else if (u == '\t')
             s += QLatin1Char(' ');
         else if (u < 0x20 || (u >= 0x7F && u < 0xA0))

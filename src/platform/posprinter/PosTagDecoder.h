@@ -19,6 +19,9 @@ public:
 
     // Every tag of the language, as TagsNaoSuportadas() names them.
     static QStringList todasAsTags();
+    // Stands for a "<" of a literal text (TNexoPosPrinter::TextoLiteral): it opens no tag and
+    // prints as "<". A private-use character, which no text of a receipt holds otherwise.
+    static constexpr QChar MenorLiteral{char16_t(0xE000)};
 
 private:
     struct Tag;

@@ -143,6 +143,13 @@ void TNexoPosPrinter::Imprimir(const QString &texto, bool pulaLinha, bool decodi
     enviar(vias, "Imprimir");
 }
 
+QString TNexoPosPrinter::TextoLiteral(const QString &texto)
+{
+    QString literal = texto;
+    literal.replace(QLatin1Char('<'), PosTagDecoder::MenorLiteral);
+    return literal;
+}
+
 QByteArray TNexoPosPrinter::DecodificarTags(const QString &texto, bool codificarPagina) const
 {
     return PosTagDecoder(*this).decodificar(texto, true, codificarPagina);

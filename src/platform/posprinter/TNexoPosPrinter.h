@@ -78,6 +78,10 @@ public:
     void Imprimir(const QString &texto = {}, bool pulaLinha = false, bool decodificarTags = true,
                   bool codificarPagina = true, int copias = 1);
     QByteArray DecodificarTags(const QString &texto, bool codificarPagina = true) const;
+    // A value from outside the printout (the operator, the database, a document, a service) as
+    // it goes into a tag-language text: printed as it stands, none of its "<" ever opening a tag.
+    // The length is kept, so columns and padding come out the same.
+    static QString TextoLiteral(const QString &texto);
     QStringList TagsNaoSuportadas() const;
 
     bool ValidaLogoBmp(const QString &arquivo) const;

@@ -71,17 +71,29 @@ std::shared_ptr<ReportRows> CobrancaBancaria::dados() const
     return rows;
 }
 
-void CobrancaBancaria::gerarPdf(const QString &arquivo, Layout layout) const
+void CobrancaBancaria::montar(Report &relatorio, Layout layout) const
 {
     if (titulos.isEmpty())
         throw ErroContasReceber(u"Nenhum boleto para imprimir."_s);
-    Report relatorio;
     ReportTemplate::load(relatorio, layout == Layout::Carne ? u"Arquivo Boleto\\Report\\BoletoCarne.fr3"_s
                                                             : u"Arquivo Boleto\\Report\\BoletoFR.fr3"_s);
     relatorio.setDataset(u"BOLETO"_s, dados());
     relatorio.setMasterDataset(u"BOLETO"_s);
+}
+
+void CobrancaBancaria::gerarPdf(const QString &arquivo, Layout layout) const
+{
+    Report relatorio;
+    montar(relatorio, layout);
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     relatorio.exportPdf(arquivo);
+}
+
+void CobrancaBancaria::previsualizar(Layout layout, QWidget *pai, const QString &titulo) const
+{
+    Report relatorio;
+    montar(relatorio, layout);
+    relatorio.preview(pai, titulo);
 }
 
 }  // namespace kivo

@@ -9,8 +9,11 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace kivo {
 
+class Report;
 class ReportRows;
 
 // The bank-slip machinery of the collection module: the bank and payee it was configured with,
@@ -42,8 +45,12 @@ public:
     std::shared_ptr<ReportRows> dados() const;
     // The slips through "Arquivo Boleto\Report\BoletoFR.fr3" or "...\BoletoCarne.fr3".
     void gerarPdf(const QString &arquivo, Layout layout) const;
+    // The same slips in the report's preview, from which they are printed; `titulo` is its caption.
+    void previsualizar(Layout layout, QWidget *pai, const QString &titulo) const;
 
 private:
+    void montar(Report &relatorio, Layout layout) const;
+
     QString m_tipo;
     std::unique_ptr<BancoCobranca> m_banco;
 };

@@ -11,6 +11,8 @@
 #include "platform/ini/IniFile.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/ReportBand.h"
+#include "platform/reports/ReportImage.h"
 #include "platform/reports/ReportRows.h"
 #include "platform/reports/ReportTemplate.h"
 #include "receivables/BaixaReceberLote.h"
@@ -632,12 +634,27 @@ void TFormContasReceber::imprimeCarne(bool a4)
     r.setDataset(u"CARNE"_s, carne);
     r.setDataset(u"EMPRESA"_s, rowsEmpresa);
     r.setMasterDataset(u"CARNE"_s);
+    // The A4 book's cover picture, when the company asks for it and the picture is there.
+    m_dados.codigoEmpresa();
+    if (a4 && m_dados.qryEmpresa.field(u"CAPA_CARNE"_s).asString() == u"S") {
+        auto *capa = dynamic_cast<ReportImage *>(r.findControl(u"Picture1"_s));
+        ReportBand *rodape = r.findBand(u"Footer1"_s);
+        if (capa && rodape && capa->loadFile(arquivoCapaCarne()))
+            rodape->setVisible(true);
+    }
     const QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"kivo-relatorios"_s);
     QDir().mkpath(pasta);
     m_ultimoPdf = QDir(pasta).filePath(u"Carne.pdf"_s);
     r.exportPdf(m_ultimoPdf);
     if (m_preview)
         r.preview(this, u"Carnê"_s);
+}
+
+QString TFormContasReceber::arquivoCapaCarne() const
+{
+    const QDir programa(m_dados.pastaPrograma());
+    const QString pasta = IniFile(m_dados.configIni()).readString(u"IMAGENS"_s, u"PASTA"_s, u"Imagens"_s).trimmed();
+    return QDir(programa.absoluteFilePath(pasta.isEmpty() ? u"Imagens"_s : pasta)).filePath(u"capa_carne.jpg"_s);
 }
 
 void TFormContasReceber::btnCobrancaClick()

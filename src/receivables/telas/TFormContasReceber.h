@@ -45,6 +45,9 @@ public:
     void setPesquisaCliente(std::function<int(QWidget *)> pesquisa) { m_pesquisaCliente = std::move(pesquisa); }
     // Receipts, lists and payment books go to their PDF; the preview is shown unless turned off.
     void setPreview(bool preview) { m_preview = preview; }
+    // The A4 payment book's cover picture: "capa_carne.jpg" in the suite's picture folder,
+    // Config.ini [IMAGENS] PASTA (relative to the program's folder), "Imagens" by default.
+    QString arquivoCapaCarne() const;
 
     // Starts a reload; esperaFiltro() returns once the latest one has been applied.
     void Filtrar();

@@ -10,6 +10,7 @@
 #include "platform/data/Query.h"
 #include "platform/money/ConversionError.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/impressao/ColunasTexto.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 #include "sale/venda/ErroVenda.h"
@@ -242,22 +243,24 @@ QString CaixaPDV::TextoComprovante(int movimento)
     const QString palavra = entrada > Decimal() ? QStringLiteral("SUPRIMENTO") : QStringLiteral("SANGRIA");
     const QDateTime agora = Clock::now();
 
+    // What the operator and the database hold is printed as text, never obeyed as a tag.
+    const auto t = [](const QString &valor) { return TNexoPosPrinter::TextoLiteral(valor); };
     QStringList l;
-    l << QStringLiteral("<n>") + empresa.fantasia + QStringLiteral("</n>");
-    l << empresa.endereco + u',' + empresa.numero;
-    l << empresa.bairro.trimmed() + QStringLiteral(" - ") + empresa.cidade.trimmed() + u'-' + empresa.uf.trimmed();
-    l << QStringLiteral("Fone: ") + empresa.fone.trimmed();
+    l << QStringLiteral("<n>") + t(empresa.fantasia) + QStringLiteral("</n>");
+    l << t(empresa.endereco) + u',' + t(empresa.numero);
+    l << t(empresa.bairro.trimmed()) + QStringLiteral(" - ") + t(empresa.cidade.trimmed()) + u'-' + t(empresa.uf.trimmed());
+    l << QStringLiteral("Fone: ") + t(empresa.fone.trimmed());
     l << QStringLiteral("</linha_simples>");
     l << QStringLiteral("<n>") + ColunasTexto::Centraliza(palavra, colunas, u'*') + QStringLiteral("</n>");
     l << QStringLiteral("</linha_simples>");
     l << (QStringLiteral("Data....:") + FieldValue::toDate(mov.value(QStringLiteral("DATA"))).toString(QStringLiteral("dd/MM/yyyy"))).left(33);
     l << QStringLiteral("Hora....:") + agora.time().toString(QStringLiteral("hh:mm:ss"));
-    l << QStringLiteral("Usuario.:") + m_sessao.vUsuario;
-    l << QStringLiteral("Caixa...:") + m_sessao.vConta;
+    l << QStringLiteral("Usuario.:") + t(m_sessao.vUsuario);
+    l << QStringLiteral("Caixa...:") + t(m_sessao.vConta);
     l << QStringLiteral("</linha_simples>");
     for (const Decimal &valor : {entrada, saida}) {
         if (valor > Decimal()) {
-            l << QStringLiteral("<n>Ref.....:") + historico.left(36) + QStringLiteral("</n>");
+            l << QStringLiteral("<n>Ref.....:") + t(historico.left(36)) + QStringLiteral("</n>");
             l << (QStringLiteral("Valor R$:") + NumberFormat::money(valor)).left(36);
         }
     }

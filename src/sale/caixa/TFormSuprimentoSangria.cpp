@@ -5,6 +5,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/posprinter/PosTagDecoder.h"
 #include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/ValorMascara.h"
 #include "sale/impressao/TDMImpressao.h"
@@ -147,15 +148,13 @@ void TFormSuprimentoSangria::btnGravarClick()
     }
     if (DialogService::instance().question(QStringLiteral("Confirmação"), QStringLiteral("Deseja imprimir comprovante?"))) {
         // The movement is stored; a printer that fails does not undo it, but the operator is
-        // told, and where the voucher went when it printed.
-        QString aviso;
+        // told. Where a printed voucher went is the sale screen's status line (TDMImpressao).
         try {
-            aviso = QStringLiteral("COMPROVANTE IMPRESSO EM: ") + ImprimeComprovante();
+            ImprimeComprovante();
         } catch (const std::exception &e) {
-            aviso = QStringLiteral("O COMPROVANTE NÃO FOI IMPRESSO: ") + CaixaPDV::MensagemDe(e)
-                    + QStringLiteral("\r\nO MOVIMENTO FOI GRAVADO.");
+            DialogService::instance().showMessage(QStringLiteral("O COMPROVANTE NÃO FOI IMPRESSO: ") + CaixaPDV::MensagemDe(e)
+                                                  + QStringLiteral("\r\nO MOVIMENTO FOI GRAVADO."));
         }
-        DialogService::instance().showMessage(aviso);
     }
     accept();
 }
@@ -167,7 +166,7 @@ QString TFormSuprimentoSangria::ImprimeComprovante()
     const QString texto = m_caixa->TextoComprovante(m_movimento);
     QFile arquivo(QDir(m_dados.pastaPrograma()).filePath(QStringLiteral("Suprimento.txt")));
     if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        arquivo.write(texto.toUtf8());
+        arquivo.write(QString(texto).replace(PosTagDecoder::MenorLiteral, u'<').toUtf8());
     arquivo.close();
     std::unique_ptr<TDMImpressao> proprio;
     TDMImpressao *impressao = m_impressao;

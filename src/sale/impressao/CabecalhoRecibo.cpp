@@ -2,6 +2,7 @@
 
 #include "app/TDados.h"
 #include "platform/data/Dataset.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/impressao/ColunasTexto.h"
 
 namespace kivo {
@@ -13,7 +14,10 @@ CabecalhoRecibo CabecalhoRecibo::daEmpresa(TDados &dados)
     const Dataset &emp = dados.qryEmpresa;
     if (emp.isEmpty())
         return c;
-    auto texto = [&emp](const char *coluna) { return emp.field(QString::fromLatin1(coluna)).asString(); };
+    // The company's own row, printed as text all the same.
+    auto texto = [&emp](const char *coluna) {
+        return TNexoPosPrinter::TextoLiteral(emp.field(QString::fromLatin1(coluna)).asString());
+    };
     c.m_fantasia = texto("FANTASIA");
     c.m_endereco = texto("ENDERECO");
     c.m_numero = texto("NUMERO");

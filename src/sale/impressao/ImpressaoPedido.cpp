@@ -8,6 +8,8 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/Decimal.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/posprinter/PosTagDecoder.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/system/SystemInfo.h"
 #include "sale/impressao/CabecalhoRecibo.h"
 #include "sale/impressao/ColunasTexto.h"
@@ -26,11 +28,18 @@ namespace {
 
 const QString formaAPrazo = QStringLiteral("À PRAZO");
 
-QString texto(const Query &q, const char *coluna) { return FieldValue::toString(q.value(QString::fromLatin1(coluna))); }
+// Every value of the database goes into the receipt as text, never as the printer's tags.
+QString texto(const Query &q, const char *coluna)
+{
+    return TNexoPosPrinter::TextoLiteral(FieldValue::toString(q.value(QString::fromLatin1(coluna))));
+}
 
 Decimal decimalPedido(const Query &q, const char *coluna) { return FieldValue::toDecimal(q.value(QString::fromLatin1(coluna))); }
 
-QString texto(const Dataset &d, const char *coluna) { return d.field(QString::fromLatin1(coluna)).asString(); }
+QString texto(const Dataset &d, const char *coluna)
+{
+    return TNexoPosPrinter::TextoLiteral(d.field(QString::fromLatin1(coluna)).asString());
+}
 
 QString formata(const char *padrao, const Decimal &valor) { return NumberFormat::format(QString::fromLatin1(padrao), valor); }
 
@@ -218,7 +227,8 @@ private:
                       + C::PadEsquerda(QStringLiteral("TOTAL"), 10) + QStringLiteral("</c>")
                << QStringLiteral("</linha_simples>");
         for (const ItensVenda::Item &i : p.itens)
-            linhas << QStringLiteral("<c>") + C::PadDireita(i.produto, 5) + C::PadDireita(i.descricao, 26)
+            linhas << QStringLiteral("<c>") + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.produto), 5)
+                          + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.descricao), 26)
                           + C::PadDireita(NumberFormat::format(p.formatoQtd, i.qtd), 6)
                           + C::PadEsquerda(formata("0.00", i.preco), 8) + C::PadEsquerda(formata("0.00", i.valor), 10)
                           + QStringLiteral("</c>");
@@ -301,7 +311,9 @@ void ImpressaoPedido::salvaTexto(const QStringList &linhas) const
             QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString()).toStdString());
     // It holds the customer's data: for this user only.
     saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    saida.write((linhas.join(u'\n') + u'\n').toUtf8());
+    QString texto = linhas.join(u'\n') + u'\n';
+    texto.replace(PosTagDecoder::MenorLiteral, u'<');
+    saida.write(texto.toUtf8());
     if (!saida.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString()).toStdString());

@@ -124,9 +124,11 @@ void TDMImpressao::ImprimeTexto(const QString &texto)
 
 bool TDMImpressao::configurada() const { return terminal().impressoraRolo(); }
 
-QString TDMImpressao::destino() const
+QString TDMImpressao::destino() const { return destinoDaPorta(m_posPrinter.Porta()); }
+
+QString TDMImpressao::destinoDaPorta(const QString &portaImpressora)
 {
-    const QString porta = m_posPrinter.Porta().trimmed();
+    const QString porta = portaImpressora.trimmed();
     if (porta.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         return QFileInfo(porta.mid(5)).absoluteFilePath();
     return porta;

@@ -42,6 +42,8 @@ public:
     // Where the printer writes, as the operator reads it: the file's full path for a "file:"
     // port, else the port.
     QString destino() const;
+    // The same for any roll printer's port.
+    static QString destinoDaPorta(const QString &porta);
     // Told after each text printed, with destino(); the sale screen shows it on its status line.
     std::function<void(const QString &destino)> aoImprimir;
 

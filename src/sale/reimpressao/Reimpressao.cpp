@@ -13,11 +13,12 @@ namespace {
 Decimal decimalReimpressao(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
 }  // namespace
 
-Reimpressao::Reimpressao(TDados &dados) : m_dados(dados) {}
+Reimpressao::Reimpressao(TDados &dados) : m_conexao(dados.Conexao) {}
+Reimpressao::Reimpressao(Connection &conexao) : m_conexao(conexao) {}
 
 QList<Reimpressao::Linha> Reimpressao::lista(const QString &sql, const QVariantMap &parametros, bool numeroProprio) const
 {
-    Query q(m_dados.Conexao, sql);
+    Query q(m_conexao, sql);
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
@@ -62,16 +63,29 @@ Reimpressao::NFCe Reimpressao::nfce(const Linha &linha) const
 {
     if (linha.numero == 0)
         throw ErroVenda(u"Informe o número da NFC-e"_s);
-    Query q(m_dados.Conexao,
-            u"SELECT XML, SITUACAO, TRIB_FED, TRIB_MUN, TRIB_EST FROM NFCE_MASTER WHERE CODIGO=:ID "
-            "and SITUACAO in ('T','O')"_s);
-    q.setParam(u"ID"_s, linha.codigo);
+    return registro(u"CODIGO=:ID"_s, linha.codigo);
+}
+
+Reimpressao::NFCe Reimpressao::nfcePorChave(const QString &chave) const { return registro(u"CHAVE=:ID"_s, chave); }
+
+Reimpressao::NFCe Reimpressao::registro(const QString &condicao, const QVariant &valor) const
+{
+    Query q(m_conexao, u"SELECT FIRST 1 XML, SITUACAO, TRIB_FED, TRIB_MUN, TRIB_EST, TRIB_IMP, SAT_NUMERO_CFE "
+                             "FROM NFCE_MASTER WHERE "_s
+                                 + condicao + u" and SITUACAO in ('T','O') ORDER BY CODIGO DESC"_s);
+    q.setParam(u"ID"_s, valor);
     q.open();
     q.first();
     if (q.isEmpty())
         throw ErroVenda(u"NFC-e não encontrado!"_s);
-    return NFCe{FieldValue::toString(q.value(u"XML"_s)), FieldValue::toString(q.value(u"SITUACAO"_s)),
-                decimalReimpressao(q.value(u"TRIB_FED"_s)), decimalReimpressao(q.value(u"TRIB_MUN"_s)), decimalReimpressao(q.value(u"TRIB_EST"_s))};
+    const QVariant numeroCFe = q.value(u"SAT_NUMERO_CFE"_s);
+    return NFCe{FieldValue::toString(q.value(u"XML"_s)),
+                FieldValue::toString(q.value(u"SITUACAO"_s)),
+                decimalReimpressao(q.value(u"TRIB_FED"_s)),
+                decimalReimpressao(q.value(u"TRIB_MUN"_s)),
+                decimalReimpressao(q.value(u"TRIB_EST"_s)),
+                decimalReimpressao(q.value(u"TRIB_IMP"_s)),
+                numeroCFe.isValid() && !numeroCFe.isNull()};
 }
 
 }  // namespace kivo

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace kivo {
 
+class Connection;
 class TDados;
 
 // What the two reprint forms look up: fiscal receipts sent or in contingency, and finished
@@ -27,9 +30,16 @@ public:
         QString xml;
         QString situacao;
         Decimal tribFed, tribMun, tribEst;
+        Decimal tribImp;   // the federal tax of imported goods, printed with the federal
+        bool cfe = false;  // a CF-e of the SAT (its session number recorded), not an NFC-e
     };
 
+    // Prints a stored receipt on this terminal's fiscal printout and says where it went; the
+    // fiscal library above this one provides it.
+    using ImprimeNFCe = std::function<QString(const NFCe &)>;
+
     explicit Reimpressao(TDados &dados);
+    explicit Reimpressao(Connection &conexao);
 
     QList<Linha> nfces(const QDate &de, const QDate &ate) const;
     QList<Linha> vendasPeriodo(const QDate &de, const QDate &ate) const;
@@ -38,11 +48,15 @@ public:
     // The receipt of a listed row; ErroVenda "Informe o número da NFC-e" for number 0 and
     // "NFC-e não encontrado!" when the record is gone or is no longer sent or in contingency.
     NFCe nfce(const Linha &linha) const;
+    // The receipt of an access key as it was recorded (sent or in contingency), for its first print.
+    NFCe nfcePorChave(const QString &chave) const;
 
 private:
     QList<Linha> lista(const QString &sql, const QVariantMap &parametros, bool numeroProprio) const;
+    // `condicao` is one of this class's own, its value bound as :ID.
+    NFCe registro(const QString &condicao, const QVariant &valor) const;
 
-    TDados &m_dados;
+    Connection &m_conexao;
 };
 
 }  // namespace kivo

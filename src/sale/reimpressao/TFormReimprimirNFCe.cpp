@@ -1,7 +1,6 @@
 #include "sale/reimpressao/TFormReimprimirNFCe.h"
 
 #include "app/TraducaoTela.h"
-#include "sale/reimpressao/ImpressaoNFCe.h"
 
 #include <QDateEdit>
 
@@ -9,10 +8,10 @@ using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, TDMImpressao &impressao, QWidget *parent)
+TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, Reimpressao::ImprimeNFCe imprime, QWidget *parent)
     : TFormReimpressaoBase(u"Reimprimir NFCe"_s, u"NFCe Transmitidos ou Contingência"_s, u"PESQUISAR NFC-e | F2"_s,
                            u"IMPRIMIR NFC-e | F3"_s, parent),
-      m_reimpressao(dados), m_impressao(impressao)
+      m_reimpressao(dados), m_imprime(std::move(imprime))
 {
     setObjectName(u"FormReimprimirNFCe"_s);
     TraducaoTela::instala(this, dados);
@@ -25,7 +24,9 @@ void TFormReimprimirNFCe::imprime()
     const Reimpressao::Linha *linha = selecionada();
     if (!linha)
         return;
-    ImpressaoNFCe(m_impressao).imprime(m_reimpressao.nfce(*linha));
+    const Reimpressao::NFCe registro = m_reimpressao.nfce(*linha);
+    if (m_imprime)
+        m_imprime(registro);
 }
 
 }  // namespace kivo

@@ -5,20 +5,20 @@
 namespace kivo {
 
 class TDados;
-class TDMImpressao;
 
-// "Reimprimir NFCe": receipts sent or in contingency of the period, printed again from their XML.
+// "Reimprimir NFCe": receipts sent or in contingency of the period, printed again from their
+// stored document through the fiscal printout of the terminal (`imprime`).
 class TFormReimprimirNFCe : public TFormReimpressaoBase {
     Q_OBJECT
 public:
-    TFormReimprimirNFCe(TDados &dados, TDMImpressao &impressao, QWidget *parent = nullptr);
+    TFormReimprimirNFCe(TDados &dados, Reimpressao::ImprimeNFCe imprime, QWidget *parent = nullptr);
 
     void pesquisa() override;
     void imprime() override;
 
 private:
     Reimpressao m_reimpressao;
-    TDMImpressao &m_impressao;
+    Reimpressao::ImprimeNFCe m_imprime;
 };
 
 }  // namespace kivo

@@ -211,7 +211,7 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
                                const Opcoes &opcoes, QWidget *parent)
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
       m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_contasReceber(opcoes.contasReceber),
-      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat)
+      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -226,9 +226,7 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
     criaTela();
     criaAcoes();
     if (m_impressao)
-        m_impressao->aoImprimir = [this](const QString &destino) {
-            painelImpressao->setText(QStringLiteral("IMPRESSO EM: ") + destino);
-        };
+        m_impressao->aoImprimir = [this](const QString &destino) { mostraImpressao(destino); };
     criaMenus();
     qApp->installEventFilter(this);
     FormCreate(opcoes);
@@ -1317,14 +1315,24 @@ void TFormPrincipal::Action_ImportarExecute()
     mostraEntrada();
 }
 
+void TFormPrincipal::mostraImpressao(const QString &destino)
+{
+    if (!destino.isEmpty())
+        painelImpressao->setText(QStringLiteral("IMPRESSO EM: ") + destino);
+}
+
 void TFormPrincipal::Action_ReimprimirExecute()
 {
-    if (!m_impressao) {
+    if (!m_reimprimeNFCe) {
         naoDisponivel(QStringLiteral("REIMPRIMIR NFCe"));
         return;
     }
     executa([this] {
-        TFormReimprimirNFCe form(m_dados, *m_impressao, this);
+        TFormReimprimirNFCe form(m_dados, [this](const Reimpressao::NFCe &registro) {
+            const QString destino = m_reimprimeNFCe(registro);
+            mostraImpressao(destino);
+            return destino;
+        }, this);
         form.exec();
     });
 }

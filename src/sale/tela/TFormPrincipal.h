@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sale/atualizacao/VersaoSistema.h"
+#include "sale/reimpressao/Reimpressao.h"
 #include "sale/venda/TelaVenda.h"
 #include "sale/venda/VendaAPagar.h"
 
@@ -59,6 +60,9 @@ public:
         // "TESTAR SAT" of the terminal settings: the SAT lives in the fiscal library above this
         // one (see TFormTerminais::setTestaSat); empty: the SAT is reported not started.
         std::function<bool(const QVariantMap &terminal)> testaSat;
+        // "REIMPRIMIR NFCe" prints through the fiscal printouts of the fiscal library above this
+        // one; empty: the reprint says plainly that it is not available.
+        Reimpressao::ImprimeNFCe reimprimeNFCe;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -71,6 +75,8 @@ public:
     void setReceberPagamento(ReceberPagamento receber) { m_receberPagamento = std::move(receber); }
     void setSupervisor(std::function<bool(QWidget *)> supervisor) { m_supervisor = std::move(supervisor); }
     void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
+    // The status line's "IMPRESSO EM:": where the last receipt went.
+    void mostraImpressao(const QString &destino);
 
     // True once a login succeeded; false when it was cancelled (the program must end).
     bool liberado() const;
@@ -236,6 +242,7 @@ private:
     std::function<void(QWidget *)> m_contasReceber;
     TDMImpressao *m_impressao = nullptr;
     std::function<bool(const QVariantMap &)> m_testaSat;
+    Reimpressao::ImprimeNFCe m_reimprimeNFCe;
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -4,6 +4,7 @@
 #include "dfe/validacao/ChaveAcesso.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/posprinter/PosTagDecoder.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/reports/QrMatrix.h"
 #include "sat/ENexoSATErro.h"
@@ -34,6 +35,9 @@ QString dataHora(const QDateTime &dh) { return dh.toString(u"dd/MM/yyyy - hh:mm:
 bool positivo(const Currency &valor) { return valor > Currency(); }
 
 QString moeda(const Currency &valor) { return Moeda(valor); }
+
+// A text of the CF-e, the settings or the operator, printed as it stands: never a tag.
+QString literalExtrato(const QString &texto) { return TNexoPosPrinter::TextoLiteral(texto); }
 
 }  // namespace
 
@@ -76,19 +80,19 @@ QString TNexoSATExtratoESCPOS::tipoBarras() const
 QString TNexoSATExtratoESCPOS::MontarEnderecoEmitente() const
 {
     const cfe::TenderEmit &e = CFe()->Emit.EnderEmit;
-    QString r = e.xLgr.trimmed();
+    QString r = literalExtrato(e.xLgr.trimmed());
     if (!e.nro.trimmed().isEmpty())
-        r += u", "_s + e.nro.trimmed();
+        r += u", "_s + literalExtrato(e.nro.trimmed());
     r += u' ';
     if (!e.xCpl.trimmed().isEmpty())
-        r += e.xCpl.trimmed() + u' ';
+        r += literalExtrato(e.xCpl.trimmed()) + u' ';
     if (!e.xBairro.trimmed().isEmpty())
-        r += e.xBairro.trimmed() + u' ';
+        r += literalExtrato(e.xBairro.trimmed()) + u' ';
     QString cep = QString::number(e.CEP);
     if (cep.size() < 5)
         cep = cep.rightJustified(5, u'0');
     cep = cep.size() == 5 ? cep.leftJustified(8, u'0') : cep.rightJustified(8, u'0');
-    return r + e.xMun.trimmed() + u'-' + CodigoUFParaSigla(CFe()->ide.cUF) + u' ' + cep.left(5) + u'-' + cep.mid(5);
+    return r + literalExtrato(e.xMun.trimmed()) + u'-' + CodigoUFParaSigla(CFe()->ide.cUF) + u' ' + cep.left(5) + u'-' + cep.mid(5);
 }
 
 void TNexoSATExtratoESCPOS::GerarCabecalho(Recibo recibo)
@@ -96,13 +100,15 @@ void TNexoSATExtratoESCPOS::GerarCabecalho(Recibo recibo)
     TNexoPosPrinter &pos = impressora();
     const TCFe &cupom = *CFe();
     const cfe::TEmit &emitente = cupom.Emit;
+    const QString fantasia = literalExtrato(emitente.xFant.trimmed());
+    const QString razao = literalExtrato(emitente.xNome);
     if (LogoLateralAtivo()) {
         QString texto;
-        if (!emitente.xFant.trimmed().isEmpty())
-            texto += emitente.xFant.trimmed() + u"\r\n"_s;
-        texto += emitente.xNome + u"\r\n"_s + MontarEnderecoEmitente();
+        if (!fantasia.isEmpty())
+            texto += fantasia + u"\r\n"_s;
+        texto += razao + u"\r\n"_s + MontarEnderecoEmitente();
         texto = Quebrar(texto, m_c / 2 - 2);
-        const QString nome = emitente.xFant.trimmed().isEmpty() ? emitente.xNome : emitente.xFant.trimmed();
+        const QString nome = fantasia.isEmpty() ? razao : fantasia;
         if (!nome.isEmpty())
             texto = EnvolverTextoComTag(texto, nome, u"<n>"_s);
         const int l = texto.isEmpty() ? 0 : int(linhas(texto).size());
@@ -112,13 +118,13 @@ void TNexoSATExtratoESCPOS::GerarCabecalho(Recibo recibo)
         add(pos.ConfigurarRegiaoModoPagina(290, 0, h, 325) + u"</ae><c>"_s + texto + u"</mp>"_s);
     } else {
         add(u"</zera></ce></logo>"_s);
-        add(u"<n>"_s + emitente.xFant + u"</n>"_s);
-        add(u"<c>"_s + emitente.xNome);
+        add(u"<n>"_s + literalExtrato(emitente.xFant) + u"</n>"_s);
+        add(u"<c>"_s + razao);
         add(linhas(Quebrar(MontarEnderecoEmitente(), m_c)));
     }
-    QString documentos = u"</ce><c>CNPJ:"_s + FormatarCNPJCPF(emitente.CNPJ) + u" IE:"_s + emitente.IE.trimmed();
+    QString documentos = u"</ce><c>CNPJ:"_s + FormatarCNPJCPF(emitente.CNPJ) + u" IE:"_s + literalExtrato(emitente.IE.trimmed());
     if (!emitente.IM.trimmed().isEmpty() && emitente.IM.trimmed() != u"0"_s)
-        documentos += u" IM:"_s + emitente.IM.trimmed();
+        documentos += u" IM:"_s + literalExtrato(emitente.IM.trimmed());
     add(documentos);
 
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
@@ -141,7 +147,7 @@ void TNexoSATExtratoESCPOS::GerarCabecalho(Recibo recibo)
         imprimiu = true;
     }
     if (!cupom.Dest.xNome.trimmed().isEmpty()) {
-        add(u"Razão Social/Nome: "_s + cupom.Dest.xNome);
+        add(u"Razão Social/Nome: "_s + literalExtrato(cupom.Dest.xNome));
         imprimiu = true;
     }
     if (imprimiu && recibo != Recibo::Cancelamento)
@@ -157,10 +163,10 @@ void TNexoSATExtratoESCPOS::GerarItens()
         const cfe::TDetCollectionItem &item = cupom.Det.at(i);
         const cfe::TProd &p = item.Prod;
         const QString numero = Zeros(item.nItem, 3);
-        const QString codigo = ImprimeCodigoEan && !p.cEAN.trimmed().isEmpty() ? p.cEAN.trimmed() : p.cProd.trimmed();
-        const QString descricao = p.xProd.trimmed();
+        const QString codigo = literalExtrato(ImprimeCodigoEan && !p.cEAN.trimmed().isEmpty() ? p.cEAN.trimmed() : p.cProd.trimmed());
+        const QString descricao = literalExtrato(p.xProd.trimmed());
         const QString quantidade = FormatarQuantidade(Decimal::fromDouble(p.qCom), false);
-        const QString unidade = p.uCom.trimmed();
+        const QString unidade = literalExtrato(p.uCom.trimmed());
         const QString unitario = p.EhCombustivel ? NumberFormat::format(u",0.000", Decimal::fromDouble(p.vUnCom))
                                                  : FormatarValorUnitario(Decimal::fromDouble(p.vUnCom));
         const QString tributos = positivo(item.Imposto.vItem12741) ? u" ("_s + moeda(item.Imposto.vItem12741) + u") "_s
@@ -169,11 +175,25 @@ void TNexoSATExtratoESCPOS::GerarItens()
         if (ImprimeEmUmaLinha) {
             QString linha = numero + u' ' + codigo + u' ' + u"[DesProd] "_s + quantidade + u' ' + unidade + u" X "_s
                             + unitario + tributos + valor;
+            const int inicio = int(linha.indexOf(u"[DesProd]"_s));
             const int espaco = m_c - int(linha.size()) + 9;
-            linha.replace(u"[DesProd]"_s, espaco > 0 ? PadR(descricao, espaco) : QString());
+            // A name longer than its slot goes on under itself, broken at blanks: the whole name
+            // is printed, never cut to what the values leave of the first line.
+            QString primeira = descricao;
+            QString resto;
+            if (descricao.size() > qMax(espaco, 0)) {
+                primeira = espaco > 0 ? linhas(Quebrar(descricao, espaco)).first() : QString();
+                resto = descricao.mid(primeira.size()).trimmed();
+            }
+            linha.replace(u"[DesProd]"_s, espaco > 0 ? PadR(primeira, espaco) : QString());
             add(u"</ae><c>"_s + linha);
+            if (!resto.isEmpty()) {
+                const int largura = qMax(m_c - inicio, 8);
+                for (const QString &parte : linhas(Quebrar(resto, largura)))
+                    add(u"</ae><c>"_s + QString(m_c - largura, u' ') + parte);
+            }
         } else {
-            add(u"</ae><c>"_s + numero + u' ' + codigo + u' ' + descricao);
+            add(linhas(u"</ae><c>"_s + Quebrar(numero + u' ' + codigo + u' ' + descricao, m_c)));
             const QString linha = m_c < 48 ? quantidade + u'|' + unidade + u" X "_s + unitario + u'|' + tributos + valor
                                            : PadR(quantidade, 15) + u' ' + PadR(unidade, 6) + u" X "_s + PadR(unitario, 13)
                                                  + u'|' + tributos + valor;
@@ -230,7 +250,7 @@ void TNexoSATExtratoESCPOS::GerarPagamentos()
     const TCFe &cupom = *CFe();
     add(u"</ae></fn> "_s);
     for (const cfe::TMPCollectionItem &mp : cupom.Pagto)
-        add(Espalhar(CodigoMPParaDescricao(mp.cMP) + u'|' + moeda(mp.vMP), m_n));
+        add(Espalhar(literalExtrato(CodigoMPParaDescricao(mp.cMP)) + u'|' + moeda(mp.vMP), m_n));
     if (positivo(cupom.Pagto.vTroco))
         add(Espalhar(u"Troco R$|"_s + moeda(cupom.Pagto.vTroco), m_n));
 }
@@ -244,7 +264,7 @@ void TNexoSATExtratoESCPOS::GerarObsFisco()
     if (simples)
         add(u"ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional"_s);
     for (const cfe::TobsFiscoCollectionItem &obs : cupom.obsFisco)
-        add(obs.xCampo + u'-' + obs.xTexto);
+        add(literalExtrato(obs.xCampo + u'-' + obs.xTexto));
 }
 
 void TNexoSATExtratoESCPOS::GerarDadosEntrega()
@@ -253,15 +273,16 @@ void TNexoSATExtratoESCPOS::GerarDadosEntrega()
     if (e.xLgr.trimmed().isEmpty() && e.nro.trimmed().isEmpty() && e.xCpl.trimmed().isEmpty()
         && e.xBairro.trimmed().isEmpty() && e.xMun.trimmed().isEmpty())
         return;
-    QString texto = u"ENDEREÇO DE ENTREGA: "_s + e.xLgr.trimmed() + u' ';
+    QString endereco = e.xLgr.trimmed() + u' ';
     if (!e.nro.trimmed().isEmpty())
-        texto += u", "_s + e.nro.trimmed();
-    texto += u' ';
+        endereco += u", "_s + e.nro.trimmed();
+    endereco += u' ';
     if (!e.xCpl.trimmed().isEmpty())
-        texto += e.xCpl.trimmed() + u' ';
+        endereco += e.xCpl.trimmed() + u' ';
     if (!e.xBairro.trimmed().isEmpty())
-        texto += e.xBairro.trimmed() + u' ';
-    texto += e.xMun.trimmed() + u'-' + e.UF;
+        endereco += e.xBairro.trimmed() + u' ';
+    endereco += e.xMun.trimmed() + u'-' + e.UF;
+    QString texto = u"ENDEREÇO DE ENTREGA: "_s + literalExtrato(endereco);
     texto = EnvolverTextoComTag(Quebrar(texto, m_c), u"ENDEREÇO DE ENTREGA:"_s, u"<n>"_s);
     add(u"</ae><c> "_s);
     add(linhas(texto));
@@ -270,7 +291,7 @@ void TNexoSATExtratoESCPOS::GerarDadosEntrega()
 void TNexoSATExtratoESCPOS::GerarObsContribuinte(bool resumido)
 {
     const TCFe &cupom = *CFe();
-    const QString cpl = cupom.InfAdic.infCpl.trimmed();
+    const QString cpl = literalExtrato(cupom.InfAdic.infCpl.trimmed());
     const bool tributos = ImprimeMsgOlhoNoImposto && positivo(cupom.Total.vCFeLei12741);
     if (cpl.isEmpty() && !tributos)
         return;
@@ -342,10 +363,10 @@ void TNexoSATExtratoESCPOS::GerarRodape(Recibo recibo)
     if (!lateral) {
         add(u"<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode>"_s + qr + u"</qrcode>"_s);
         if (recibo != Recibo::Cancelamento && !MsgAppQRCode.isEmpty())
-            add(linhas(u"</ce><c>"_s + Quebrar(MsgAppQRCode, m_c)));
+            add(linhas(u"</ce><c>"_s + Quebrar(literalExtrato(MsgAppQRCode), m_c)));
         return;
     }
-    QString nome = cupom.Dest.xNome.trimmed();
+    QString nome = literalExtrato(cupom.Dest.xNome.trimmed());
     const QString doc = cupom.Dest.CNPJCPF.trimmed();
     if (nome.isEmpty() && ImprimeCPFNaoInformado && doc.isEmpty())
         nome = u"NÃO IDENTIFICADO"_s;
@@ -355,7 +376,7 @@ void TNexoSATExtratoESCPOS::GerarRodape(Recibo recibo)
                  + (!doc.isEmpty() && !nome.isEmpty() ? u" - "_s : QString()) + nome + u"\r\n"_s;
     texto += u"No.Série do SAT: "_s + serieSAT(cupom.ide.nserieSAT) + u"\r\n"_s + dataHora(cupom.ide.dhEmi()) + u"\r\n"_s;
     if (!MsgAppQRCode.isEmpty())
-        texto += u"\r\n"_s + MsgAppQRCode + u"\r\n"_s;
+        texto += u"\r\n"_s + literalExtrato(MsgAppQRCode) + u"\r\n"_s;
     if (recibo != Recibo::Cancelamento && ImprimeMsgOlhoNoImposto)
         texto += u"\r\n*Valor aproximado dos tributos do item"_s;
     texto = Quebrar(texto, m_c / 2 - 2);
@@ -396,7 +417,7 @@ void TNexoSATExtratoESCPOS::GerarRodapeCancelamento()
     }
     add(u"<qrcode_tipo>2</qrcode_tipo><qrcode_error>0</qrcode_error><qrcode>"_s + qr + u"</qrcode>"_s);
     if (!MsgAppQRCode.isEmpty())
-        add(linhas(u"</ce><c>"_s + Quebrar(MsgAppQRCode, m_c)));
+        add(linhas(u"</ce><c>"_s + Quebrar(literalExtrato(MsgAppQRCode), m_c)));
 }
 
 void TNexoSATExtratoESCPOS::GerarFechamento()
@@ -404,7 +425,7 @@ void TNexoSATExtratoESCPOS::GerarFechamento()
     if (!Sistema.trimmed().isEmpty() || !Site.trimmed().isEmpty()) {
         add(u"</linha_simples>"_s);
         const QString sep = !Sistema.trimmed().isEmpty() && !Site.trimmed().isEmpty() ? u" - "_s : QString();
-        add(linhas(u"</ce><c>"_s + Quebrar(Sistema.trimmed() + sep + Site.trimmed(), m_c)));
+        add(linhas(u"</ce><c>"_s + Quebrar(literalExtrato(Sistema.trimmed() + sep + Site.trimmed()), m_c)));
     }
     add(impressora().CortaPapel() ? u"</corte>"_s : u"</pular_linhas>"_s);
     add(u"</reset>"_s);
@@ -514,7 +535,8 @@ QString TNexoSATExtratoESCPOS::GerarImpressaoFiscalMFe(TCFe *ACFe)
     pos.Buffer().clear();
     ImprimeQRCode = qr;
     static const QRegularExpression tag(u"<[^<>]*>"_s);
-    return texto.remove(tag);
+    // Plain text: the values' own "<" are given back.
+    return texto.remove(tag).replace(PosTagDecoder::MenorLiteral, u'<');
 }
 
 }  // namespace kivo

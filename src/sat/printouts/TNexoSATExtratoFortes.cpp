@@ -6,6 +6,8 @@
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportBarcode.h"
+#include "platform/reports/ReportImage.h"
+#include "platform/reports/ReportPrinter.h"
 #include "platform/reports/ReportMemo.h"
 #include "platform/reports/ReportQrCode.h"
 #include "sat/ENexoSATErro.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 using namespace Qt::StringLiterals;
 
@@ -120,12 +123,32 @@ QString TNexoSATExtratoFortes::Titulo() const
     return u"CFe-"_s + emBlocos(CFe()->infCFe.ID);
 }
 
+void TNexoSATExtratoFortes::logo(Report &report, double largura) const
+{
+    // The shop's logo on top, 100 x 70 at most, its proportions kept: a file, or its bytes.
+    QImage imagem;
+    if (!PictureLogo.isEmpty())
+        imagem.loadFromData(PictureLogo);
+    if (imagem.isNull() && !Logo.trimmed().isEmpty())
+        imagem.load(Logo.trimmed());
+    if (imagem.isNull())
+        return;
+    const QSizeF tamanho = QSizeF(imagem.size()).scaled(QSizeF(qMin(100.0, largura), 70), Qt::KeepAspectRatio);
+    ReportBand &banda = report.addBand(ReportBandKind::Detail, {}, tamanho.height() + 4);
+    auto &figura = banda.add(std::make_unique<ReportImage>());
+    figura.setImage(imagem);
+    figura.setScaled(true);
+    figura.setCenter(true);
+    figura.setGeometry((largura - tamanho.width()) / 2, 2, tamanho.width(), tamanho.height());
+}
+
 void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
 {
     const TCFe &cupom = *CFe();
     const double largura = report.contentWidth();
     Pilha p(report, largura);
     const cfe::TEmit &emitente = cupom.Emit;
+    logo(report, largura);
     if (!emitente.xFant.trimmed().isEmpty())
         p.texto(emitente.xFant.trimmed(), 16, true, Qt::AlignHCenter);
     p.texto(emitente.xNome, 9, false, Qt::AlignHCenter);
@@ -162,15 +185,31 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
                                                       : FormatarValorUnitario(Decimal::fromDouble(pr.vUnCom));
             const QString tributos = positivoFortes(item.Imposto.vItem12741) ? u" ("_s + Moeda(item.Imposto.vItem12741) + u") "_s
                                                                        : QString();
-            p.par(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed() + u' '
-                      + FormatarQuantidade(Decimal::fromDouble(pr.qCom), false) + u' ' + pr.uCom.trimmed() + u" X "_s
-                      + unitario + tributos,
-                  Moeda(pr.vProd));
+            const QString valores = FormatarQuantidade(Decimal::fromDouble(pr.qCom), false) + u' ' + pr.uCom.trimmed()
+                                    + u" X "_s + unitario + tributos;
+            // One line, or the description on a line of its own and the values under it.
+            if (ImprimeEmUmaLinha) {
+                p.par(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed() + u' ' + valores, Moeda(pr.vProd), 8);
+            } else {
+                p.texto(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed(), 8);
+                p.par(valores, Moeda(pr.vProd), 8);
+            }
+            if (!item.infAdProd.trimmed().isEmpty())
+                p.texto(item.infAdProd.trimmed(), 7);
             if (ImprimeDescAcrescItem) {
                 if (positivoFortes(pr.vDesc))
-                    p.par(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'));
+                    p.par(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'), 8);
                 if (positivoFortes(pr.vOutro))
-                    p.par(u"acréscimo sobre item"_s, Moeda(pr.vOutro, u'+'));
+                    p.par(u"acréscimo sobre item"_s, Moeda(pr.vOutro, u'+'), 8);
+                if (positivoFortes(pr.vRatDesc))
+                    p.par(u"rateio de desconto sobre subtotal"_s, Moeda(pr.vRatDesc, u'-'), 8);
+                if (positivoFortes(pr.vRatAcr))
+                    p.par(u"rateio de acréscimo sobre subtotal"_s, Moeda(pr.vRatAcr, u'+'), 8);
+            }
+            const cfe::TISSQN &iss = item.Imposto.ISSQN;
+            if (positivoFortes(iss.vDeducISSQN)) {
+                p.par(u"dedução para ISSQN"_s, Moeda(iss.vDeducISSQN, u'-'), 8);
+                p.par(u"base de cálculo ISSQN"_s, Moeda(iss.vBC), 8);
             }
         }
         p.espaco();
@@ -195,6 +234,15 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
         p.texto(u"ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional"_s);
     for (const cfe::TobsFiscoCollectionItem &obs : cupom.obsFisco)
         p.texto(obs.xCampo + u'-' + obs.xTexto);
+    const cfe::TEntrega &entrega = cupom.Entrega;
+    if (!(entrega.xLgr + entrega.nro + entrega.xCpl + entrega.xBairro + entrega.xMun).trimmed().isEmpty()) {
+        QStringList partes;
+        for (const QString &parte : {entrega.xLgr, entrega.nro, entrega.xCpl, entrega.xBairro})
+            if (!parte.trimmed().isEmpty())
+                partes << parte.trimmed();
+        p.texto(u"ENDEREÇO DE ENTREGA"_s, 9, true);
+        p.texto(partes.join(u", "_s) + u' ' + entrega.xMun.trimmed() + u'-' + entrega.UF.trimmed(), 8);
+    }
     const QString cpl = cupom.InfAdic.infCpl;
     if (!cpl.isEmpty() || (ImprimeMsgOlhoNoImposto && positivoFortes(t.vCFeLei12741))) {
         p.texto(u"OBSERVAÇÕES DO CONTRIBUINTE"_s, 9, true, Qt::AlignLeft, u"Courier New"_s);
@@ -243,13 +291,26 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
     const TCFeCanc &canc = *CFeCanc();
     const double largura = report.contentWidth();
     Pilha p(report, largura);
+    logo(report, largura);
     p.texto(cupom.Emit.xFant.trimmed().isEmpty() ? cupom.Emit.xNome : cupom.Emit.xFant.trimmed(), 16, true, Qt::AlignHCenter);
+    const cfe::TenderEmit &e = cupom.Emit.EnderEmit;
+    p.texto(e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
+                + CodigoUFParaSigla(cupom.ide.cUF),
+            9, false, Qt::AlignHCenter);
     p.texto(u"CNPJ:"_s + cupom.Emit.CNPJ + u" IE:"_s + cupom.Emit.IE.trimmed(), 9, false, Qt::AlignHCenter);
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
     p.texto(u"EXTRATO N° "_s + (teste ? u"000000"_s : QString::number(canc.ide.nCFe)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
             9, true, Qt::AlignHCenter);
     p.texto(u"CANCELAMENTO"_s, 9, true, Qt::AlignHCenter);
+    if (teste) {
+        p.texto(u"= T E S T E ="_s, 11, true, Qt::AlignHCenter);
+        for (int i = 0; i < 3; ++i)
+            p.texto(QString(48, u'>'), 9, false, Qt::AlignHCenter);
+    }
     p.texto(u"DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO"_s, 9, true);
+    const QString doc = cupom.Dest.CNPJCPF.trimmed();
+    if (!doc.isEmpty() || ImprimeCPFNaoInformado)
+        p.texto(u"CPF/CNPJ Consumidor: "_s + (doc.isEmpty() ? u"CONSUMIDOR NÃO IDENTIFICADO"_s : FormatarCNPJCPF(doc)));
     p.par(u"TOTAL R$"_s, Moeda(cupom.Total.vCFe), 9, true);
     const auto documento = [&](const QString &id, const QDateTime &dh, int serie, const Currency &total, const QString &dest,
                                const QString &assinatura) {
@@ -257,8 +318,12 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
         p.texto(ChaveAcessoEmBlocos(id), 9, false, Qt::AlignHCenter);
         p.barras(id.left(22));
         p.barras(id.mid(22, 22));
-        if (ImprimeQRCode)
-            p.qrcode(CalcularConteudoQRCode(id, dh, total, dest, assinatura), largura / 2, QString());
+        if (ImprimeQRCode) {
+            const QString lateral = ImprimeQRCodeLateral ? u"N° Série SAT "_s + serieSATFortes(serie) + u'\n'
+                                                               + dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s)
+                                                         : QString();
+            p.qrcode(CalcularConteudoQRCode(id, dh, total, dest, assinatura), largura / 2, lateral);
+        }
     };
     documento(cupom.infCFe.ID, cupom.ide.dhEmi(), cupom.ide.nserieSAT, cupom.Total.vCFe, cupom.Dest.CNPJCPF, cupom.ide.assinaturaQRCODE);
     p.texto(u"DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"_s, 9, true);
@@ -285,7 +350,16 @@ void TNexoSATExtratoFortes::GerarRelatorio()
     QIODevice *stream = Stream();
     setStream(nullptr);
     if (Filtro == TNexoSATExtratoFiltro::fiNenhum && !stream) {
-        report.print();
+        // The terminal's printer with its copies, never whatever the system's default is.
+        if (MostraPreview) {
+            report.preview(nullptr, Titulo());
+            return;
+        }
+        PrintOptions opcoes;
+        opcoes.printerName = Impressora.trimmed();
+        opcoes.copies = qMax(NumCopias(), 1);
+        opcoes.showDialog = MostraSetup;
+        report.print(opcoes);
         return;
     }
     if (Filtro == TNexoSATExtratoFiltro::fiSVG || Filtro == TNexoSATExtratoFiltro::fiPNG)

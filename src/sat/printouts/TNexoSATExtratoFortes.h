@@ -36,6 +36,7 @@ public:
 
 private:
     void GerarRelatorio();
+    void logo(Report &report, double largura) const;
     void montarVenda(Report &report, bool resumido);
     void montarCancelamento(Report &report);
 };

@@ -139,8 +139,8 @@ TEST_F(ImpressoraBobinaTest, ChoicesOfTheRow)
     }
 }
 
-// A port this system cannot open is the printer's error when the printer is activated; the A4
-// DANFE without its report says so (the A4 DANFCe is the program's own).
+// A port this system cannot open is the printer's error when the printer is activated; both A4
+// printouts are the program's own, and an A4 layout without its report says so.
 TEST_F(ImpressoraBobinaTest, PortsAndLayoutsThatCannotPrint)
 {
     QVariantMap linha = linhaTerminal();
@@ -153,6 +153,10 @@ TEST_F(ImpressoraBobinaTest, PortsAndLayoutsThatCannotPrint)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"COM2"_s)) << e.what();
     }
     EXPECT_NO_THROW(dm->ImpressoraA4NFCe());
+    EXPECT_NO_THROW(dm->ImpressoraA4NFe());
+    ASSERT_NE(dm->DANFeA4(), nullptr);
+    EXPECT_EQ(dm->NexoNFe().DANFE(), dm->DANFeA4());
+    dm->setDANFeA4(nullptr);
     EXPECT_THROW(dm->ImpressoraA4NFe(), ENexoNFeException);
 }
 

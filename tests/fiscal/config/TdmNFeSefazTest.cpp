@@ -8,6 +8,8 @@
 #include "EscPosInterpretador.h"
 #include "EscPosTexto.h"
 
+#include "fiscal/impressao/ImpressaoFiscal.h"
+#include "fiscal/sat/TDMSat.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 #include "nfe/transmission/ENexoNFeException.h"
@@ -20,6 +22,7 @@
 #include "platform/reports/PdfTools.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QFile>
@@ -229,6 +232,74 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
     EXPECT_THROW(dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {}), ENexoNFeException);
 }
 
+// The first print of a note and its reprint take the one road: the record's stored document on the
+// terminal's printout. A homologation note prints the text the authority holds in its first item
+// (not the product's name), and both prints are the same bytes.
+TEST_F(TdmNFeSefazTest, FirstPrintAndReprintOfTheRecordAreTheSameBytes)
+{
+    const QString porta = pasta.filePath(u"primeira.prn"_s);
+    terminal({{u"TIPOIMPRESSORA"_s, u"2"_s}, {u"MODELO"_s, u"EPSON"_s}, {u"PORTA"_s, u"file:"_s + porta},
+              {u"COLUNAS"_s, 48}, {u"PAGINA_CODIGO"_s, u"pc860"_s}, {u"QRCODE_LATERAL"_s, u"N"_s}});
+    dm->ConfiguraNFe(u"NFCe"_s);
+    NotaFiscal &nota = nfce(331);
+    const QString produto = nota.NFe().Det.Items(0).Prod.xProd;
+    ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
+    const QString xml = nota.XMLOriginal();
+    const QString chave = QString(nota.NFe().infNFe.ID).remove(u"NFe"_s);
+    const QString qrCode = nota.NFe().infNFeSupl.qrCode;
+    ASSERT_TRUE(xml.contains(u"NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"_s));
+    executa(u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, CHAVE, XML, DATA_EMISSAO, TRIB_FED, TRIB_IMP, TRIB_EST, "
+            "TRIB_MUN) VALUES (9331, 331, 'T', :C, :X, '2026-12-17', 1.10, 0.40, 0.70, 0.05)"_s,
+            {{u"C"_s, chave}, {u"X"_s, xml}});
+
+    TDMSat sat(pasta.path());
+    ImpressaoFiscal impressao(dados->Conexao, dm.get(), sat, 1, dados->computador, 0);
+    const auto capturado = [&] {
+        dm->PosPrinter().Desativar();
+        QFile f(porta);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        QFile::remove(porta);
+        return bytes;
+    };
+    EXPECT_EQ(impressao.imprimeNFCe(chave), porta);
+    const QByteArray primeira = capturado();
+    Reimpressao::Linha linha;
+    linha.codigo = 9331;
+    linha.numero = 331;
+    EXPECT_EQ(impressao.reimprime(Reimpressao(dados->Conexao).nfce(linha)), porta);
+    const QByteArray reimpressa = capturado();
+    ASSERT_FALSE(primeira.isEmpty());
+    EXPECT_EQ(primeira, reimpressa);
+
+    EscPosInterpretador::Opcoes opcoes;
+    const std::vector<EscPosFaixa> faixas = EscPosInterpretador(opcoes).interpretar(primeira);
+    const QString texto = EscPosTexto::gerar(faixas, opcoes.larguraPontos);
+    EXPECT_TRUE(texto.contains(u"NOTA FISCAL EMITIDA EM AMBIENTE"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(produto)) << texto.toStdString();
+    // Federal with the imported goods' share: 1.50, as the first print had it at authorisation.
+    EXPECT_TRUE(texto.contains(u"Federal R$ 1,50"_s) || !texto.contains(u"Federal R$"_s)) << texto.toStdString();
+    const QString zbarimg = QStandardPaths::findExecutable(u"zbarimg"_s);
+    if (!zbarimg.isEmpty()) {
+        const QString png = pasta.filePath(u"primeira.png"_s);
+        ASSERT_TRUE(EscPosImagem::gerar(faixas, opcoes.larguraPontos).save(png));
+        QProcess leitor;
+        leitor.start(zbarimg, {u"--raw"_s, u"-q"_s, u"-Sdisable"_s, u"-Sqrcode.enable"_s, png});
+        ASSERT_TRUE(leitor.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(), qrCode);
+    }
+
+    // A CF-e record is never read as an NF-e: it goes to the SAT receipt, which finds no sale in
+    // this one and says so instead of printing an empty receipt.
+    Reimpressao::NFCe cfe{u"<CFe><infCFe versao=\"0.07\"></infCFe></CFe>"_s, u"T"_s, {}, {}, {}, {}, true};
+    try {
+        impressao.reimprime(cfe);
+        ADD_FAILURE();
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"Nenhum CFe carregado na memória"_s);
+    }
+}
+
 // The issue and authorisation moments on the roll receipt are the state's clock the note and the
 // authority's answer were written in, whatever this machine's zone.
 TEST_F(TdmNFeSefazTest, ReceiptTimesAreTheDocumentsWhateverThisMachinesZone)
@@ -329,6 +400,7 @@ TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNot
     EXPECT_EQ(dm->NexoNFe().DANFE(), dm->DANFCeA4());
     const QString pdf = pastaPdf + u'/' + chave + u"-nfe.pdf"_s;
     ASSERT_TRUE(QFile::exists(pdf)) << QDir(pastaPdf).entryList().join(u' ').toStdString();
+    EXPECT_EQ(QFileInfo(dm->DestinoImpressao()).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath());
     const QString texto = pdfText(pdf);
     EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
 

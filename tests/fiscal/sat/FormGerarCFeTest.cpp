@@ -10,6 +10,7 @@
 
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "fiscal/cfe/SessoesPendentesCFe.h"
+#include "fiscal/impressao/ImpressaoFiscal.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -244,6 +246,24 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
     alterado.replace("<vCFe>29.88</vCFe>", "<vCFe>29.89</vCFe>");
     ASSERT_NE(alterado, guardado);
     EXPECT_FALSE(assinaturaConfere(alterado, u"alterado.xml"_s));
+    // Printed again from the reprints: the record is a CF-e and goes to the SAT receipt, never read
+    // as an NF-e; whole item names (as the CF-e holds them: its writer takes accents out), the
+    // receipt's own accents on the terminal's code page.
+    QFile::remove(loja.bobina);
+    const int codigo = loja.loja.valor(u"SELECT CODIGO FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}).toInt();
+    Reimpressao::Linha linha;
+    linha.codigo = codigo;
+    linha.numero = loja.loja.valor(u"SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, codigo}}).toInt();
+    ImpressaoFiscal impressao(loja.loja.db.connection(), nullptr, loja.dm, 1, LojaFiscal::terminal, 2);
+    const QString destino = impressao.reimprime(Reimpressao(loja.loja.db.connection()).nfce(linha));
+    EXPECT_EQ(destino, QFileInfo(loja.bobina).absoluteFilePath());
+    confereImpresso(loja, venda);
+    const QString texto = roda(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+                               {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--texto"_s, u"-"_s, loja.bobina});
+    EXPECT_TRUE(texto.contains(u"CAFE TORRADO"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"MOIDO TRADICIONAL 500G"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"LEITE UHT"_s) && texto.contains(u"INTEGRAL 1L"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"CUPOM FISCAL ELETRÔNICO"_s)) << texto.toStdString();
 
     // The last sale cancelled through the same driver.
     TNexoSAT &sat = loja.dm.NexoSAT();

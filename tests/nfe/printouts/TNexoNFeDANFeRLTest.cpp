@@ -671,4 +671,33 @@ TEST_F(InutilizacaoA4, RodapeETituloDoPDF)
     EXPECT_FALSE(meta.contains(u"Valor total"_s));
 }
 
+// The component prints through its linked printout: the inutilisation its Inutilizar answered
+// (its own InutNFe, nothing wired by hand), and says so when no printout is linked.
+TEST(ComponenteImprime, AInutilizacaoDoProprioComponente)
+{
+    ASSERT_TRUE(ensureReportApplication());
+    QTemporaryDir pasta;
+    TNexoNFe nexo;
+    try {
+        nexo.ImprimirInutilizacaoPDF();
+        ADD_FAILURE();
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"Componente DANFE não associado."_s);
+    }
+    TNexoNFeDANFeRL danfe;
+    danfe.MostraPreview = false;
+    danfe.setPathPDF(pasta.path() + u"/"_s);
+    danfe.setNexoNFe(&nexo);
+    ASSERT_TRUE(nexo.InutNFe().LerXMLFromString(fixtura(u"inutilizacao-procInutNFe.xml"_s)));
+    nexo.ImprimirInutilizacaoPDF();
+    const QString arquivo = danfe.ArquivoPDF();
+    EXPECT_EQ(arquivo, pasta.path() + u"/35240615725000011655001000000010000000015-procInutNFe.pdf"_s);
+    EXPECT_TRUE(flattened(pdfText(arquivo)).contains(u"102 - Inutilizacao de numero homologado"_s));
+
+    // The event batch's request written to a stream, for the mail of an event.
+    QBuffer xml;
+    EXPECT_TRUE(nexo.GravarStream(xml));
+    EXPECT_TRUE(xml.data().contains("envEvento")) << xml.data().toStdString();
+}
+
 }  // namespace

@@ -327,9 +327,10 @@ TEST_F(PagamentoPrazoTest, BookAndSlipChoiceWhenTheCompanyIssuesThem)
     tecla(Qt::Key_F2);  // main keys are off on the choice card
     EXPECT_EQ(form->Parcelas().at(1).valor, c("1"));
 
-    // Slips check the instalments first: with a wrong sum nothing is issued and nothing changes.
+    // Slips (F5, as the card's button says) check the instalments first: with a wrong sum nothing
+    // is issued and nothing changes.
     dialogos.answerOk();
-    form->btnBoletoClick();
+    tecla(Qt::Key_F5);
     EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("Atenção!Não é possivel avançar.")));
     EXPECT_TRUE(form->arquivoBoleto().isEmpty());
     EXPECT_TRUE(form->cartaoEscolhaVisivel());

@@ -238,5 +238,31 @@ TEST_F(SaidaVendaTest, TicketsOnePerUnitInTheTagLanguage)
     EXPECT_EQ(impresso().count("MERCADINHO KIVO"), 5);
 }
 
+// Names of the database holding the printer's tags print as text: the sale receipt and the
+// tickets send no cut, image or code of theirs, and the ticket file keeps the name as written.
+TEST_F(SaidaVendaTest, TagsInNamesArePrintedAsText)
+{
+    terminal();
+    const QString nome = QStringLiteral("PAO</corte><bmp>/tmp/x.bmp</bmp><qrcode>X</qrcode>");
+    executa(QStringLiteral("UPDATE VENDAS_DETALHE SET DESCRICAO_SL = :D WHERE FKVENDA = 42 AND ITEM = 2"), {{"D", nome}});
+    executa(QStringLiteral("UPDATE PRODUTO SET DESCRICAO = :D WHERE CODIGO = 2"), {{"D", nome}});
+    executa(QStringLiteral("UPDATE VENDEDORES SET NOME = '</corte>' WHERE CODIGO = 2"));
+
+    saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0"));
+    QByteArray bytes = impresso();
+    EXPECT_EQ(bytes.count("\x1dV"), 1) << legivel(bytes);  // the receipt's own cut only
+    EXPECT_TRUE(bytes.contains("</corte>")) << legivel(bytes);
+    EXPECT_FALSE(bytes.contains("\x1d(k")) << legivel(bytes);  // no QR code
+
+    QFile::remove(ImpressaoTest::saida());
+    saida->Imprime_Ticket();
+    bytes = impresso();
+    EXPECT_EQ(bytes.count("\x1dV"), 5) << legivel(bytes);  // one cut per ticket
+    EXPECT_TRUE(bytes.contains("<bmp>/tmp/x.bmp</bmp>")) << legivel(bytes);
+    QFile ticket(QDir(saida->pastaSaida()).filePath(QStringLiteral("ticket.txt")));
+    ASSERT_TRUE(ticket.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(ticket.readAll()).contains(nome));
+}
+
 }  // namespace
 }  // namespace kivo::test

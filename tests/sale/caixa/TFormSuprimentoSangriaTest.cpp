@@ -1,6 +1,7 @@
 #include "CaixaTeste.h"
 
 #include "sale/caixa/TFormSuprimentoSangria.h"
+#include "sale/impressao/TDMImpressao.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,11 +15,16 @@ namespace {
 
 class SuprimentoSangriaTest : public CaixaTest {
 protected:
-    SuprimentoSangriaTest() { abre(QStringLiteral("100,00")); }
+    SuprimentoSangriaTest()
+    {
+        abre(QStringLiteral("100,00"));
+        // The sale screen's printer module: where a voucher went is told to its status line.
+        impressao.aoImprimir = [this](const QString &destino) { destinos << destino; };
+    }
 
     std::unique_ptr<TFormSuprimentoSangria> mostra(const char *tipo)
     {
-        auto form = std::make_unique<TFormSuprimentoSangria>(*dados, *configuracoes, sessao, nullptr, QString::fromLatin1(tipo));
+        auto form = std::make_unique<TFormSuprimentoSangria>(*dados, *configuracoes, sessao, &impressao, QString::fromLatin1(tipo));
         form->show();
         QApplication::setActiveWindow(form.get());
         QCoreApplication::processEvents();
@@ -37,6 +43,8 @@ protected:
     qint64 movimentos() { return inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA=0")); }
 
     ScriptedDialogService dialogos;
+    TDMImpressao impressao{*dados};
+    QStringList destinos;
 };
 
 TEST_F(SuprimentoSangriaTest, AWithdrawalIsCheckedInOrderThenStored)
@@ -92,10 +100,11 @@ TEST_F(SuprimentoSangriaTest, ASupplyPrintsItsVoucherWhenAsked)
     form->edtValor()->setText(QStringLiteral("50,00"));
     plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
     dialogos.answerYes();
-    dialogos.answerOk();
     QTest::keyClick(form.get(), Qt::Key_F10);
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("COMPROVANTE IMPRESSO EM: ") + saida);
+    // No box to close: where it went is the status line's.
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Deseja imprimir comprovante?"));
+    EXPECT_EQ(destinos, QStringList{saida});
 
     QFile arquivo(QDir(pasta.path()).filePath(QStringLiteral("Suprimento.txt")));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
@@ -135,7 +144,7 @@ TEST_F(SuprimentoSangriaTest, APrinterThatFailsLeavesTheMovementStored)
 }
 
 // A terminal with no receipt printer says so when a voucher is asked for; a file port without a
-// folder prints into the program's folder and says where.
+// folder prints into the program's folder and the status line says where.
 TEST_F(SuprimentoSangriaTest, TheVoucherSaysWhereItWentOrWhyNot)
 {
     auto semImpressora = mostra("2");
@@ -151,10 +160,11 @@ TEST_F(SuprimentoSangriaTest, TheVoucherSaysWhereItWentOrWhyNot)
     auto form = mostra("2");
     form->edtValor()->setText(QStringLiteral("20,00"));
     plano(*form, QStringLiteral("SUPRIMENTO DE CAIXA"));
-    dialogos.answerYes().answerOk();
+    dialogos.answerYes();
     QTest::keyClick(form.get(), Qt::Key_F5);
     const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("recibos.prn"));
-    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("COMPROVANTE IMPRESSO EM: ") + arquivo);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Deseja imprimir comprovante?"));
+    EXPECT_EQ(destinos, QStringList{arquivo});
     QFile impresso(arquivo);
     ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
     EXPECT_TRUE(impresso.readAll().contains("Valor R$:20,00"));

@@ -55,15 +55,25 @@ protected:
                 "DESCRICAO_SL, UNIDADE) VALUES (:D, :C, 1, 1, 1, 18.90, 18.90, 18.90, 2, 'CAFE TORRADO', 'UN')"_s,
                 {{u"C"_s, codigo}, {u"D"_s, codigo * 10}});
     }
-    void nfce(int codigo, int numero, const char *situacao, const QString &xml = {})
+    void nfce(int codigo, int numero, const char *situacao, const QString &xml = {}, const QVariant &numeroCFe = {})
     {
-        executa(u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, DATA_EMISSAO, TOTAL, ID_CLIENTE, XML, TRIB_FED) "
-                "VALUES (:C, :N, :S, '2026-03-14', 18.90, 900, :X, 1.50)"_s,
+        executa(u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, DATA_EMISSAO, TOTAL, ID_CLIENTE, XML, TRIB_FED, "
+                "TRIB_IMP, SAT_NUMERO_CFE) VALUES (:C, :N, :S, '2026-03-14', 18.90, 900, :X, 1.50, 0.25, :CFE)"_s,
                 {{u"C"_s, codigo}, {u"N"_s, numero}, {u"S"_s, QString::fromLatin1(situacao)},
-                 {u"X"_s, xml.isEmpty() ? QVariant() : QVariant(xml)}});
+                 {u"X"_s, xml.isEmpty() ? QVariant() : QVariant(xml)}, {u"CFE"_s, numeroCFe}});
+    }
+
+    // What F3 hands to the fiscal printouts, as the sale screen's assembly receives it.
+    Reimpressao::ImprimeNFCe imprime()
+    {
+        return [this](const Reimpressao::NFCe &registro) {
+            impressos << registro;
+            return u"recibos.prn"_s;
+        };
     }
 
     TDMImpressao impressao{*dados};
+    QList<Reimpressao::NFCe> impressos;
 };
 
 TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByItsRecord)
@@ -79,12 +89,14 @@ TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByI
         nfce(codigo, 20 + codigo, situacao);
     nfce(6, 0, "T");
 
-    TFormReimprimirNFCe form(*dados, impressao);
+    nfce(7, 16, "T", u"<CFe/>"_s, 123);
+
+    TFormReimprimirNFCe form(*dados, imprime());
     form.show();
     QList<int> listadas;
     for (int i = 0; i < form.grdLista->rowCount(); ++i)
         listadas << form.grdLista->item(i, 0)->text().toInt();
-    EXPECT_EQ(listadas, (QList<int>{15, 15, 0}));
+    EXPECT_EQ(listadas, (QList<int>{16, 15, 15, 0}));
 
     // Rows with the same number are told apart by their record: the sent one (CODIGO 1) is printed.
     int linha = -1;
@@ -96,13 +108,23 @@ TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByI
     ASSERT_GE(linha, 0);
     form.grdLista->selectRow(linha);
     QTest::keyClick(form.grdLista, Qt::Key_F3);
-    const QString legivel = EscPosDump::legivel(impresso());
-    EXPECT_FALSE(impresso().isEmpty());
-    EXPECT_TRUE(legivel.contains(u"Mercado Bom Preco Ltda"_s)) << legivel.left(400).toStdString();  // the issuer, as the roll prints it
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos[0].xml, xml);
+    EXPECT_EQ(impressos[0].situacao, u"T"_s);
+    EXPECT_EQ(impressos[0].tribFed.toString(), u"1.5"_s);
+    EXPECT_EQ(impressos[0].tribImp.toString(), u"0.25"_s);
+    EXPECT_FALSE(impressos[0].cfe);
     EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
 
+    // A CF-e of the SAT kept in the same table goes out as one.
+    form.grdLista->selectRow(0);
+    QTest::keyClick(form.grdLista, Qt::Key_F3);
+    ASSERT_EQ(impressos.size(), 2);
+    EXPECT_TRUE(impressos[1].cfe);
+    EXPECT_EQ(impressos[1].xml, u"<CFe/>"_s);
+
     // Number 0 and a record gone meanwhile.
-    form.grdLista->selectRow(2);
+    form.grdLista->selectRow(3);
     dialogos.answerOk();
     QTest::keyClick(form.grdLista, Qt::Key_F3);
     EXPECT_EQ(dialogos.texts().last(), u"Informe o número da NFC-e"_s);
@@ -127,7 +149,7 @@ TEST_F(ReimpressaoTest, AfterF2TheArrowsChooseTheReceiptToPrint)
     nfce(1, 20, "T");
     nfce(2, 15, "T", escritor.Gerador.ArquivoFormatoXML);
 
-    TFormReimprimirNFCe form(*dados, impressao);
+    TFormReimprimirNFCe form(*dados, imprime());
     form.show();
     QApplication::setActiveWindow(&form);
     form.edtData1->setFocus();
@@ -138,7 +160,8 @@ TEST_F(ReimpressaoTest, AfterF2TheArrowsChooseTheReceiptToPrint)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(form.grdLista->currentRow(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-    EXPECT_TRUE(EscPosDump::legivel(impresso()).contains(u"Mercado Bom Preco Ltda"_s));
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos[0].xml, escritor.Gerador.ArquivoFormatoXML);
     EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
 }
 

@@ -1,9 +1,11 @@
 #include "SatTeste.h"
 #include "platform/reports/PdfTools.h"
+#include "platform/reports/ReportError.h"
 #include "sat/printouts/TNexoSATExtratoFortes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,4 +67,64 @@ TEST(ExtratoSATPDF, VendaDoEmuladorEmPDFDe80mmComQRCodeEChaveLegiveis)
     EXPECT_FALSE(resumo.contains(u"#|COD|DESC"_s));
     EXPECT_TRUE(resumo.contains(u"TOTAL R$"_s));
     EXPECT_TRUE(resumo.contains(u"Dinheiro"_s)) << resumo.toStdString();
+}
+
+// The report receipt goes to the printer the terminal names (never the system's default one),
+// with the shop's logo, and the sale's delivery address, item notes and apportionments.
+TEST(ExtratoSATPDF, ReciboVaiParaAImpressoraDoTerminalComLogoEEntrega)
+{
+    ASSERT_TRUE(ensureReportApplication());
+    teste::AmbienteSAT ambiente;
+    TNexoSAT sat;
+    teste::prepararDriver(sat, ambiente);
+    sat.Inicializar();
+    ambiente.configurar({u"relogio=20240305140709"_s});
+    sat.EnviarDadosVenda(teste::vendaFixture());
+    ASSERT_EQ(sat.Resposta.codigoDeRetorno(), 6000) << sat.RespostaComando().toStdString();
+    sat.CFe.Entrega.xLgr = u"RUA DAS ENTREGAS"_s;
+    sat.CFe.Entrega.nro = u"42"_s;
+    sat.CFe.Entrega.xMun = u"SAO PAULO"_s;
+    sat.CFe.Entrega.UF = u"SP"_s;
+    sat.CFe.Det[0].infAdProd = u"LOTE 7A"_s;
+    sat.CFe.Det[0].Prod.vRatDesc = Currency::fromInt(1);
+
+    QTemporaryDir pasta;
+    QImage logo(40, 28, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString arquivoLogo = pasta.filePath(u"logo.png"_s);
+    ASSERT_TRUE(logo.save(arquivoLogo));
+
+    TNexoSATExtratoFortes extrato;
+    extrato.setNexoSAT(&sat);
+    extrato.Logo = arquivoLogo;
+    extrato.MostraPreview = false;
+    extrato.Impressora = u"KIVO-FILA-DO-TERMINAL"_s;
+    extrato.setNumCopias(2);
+    try {
+        sat.ImprimirExtrato();
+        ADD_FAILURE() << "printed somewhere else than the terminal's printer";
+    } catch (const ReportError &e) {
+        EXPECT_TRUE(e.message().contains(u"KIVO-FILA-DO-TERMINAL"_s) || e.message() == u"Nenhuma impressora instalada"_s)
+            << e.message().toStdString();
+    }
+
+    extrato.Filtro = TNexoSATExtratoFiltro::fiPDF;
+    extrato.setPathPDF(pasta.path());
+    const auto imagens = [](const QString &arquivo) {
+        return runTool(u"pdfimages"_s, {u"-list"_s, arquivo}).out.trimmed().split(u'\n').size();
+    };
+    extrato.Logo.clear();
+    extrato.setNomeDocumento(u"sem-logo"_s);
+    sat.ImprimirExtrato();
+    const auto semLogo = imagens(extrato.ArquivoPDF());
+    extrato.Logo = arquivoLogo;
+    extrato.setNomeDocumento(u"venda"_s);
+    sat.ImprimirExtrato();
+    const QString pdf = extrato.ArquivoPDF();
+    EXPECT_EQ(imagens(pdf), semLogo + 1);
+    const QString texto = squeezed(pdfText(pdf));
+    EXPECT_TRUE(texto.contains(u"ENDEREÇO DE ENTREGA"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"RUA DAS ENTREGAS, 42 SAO PAULO-SP"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"LOTE 7A"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"rateio de desconto sobre subtotal"_s)) << texto.toStdString();
 }

@@ -69,6 +69,7 @@ TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, QWidget *parent)
     ComboPerfil->setObjectName(u"ComboPerfil"_s);
     btlimpa = new QPushButton(u"X"_s, this);
     btlimpa->setObjectName(u"btlimpa"_s);
+    btlimpa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     SpinExpira = new QSpinBox(this);
     SpinExpira->setRange(10, 100);
     SpinExpira->setValue(10);

@@ -69,6 +69,7 @@ TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, QWidget *parent)
     ComboPerfil->setObjectName(u"ComboPerfil"_s);
     btlimpa = new QPushButton(u"X"_s, this);
     btlimpa->setObjectName(u"btlimpa"_s);
+    btlimpa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     SpinExpira = new QSpinBox(this);
     SpinExpira->setRange(10, 100);
     SpinExpira->setValue(10);
@@ -94,6 +95,9 @@ TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, QWidget *parent)
     perfil->addWidget(ComboPerfil, 1);
     perfil->addWidget(btlimpa);
     auto *campos = new QFormLayout;
+    // Lists grow with the dialog as the text boxes do (by default only expanding fields grow,
+    // which left the profile list at the width of its empty text).
+    campos->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     campos->addRow(lbNome, EditNome);
     campos->addRow(lbLogin, EditLogin);
     campos->addRow(lbEmail, EditEmail);
@@ -111,6 +115,7 @@ TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, QWidget *parent)
     layout->addWidget(LbDescricao);
     layout->addLayout(campos);
     layout->addLayout(botoes);
+    setMinimumWidth(460);
 
     // What this checkout does not use stays hidden (expiry and privileged flag).
     for (QWidget *w : {static_cast<QWidget *>(ckUserExpired), static_cast<QWidget *>(SpinExpira),

@@ -3,6 +3,7 @@
 #include "access/EUserControl.h"
 #include "access/TUCDataConnector.h"
 #include "access/TUserControl.h"
+#include "access/UCAdminUsuarios.h"
 #include "access/UCTransacao.h"
 
 #include <QAction>
@@ -81,7 +82,13 @@ void UCAdminDireitos::marcaTodos(QList<No> &nos, int marca)
 bool UCAdminDireitos::podeEditar(int id) const
 {
     const auto &u = m_uc.CurrentUser;
-    return id > 0 && id != u.UserID && !(u.Profile > 0 && id == u.Profile);
+    if (id <= 0)
+        return false;
+    // The installation's first login has its rights changed by itself only; anybody else has
+    // another administrator change theirs.
+    if (m_uc.EhLoginProtegido(UCAdminUsuarios(m_uc).loginDe(id)))
+        return id == u.UserID && m_uc.EhLoginProtegido(u.UserLogin);
+    return id != u.UserID && !(u.Profile > 0 && id == u.Profile);
 }
 
 void UCAdminDireitos::grava(int id, const QList<No> &nos)

@@ -4,6 +4,7 @@
 #include "access/TMailUserControl.h"
 #include "access/TUCDataConnector.h"
 #include "access/TUserControl.h"
+#include "access/UCAdminDireitos.h"
 #include "access/UCFormata.h"
 #include "access/UCPasswordRules.h"
 #include "access/UCTransacao.h"
@@ -197,7 +198,7 @@ bool UCAdminUsuarios::podeDefinirSenha(int id)
 
 bool UCAdminUsuarios::podeEditarDireitos(int id)
 {
-    return id != m_uc.CurrentUser.UserID && !(m_uc.CurrentUser.Profile > 0 && id == m_uc.CurrentUser.Profile);
+    return UCAdminDireitos(m_uc).podeEditar(id);
 }
 
 void UCAdminUsuarios::exigeAlteravel(int id)

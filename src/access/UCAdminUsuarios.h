@@ -49,8 +49,10 @@ public:
     bool podeDefinirSenha(int id);
     bool podeEditarDireitos(int id);
 
-private:
+    // The login of a user row ("" for a profile or none).
     QString loginDe(int id);
+
+private:
     void exigeAlteravel(int id);
     void verificaSenha(const QString &senha, const Dados &dados);
     void notifica(bool inclusao, const Dados &dados);

@@ -90,6 +90,9 @@ BaixaReceberLote::Lote BaixaReceberLote::prepara(int cliente)
     Lote lote;
     lote.cliente = cliente;
     lote.contas = marcadas(cliente);
+    // Nothing flagged is not "only one": the operator is told to flag them.
+    if (lote.contas.isEmpty())
+        throw ErroContasReceber(u"Selecione as parcelas!"_s);
     if (lote.contas.size() < 2)
         throw ErroContasReceber(u"Não é possivel fazer baixa em lote para apenas um registro!\r\nFaça a baixa individual!"_s);
     Decimal juros;

@@ -55,9 +55,10 @@ QString ReciboRecebimento::imprime(int recebimento, QWidget *preview)
 {
     Report r;
     ReportTemplate::load(r, u"\\Report\\Bubina\\Recibo.fr3"_s);
-    auto recibo = consulta(m_dados, u"SELECT R.*, CR.DOC, CR.FKCLIENTE, CR.VL_RESTANTE FROM CRRECEBIMENTO R "
+    // A single receipt leaves its own FKCLIENTE empty: the customer is the receivable's.
+    auto recibo = consulta(m_dados, u"SELECT R.*, CR.DOC, CR.FKCLIENTE AS CLIENTE_CONTA, CR.VL_RESTANTE FROM CRRECEBIMENTO R "
                                     "JOIN CRECEBER CR ON CR.CODIGO = R.FKRECEBER WHERE R.CODIGO = :CODIGO"_s, recebimento);
-    const int cliente = recibo->recordCount() ? FieldValue::toInt(recibo->value(0, u"FKCLIENTE"_s)) : 0;
+    const int cliente = recibo->recordCount() ? FieldValue::toInt(recibo->value(0, u"CLIENTE_CONTA"_s)) : 0;
     r.setDataset(u"dbd_recibo"_s, recibo);
     r.setDataset(u"dbd_empresa"_s, consulta(m_dados, u"SELECT * FROM EMPRESA WHERE CODIGO = :CODIGO"_s, m_dados.codigoEmpresa()));
     r.setDataset(u"dbd_clientes"_s, consulta(m_dados, kClientes, cliente));

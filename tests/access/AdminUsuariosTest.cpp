@@ -30,6 +30,9 @@ protected:
     void preencheInclusao(const QString &nome, const QString &login, const QString &perfil, const QString &senha)
     {
         quandoModalUC<TfrmIncluirUsuario>([=](TfrmIncluirUsuario *d) {
+            // The profile list is as wide as the boxes above it, its names readable.
+            EXPECT_GE(d->ComboPerfil->width(), 250);
+            EXPECT_GE(d->ComboPerfil->width() + d->btlimpa->width(), d->EditNome->width() - 10);
             QTest::keyClicks(d->EditNome, nome);
             QTest::keyClicks(d->EditLogin, login);
             QTest::keyClicks(d->EditEmail, login.toLower() + u"@loja.example"_s);
@@ -146,7 +149,12 @@ TEST_F(AdminUsuarios, TheInstallationsFirstUserIsProtectedByItsLoginNotItsName)
     pagina->DbGridUser->seleciona(u"IdUser"_s, idSuporte);
     EXPECT_FALSE(pagina->BtExclui->isEnabled());
     EXPECT_FALSE(pagina->BtPass->isEnabled());
-    EXPECT_FALSE(pagina->BtAcess->isEnabled());  // nobody edits their own rights
+    // The first login itself opens its own rights from its row.
+    ASSERT_TRUE(pagina->BtAcess->isEnabled());
+    QTest::mouseClick(pagina->BtAcess, Qt::LeftButton);
+    ASSERT_NE(TUserPermis::aberto(), nullptr);
+    EXPECT_TRUE(TUserPermis::aberto()->isVisible());
+    delete TUserPermis::aberto();
     bool loginLivre = true, statusLivre = true;
     quandoModalUC<TfrmIncluirUsuario>([&](TfrmIncluirUsuario *d) {
         loginLivre = d->EditLogin->isEnabled();
@@ -171,6 +179,24 @@ TEST_F(AdminUsuarios, TheInstallationsFirstUserIsProtectedByItsLoginNotItsName)
     const UCAdminUsuarios::Dados depois = servico.leUsuario(idSuporte);
     EXPECT_EQ(depois.login, u"SUPORTE"_s);
     EXPECT_EQ(depois.status, 0);
+}
+
+// Another administrator, even one named SUPORTE, opens neither the first login's rights nor
+// their own.
+TEST_F(AdminUsuarios, OnlyTheFirstLoginOpensItsOwnRights)
+{
+    const int adm = criaUsuario(u"ADM"_s, u"X8P2M4"_s, 0, {u"Action_CadastrarUsuario"_s});
+    executa(u"UPDATE UCTABUSERS SET UCUSERNAME = 'SUPORTE' WHERE UCIDUSER = :ID"_s, {{u"ID"_s, adm}});
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entra(u"ADM"_s, u"X8P2M4"_s);
+    TUCFrame_User *pagina = paginaUsuarios();
+    ASSERT_NE(pagina, nullptr);
+    for (const auto &[id, livre] : {std::pair{idSuporte, false}, {adm, false}, {ana, true}}) {
+        pagina->DbGridUser->seleciona(u"IdUser"_s, id);
+        EXPECT_EQ(pagina->BtAcess->isEnabled(), livre) << id;
+    }
+    EXPECT_THROW(TUserPermis::Abre(*uc, idSuporte, false, u"SUPORTE"_s, &janela), EUserControl);
+    EXPECT_EQ(TUserPermis::aberto(), nullptr);
 }
 
 TEST_F(AdminUsuarios, DeletingRefusesLoggedInUsersAndRemovesEverythingButTheLogOfOthers)

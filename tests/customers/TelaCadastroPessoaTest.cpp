@@ -4,9 +4,11 @@
 #include "sale/tela/TelaTeste.h"
 #include "sale/venda/VendaPDV.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -129,6 +131,79 @@ TEST_F(CadastroTela, NewCustomerSavedWithItsContactAndChosenForTheSale)
 
     // The sale's customers were read again: the new one can be chosen.
     EXPECT_EQ(FieldValue::toString(tela->venda().qryCliente.lookup(u"CODIGO"_s, codigo, u"RAZAO"_s)), u"JOANA D'ARC"_s);
+}
+
+// The counter's road, by keys only, each key to the box that has the keyboard: the type list
+// has it at the start, Tab reaches the CPF, Enter walks on past the look-up buttons, F2 in the
+// CEP box fills the address, a wrong CPF is refused on F5 and the right one saved.
+TEST_F(CadastroTela, APersonIsRegisteredByKeysWithTheCepLookUpAndAWrongCpfRefused)
+{
+    if (!servidor.falha.isEmpty())
+        GTEST_SKIP() << servidor.falha.toStdString();
+    abre();
+    dialogos.answerOk();  // the wrong CPF
+    int codigo = 0;
+    cadastra([&](Ttela_cadastro_pessoa *f) {
+        QApplication::setActiveWindow(f);
+        QCoreApplication::processEvents();
+        const auto foco = [] { return QApplication::focusWidget(); };
+        const auto teclas = [&](const QString &texto) { QTest::keyClicks(foco(), texto); };
+        const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(foco(), k, m); };
+        // Enter until the box is reached, at most a screenful of boxes; a memo keeps its Enter
+        // (a new line) and is left by Tab.
+        const auto enterAte = [&](QWidget *alvo) {
+            for (int i = 0; i < 30 && foco() != alvo; ++i)
+                tecla(qobject_cast<QPlainTextEdit *>(foco()) ? Qt::Key_Tab : Qt::Key_Return);
+            return foco() == alvo;
+        };
+        codigo = f->edtCodigo->text().toInt();
+
+        ASSERT_EQ(foco(), f->cbTipo);
+        EXPECT_TRUE(f->testAttribute(Qt::WA_KeyboardFocusChange));  // its focus frame is drawn
+        for (QPushButton *b : f->findChildren<QPushButton *>())
+            EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+
+        tecla(Qt::Key_Tab);
+        ASSERT_EQ(foco(), f->edtCnpj);
+        teclas(u"52998224724"_s);  // last digit wrong
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(foco(), f->edtIE);  // not the company look-up button
+        ASSERT_TRUE(enterAte(f->edtRazao));
+        teclas(u"maria da silva"_s);
+        ASSERT_TRUE(enterAte(f->edtCep));
+        teclas(u"01001000"_s);
+        tecla(Qt::Key_F2);
+        EXPECT_EQ(f->edtEndereco->text(), u"PRAÇA DA SÉ"_s);
+        EXPECT_EQ(f->edtBairro->text(), u"SÉ"_s);
+        ASSERT_EQ(foco(), f->edtEndereco);
+        ASSERT_TRUE(enterAte(f->edtNumero));
+        teclas(u"12"_s);
+        ASSERT_TRUE(enterAte(f->cbRegime));
+        teclas(u"S"_s);
+        EXPECT_EQ(f->cbRegime->currentText(), u"SIMPLES"_s);
+
+        tecla(Qt::Key_F5);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(dialogos.texts().last(), u"Dígito verificador do CPF inválido"_s);
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM PESSOA WHERE CODIGO = :C"_s, {{u"C"_s, codigo}}), 0);
+
+        // Back to the CPF by Shift+Tab, its last digit put right.
+        for (int i = 0; i < 40 && foco() != f->edtCnpj; ++i)
+            tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(foco(), f->edtCnpj);
+        tecla(Qt::Key_End);
+        tecla(Qt::Key_Backspace);
+        teclas(u"5"_s);
+        EXPECT_EQ(f->edtCnpj->text(), u"529.982.247-25"_s);
+        tecla(Qt::Key_F5);
+        EXPECT_FALSE(f->isVisible());
+    });
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+    ASSERT_GT(codigo, 0);
+    EXPECT_EQ(texto(u"SELECT RAZAO FROM PESSOA WHERE CODIGO = :C"_s, codigo), u"MARIA DA SILVA"_s);
+    EXPECT_EQ(texto(u"SELECT CNPJ FROM PESSOA WHERE CODIGO = :C"_s, codigo), u"529.982.247-25"_s);
+    EXPECT_EQ(texto(u"SELECT CEP FROM PESSOA WHERE CODIGO = :C"_s, codigo), u"01001000"_s);
+    EXPECT_EQ(texto(u"SELECT ENDERECO || ', ' || NUMERO FROM PESSOA WHERE CODIGO = :C"_s, codigo), u"PRAÇA DA SÉ, 12"_s);
 }
 
 TEST_F(CadastroTela, DuplicateRefusedAndCancelDropsPersonAndContact)

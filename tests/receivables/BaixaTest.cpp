@@ -3,6 +3,9 @@
 #include "receivables/ContasReceber.h"
 #include "platform/data/Query.h"
 #include "receivables/ErroContasReceber.h"
+#include "receivables/ReciboRecebimento.h"
+#include "platform/reports/ReportTemplatePaths.h"
+#include "support/Processo.h"
 #include "receivables/FiltroContasReceber.h"
 #include "ReceberTeste.h"
 
@@ -117,6 +120,18 @@ TEST_F(Baixa, EstornoApagaReciboELinhasDeCaixa)
     EXPECT_TRUE(db.scalar(u"SELECT DATA_RECEBIMENTO FROM CRECEBER WHERE CODIGO = 50"_s).isNull());
 }
 
+// A single receipt names the receivable's customer, whose code the receipt row leaves empty.
+TEST_F(Baixa, ReciboImpressoTrazOClienteDaConta)
+{
+    ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports"));
+    const int recibo = grava(recebe("50", 1));
+    const QString pdf = ReciboRecebimento(*dados, sessao).imprime(recibo, nullptr);
+    ReportTemplatePaths::setRoot({});
+    const QString texto = teste::roda(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    EXPECT_TRUE(texto.contains(u"Cliente: MARIA DAS GRAÇAS CONCEIÇÃO"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"CPF/CNPJ: 385.291.746-82"_s)) << texto.toStdString();
+}
+
 TEST_F(Baixa, EstornoSoNoCaixaQueRecebeu)
 {
     const int recibo = grava(recebe("30", 1));
@@ -170,12 +185,18 @@ TEST_F(Lote, SoMarcadasDoOperadorPorVencimento)
     EXPECT_EQ(contas[2].codigo, 63);
     const auto lote = servico.prepara(3);
     EXPECT_EQ(lote.saldo, d("180"));
+    // No customer; a customer with nothing flagged; one with a single flagged receivable.
     struct Caso {
         int cliente;
+        int marcar;  // a receivable of the customer flagged before the try, 0 for none
         QString mensagem;
-    } casos[] = {{0, u"Selecione o Cliente!"_s},
-                 {2, u"Não é possivel fazer baixa em lote para apenas um registro!\r\nFaça a baixa individual!"_s}};
+    } casos[] = {{0, 0, u"Selecione o Cliente!"_s},
+                 {2, 0, u"Selecione as parcelas!"_s},
+                 {2, 65, u"Não é possivel fazer baixa em lote para apenas um registro!\r\nFaça a baixa individual!"_s}};
+    conta(65, 2, "40", hoje().addDays(5));
     for (const Caso &c : casos) {
+        if (c.marcar)
+            marca(c.marcar, 1);
         try {
             servico.prepara(c.cliente);
             FAIL() << c.cliente;

@@ -10,6 +10,7 @@
 #include "receivables/telas/TFormContasReceber.h"
 #include "sale/tela/TelaTeste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -149,6 +150,96 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
     EXPECT_FALSE(dados->vLancamentoCaixa);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
     EXPECT_EQ(dialogos.texts().last(), u"Estorno de título efetuado com sucesso!"_s);
+}
+
+// By keys only, each key to the control that has the keyboard: Tab reaches the list, Space
+// flags two instalments, F9 settles them in one batch, Tab and the arrows reach "Recebidas",
+// Ctrl+Tab the receipts, and F11 reverses one. With nothing flagged F9 asks for the instalments.
+TEST_F(ContasReceberTela, FlagsBySpaceBatchAndReversalFromRecebidasByKeys)
+{
+    dialogos.answerOk();   // F9 with nothing flagged
+    dialogos.answerNo();   // F9: no receipt printout
+    dialogos.answerYes();  // F11: reverse?
+    dialogos.answerOk();   // reversed
+    bool aberto = false;
+    quandoModal<TFormContasReceber>([&](TFormContasReceber *c) {
+        aberto = true;
+        Fecha fecha{c};
+        QApplication::setActiveWindow(c);
+        espera(c);
+        const auto foco = [] { return QApplication::focusWidget(); };
+        const auto tecla = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QWidget *w = foco();
+            if (!w) {
+                ADD_FAILURE() << "no widget has the keyboard for key " << k;
+                return;
+            }
+            QTest::keyClick(w, Qt::Key(k), m);
+            espera(c);
+        };
+        const auto tabAte = [&](QWidget *alvo, int k = Qt::Key_Tab) {
+            for (int i = 0; i < 25 && foco() != alvo; ++i)
+                tecla(k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            return foco() == alvo;
+        };
+        const auto vaiPara = [&](const QString &doc) {
+            for (int i = 0; i < 10 && linhaDoc(c, doc) != c->dbGrid1->currentIndex().row(); ++i)
+                tecla(linhaDoc(c, doc) > c->dbGrid1->currentIndex().row() ? Qt::Key_Down : Qt::Key_Up);
+            return linhaDoc(c, doc) == c->dbGrid1->currentIndex().row();
+        };
+        c->ChkPeriodo->setChecked(false);
+        c->cbCliente->setCodigo(3);  // as the customer search (F10) chooses it
+        espera(c);
+        ASSERT_EQ(c->modelo()->rowCount(), 4);
+        ASSERT_EQ(foco(), c->edtLoc);
+
+        tecla(Qt::Key_F9);
+        EXPECT_EQ(dialogos.texts().last(), u"Selecione as parcelas!"_s);
+
+        ASSERT_TRUE(tabAte(c->dbGrid1));
+        for (const QString &doc : {u"502/1"_s, u"502/2"_s}) {
+            ASSERT_TRUE(vaiPara(doc)) << doc.toStdString();
+            tecla(Qt::Key_Space);
+            EXPECT_EQ(c->modelo()->data(c->modelo()->index(linhaDoc(c, doc), 0), Qt::CheckStateRole).toInt(),
+                      int(Qt::Checked)) << doc.toStdString();
+        }
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE FLAG = 'S' AND DOC LIKE '502/%'"_s), 2);
+
+        quandoModal<TFormBaixaReceberLote>([](TFormBaixaReceberLote *l) {
+            Fecha fecha{l};
+            l->cbPlano->setCodigo(5);
+            l->cbForma->setCodigo(1);
+            l->edtTotalRecebido->setFocus();
+            QTest::keyClick(l->edtTotalRecebido, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(l->edtTotalRecebido, l->edtTotalFinal->text());
+            QTest::keyClick(l->edtTotalRecebido, Qt::Key_F5);
+        });
+        tecla(Qt::Key_F9);
+        // The keyboard back on the browser, as the program's focus keeper gives it after a window.
+        QApplication::setActiveWindow(c);
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE DOC LIKE '502/%' AND SITUACAO = 'T'"_s), 2);
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRRECEBIMENTO WHERE FKLOTE IS NOT NULL"_s), 2);
+
+        // Tab leaves the list for the status tabs; Right twice is "Recebidas".
+        ASSERT_TRUE(tabAte(c->TabSet1));
+        tecla(Qt::Key_Right);
+        tecla(Qt::Key_Right);
+        ASSERT_EQ(c->TabSet1->tabText(c->TabSet1->currentIndex()), u"Recebidas"_s);
+        ASSERT_EQ(c->modelo()->rowCount(), 2);
+        ASSERT_TRUE(tabAte(c->dbGrid1, Qt::Key_Backtab));
+        ASSERT_TRUE(vaiPara(u"502/2"_s));
+        tecla(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(c->paginas->currentIndex(), 1);
+        ASSERT_EQ(c->DBGrid2->model()->rowCount(), 1);
+        tecla(Qt::Key_F11);
+        EXPECT_EQ(dialogos.texts().last(), u"Estorno de título efetuado com sucesso!"_s);
+        EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '502/2'"_s)), u"A"_s);
+        EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '502/1'"_s)), u"T"_s);
+        tecla(Qt::Key_Escape);
+    });
+    QTest::keyClick(tela.get(), Qt::Key_F7, Qt::AltModifier);
+    EXPECT_TRUE(aberto);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
 TEST_F(ContasReceberTela, MensagensDoNavegadorEDaBaixa)

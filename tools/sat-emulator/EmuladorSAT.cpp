@@ -34,6 +34,27 @@ EmuladorSAT &EmuladorSAT::instancia()
     return emulador;
 }
 
+DadosEmissao EmuladorSAT::emissao(int nCFe, const QDateTime &momento) const
+{
+    DadosEmissao d;
+    d.cnpjSoftwareHouse = m_config.cnpjSoftwareHouse;
+    d.cnpjEmitente = m_config.cnpjEmitente;
+    d.ieEmitente = m_config.ieEmitente;
+    d.razaoSocial = m_config.razaoSocial;
+    d.numeroSerie = m_config.numeroSerie;
+    d.cUF = m_config.cUF;
+    d.nCFe = nCFe;
+    d.momento = momento;
+    d.nomeFantasia = m_config.nomeFantasia;
+    // An address given in part keeps the emulator's own for what is missing.
+    for (auto [destino, valor] : {std::pair{&d.logradouro, m_config.logradouro}, {&d.numero, m_config.numero},
+                                  {&d.bairro, m_config.bairro}, {&d.municipio, m_config.municipio}, {&d.cep, m_config.cep}})
+        if (!valor.isEmpty())
+            *destino = valor;
+    d.complemento = m_config.complemento;
+    return d;
+}
+
 EmuladorSAT::EmuladorSAT()
 {
     configurar(qEnvironmentVariable("SAT_EMU_CONFIG"));
@@ -55,6 +76,13 @@ void EmuladorSAT::configurar(const QString &arquivoIni)
         c.cnpjEmitente = ini.value(QStringLiteral("SAT/cnpjEmitente"), c.cnpjEmitente).toString();
         c.ieEmitente = ini.value(QStringLiteral("SAT/ieEmitente"), c.ieEmitente).toString();
         c.razaoSocial = ini.value(QStringLiteral("SAT/razaoSocial"), c.razaoSocial).toString();
+        c.nomeFantasia = ini.value(QStringLiteral("SAT/nomeFantasia")).toString();
+        c.logradouro = ini.value(QStringLiteral("SAT/logradouro")).toString();
+        c.numero = ini.value(QStringLiteral("SAT/numero")).toString();
+        c.complemento = ini.value(QStringLiteral("SAT/complemento")).toString();
+        c.bairro = ini.value(QStringLiteral("SAT/bairro")).toString();
+        c.municipio = ini.value(QStringLiteral("SAT/municipio")).toString();
+        c.cep = ini.value(QStringLiteral("SAT/cep")).toString();
         c.numeroSerie = ini.value(QStringLiteral("SAT/numeroSerie"), c.numeroSerie).toString();
         c.cUF = ini.value(QStringLiteral("SAT/cUF"), c.cUF).toInt();
         c.relogio = ini.value(QStringLiteral("SAT/relogio")).toString();
@@ -237,9 +265,7 @@ QByteArray EmuladorSAT::CancelarUltimaVenda(int ses, const QByteArray &cod, cons
     const QString chaveUltima = QString::fromUtf8(lerEstado(QStringLiteral("ultimaVenda.chave")));
     if (ultima.isEmpty() || digitos(chave) != chaveUltima)
         return responder(ses, simples(ses, 7007, QStringLiteral("1412|Rejeição: CFe-SAT informado não é o último emitido")));
-    DadosEmissao d{m_config.cnpjSoftwareHouse, m_config.cnpjEmitente, m_config.ieEmitente, m_config.razaoSocial,
-                   m_config.numeroSerie,       m_config.cUF,         contador(QStringLiteral("nCFe"), 1),
-                   QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss"))};
+    const DadosEmissao d = emissao(contador(QStringLiteral("nCFe"), 1), QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss")));
     const DocumentoEmitido doc = emitirCancelamento(dados, ultima, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 7004, doc.codigoErro + QLatin1Char('|') + doc.mensagem));
@@ -345,9 +371,7 @@ QByteArray EmuladorSAT::EnviarDadosVenda(int ses, const QByteArray &cod, const Q
     const QString fixa = recusa(QStringLiteral("EnviarDadosVenda"));
     if (!fixa.isEmpty())
         return responder(ses, simples(ses, fixa.toInt(), QStringLiteral("1999|Rejeição: erro de validação do conteúdo")));
-    DadosEmissao d{m_config.cnpjSoftwareHouse, m_config.cnpjEmitente, m_config.ieEmitente, m_config.razaoSocial,
-                   m_config.numeroSerie,       m_config.cUF,         lerEstado(QStringLiteral("nCFe")).toInt() + 1,
-                   QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss"))};
+    const DadosEmissao d = emissao(lerEstado(QStringLiteral("nCFe")).toInt() + 1, QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss")));
     const DocumentoEmitido doc = emitirVenda(dados, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 6010, doc.codigoErro + QLatin1Char('|') + doc.mensagem));
@@ -378,9 +402,7 @@ QByteArray EmuladorSAT::TesteFimAFim(int ses, const QByteArray &cod, const QByte
     EMU_INICIO("TesteFimAFim", QByteArray::number(ses), cod, dados)
     if (!codigoValido(cod))
         return responder(ses, simples(ses, 9001, QStringLiteral("Código de ativação inválido")));
-    DadosEmissao d{m_config.cnpjSoftwareHouse, m_config.cnpjEmitente, m_config.ieEmitente, m_config.razaoSocial,
-                   m_config.numeroSerie,       m_config.cUF,         0,
-                   QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss"))};
+    const DadosEmissao d = emissao(0, QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss")));
     const DocumentoEmitido doc = emitirVenda(dados, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 9002, doc.mensagem));

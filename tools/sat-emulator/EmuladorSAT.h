@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VendaSAT.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -56,6 +58,8 @@ private:
         QString cnpjEmitente = QStringLiteral("11111111111111");
         QString ieEmitente = QStringLiteral("111111111111");
         QString razaoSocial = QStringLiteral("EMPRESA EMULADA LTDA");
+        // The rest of the issuer's registration: trade name and address.
+        QString nomeFantasia, logradouro, numero, complemento, bairro, municipio, cep;
         QString numeroSerie = QStringLiteral("900004019");
         int cUF = 35;
         QString relogio;  // fixed clock "yyyyMMddhhmmss"; empty = now
@@ -68,6 +72,8 @@ private:
         bool sessaoInexistente = false;  // ConsultarNumeroSessao answers 11003 for every session
     };
 
+    // What the device signs with: its identity, the issuer's registration, the number and time.
+    DadosEmissao emissao(int nCFe, const QDateTime &momento) const;
     // Common steps of every command: delay, call record, activation code.
     void chamada(const QByteArray &nome, const QList<QByteArray> &args);
     bool codigoValido(const QByteArray &cod) const;

@@ -178,17 +178,20 @@ void completarEmit(xmlNode *emitente, const DadosEmissao &dados)
 {
     xmlNode *cnpj = filho(emitente, "CNPJ");
     xmlNode *depois = cnpj;
-    for (auto [nome, valor] : {std::pair{"xNome", dados.razaoSocial}, std::pair{"xFant", dados.razaoSocial}}) {
+    const QString fantasia = dados.nomeFantasia.isEmpty() ? dados.razaoSocial : dados.nomeFantasia;
+    for (auto [nome, valor] : {std::pair{"xNome", dados.razaoSocial}, std::pair{"xFant", fantasia}}) {
         if (!filho(emitente, nome))
             depois = xmlAddNextSibling(depois, novo(nome, valor));
     }
     if (!filho(emitente, "enderEmit")) {
         xmlNode *end = xmlNewNode(nullptr, BAD_CAST "enderEmit");
-        anexar(end, "xLgr", QStringLiteral("RUA DO EMULADOR"));
-        anexar(end, "nro", QStringLiteral("100"));
-        anexar(end, "xBairro", QStringLiteral("CENTRO"));
-        anexar(end, "xMun", QStringLiteral("SAO PAULO"));
-        anexar(end, "CEP", QStringLiteral("01001000"));
+        anexar(end, "xLgr", dados.logradouro);
+        anexar(end, "nro", dados.numero);
+        if (!dados.complemento.isEmpty())
+            anexar(end, "xCpl", dados.complemento);
+        anexar(end, "xBairro", dados.bairro);
+        anexar(end, "xMun", dados.municipio);
+        anexar(end, "CEP", dados.cep);
         xmlAddNextSibling(depois, end);
     }
     if (!filho(emitente, "cRegTrib")) {

@@ -16,6 +16,15 @@ struct DadosEmissao {
     int cUF = 35;
     int nCFe = 1;
     QDateTime momento;
+    // The rest of the issuer's registration, which the device fills in: trade name (the company
+    // name when empty) and address.
+    QString nomeFantasia;
+    QString logradouro = QStringLiteral("RUA DO EMULADOR");
+    QString numero = QStringLiteral("100");
+    QString complemento;
+    QString bairro = QStringLiteral("CENTRO");
+    QString municipio = QStringLiteral("SAO PAULO");
+    QString cep = QStringLiteral("01001000");
 };
 
 // A sale or cancellation the device signed, or the reason it refused it.

@@ -138,6 +138,7 @@ Ttela_cadastro_pessoa::Ttela_cadastro_pessoa(TDados &dados, ConfiguracoesLoja &c
     int pagina = 0;
     for (QPushButton *b : {btnDadosBasicos, btnAdicionais, btnContatos, btnFoto, btnFinanceiro}) {
         b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
         botoes->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, pagina] { mostraPagina(pagina); });
         ++pagina;
@@ -159,6 +160,9 @@ Ttela_cadastro_pessoa::Ttela_cadastro_pessoa(TDados &dados, ConfiguracoesLoja &c
     btnCancelar = new QPushButton(u"CANCELAR | ESC"_s, this);
     rodape->addWidget(btnGravar);
     rodape->addWidget(btnCancelar);
+    // No button is drawn as the one Enter presses: Enter moves between the boxes here.
+    for (QPushButton *b : {btnGravar, btnCancelar})
+        b->setAutoDefault(false);
     layout->addLayout(rodape);
     // The design names, by which screen translation finds them.
     for (const auto &[botao, nome] : {std::pair{btnDadosBasicos, u"btnDadosBasicos"_s}, std::pair{btnAdicionais, u"btnAdicionais"_s},
@@ -192,11 +196,17 @@ QWidget *Ttela_cadastro_pessoa::criaDadosBasicos()
     edtCnpj = obrigatorio(new QLineEdit(p), u"CPF/CNPJ"_s);
     btnPesquisaCnpj = new QPushButton(u"..."_s, p);
     btnPesquisaCnpj->setToolTip(u"Buscar dados da empresa (F2)"_s);
+    // The look-up buttons are reached by F2 in their box: Enter and Tab walk past them, so
+    // Enter after a typed CPF goes on to the next box instead of pressing a look-up.
+    btnPesquisaCnpj->setFocusPolicy(Qt::NoFocus);
+    btnPesquisaCnpj->setAutoDefault(false);
     edtIE = maiusculo(p);
     edtRazao = obrigatorio(maiusculo(p), u"Nome"_s);
     edtFantasia = maiusculo(p);
     edtCep = obrigatorio(mascarado(u"99.999-999;_"_s, p), u"CEP da Cidade"_s);
     btnPesquisarCep = new QPushButton(u"PESQUISAR CEP"_s, p);
+    btnPesquisarCep->setFocusPolicy(Qt::NoFocus);
+    btnPesquisarCep->setAutoDefault(false);
     edtEndereco = obrigatorio(maiusculo(p), u"Endereço"_s);
     edtNumero = maiusculo(p);
     edtComplemento = new QPlainTextEdit(p);
@@ -323,6 +333,8 @@ QWidget *Ttela_cadastro_pessoa::criaContatos()
     btnExcluirContato = new QPushButton(u"Excluir"_s, p);
     barra->addWidget(btnNovoContato);
     barra->addWidget(btnExcluirContato);
+    for (QPushButton *b : {btnNovoContato, btnExcluirContato})
+        b->setAutoDefault(false);
     barra->addStretch();
     v->addLayout(barra);
     auto *f = new QFormLayout;
@@ -371,6 +383,8 @@ QWidget *Ttela_cadastro_pessoa::criaFoto()
     btnLimparImagem = new QPushButton(u"LIMPAR IMAGEM"_s, p);
     barra->addWidget(btnCarregarImagem);
     barra->addWidget(btnLimparImagem);
+    for (QPushButton *b : {btnCarregarImagem, btnLimparImagem})
+        b->setAutoDefault(false);
     v->addLayout(barra);
     connect(btnCarregarImagem, &QPushButton::clicked, this, [this] {
         const QString arquivo = QFileDialog::getOpenFileName(this, u"Foto"_s, {}, u"Imagens (*.png *.jpg *.jpeg *.bmp)"_s);
@@ -449,7 +463,10 @@ void Ttela_cadastro_pessoa::FormShow()
     carregaCampos();
     mostraContatos();
     carregaFinanceiro();
-    cbTipo->setFocus();
+    // As after a Tab, so the box that takes the keys is drawn with its focus frame (the style
+    // draws it only once the keyboard has moved the focus in the window).
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    cbTipo->setFocus(Qt::TabFocusReason);
 }
 
 void Ttela_cadastro_pessoa::aplicaMascara()
@@ -793,8 +810,9 @@ bool Ttela_cadastro_pessoa::teclas(QWidget *alvo, QKeyEvent *e)
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter moves on; the city list and the memos keep theirs.
-        if (alvo == cbCidade || qobject_cast<QPlainTextEdit *>(alvo))
+        // Enter moves on; the memos keep theirs (a new line). The city list moves on too: with
+        // its list open the key goes to the list, which chooses.
+        if (qobject_cast<QPlainTextEdit *>(alvo))
             return false;
         return KeyPreview::enterAsTab(this, alvo, e);
     default:

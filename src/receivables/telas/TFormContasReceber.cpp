@@ -76,7 +76,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     setWindowTitle(kTela);
     // Its size, or the screen's when that is smaller (at 1024x768 the right-hand column of buttons
     // would be past the edge).
-    QSize tamanho(1100, 650);
+    QSize tamanho(1340, 680);
     if (const QScreen *tela = QGuiApplication::primaryScreen())
         tamanho = tamanho.boundedTo(tela->availableGeometry().size());
     resize(tamanho);
@@ -145,6 +145,17 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     dbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbGrid1->setStyleSheet(u"QTableView::item:selected { background: rgb(50,74,164); color: white; }"_s);
     dbGrid1->verticalHeader()->hide();
+    // Widths that show every column of the list within the window (tabelas.ini may keep others).
+    {
+        const int larguras[] = {26, 64, 90, 84, 0, 84, 84, 90, 80, 80, 90, 90};
+        for (int i = 0; i < int(std::size(larguras)); ++i)
+            if (larguras[i] > 0)
+                dbGrid1->setColumnWidth(i, larguras[i]);
+    }
+    dbGrid1->installEventFilter(this);
+    // Tab leaves the list for the next control (the status tabs below it) instead of walking
+    // its cells: the list is moved through by the arrows.
+    dbGrid1->setTabKeyNavigation(false);
     meio->addWidget(dbGrid1, 1);
     auto *lado = new QVBoxLayout;
     btnReceber = botao(u"RECEBER"_s, u"btnReceber"_s, pagina1);
@@ -187,6 +198,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setTabKeyNavigation(false);
     l2->addWidget(DBGrid2);
     btnEstornar = botao(u"ESTORNAR"_s, u"btnEstornar"_s, pagina2);
     l2->addWidget(btnEstornar);
@@ -414,6 +426,10 @@ void TFormContasReceber::layoutPorSituacao()
 {
     const int s = TabSet1->currentIndex();
     const bool marca = s == FiltroContasReceber::AReceber || s == FiltroContasReceber::Atrasadas;
+    // "Razão Social" takes a share of the screen's width: 16 % where rows are flagged, else 17 %.
+    if (const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        dbGrid1->setColumnWidth(FiltroContasReceber::Razao,
+                                qRound(tela->geometry().width() * (marca ? 0.16 : 0.17)));
     ChckSeleciona->setVisible(marca);
     btnRecLote->setVisible(marca);
     btnCobranca->setVisible(s == FiltroContasReceber::Atrasadas);
@@ -750,6 +766,14 @@ void TFormContasReceber::keyPressEvent(QKeyEvent *evento)
 
 bool TFormContasReceber::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // Space on the list flags or unflags its current row, as a click on it does.
+    if (objeto == dbGrid1 && evento->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space
+        && static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier) {
+        const int linha = linhaAtual();
+        executa([this, linha] { alternaFlag(linha); });
+        return true;
+    }
     if (objeto == edtLoc && evento->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(evento);
         if (tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) {

@@ -92,9 +92,10 @@ TFormResumoCaixa::TFormResumoCaixa(TDados &dados, ConfiguracoesLoja &configuraco
     auto *escolha = new QVBoxLayout(m_escolha);
     escolha->addWidget(new QLabel(QStringLiteral("Impressão | Resumo Caixa"), m_escolha));
     auto *opcoes = new QHBoxLayout;
-    QPushButton *a4 = botaoResumo(QStringLiteral("A4"), QStringLiteral("btnA4"), m_escolha);
-    QPushButton *bobina = botaoResumo(QStringLiteral("BUBINA"), QStringLiteral("btnBobina"), m_escolha);
-    QPushButton *sair = botaoResumo(QStringLiteral("SAIR"), QStringLiteral("btnSair"), m_escolha);
+    // Each choice shows its key as the underlined first letter (Alt+A, Alt+B, Alt+S).
+    QPushButton *a4 = botaoResumo(QStringLiteral("&A4"), QStringLiteral("btnA4"), m_escolha);
+    QPushButton *bobina = botaoResumo(QStringLiteral("&BUBINA"), QStringLiteral("btnBobina"), m_escolha);
+    QPushButton *sair = botaoResumo(QStringLiteral("&SAIR"), QStringLiteral("btnSair"), m_escolha);
     for (QPushButton *b : {a4, bobina, sair})
         opcoes->addWidget(b);
     escolha->addLayout(opcoes);
@@ -199,6 +200,18 @@ void TFormResumoCaixa::abreTabela()
 
 bool TFormResumoCaixa::teclas(QKeyEvent *event)
 {
+    // The chooser's keys, the underlined letters, alone or with Alt (where the platform does
+    // not take Alt+letter for the buttons itself).
+    if (m_escolha->isVisible() && (event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        const char *botao = event->key() == Qt::Key_A ? "btnA4"
+            : event->key() == Qt::Key_B               ? "btnBobina"
+            : event->key() == Qt::Key_S               ? "btnSair"
+                                                      : nullptr;
+        if (botao) {
+            m_escolha->findChild<QPushButton *>(QString::fromLatin1(botao))->click();
+            return true;
+        }
+    }
     switch (event->key()) {
     case Qt::Key_F2:
         if (m_imprimir->isVisible())

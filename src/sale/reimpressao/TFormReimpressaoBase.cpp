@@ -1,6 +1,7 @@
 #include "sale/reimpressao/TFormReimpressaoBase.h"
 
 #include "platform/Clock.h"
+#include "platform/dialogs/CampoData.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
@@ -30,12 +31,10 @@ TFormReimpressaoBase::TFormReimpressaoBase(const QString &titulo, const QString 
     auto *linha = new QHBoxLayout(filtro);
     m_filtro = linha;
     linha->addWidget(new QLabel(u"Período"_s, filtro));
-    edtData1 = new QDateEdit(filtro);
+    edtData1 = new CampoData(filtro);
     edtData1->setObjectName(u"edtData1"_s);
-    edtData1->setDisplayFormat(u"dd/MM/yyyy"_s);
-    edtData2 = new QDateEdit(filtro);
+    edtData2 = new CampoData(filtro);
     edtData2->setObjectName(u"edtData2"_s);
-    edtData2->setDisplayFormat(u"dd/MM/yyyy"_s);
     linha->addWidget(edtData1);
     linha->addWidget(edtData2);
     btnPesquisar = new QPushButton(pesquisar, filtro);
@@ -50,6 +49,8 @@ TFormReimpressaoBase::TFormReimpressaoBase(const QString &titulo, const QString 
     grdLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLista->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLista->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are chosen by the arrows; Tab goes on to the print button.
+    grdLista->setTabKeyNavigation(false);
     grdLista->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grdLista->setStyleSheet(u"QTableWidget::item:selected { background: #1f4e79; color: white; font-weight: bold; }"_s);
     m_layout->addWidget(grdLista, 1);

@@ -7,11 +7,12 @@ namespace kivo {
 class Decimal;
 class TDados;
 
-// The variants of one product (PRODUTO_GRADE): CODIGO, FK_PRODUTO, DESCRICAO, QTD and PRECO
-// (shown as ",0.00"), by description, open from the start.
+// The variants of one product (PRODUTO_GRADE): CODIGO, FK_PRODUTO, DESCRICAO, QTD and PRECO,
+// by description, open from the start. PRECO_VENDA (",0.00") is what a variant sells for: its
+// own PRECO, or the product's price where PRECO is 0.
 class GradeProduto {
 public:
-    GradeProduto(TDados &dados, int produto);
+    GradeProduto(TDados &dados, int produto, const Decimal &precoProduto);
     GradeProduto(const GradeProduto &) = delete;
     GradeProduto &operator=(const GradeProduto &) = delete;
 
@@ -19,7 +20,7 @@ public:
 
     bool vazia() const;
     int codigo() const;  // of the current variant
-    Decimal preco() const;
+    Decimal preco() const;  // PRECO_VENDA of the current variant
 };
 
 }  // namespace kivo

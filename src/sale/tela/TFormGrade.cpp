@@ -11,7 +11,8 @@
 
 namespace kivo {
 
-TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(parent), m_grade(dados, produto)
+TFormGrade::TFormGrade(TDados &dados, int produto, const Decimal &precoProduto, QWidget *parent)
+    : QDialog(parent), m_grade(dados, produto, precoProduto)
 {
     setObjectName(QStringLiteral("FormGrade"));
     TraducaoTela::instala(this, dados);
@@ -27,7 +28,8 @@ TFormGrade::TFormGrade(TDados &dados, int produto, QWidget *parent) : QDialog(pa
     layout->addWidget(grdGrade);
     m_modelo = new DatasetTableModel(m_grade.grade, this);
     m_modelo->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
-    m_modelo->addMoneyColumn(QStringLiteral("PRECO"), QStringLiteral("Preço"));
+    m_modelo->addMoneyColumn(QStringLiteral("PRECO_VENDA"), QStringLiteral("Preço"));
+    m_modelo->addColumn(QStringLiteral("QTD"), QStringLiteral("Estoque"));
     grdGrade->setModel(m_modelo);
     grdGrade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(m_modelo, &DatasetTableModel::currentRowChanged, this, [this](int linha) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/money/Decimal.h"
 #include "sale/tela/GradeProduto.h"
 
 #include <QDialog>
@@ -11,15 +12,15 @@ class QTableView;
 namespace kivo {
 
 class DatasetTableModel;
-class Decimal;
 class TDados;
 
-// "Grade de Produto": the variants of a product. Enter or a double click chooses (idGrade);
-// Esc leaves idGrade 0. Moving through the list tells aoMover the row's price.
+// "Grade de Produto": the variants of a product with what each sells for (the product's price
+// where the variant has none of its own) and its stock. Enter or a double click chooses
+// (idGrade); Esc leaves idGrade 0. Moving through the list tells aoMover the row's price.
 class TFormGrade : public QDialog {
     Q_OBJECT
 public:
-    TFormGrade(TDados &dados, int produto, QWidget *parent = nullptr);
+    TFormGrade(TDados &dados, int produto, const Decimal &precoProduto, QWidget *parent = nullptr);
     ~TFormGrade() override;
 
     int idGrade = 0;

@@ -1514,7 +1514,7 @@ void TFormPrincipal::finalizaVenda() { acao(QStringLiteral("Action_Finalizar"))-
 
 int TFormPrincipal::escolheGrade(int produto)
 {
-    TFormGrade grade(m_dados, produto, this);
+    TFormGrade grade(m_dados, produto, NumberFormat::parse(m_venda->entrada.preco).value_or(Decimal()), this);
     grade.aoMover = [this](const Decimal &preco) {
         if (preco.sign() <= 0)
             return;

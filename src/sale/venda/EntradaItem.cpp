@@ -202,8 +202,8 @@ void EntradaItem::edt_codigo_barrasExit()
                     }
                 } else if (!R.trimmed().isEmpty()) {
                     // Confirm mode: the dialogs only; ConfirmaItem adds the line.
-                    EscolheGrade();
-                    LeSerial();
+                    if (EscolheGrade())
+                        LeSerial();
                 } else {
                     m_venda.tela().focaCodigo();
                 }
@@ -294,16 +294,29 @@ void EntradaItem::LerPesoBalanca()
     m_venda.entrada.quantidade = NumberFormat::format(u"0.0000", *peso);
 }
 
-void EntradaItem::EscolheGrade()
+bool EntradaItem::EscolheGrade()
 {
     if (campoProduto(QStringLiteral("GRADE")) != u"S")
-        return;
+        return true;
     m_venda.FGrade = -1;
     m_venda.FGrade = m_venda.tela().escolheGrade(m_venda.consulta.qryPesqProd.field(QStringLiteral("CODIGO")).asInteger());
+    if (m_venda.FGrade <= 0) {
+        // Leaving the variant dialog without a choice adds nothing, and nothing of the product
+        // stays in the entry area: it shows what it showed before the code.
+        const bool itens = m_venda.qryItem.isActive() && !m_venda.qryItem.isEmpty();
+        m_venda.LimpaEntrada();
+        m_venda.entrada.descricao = itens ? QStringLiteral("CAIXA OCUPADO") : QStringLiteral("CAIXA LIVRE");
+        m_venda.MostraUltimoItem();
+        return false;
+    }
     MostraPrecoGrade(quantidadeDaEntrada());
-    // Leaving the variant dialog without a choice adds nothing.
-    if (m_venda.consulta.ehCaixaRapido == u"S" && m_venda.FGrade > 0)
-        insereDaEntrada();
+    // Fast checkout adds the line now and shows it in the entry area, as after any other code.
+    if (m_venda.consulta.ehCaixaRapido == u"S" && insereDaEntrada()) {
+        m_venda.entrada.codigo.clear();
+        m_venda.entrada.quantidade = m_venda.textoQuantidade(Decimal(1));
+        m_venda.MostraUltimoItem();
+    }
+    return true;
 }
 
 void EntradaItem::MostraPrecoGrade(const Decimal &qtd)

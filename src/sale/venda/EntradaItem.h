@@ -36,7 +36,7 @@ public:
     // The scale's weight in the quantity field, for a weighed product when the company uses one.
     void LerPesoBalanca();
 
-    void EscolheGrade();
+    bool EscolheGrade();  // false: the variant dialog was left without a choice
     void MostraPrecoGrade(const Decimal &qtd);
     void LeSerial();
     int BuscaSerial(int produto, int venda, const QString &serie, const Decimal &preco);

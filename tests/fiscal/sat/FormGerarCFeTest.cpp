@@ -16,6 +16,7 @@
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "platform/Clock.h"
+#include "platform/posprinter/EscPosDump.h"
 #include "sat/TCFe.h"
 #include "sat/TNexoSATExtratoClass.h"
 #include "support/Processo.h"
@@ -275,6 +276,37 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
     QFile log(sat.ArqLOG);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_FALSE(log.readAll().contains(codigoAtivacao));
+}
+
+// A device registered to the shop itself, as the demo's is (the "Emulador" box unticked): the
+// receipt's issuer block is the shop's throughout, names, address and registrations alike.
+TEST_F(FormGerarCFe, ADeviceRegisteredToTheShopPrintsTheShopAsTheIssuer)
+{
+    ambiente.configurar(identidadeLoja
+                        + QStringList{u"razaoSocial=\"KIVO DEMONSTRAÇÃO COMÉRCIO DE ALIMENTOS LTDA\""_s,
+                                      u"nomeFantasia=\"MERCADINHO KIVO\""_s, u"logradouro=\"RUA DAS ACÁCIAS\""_s,
+                                      u"numero=100"_s, u"complemento=\"LOJA 1\""_s, u"bairro=\"JARDIM PAULISTA\""_s,
+                                      u"municipio=\"SAO PAULO\""_s, u"cep=01415000"_s});
+    LojaSAT loja;
+    loja.loja.db.exec(u"UPDATE VENDAS_TERMINAIS SET MODELO_SAT_DLL = 'N' WHERE NOME = :N"_s,
+                      {{u"N"_s, LojaFiscal::terminal}});
+    const int venda = loja.vendaPaga();
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+
+    const TCFe cfe = armazenado(loja, venda);
+    EXPECT_EQ(cfe.Emit.CNPJ, u"47851236000103"_s);
+    EXPECT_EQ(cfe.Emit.IE, u"147528369100"_s);
+    EXPECT_EQ(cfe.Emit.xFant, u"MERCADINHO KIVO"_s);
+    EXPECT_EQ(cfe.Emit.EnderEmit.xLgr, u"RUA DAS ACÁCIAS"_s);
+    EXPECT_EQ(cfe.Emit.EnderEmit.CEP, 1415000);
+    const QString impresso = EscPosDump::legivel(loja.impresso());
+    for (const QString &trecho : {u"MERCADINHO KIVO"_s, u"KIVO DEMONSTRA"_s, u"JARDIM PAULISTA"_s, u"01415-000"_s,
+                                  u"CNPJ:47.851.236/0001-03 IE:147528369100 IM:48213570"_s})
+        EXPECT_TRUE(impresso.contains(trecho)) << trecho.toStdString() << " in\n" << impresso.left(900).toStdString();
+    EXPECT_FALSE(impresso.contains(u"EMULAD"_s)) << impresso.left(900).toStdString();
 }
 
 TEST_F(FormGerarCFe, StopsLeaveTheRecordOpenAndPrintNothing)

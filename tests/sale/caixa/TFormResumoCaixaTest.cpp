@@ -242,6 +242,27 @@ TEST_F(ResumoCaixaTest, ThePrintChooserIsWorkedByKeys)
     EXPECT_FALSE(form->painelImpressao()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), form->edtDinheiro());
 
+    // Each choice has its key, shown underlined: Alt+B prints the roll, Alt+S leaves.
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    for (const char *nome : {"btnA4", "btnBobina", "btnSair"}) {
+        const QString texto = form->painelImpressao()->findChild<QPushButton *>(QString::fromLatin1(nome))->text();
+        EXPECT_TRUE(texto.startsWith(u'&')) << texto.toStdString();
+    }
+    relatorio = nullptr;
+    QApplication::setActiveWindow(form.get());  // a key of a window's buttons acts in the active window
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    for (int i = 0; i < 50 && !relatorio; ++i)  // a button's own key presses it as a click shown briefly
+        QTest::qWait(20);
+    ASSERT_NE(relatorio, nullptr);
+    EXPECT_TRUE(relatorio->page().isContinuous());
+    EXPECT_FALSE(form->painelImpressao()->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    for (int i = 0; i < 50 && form->painelImpressao()->isVisible(); ++i)
+        QTest::qWait(20);
+    EXPECT_FALSE(form->painelImpressao()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->edtDinheiro());
+
     // SAIR gives the keyboard back too, and F10 then closes with the count typed.
     QTest::keyClick(form.get(), Qt::Key_F2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -165,6 +165,38 @@ TEST_F(ReimpressaoTest, AfterF2TheArrowsChooseTheReceiptToPrint)
     EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
 }
 
+// A date is one stop of Tab, as a masked box: three Tabs from the first date reach the list and
+// one more leaves it for the print button; the arrows never change a date unseen.
+TEST_F(ReimpressaoTest, TabLeavesADateWholeAndTheArrowsLeaveItAsTyped)
+{
+    nfce(1, 20, "T");
+    TFormReimprimirNFCe form(*dados, impressao);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.edtData1->setFocus();
+    QCoreApplication::processEvents();
+    const QDate inicio = form.edtData1->date();
+    for (int tecla : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown})
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+    EXPECT_EQ(form.edtData1->date(), inicio);
+    EXPECT_EQ(QApplication::focusWidget(), form.edtData1);
+
+    const QList<QWidget *> esperados{form.edtData2, form.btnPesquisar, form.grdLista, form.btnImprimir};
+    for (QWidget *esperado : esperados) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), esperado) << QApplication::focusWidget()->objectName().toStdString();
+    }
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form.edtData2);
+
+    // Typed digits still make the date, day, month and year in turn.
+    form.edtData1->setFocus();
+    form.edtData1->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(form.edtData1, u"01032026"_s);
+    EXPECT_EQ(form.edtData1->date(), QDate(2026, 3, 1));
+}
+
 TEST_F(ReimpressaoTest, SalesAreFoundByACustomerNameWithAnApostropheAndReprintedAfterTheQuestion)
 {
     vendaFinalizada(9001);

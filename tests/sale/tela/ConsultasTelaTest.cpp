@@ -64,15 +64,16 @@ TEST_F(ConsultasTelaTest, SalespersonListFiltersByTheStartOfTheNameAndKeepsTheCu
 
 TEST_F(ConsultasTelaTest, VariantsOfAProductByDescription)
 {
-    GradeProduto grade(*dados, 18);
+    GradeProduto grade(*dados, 18, d("39.90"));
     EXPECT_EQ(codigos(grade.grade), (QList<int>{3, 4, 2, 1}));  // G, GG, M, P
     ASSERT_FALSE(grade.vazia());
     EXPECT_EQ(grade.codigo(), 3);
+    EXPECT_EQ(grade.preco(), d("39.90"));  // no price of its own: the product's
     grade.grade.next();
     EXPECT_EQ(grade.preco(), d("44.90"));
     EXPECT_EQ(grade.grade.field(QStringLiteral("PRECO")).displayFormat(), QStringLiteral(",0.00"));
 
-    EXPECT_TRUE(GradeProduto(*dados, 1).vazia());
+    EXPECT_TRUE(GradeProduto(*dados, 1, d("1")).vazia());
 }
 
 TEST_F(ConsultasTelaTest, VariantDialogChoosesByKeysAndTellsThePriceOfEachRow)
@@ -86,7 +87,7 @@ TEST_F(ConsultasTelaTest, VariantDialogChoosesByKeysAndTellsThePriceOfEachRow)
     for (const Caso &c : {Caso{"Enter on the first", 0, Qt::Key_Return, 3}, Caso{"down then Enter", 1, Qt::Key_Enter, 4},
                           Caso{"Esc chooses nothing", 1, Qt::Key_Escape, 0}}) {
         SCOPED_TRACE(c.nome);
-        TFormGrade dialogo(*dados, 18);
+        TFormGrade dialogo(*dados, 18, d("39.90"));
         QList<Decimal> precos;
         dialogo.aoMover = [&precos](const Decimal &preco) { precos << preco; };
         quandoModal<TFormGrade>([c](TFormGrade *w) {

@@ -774,7 +774,8 @@ TEST_F(TelaPrincipalTest, AProductWithSizesIsPickedInTheVariantDialogByKeys)
     quandoModal<TFormGrade>([&](TFormGrade *w) {
         QAbstractItemModel *m = w->grdGrade->model();
         for (int r = 0; r < m->rowCount(); ++r)
-            tamanhos << m->index(r, 0).data().toString() + u'=' + m->index(r, 1).data().toString();
+            tamanhos << m->index(r, 0).data().toString() + u'=' + m->index(r, 1).data().toString() + u'/'
+                            + m->index(r, 2).data().toString();
         w->grdGrade->setFocus();
         QTest::keyClick(w->grdGrade, Qt::Key_Down);  // from G to GG
         QTest::keyClick(w->grdGrade, Qt::Key_Return);
@@ -782,8 +783,9 @@ TEST_F(TelaPrincipalTest, AProductWithSizesIsPickedInTheVariantDialogByKeys)
     digitaCodigo(QStringLiteral("7894561000189"));
     if (tela->edtPrecoConfirma->isVisible())
         QTest::keyClick(tela->edtPrecoConfirma, Qt::Key_Return);
-    EXPECT_EQ(tamanhos, (QStringList{QStringLiteral("TAMANHO G=0,00"), QStringLiteral("TAMANHO GG=44,90"),
-                                     QStringLiteral("TAMANHO M=0,00"), QStringLiteral("TAMANHO P=0,00")}));
+    // A size without a price of its own sells for the product's (39,90); each shows its stock.
+    EXPECT_EQ(tamanhos, (QStringList{QStringLiteral("TAMANHO G=39,90/12"), QStringLiteral("TAMANHO GG=44,90/5"),
+                                     QStringLiteral("TAMANHO M=39,90/15"), QStringLiteral("TAMANHO P=39,90/10")}));
     Query linha(db.connection(), QStringLiteral("SELECT ID_PRODUTO, FK_GRADE, PRECO FROM VENDAS_DETALHE WHERE FKVENDA = :V"));
     linha.setParam(QStringLiteral("V"), venda);
     linha.open();
@@ -791,6 +793,36 @@ TEST_F(TelaPrincipalTest, AProductWithSizesIsPickedInTheVariantDialogByKeys)
     EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("ID_PRODUTO"))), 18);
     EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("FK_GRADE"))), 4);
     EXPECT_EQ(FieldValue::toDecimal(linha.value(QStringLiteral("PRECO"))), d("44.90"));
+    // The entry area shows the line just added, as after any other code.
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAMISETA BÁSICA ALGODÃO"));
+    EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("44,90"));
+    EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("44,90"));
+    EXPECT_TRUE(tela->edt_codigo_barras->text().isEmpty());
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// Esc on the sizes adds nothing and leaves nothing of the product on the screen: the entry area
+// shows the sale's last line again, ready for the next code.
+TEST_F(TelaPrincipalTest, LeavingTheSizesWithEscLeavesTheEntryAsItWas)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    const QString descricao = tela->lblDescricao->text();
+    const QString preco = tela->lblPreco->text();
+    bool aberta = false;
+    quandoModal<TFormGrade>([&](TFormGrade *w) {
+        aberta = true;
+        QTest::keyClick(w->grdGrade, Qt::Key_Escape);
+    });
+    digitaCodigo(QStringLiteral("7894561000189"));
+    EXPECT_TRUE(aberta);
+    EXPECT_FALSE(tela->edtPrecoConfirma->isVisible());
+    EXPECT_EQ(itensDaVenda(venda).size(), 1);
+    EXPECT_EQ(tela->lblDescricao->text(), descricao);
+    EXPECT_EQ(tela->lblPreco->text(), preco);
+    EXPECT_TRUE(tela->edt_codigo_barras->text().isEmpty());
+    EXPECT_EQ(tela->focusWidget(), tela->edt_codigo_barras);  // the screen's keyboard, once it is back
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 

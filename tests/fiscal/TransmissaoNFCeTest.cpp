@@ -236,7 +236,9 @@ TEST_F(TransmissaoNFCeTest, TimedOutSendingGivesUpItsNumberWhichIsCancelledOnceT
     const int venda = vendaEmDinheiro();
     const int reg = prepara(venda);
     nexo->Configuracoes().WebServices().setTimeOut(1000);
-    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 1.5}]"_s);
+    // Silence is noticed when the transport next looks at its progress, up to a second after the
+    // time-out: the answer comes well after that.
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 2.5}]"_s);
     QElapsedTimer desde;
     desde.start();
     EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
@@ -250,7 +252,7 @@ TEST_F(TransmissaoNFCeTest, TimedOutSendingGivesUpItsNumberWhichIsCancelledOnceT
     EXPECT_EQ(impressos.size(), 1);
 
     // The server takes the late note only when its delay has run out.
-    while (desde.elapsed() < 2000)
+    while (desde.elapsed() < 3000)
         QThread::msleep(20);
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
     transmissao.ResolverAbandonados(1, u"1"_s);

@@ -170,7 +170,7 @@ TEST_F(ReimpressaoTest, AfterF2TheArrowsChooseTheReceiptToPrint)
 TEST_F(ReimpressaoTest, TabLeavesADateWholeAndTheArrowsLeaveItAsTyped)
 {
     nfce(1, 20, "T");
-    TFormReimprimirNFCe form(*dados, impressao);
+    TFormReimprimirNFCe form(*dados, imprime());
     form.show();
     QApplication::setActiveWindow(&form);
     form.edtData1->setFocus();

@@ -26,10 +26,12 @@ bool call(const QString &expression, const QString &function, QString &argument)
     return true;
 }
 
+// Printouts hold customers' names and documents: their files are the program user's alone.
 void openForWriting(QSaveFile &file, const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly))
+    if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
 }
 

@@ -244,10 +244,15 @@ TEST_F(RotinasNFeTest, NumberRangeVoidingByTheAuthoritysStatus)
 TEST_F(RotinasNFeTest, CorrectionLetterByTheCompanysOwnDocument)
 {
     const QString chave = chaveDe(autorizada(530));
-    // Registered at the authority; without an A4 DANFE in this program the printout is what fails.
+    // Registered at the authority, then printed on the A4 DANFE: on a printer not installed here,
+    // so the printout is what fails, and says so after the letter's protocol.
+    dm->DANFeA4()->MostraPreview = false;
+    dm->DANFeA4()->Impressora = u"KIVO-IMPRESSORA-QUE-NAO-EXISTE"_s;
+    dm->DANFeA4()->setNumCopias(1);
     const QString falha = falhaDaRotina([&] { dm->CartaCorrecao(chave, u"11.222.333/0001-81"_s, u"NFe"_s,
                                                           u"Endereco do destinatario corrigido"_s, 1); });
     EXPECT_TRUE(falha.startsWith(u"Carta de Correção registrada (protocolo 1"_s)) << falha.toStdString();
+    EXPECT_TRUE(falha.contains(u"Impressora não encontrada: KIVO-IMPRESSORA-QUE-NAO-EXISTE"_s)) << falha.toStdString();
     const QString evento = ultimoCorpo(u"NFeRecepcaoEvento4"_s);
     EXPECT_TRUE(evento.contains(u"<tpEvento>110110</tpEvento>"_s));
     EXPECT_TRUE(evento.contains(u"<CNPJ>11222333000181</CNPJ>"_s));

@@ -61,12 +61,16 @@ TEST_F(ReportOutputTest, PdfToAStreamCarriesTitleCreatorAndKeywords)
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("AÇÃO & <TESTE>")));
 }
 
-TEST_F(ReportOutputTest, PdfFileIsWrittenIntoFoldersItCreates)
+// A printout holds customers' names and documents: its file is the program user's alone.
+TEST_F(ReportOutputTest, PdfFileIsWrittenIntoFoldersItCreatesForItsOwnerOnly)
 {
     const QString pdf = folder.filePath(QStringLiteral("a/b/saida.pdf"));
     report.exportPdf(pdf);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(pdfInfo(pdf).value("Pages"), QStringLiteral("1"));
+    EXPECT_EQ(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                         | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(ReportOutputTest, HtmlHoldsTheTextsAndPicturesOfTheCodes)

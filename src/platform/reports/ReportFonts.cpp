@@ -137,7 +137,8 @@ QStringList ReportFonts::wrap(const QString &text, const QFont &font, double wid
 QFont ReportFonts::forDevice(const QFont &font, double deviceDpi)
 {
     QFont f = normalized(font);
-    if (deviceDpi > 0 && !qFuzzyCompare(deviceDpi, ReportPageSetup::PixelsPerInch))
+    // A size in pixels is in the page's own units, which the painter already scales to the device.
+    if (font.pointSizeF() > 0 && deviceDpi > 0 && !qFuzzyCompare(deviceDpi, ReportPageSetup::PixelsPerInch))
         f.setPointSizeF(font.pointSizeF() * ReportPageSetup::PixelsPerInch / deviceDpi);
     return f;
 }

@@ -6,6 +6,7 @@
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportBarcode.h"
+#include "platform/reports/ReportFonts.h"
 #include "platform/reports/ReportImage.h"
 #include "platform/reports/ReportPrinter.h"
 #include "platform/reports/ReportMemo.h"
@@ -56,6 +57,19 @@ public:
         memo.setAutoSize(true);
         memo.setGeometry(0, 0, m_largura, pixels + 4);
         banda.setHeight(pixels + 4);
+    }
+    // One line whose font is lowered a pixel at a time until it fits the width, not below 6.
+    void linhaAjustada(const QString &t, double pixels, bool negrito)
+    {
+        QFont fonte(u"Arial"_s);
+        fonte.setBold(negrito);
+        int tamanho = int(pixels);
+        for (; tamanho > 6; --tamanho) {
+            fonte.setPixelSize(tamanho);
+            if (ReportFonts::textWidth(fonte, t) <= m_largura)
+                break;
+        }
+        texto(t, tamanho, negrito, Qt::AlignHCenter);
     }
     // Label and value on one line, the value to the right.
     void par(const QString &rotulo, const QString &valor, double pixels = 9, bool negrito = false)
@@ -161,10 +175,10 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
         documentos += u" IE:"_s + emitente.IE.trimmed();
     if (!emitente.IM.trimmed().isEmpty())
         documentos += u" IM:"_s + emitente.IM.trimmed();
-    p.texto(documentos, 9, false, Qt::AlignHCenter);
+    p.linhaAjustada(documentos, 9, false);
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
-    p.texto(u"EXTRATO N° "_s + (teste ? u"000000"_s : Zeros(cupom.ide.nCFe, 6)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s, 9,
-            true, Qt::AlignHCenter);
+    p.linhaAjustada(u"EXTRATO N° "_s + (teste ? u"000000"_s : Zeros(cupom.ide.nCFe, 6)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
+                    9, true);
     if (teste) {
         p.texto(u"= T E S T E ="_s, 11, true, Qt::AlignHCenter);
         for (int i = 0; i < 3; ++i)
@@ -297,10 +311,11 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
     p.texto(e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
                 + CodigoUFParaSigla(cupom.ide.cUF),
             9, false, Qt::AlignHCenter);
-    p.texto(u"CNPJ:"_s + cupom.Emit.CNPJ + u" IE:"_s + cupom.Emit.IE.trimmed(), 9, false, Qt::AlignHCenter);
+    p.linhaAjustada(u"CNPJ:"_s + cupom.Emit.CNPJ + u" IE:"_s + cupom.Emit.IE.trimmed(), 9, false);
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
-    p.texto(u"EXTRATO N° "_s + (teste ? u"000000"_s : QString::number(canc.ide.nCFe)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
-            9, true, Qt::AlignHCenter);
+    p.linhaAjustada(u"EXTRATO N° "_s + (teste ? u"000000"_s : QString::number(canc.ide.nCFe))
+                        + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
+                    9, true);
     p.texto(u"CANCELAMENTO"_s, 9, true, Qt::AlignHCenter);
     if (teste) {
         p.texto(u"= T E S T E ="_s, 11, true, Qt::AlignHCenter);

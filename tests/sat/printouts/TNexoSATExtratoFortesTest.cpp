@@ -67,6 +67,13 @@ TEST(ExtratoSATPDF, VendaDoEmuladorEmPDFDe80mmComQRCodeEChaveLegiveis)
     EXPECT_FALSE(resumo.contains(u"#|COD|DESC"_s));
     EXPECT_TRUE(resumo.contains(u"TOTAL R$"_s));
     EXPECT_TRUE(resumo.contains(u"Dinheiro"_s)) << resumo.toStdString();
+
+    // An issuer line too long for the 80 mm at its size is printed smaller, still on one line.
+    sat.CFe.Emit.IM = u"1234567890123456789012345678901234567890"_s;
+    extrato.setNomeDocumento(u"longo"_s);
+    sat.ImprimirExtrato();
+    const QString longo = pdfText(extrato.ArquivoPDF());
+    EXPECT_TRUE(longo.contains(u"CNPJ:11111111111111 IE:111111111111 IM:1234567890123456789012345678901234567890"_s)) << longo.toStdString();
 }
 
 // The report receipt goes to the printer the terminal names (never the system's default one),

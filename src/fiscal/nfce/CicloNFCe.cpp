@@ -320,6 +320,11 @@ void CicloNFCe::Recuperar(int registro, const QString &chave, const QString &pro
     numaTransacao(m_conexao, [&] {
         const int venda = vendaDoRegistroDaChave(m_conexao, registro, chave);
         const Estado antes = estado(registro);
+        // A number given up has had its sale issued on another: authorised, it is cancelled (the
+        // abandoned numbers' road), never taken as the sale's note.
+        if (antes == Estado::Abandonada)
+            throw std::runtime_error(u"O registro %1 da NFC-e é de um número abandonado: autorizado, ele é cancelado, "
+                                     "não recuperado."_s.arg(registro).toStdString());
         Query q(m_conexao, u"UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, SITUACAO = 'T', "
                            "FLAG = 'N', ABERTO = 'N' WHERE CODIGO = :C"_s);
         q.setParam(u"CHAVE"_s, chave);

@@ -179,6 +179,15 @@ TEST_F(RotinasNFeTest, RecoveredNoteTakesItsRecordAndLeavesItsPdf)
     EXPECT_EQ(falhaDaRotina([&] { dm->RecuperaNFe(9003, xml, u"NFCe"_s, {}, {}, {}); }),
               u"Status:\r217-Rejeicao: NF-e nao consta"_s);
     EXPECT_EQ(coluna("SITUACAO", 9003), u"O"_s);
+
+    // A number given up (its sale issued on another) is not taken as a note of its own.
+    servidor->Roteiro(u"NFeConsultaProtocolo4"_s, u"[]"_s);
+    const QString abandonada = autorizada(502);
+    registro(9004, chaveDe(abandonada));
+    executa(u"UPDATE NFCE_MASTER SET FLAG = 'A', FK_VENDA = NULL WHERE CODIGO = 9004"_s);
+    EXPECT_TRUE(falhaDaRotina([&] { dm->RecuperaNFe(9004, abandonada, u"NFCe"_s, {}, {}, {}); }).contains(u"abandonado"_s));
+    EXPECT_EQ(coluna("SITUACAO", 9004), u"O"_s);
+    EXPECT_EQ(coluna("FLAG", 9004), u"A"_s);
 }
 
 TEST_F(RotinasNFeTest, CancellationNeedsAReasonAndTheAuthoritysWord)

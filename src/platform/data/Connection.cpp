@@ -129,19 +129,21 @@ bool Connection::recoverLostLink(const QSqlError &error)
     try {
         connect();
     } catch (const DatabaseError &) {
-        // Still down: the next statement tries again. The transaction's loss is what to say.
-        if (!hadTransaction)
-            throw;
+        // Still down: the next statement tries again. What the lost link did to the work in
+        // flight is what to say, not that the server is down.
     }
     if (hadTransaction)
-        throwLinkLost(QStringLiteral("a transação em andamento foi desfeita e nada dela foi gravado"));
+        throwLinkLost(QStringLiteral("a transação em andamento foi desfeita e nada dela foi gravado"), true);
     return true;
 }
 
-void Connection::throwLinkLost(const QString &what) const
+void Connection::throwLinkLost(const QString &what, bool nadaGravado) const
 {
-    const QString text = QStringLiteral("A conexão com o banco de dados caiu; %1. Repita a operação.")
-                             .arg(what);
+    // Told to repeat only what surely was not written: repeating a change that may have been
+    // written could book it twice.
+    const QString text = QStringLiteral("A conexão com o banco de dados caiu; %1. %2")
+                             .arg(what, nadaGravado ? QStringLiteral("Repita a operação.")
+                                                    : QStringLiteral("Confira o que foi gravado antes de repetir."));
     throw DatabaseError(text, text);
 }
 
@@ -220,7 +222,7 @@ void Connection::commit()
                 connect();
             } catch (const DatabaseError &) {
             }
-            throwLinkLost(QStringLiteral("não se sabe se a transação foi gravada"));
+            throwLinkLost(QStringLiteral("não se sabe se a transação foi gravada"), false);
         }
         const QString text = errorText(error);
         throw DatabaseError(QStringLiteral("Não foi possível confirmar a transação: %1").arg(text), text);

@@ -82,10 +82,11 @@ private:
     void requireOpen() const;
     void connect() const;
     // Called with a failure of the driver: false when the link is still there. Otherwise it
-    // connects again and returns true when the caller may run its statement again (no
-    // transaction was open); an open transaction is dropped and reported as failed.
+    // tries to connect again (a server still down is tried again by the next statement) and
+    // returns true when no transaction was open; an open transaction is dropped and reported.
     bool recoverLostLink(const QSqlError &error);
-    [[noreturn]] void throwLinkLost(const QString &what) const;
+    // `nadaGravado`: the work surely left nothing, and the operator may repeat it.
+    [[noreturn]] void throwLinkLost(const QString &what, bool nadaGravado) const;
 
     QString m_name;
     ConnectionSettings m_settings;

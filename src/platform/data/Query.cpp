@@ -337,7 +337,7 @@ void Query::run(bool fetch, int *rowsAffected)
             if (m_connection.recoverLostLink(query.lastError())) {
                 if (reads && attempt == 0)
                     continue;
-                m_connection.throwLinkLost(QStringLiteral("não se sabe se a última alteração foi gravada"));
+                m_connection.throwLinkLost(QStringLiteral("não se sabe se a última alteração foi gravada"), false);
             }
             throwError(query.lastError());
         }
@@ -378,7 +378,7 @@ void Query::run(bool fetch, int *rowsAffected)
                         close();
                         continue;
                     }
-                    m_connection.throwLinkLost(QStringLiteral("não se sabe se a última alteração foi gravada"));
+                    m_connection.throwLinkLost(QStringLiteral("não se sabe se a última alteração foi gravada"), false);
                 }
                 throwError(query.lastError());
             }

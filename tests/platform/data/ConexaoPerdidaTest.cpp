@@ -80,6 +80,7 @@ TEST_F(ConexaoPerdida, OpenTransactionFailsAndLeavesNothing)
         FAIL() << "the statement after the lost link ran inside a transaction the server had dropped";
     } catch (const DatabaseError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("nada dela foi gravado"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Repita a operação"))) << error.what();
     }
     EXPECT_FALSE(m_caixa.inTransaction());
     m_caixa.rollback();  // what a caller's guard does next: nothing to undo, no error
@@ -97,6 +98,16 @@ TEST_F(ConexaoPerdida, CommitAfterLostLinkFailsAndLeavesNothing)
         insere(4314902);
         m_rele->cut();
         EXPECT_THROW(guard.commit(), DatabaseError);
+    }
+    // A commit whose answer was lost may have been written: the operator is not told to repeat it blindly.
+    {
+        TransactionGuard guard(m_caixa);
+        m_rele->cut();
+        try {
+            guard.commit();
+        } catch (const DatabaseError &error) {
+            EXPECT_FALSE(error.message().contains(QStringLiteral("Repita a operação"))) << error.what();
+        }
     }
     EXPECT_FALSE(m_caixa.inTransaction());
     EXPECT_EQ(cidades(), 2);

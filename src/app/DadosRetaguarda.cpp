@@ -163,13 +163,11 @@ void DadosRetaguarda::instalaRegras()
         campoRetaguarda(ds, "CAMPO").setValue(campoEtiqueta(campoRetaguarda(ds, "DESCRICAO").asString()));
     };
 
-    // Groups and their flavours: a flavour added while its new group is being typed gives the
-    // group its key first, before the flavour's row exists (a new key of the master reads its
-    // details again), so the flavour belongs to it.
+    // Groups and their flavours: a flavour added while its new group is being typed posts the
+    // group first (its key, its commit), before the flavour's row exists, so that no committed
+    // flavour ever points at a group that a cancel or a stop left unstored.
     qryGrupo.beforePost = [&dados](DatasetBase &ds) { chaveRetaguarda(dados, ds, QStringLiteral("GRUPO")); };
-    qrySabores.beforeInsert = [this, &dados](DatasetBase &) {
-        chaveRetaguarda(dados, qryGrupo, QStringLiteral("GRUPO"));
-    };
+    qrySabores.beforeInsert = [this](DatasetBase &) { postaSeEditando(qryGrupo); };
     qrySabores.onNewRecord = [this](DatasetBase &ds) {
         campoRetaguarda(ds, "FK_GRUPO").setValue(codigoAtual(qryGrupo));
     };

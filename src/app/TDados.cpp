@@ -666,7 +666,9 @@ QString TDados::Crypt(const QString &Action, const QString &Src) { return kivo::
 
 void TDados::AlteraDataPreco(int produto)
 {
-    Query update(Conexao, QStringLiteral("update produto set data_preco=current_date where codigo=:codigo"));
+    // The shop's day, not the database server's (which may keep another zone).
+    Query update(Conexao, QStringLiteral("update produto set data_preco=:dia where codigo=:codigo"));
+    update.setParam(QStringLiteral("dia"), Clock::today());
     update.setParam(QStringLiteral("codigo"), produto);
     update.exec();
     Conexao.commitRetaining();

@@ -73,7 +73,7 @@ TEST_F(DadosRetaguardaTest, AFieldInsertedForThePrintoutIsKeyedAndLinkedItself)
 
 TEST_F(DadosRetaguardaTest, DetailsPostedWhileTheirMasterIsNewMakeTheMasterStoredFirst)
 {
-    // A flavour of a group being typed: the group gets its key, the flavour belongs to it.
+    // A flavour of a group being typed: the group is posted first, the flavour belongs to it.
     Dataset &grupo = retaguarda.qryGrupo;
     grupo.open();
     retaguarda.qrySabores.open();
@@ -81,6 +81,7 @@ TEST_F(DadosRetaguardaTest, DetailsPostedWhileTheirMasterIsNewMakeTheMasterStore
     grupo.field(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("PIZZAS"));
     Dataset &sabores = retaguarda.qrySabores;
     sabores.insert();
+    EXPECT_EQ(grupo.state(), DatasetState::Browse);  // stored before any flavour of it can be
     sabores.field(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("CALABRESA"));
     sabores.post();
     const int codigoGrupo = grupo.field(QStringLiteral("CODIGO")).asInteger();

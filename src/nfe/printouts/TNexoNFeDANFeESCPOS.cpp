@@ -179,7 +179,7 @@ QString TNexoNFeDANFeESCPOS::identificacao(const TNFe &nfe, int w, const QString
 {
     const QString C = condensado();
     const QString numero = FormatarNumeroDocumento ? Zeros(nfe.Ide.nNF, 9) : QString::number(nfe.Ide.nNF);
-    const QString protocolo = nfe.procNFe.nProt.trimmed();
+    const QString protocolo = literalDANFCe(nfe.procNFe.nProt.trimmed());
     QString linha = u"NFC-e nº "_s + numero + u" Série "_s + Zeros(nfe.Ide.serie, 3) + sep + dataHoraBobina(nfe.Ide.dEmi)
                     + u"</n>"_s;
     if (protocolo.isEmpty())
@@ -283,7 +283,7 @@ void TNexoNFeDANFeESCPOS::qrCodeComTextos(const TNFe &nfe, QStringList &b) const
     b << u"</ce>Consulta via leitor de QR Code"_s;
     b << qrCode(conteudoQRCode(nfe));
     b << C + u"Protocolo de Autorização"_s;
-    b << C + nfe.procNFe.nProt.trimmed() + u' '
+    b << C + literalDANFCe(nfe.procNFe.nProt.trimmed()) + u' '
              + (nfe.procNFe.dhRecbto.isValid() ? dataHoraBobina(nfe.procNFe.dhRecbto) : QString()) + u"</fn>"_s;
     b << u"</linha_simples>"_s;
 }

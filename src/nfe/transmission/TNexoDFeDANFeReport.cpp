@@ -117,7 +117,8 @@ QString TNexoDFeDANFeReport::AjustarPathPDF(const QString &APath)
     const int indice = qBound(0, IndiceImpressaoIndividual, int(nexo->NotasFiscais().Count()) - 1);
     const TNFe &nfe = nexo->NotasFiscais().Items(indice).NFe();
     const TArquivosConfNFe &arquivos = nexo->Configuracoes().Arquivos();
-    const QDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : QDateTime::currentDateTime();
+    // Without the issue date the folder takes the shop's day.
+    const QDateTime data = arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : QDateTime();
     QString modelo;
     if (nfe.Ide.modelo == 55)
         modelo = u"NFe"_s;

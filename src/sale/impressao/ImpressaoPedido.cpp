@@ -276,7 +276,8 @@ private:
     {
         linhas << QStringLiteral("</linha_simples>") << QStringLiteral("<ce><n>DOCUMENTO NAO FISCAL</n></ce>")
                << QStringLiteral("<ce>**Obrigado Pela Preferência**</ce>") << QStringLiteral("</linha_simples>")
-               << QStringLiteral("Guichê: ") + p.conta + QStringLiteral(" Operador: ") + p.usuario
+               << QStringLiteral("Guichê: ") + TNexoPosPrinter::TextoLiteral(p.conta) + QStringLiteral(" Operador: ")
+                      + TNexoPosPrinter::TextoLiteral(p.usuario)
                << QStringLiteral("</linha_simples>") << p.desenvolvedor1 << p.desenvolvedor2
                << QStringLiteral("</corte>");
     }

@@ -39,8 +39,7 @@ void TUCControls::ApplyRights()
     }
     const UCDataset usuario = uc->LeDireitosControles(uc->CurrentUser.UserID, NomeFormulario());
     auto chaveCerta = [uc](const UCDataset &d, int linha) {
-        return linha >= 0
-               && d.texto(linha, u"UCKey"_s) == uc->ChaveDireito(d.inteiro(linha, u"UserID"_s), d.texto(linha, u"ObjName"_s));
+        return linha >= 0 && uc->DireitoConfere(d, linha, d.texto(linha, u"ObjName"_s));
     };
     for (const QString &nome : governados) {
         Libera(nome);

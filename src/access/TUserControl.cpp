@@ -379,6 +379,12 @@ QString TUserControl::ChaveDireito(int id, const QString &objeto) const
     return Criptografia == TUCCriptografia::cMD5 ? MD5Texto(texto) : EmbaralhaTexto(texto, EncryptKey);
 }
 
+bool TUserControl::DireitoConfere(const UCDataset &direitos, int linha, const QString &objeto) const
+{
+    return linha >= 0
+           && direitos.texto(linha, u"UCKey"_s) == ChaveDireito(direitos.inteiro(linha, u"UserID"_s), objeto);
+}
+
 void TUserControl::gravaSenhaDaSuite(int id, const QString &login, const QString &senha)
 {
     const auto &t = TableUsers;
@@ -532,9 +538,7 @@ void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
             continue;
         const QString nome = acao->objectName();
         const int linha = direitos.localiza(QStringLiteral("ObjName"), nome);
-        const bool chaveCerta = linha >= 0
-            && direitos.texto(linha, QStringLiteral("UCKey"))
-                   == ChaveDireito(direitos.inteiro(linha, QStringLiteral("UserID")), nome);
+        const bool chaveCerta = DireitoConfere(direitos, linha, nome);
         if (!passePerfil) {
             acao->setEnabled(chaveCerta);
             acao->setVisible(chaveCerta || NotAllowedItems.ActionVisible);
@@ -612,8 +616,7 @@ void TUserControl::aplicaItensMenu(const UCDataset &direitos, bool passePerfil)
             continue;
         const QString nome = nomeItemMenu(item);
         const int linha = direitos.localiza(u"ObjName"_s, nome);
-        const bool chaveCerta = linha >= 0 && direitos.texto(linha, u"UCKey"_s)
-                                                  == ChaveDireito(direitos.inteiro(linha, u"UserID"_s), nome);
+        const bool chaveCerta = DireitoConfere(direitos, linha, nome);
         if (!passePerfil) {
             item->setEnabled(chaveCerta);
             item->setVisible(chaveCerta || NotAllowedItems.MenuVisible);
@@ -652,8 +655,7 @@ void TUserControl::aplicaBarraMenu(const UCDataset &direitos, bool passePerfil)
             continue;
         const QString nome = NomeGrupoMenu(topo->text());
         const int linha = direitos.localiza(u"ObjName"_s, nome);
-        const bool chaveCerta = linha >= 0 && direitos.texto(linha, u"UCKey"_s)
-                                                  == ChaveDireito(direitos.inteiro(linha, u"UserID"_s), nome);
+        const bool chaveCerta = DireitoConfere(direitos, linha, nome);
         if (!passePerfil || linha >= 0)
             topo->setVisible(chaveCerta);
         abaixo(topo->menu());
@@ -1160,10 +1162,7 @@ bool TUserControl::TemDireito(const QString &objName) const
     const auto &u = CurrentUser;
     if (u.UserID == 0 || objName.isEmpty())
         return false;
-    auto liberado = [&](const UCDataset &d) {
-        const int l = d.localiza(u"ObjName"_s, objName);
-        return l >= 0 && d.texto(l, u"UCKey"_s) == ChaveDireito(d.inteiro(l, u"UserID"_s), objName);
-    };
+    auto liberado = [&](const UCDataset &d) { return DireitoConfere(d, d.localiza(u"ObjName"_s, objName), objName); };
     return liberado(u.PerfilUsuario) || (u.Profile > 0 && liberado(u.PerfilGrupo));
 }
 

@@ -22,6 +22,8 @@ class QWidget;
 
 namespace kivo {
 
+class UCDataset;
+
 class Field;
 class TMailUserControl;
 class TUCControls;
@@ -234,6 +236,8 @@ public:
     // salted hash, over that hash, so that the row still converts at its next login.
     QString ChaveUsuario(int id, const QString &login, const QString &senhaArmazenada) const;
     QString ChaveDireito(int id, const QString &objeto) const;
+    // The rights row `linha` of `direitos` (-1: none) grants `objeto`: its key is the one of its user.
+    bool DireitoConfere(const UCDataset &direitos, int linha, const QString &objeto) const;
 
     // The window's check (the login window's confirm button).
     void ConfirmaLogin(TfrmLoginWindow *janela);

@@ -12,7 +12,6 @@
 #include "platform/money/Decimal.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/posprinter/ENexoPosPrinterException.h"
-#include "platform/posprinter/PosTagDecoder.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportRows.h"
@@ -429,7 +428,7 @@ void SaidaVenda::Imprime_Ticket()
     QDir().mkpath(pastaSaida());
     QSaveFile arquivo(QDir(pastaSaida()).filePath(QStringLiteral("ticket.txt")));
     if (arquivo.open(QIODevice::WriteOnly)) {
-        arquivo.write((QString(texto).replace(PosTagDecoder::MenorLiteral, u'<') + u'\n').toUtf8());
+        arquivo.write((TNexoPosPrinter::TextoPlano(texto) + u'\n').toUtf8());
         arquivo.commit();
     }
     m_impressao.ConfiguraImpressora();

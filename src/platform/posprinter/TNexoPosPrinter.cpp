@@ -150,6 +150,13 @@ QString TNexoPosPrinter::TextoLiteral(const QString &texto)
     return literal;
 }
 
+QString TNexoPosPrinter::TextoPlano(const QString &texto)
+{
+    QString plano = texto;
+    plano.replace(PosTagDecoder::MenorLiteral, QLatin1Char('<'));
+    return plano;
+}
+
 QByteArray TNexoPosPrinter::DecodificarTags(const QString &texto, bool codificarPagina) const
 {
     return PosTagDecoder(*this).decodificar(texto, true, codificarPagina);

@@ -82,6 +82,8 @@ public:
     // it goes into a tag-language text: printed as it stands, none of its "<" ever opening a tag.
     // The length is kept, so columns and padding come out the same.
     static QString TextoLiteral(const QString &texto);
+    // A tag-language text written as a plain text file: the values' own "<" given back.
+    static QString TextoPlano(const QString &texto);
     QStringList TagsNaoSuportadas() const;
 
     bool ValidaLogoBmp(const QString &arquivo) const;

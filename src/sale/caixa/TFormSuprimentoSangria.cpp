@@ -5,7 +5,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
-#include "platform/posprinter/PosTagDecoder.h"
+#include "platform/posprinter/TNexoPosPrinter.h"
 #include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/ValorMascara.h"
 #include "sale/impressao/TDMImpressao.h"
@@ -166,7 +166,7 @@ QString TFormSuprimentoSangria::ImprimeComprovante()
     const QString texto = m_caixa->TextoComprovante(m_movimento);
     QFile arquivo(QDir(m_dados.pastaPrograma()).filePath(QStringLiteral("Suprimento.txt")));
     if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        arquivo.write(QString(texto).replace(PosTagDecoder::MenorLiteral, u'<').toUtf8());
+        arquivo.write(TNexoPosPrinter::TextoPlano(texto).toUtf8());
     arquivo.close();
     std::unique_ptr<TDMImpressao> proprio;
     TDMImpressao *impressao = m_impressao;

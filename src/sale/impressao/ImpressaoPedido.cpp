@@ -8,7 +8,6 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/Decimal.h"
 #include "platform/money/NumberFormat.h"
-#include "platform/posprinter/PosTagDecoder.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/system/SystemInfo.h"
 #include "sale/impressao/CabecalhoRecibo.h"
@@ -312,9 +311,7 @@ void ImpressaoPedido::salvaTexto(const QStringList &linhas) const
             QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString()).toStdString());
     // It holds the customer's data: for this user only.
     saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QString texto = linhas.join(u'\n') + u'\n';
-    texto.replace(PosTagDecoder::MenorLiteral, u'<');
-    saida.write(texto.toUtf8());
+    saida.write(TNexoPosPrinter::TextoPlano(linhas.join(u'\n') + u'\n').toUtf8());
     if (!saida.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, saida.errorString()).toStdString());

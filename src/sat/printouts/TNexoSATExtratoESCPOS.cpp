@@ -4,7 +4,6 @@
 #include "dfe/validacao/ChaveAcesso.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "platform/money/NumberFormat.h"
-#include "platform/posprinter/PosTagDecoder.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/reports/QrMatrix.h"
 #include "sat/ENexoSATErro.h"
@@ -536,7 +535,7 @@ QString TNexoSATExtratoESCPOS::GerarImpressaoFiscalMFe(TCFe *ACFe)
     ImprimeQRCode = qr;
     static const QRegularExpression tag(u"<[^<>]*>"_s);
     // Plain text: the values' own "<" are given back.
-    return texto.remove(tag).replace(PosTagDecoder::MenorLiteral, u'<');
+    return TNexoPosPrinter::TextoPlano(texto.remove(tag));
 }
 
 }  // namespace kivo

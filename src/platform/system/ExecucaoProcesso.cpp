@@ -18,9 +18,6 @@ int ExecucaoProcesso::executaEEspera(const QString &programa, const QStringList 
             espera.quit();
     });
     processo.start(programa, argumentos);
-    if (processo.state() == QProcess::NotRunning && processo.error() == QProcess::FailedToStart)
-        throw std::runtime_error(QStringLiteral("Não foi possível executar %1: %2")
-                                     .arg(programa, processo.errorString()).toStdString());
     if (processo.state() != QProcess::NotRunning) {
         // Without an application object there are no events to keep processing.
         if (QCoreApplication::instance())

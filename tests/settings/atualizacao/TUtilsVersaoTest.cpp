@@ -29,6 +29,45 @@ QByteArray comRegistro(quint16 a, quint16 b, quint16 c, quint16 d)
     return bytes + QByteArray(32, 'y');
 }
 
+// A little-endian ELF file (64 or 32 bits) whose section named `nomeSecao` holds `conteudo`,
+// preceded in the file by `antes` (bytes outside any section) and with a string table of names.
+QByteArray elfComSecao(bool elf64, const QByteArray &antes, const QByteArray &nomeSecao, const QByteArray &conteudo)
+{
+    const int cabecalho = elf64 ? 64 : 52, entrada = elf64 ? 64 : 40;
+    const QByteArray nomes = QByteArray(1, '\0') + nomeSecao + '\0' + ".shstrtab" + '\0';
+    QByteArray f(cabecalho, '\0');
+    f += antes;
+    const qsizetype posConteudo = f.size();
+    f += conteudo;
+    const qsizetype posNomes = f.size();
+    f += nomes;
+    const qsizetype posSecoes = f.size();
+    auto poe = [&f](qsizetype pos, quint64 v, int largura) {
+        for (int i = 0; i < largura; ++i)
+            f[pos + i] = char(v >> (8 * i));
+    };
+    f.append(QByteArray(3 * entrada, '\0'));  // null section, the record's, the names'
+    poe(0, 0x464C457F, 4);
+    f[4] = elf64 ? 2 : 1;
+    f[5] = 1;
+    f[6] = 1;
+    poe(elf64 ? 0x28 : 0x20, quint64(posSecoes), elf64 ? 8 : 4);
+    poe(elf64 ? 0x3A : 0x2E, quint64(entrada), 2);
+    poe(elf64 ? 0x3C : 0x30, 3, 2);
+    poe(elf64 ? 0x3E : 0x32, 2, 2);
+    const struct { quint64 nome, pos, tam; } secoes[] = {
+        {1, quint64(posConteudo), quint64(conteudo.size())},
+        {quint64(nomeSecao.size()) + 2, quint64(posNomes), quint64(nomes.size())},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const qsizetype cab = posSecoes + (k + 1) * entrada;
+        poe(cab, secoes[k].nome, 4);
+        poe(cab + (elf64 ? 0x18 : 0x10), secoes[k].pos, elf64 ? 8 : 4);
+        poe(cab + (elf64 ? 0x20 : 0x14), secoes[k].tam, elf64 ? 8 : 4);
+    }
+    return f;
+}
+
 }  // namespace
 
 TEST(TUtilsVersao, GetVersionReadsTheRecordOfProgramsAndLibrariesOnly)
@@ -51,6 +90,17 @@ TEST(TUtilsVersao, GetVersionReadsTheRecordOfProgramsAndLibrariesOnly)
         {u"sem.exe"_s, QByteArray(200, 'z'), "0.0.0.0"},
         {u"loja.txt"_s, comRegistro(1, 2, 3, 4), "0.0.0.0"},
         {u"elf"_s, QByteArray("\x7f" "ELF", 4) + comRegistro(3, 0, 1, 0), "3.0.1.0"},
+        // A program of ours: the record of its version section counts, not a copy of the record's
+        // signature the compiler left among its constants before it.
+        {u"programa64"_s, elfComSecao(true, comRegistro(0, 0, 58, 0), ".kivo_versao", comRegistro(4, 3, 2, 1).mid(64, 24)),
+         "4.3.2.1"},
+        {u"programa32"_s, elfComSecao(false, comRegistro(0, 0, 58, 0), ".kivo_versao", comRegistro(1, 0, 7, 0).mid(64, 24)),
+         "1.0.7.0"},
+        // Another section's name that only begins like it is not the record's.
+        {u"outra_secao"_s, elfComSecao(true, comRegistro(5, 0, 0, 0), ".kivo_versao_antiga", comRegistro(6, 0, 0, 0).mid(64, 24)),
+         "5.0.0.0"},
+        // A version section that holds no record says so rather than reading what follows.
+        {u"secao_vazia"_s, elfComSecao(true, comRegistro(5, 0, 0, 0), ".kivo_versao", QByteArray(24, '\0')), "0.0.0.0"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome.toStdString());

@@ -394,4 +394,69 @@ TEST_F(AdminUsuarios, TheFilterWithEmptyBoxesListsAllAndToggles)
     EXPECT_EQ(pagina->DbGridUser->textoAtual(u"Login"_s), u"BRUNO"_s);
 }
 
+// A program's handlers hear what the administration did to a user, with the values written,
+// and may forbid a deletion with their own text.
+TEST_F(AdminUsuarios, TheAdministrationRaisesTheUserEventsAndAHandlerMayForbidADeletion)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    QStringList ouvidos;
+    uc->OnAddUser = [&](QString &login, QString &senha, QString &nome, QString &email, int &perfil, bool &priv) {
+        ouvidos << u"add %1 %2 %3 %4 %5 %6"_s.arg(login, senha, nome, email).arg(perfil).arg(int(priv));
+    };
+    uc->OnChangeUser = [&](int id, QString &login, QString &nome, QString &email, int &perfil, bool &priv) {
+        ouvidos << u"change %1 %2 %3 %4 %5 %6"_s.arg(id).arg(login, nome, email).arg(perfil).arg(int(priv));
+    };
+    uc->OnChangePassword = [&](int id, const QString &login, const QString &atual, const QString &nova) {
+        ouvidos << u"password %1 %2 %3 %4"_s.arg(id).arg(login, atual, nova);
+    };
+    QList<int> perguntados;
+    uc->OnDeleteUser = [&](int id, bool &pode, QString &erro) {
+        perguntados << id;
+        if (id == ana) {
+            pode = false;
+            erro = u"ANA tem vendas em aberto."_s;
+        }
+    };
+    TUCFrame_User *pagina = paginaUsuarios();
+    ASSERT_NE(pagina, nullptr);
+
+    preencheInclusao(u"MARIA SILVA"_s, u"maria"_s, {}, u"K7W9Q2"_s);
+    pagina->btAdic->click();
+    const int maria = consulta(u"SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'MARIA'"_s).inteiro(0, u"UCIDUSER"_s);
+    ASSERT_GT(maria, 0);
+    quandoModalUC<TfrmIncluirUsuario>([](TfrmIncluirUsuario *d) {
+        d->EditNome->clear();
+        QTest::keyClicks(d->EditNome, u"MARIA S."_s);
+        d->btGravar->click();
+    });
+    pagina->BtAltClick();
+    quandoModalUC<TSenhaForm>([](TSenhaForm *s) {
+        QTest::keyClicks(s->edtSenha, u"M3N8B5"_s);
+        QTest::keyClicks(s->edtConfirmaSenha, u"M3N8B5"_s);
+        QTest::keyClick(s->edtConfirmaSenha, Qt::Key_Return);
+    });
+    pagina->BtPass->click();
+    EXPECT_EQ(ouvidos, (QStringList{u"add MARIA K7W9Q2 MARIA SILVA maria@loja.example 0 0"_s,
+                                    u"change %1 MARIA MARIA S. maria@loja.example 0 0"_s.arg(maria),
+                                    u"password %1 MARIA K7W9Q2 M3N8B5"_s.arg(maria)}));
+
+    // Forbidden: the handler's text, asked only after the administrator's yes, nothing deleted.
+    pagina->DbGridUser->seleciona(u"IdUser"_s, ana);
+    dialogos.answerNo();
+    pagina->BtExclui->click();
+    EXPECT_TRUE(perguntados.isEmpty());
+    dialogos.answerYes().answerOk();
+    pagina->BtExclui->click();
+    EXPECT_EQ(dialogos.shown().last().text, u"ANA tem vendas em aberto."_s);
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(ana)), 1);
+    EXPECT_THROW(UCAdminUsuarios(*uc).exclui(ana), EUserControl);
+
+    pagina->DbGridUser->seleciona(u"IdUser"_s, maria);
+    dialogos.answerYes();
+    pagina->BtExclui->click();
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(maria)), 0);
+    EXPECT_EQ(perguntados, (QList<int>{ana, ana, maria}));
+}
+
 }  // namespace

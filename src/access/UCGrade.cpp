@@ -11,6 +11,8 @@ UCGrade::UCGrade(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
+    // Tab leaves the list for the next control; the arrows move in it.
+    setTabKeyNavigation(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &UCGrade::ordena);
 }

@@ -37,7 +37,7 @@ TFormUserPerf::TFormUserPerf(TUserControl &uc, TUCApplicationMessage *mensagens,
     paginas->setObjectName(u"PanelPaginas"_s);
     paginas->setAttribute(Qt::WA_StyledBackground);
     paginas->setStyleSheet(u"#PanelPaginas { background: #d4d4d4; }"
-                           u"QPushButton { border: 2px solid transparent; border-radius: 3px; padding: 6px 10px; }"
+                           u"QPushButton { border: 2px solid transparent; border-radius: 3px; padding: 6px 10px; outline: none; }"
                            u"QPushButton:checked { background: #f4f4f4; }"
                            u"QPushButton:focus { border-color: palette(highlight); }"_s);
     auto botao = [paginas](const QString &texto, const QString &nome) {

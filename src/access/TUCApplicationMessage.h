@@ -20,7 +20,7 @@ class TUCAppMessagesMSG;
 
 // Short messages between the users of the suite, in the messages table. After each login the
 // user-access component has it show the logged-in user's unread messages, each in a window of
-// its own that does not block the sale screen. Made, it starts its check thread (one pass).
+// its own that does not block the sale screen. Its check thread (one pass) starts with it.
 class TUCApplicationMessage : public QObject {
     Q_OBJECT
 public:

@@ -11,8 +11,8 @@ namespace kivo {
 class TUCApplicationMessage;
 
 // The message component's check: one pass, started with the component. The pass has the main
-// thread show the unread messages of whoever is logged in by then (nobody, on the sale screen,
-// whose login shows them itself); then the thread sleeps the component's interval and ends,
+// thread show the unread messages of whoever is logged in by then (on the sale screen nobody is
+// yet: the login shows them itself); then the thread sleeps the component's interval and ends,
 // freeing itself. It never touches the database or a window: that is the main thread's.
 class TUCVerificaMensagemThread : public QThread {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "access/TUCFrame_UsersLogged.h"
 #include "access/TUserControl.h"
 #include "access/UCExecutaComAviso.h"
+#include "access/UCTeclasFechar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,8 +32,16 @@ TFormUserPerf::TFormUserPerf(TUserControl &uc, TUCApplicationMessage *mensagens,
     LbDescricao = new QLabel(this);
     LbDescricao->setObjectName(u"LbDescricao"_s);
     LbDescricao->setStyleSheet(u"background: white; font-weight: bold; font-size: 12pt; padding: 8px;"_s);
-    auto botao = [this](const QString &texto, const QString &nome) {
-        auto *b = new QPushButton(texto, this);
+    // Flat page buttons draw no focus of their own: the frame shows where Tab is.
+    auto *paginas = new QWidget(this);
+    paginas->setObjectName(u"PanelPaginas"_s);
+    paginas->setAttribute(Qt::WA_StyledBackground);
+    paginas->setStyleSheet(u"#PanelPaginas { background: #d4d4d4; }"
+                           u"QPushButton { border: 2px solid transparent; border-radius: 3px; padding: 6px 10px; outline: none; }"
+                           u"QPushButton:checked { background: #f4f4f4; }"
+                           u"QPushButton:focus { border-color: palette(highlight); }"_s);
+    auto botao = [paginas](const QString &texto, const QString &nome) {
+        auto *b = new QPushButton(texto, paginas);
         b->setObjectName(nome);
         b->setCheckable(true);
         b->setFlat(true);
@@ -51,12 +60,12 @@ TFormUserPerf::TFormUserPerf(TUserControl &uc, TUCApplicationMessage *mensagens,
     new QVBoxLayout(Panel3);
     Panel3->layout()->setContentsMargins(0, 0, 0, 0);
 
-    auto *coluna = new QVBoxLayout;
+    auto *coluna = new QVBoxLayout(paginas);
     for (QPushButton *b : {SpeedUser, SpeedPerfil, SpeedLog, SpeedUserLog, SBSair})
         coluna->addWidget(b);
     coluna->addStretch();
     auto *corpo = new QHBoxLayout;
-    corpo->addLayout(coluna);
+    corpo->addWidget(paginas);
     corpo->addWidget(Panel3, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LbDescricao);
@@ -67,6 +76,7 @@ TFormUserPerf::TFormUserPerf(TUserControl &uc, TUCApplicationMessage *mensagens,
     connect(SpeedLog, &QPushButton::clicked, this, &TFormUserPerf::SpeedLogClick);
     connect(SpeedUserLog, &QPushButton::clicked, this, &TFormUserPerf::SpeedUserLogClick);
     connect(SBSair, &QPushButton::clicked, this, &QWidget::close);
+    UCTeclasFechar(this);
 }
 
 TFormUserPerf *TFormUserPerf::aberta()
@@ -102,6 +112,8 @@ Pagina *TFormUserPerf::mostraPagina(const QString &titulo, QPushButton *botao, A
     Panel3->layout()->addWidget(pagina);
     LbDescricao->setText(titulo);
     UCExecutaComAviso([pagina] { pagina->SetWindow(); });
+    // Into the page's list, where the arrows choose a row.
+    pagina->setFocus();
     return pagina;
 }
 

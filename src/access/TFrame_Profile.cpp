@@ -45,6 +45,8 @@ TFrame_Profile::TFrame_Profile(TUserControl &uc, QWidget *parent)
     layout->addWidget(DbGridPerf, 1);
     layout->addLayout(botoes);
 
+    setFocusProxy(DbGridPerf);
+
     connect(BtnAddPer, &QPushButton::clicked, this, &TFrame_Profile::BtnAddPerClick);
     connect(BtnAltPer, &QPushButton::clicked, this, &TFrame_Profile::BtnAltPerClick);
     connect(BtnExcPer, &QPushButton::clicked, this, &TFrame_Profile::BtnExcPerClick);

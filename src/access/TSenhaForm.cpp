@@ -2,6 +2,7 @@
 
 #include "access/TUserControl.h"
 #include "access/UCFormata.h"
+#include "access/UCTeclasFechar.h"
 #include "access/UCUpperCaseValidator.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -48,6 +49,7 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     layout->addLayout(campos);
     layout->addLayout(botoes);
 
+    UCTeclasFechar(this);
     connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
     connect(BtCancel, &QPushButton::clicked, this, &TSenhaForm::reject);
     edtSenha->setFocus();

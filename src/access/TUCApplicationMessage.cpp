@@ -21,10 +21,21 @@ TUCApplicationMessage::TUCApplicationMessage(TUserControl &userControl, QObject 
     : QObject(parent)
     , m_uc(userControl)
 {
+    m_verificacao = new TUCVerificaMensagemThread(this, m_estado);
+    m_verificacao->start();
 }
 
 TUCApplicationMessage::~TUCApplicationMessage()
 {
+    {
+        std::lock_guard trava(m_estado->trava);
+        m_estado->parado = true;
+    }
+    m_estado->mudou.notify_all();
+    if (m_verificacao) {
+        m_verificacao->wait();
+        delete m_verificacao.data();
+    }
     for (const QPointer<TMsgRecForm> &janela : std::as_const(m_janelas))
         delete janela.data();
 }
@@ -40,6 +51,36 @@ void TUCApplicationMessage::carrega()
                          .arg(TableMessages, s.Type_Int, s.Type_VarChar));
     }
     m_pronto = true;
+}
+
+bool TUCApplicationMessage::Active() const
+{
+    std::lock_guard trava(m_estado->trava);
+    return m_estado->ativo;
+}
+
+void TUCApplicationMessage::setActive(bool ativo)
+{
+    {
+        std::lock_guard trava(m_estado->trava);
+        m_estado->ativo = ativo;
+    }
+    m_estado->mudou.notify_all();
+}
+
+int TUCApplicationMessage::Interval() const
+{
+    std::lock_guard trava(m_estado->trava);
+    return m_estado->intervalo;
+}
+
+void TUCApplicationMessage::setInterval(int ms)
+{
+    {
+        std::lock_guard trava(m_estado->trava);
+        m_estado->intervalo = ms;
+    }
+    m_estado->mudou.notify_all();
 }
 
 int TUCApplicationMessage::SendAppMessage(int toUser, const QString &subject, const QString &msg)

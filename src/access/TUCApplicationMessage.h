@@ -1,11 +1,14 @@
 #pragma once
 
+#include "access/TUCVerificaMensagemThread.h"
 #include "access/UCDataset.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -17,7 +20,7 @@ class TUCAppMessagesMSG;
 
 // Short messages between the users of the suite, in the messages table. After each login the
 // user-access component has it show the logged-in user's unread messages, each in a window of
-// its own that does not block the sale screen.
+// its own that does not block the sale screen. Its check thread (one pass) starts with it.
 class TUCApplicationMessage : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +32,15 @@ public:
     ~TUCApplicationMessage() override;
 
     QString TableMessages = QStringLiteral("UCTABMESSAGES");
+
+    // Off holds the check thread where it is, on lets it go on; once it has ended, nothing.
+    bool Active() const;
+    void setActive(bool ativo);
+    // The check thread's sleep after its pass, in milliseconds.
+    int Interval() const;
+    void setInterval(int ms);
+    // The check thread while it runs.
+    TUCVerificaMensagemThread *verificacao() const { return m_verificacao.data(); }
     // Owner of the received-message windows and the mailbox (the sale screen).
     QWidget *JanelaPrincipal = nullptr;
 
@@ -70,6 +82,8 @@ private:
     TUserControl &m_uc;
     QList<QPointer<TMsgRecForm>> m_janelas;
     bool m_pronto = false;
+    std::shared_ptr<TUCVerificaMensagemThread::Estado> m_estado = std::make_shared<TUCVerificaMensagemThread::Estado>();
+    QPointer<TUCVerificaMensagemThread> m_verificacao;
 };
 
 }  // namespace kivo

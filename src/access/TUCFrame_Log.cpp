@@ -73,6 +73,11 @@ TUCFrame_Log::TUCFrame_Log(TUserControl &uc, QWidget *parent)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(filtros);
 
+    QWidget *ordem[] = {DBGrid1, ComboUsuario, Data1, Data2, ComboNivel, Mensagem, btfiltro, btexclui};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    setFocusProxy(DBGrid1);
+
     connect(btfiltro, &QPushButton::clicked, this, &TUCFrame_Log::btfiltroClick);
     connect(btexclui, &QPushButton::clicked, this, &TUCFrame_Log::btexcluiClick);
 }

@@ -61,6 +61,12 @@ TUCFrame_User::TUCFrame_User(TUserControl &uc, QWidget *parent)
     layout->addWidget(DbGridUser, 1);
     layout->addLayout(botoes);
 
+    // In the order they are seen: the filter above, the list, the buttons below.
+    QWidget *ordem[] = {Nome, Login, Email, btApplyFilter, DbGridUser, btAdic, BtAlt, BtExclui, BtPass, BtAcess};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    setFocusProxy(DbGridUser);
+
     connect(btAdic, &QPushButton::clicked, this, &TUCFrame_User::btAdicClick);
     connect(BtAlt, &QPushButton::clicked, this, &TUCFrame_User::BtAltClick);
     connect(DbGridUser, &UCGrade::cellDoubleClicked, this, &TUCFrame_User::BtAltClick);

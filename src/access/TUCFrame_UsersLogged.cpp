@@ -50,6 +50,8 @@ TUCFrame_UsersLogged::TUCFrame_UsersLogged(TUserControl &uc, TUCApplicationMessa
     layout->addWidget(DBGrid, 1);
     layout->addLayout(botoes);
 
+    setFocusProxy(DBGrid);
+
     connect(BitMsgs, &QPushButton::clicked, this, [this] {
         if (UCMes)
             UCMes->ShowMessages(true);

@@ -286,7 +286,7 @@ TUCSettings TUCSettings::ConfiguracaoPrincipal()
     s.Login.BtCancel = QStringLiteral("CANCELAR [ESC]");
     auto &u = s.UsersForm;
     u.WindowCaption = QStringLiteral("SEGURANÇA");
-    u.LabelDescription = QStringLiteral("CADASTRO DE ÚSUARIO");
+    u.LabelDescription = QStringLiteral("CADASTRO DE USUÁRIO");
     u.ColName = QStringLiteral("NOME");
     u.ColLogin = QStringLiteral("LOGIN");
     u.ColEmail = QStringLiteral("EMAIL");

@@ -208,6 +208,8 @@ void TUserControl::Execute()
     try {
         CheckBD();
         VerificaColunasExpiracao();
+        if (CheckValidationKey)
+            VerificaColunasChave();
     } catch (...) {
         falha = std::current_exception();
         // Shown now, so that the operator knows why a login may not work; it still goes on
@@ -952,6 +954,11 @@ int TUserControl::AddUser(QString login, QString password, const QString &name, 
          {QStringLiteral("USEREXP"), userExpired},
          {QStringLiteral("DIAS"), daysExpired},
          {QStringLiteral("IMAGEM"), image.toUtf8()}});
+    if (OnAddUser) {
+        QString nome = name, email = mail;
+        int perfil = profile;
+        OnAddUser(login, password, nome, email, perfil, privuser);
+    }
     return id;
 }
 
@@ -980,6 +987,11 @@ void TUserControl::ChangeUser(int idUser, const QString &login, const QString &n
          {QStringLiteral("STATUS"), status},
          {QStringLiteral("IMAGEM"), image.toUtf8()},
          {QStringLiteral("ID"), idUser}});
+    if (OnChangeUser) {
+        QString novoLogin = login, nome = name, email = mail;
+        int perfil = profile;
+        OnChangeUser(idUser, novoLogin, nome, email, perfil, privuser);
+    }
 }
 
 void TUserControl::ChangePassword(int idUser, QString newPassword)
@@ -987,12 +999,13 @@ void TUserControl::ChangePassword(int idUser, QString newPassword)
     newPassword = UCPasswordRules::normaliza(newPassword);
     const auto &u = TableUsers;
     const UCDataset atual = DataConnector->UCGetSQLDataset(
-        QStringLiteral("Select %1 as login, %2 as dias from %3 where %4 = :ID")
-            .arg(u.FieldLogin, u.FieldUserDaysSun, u.TableName, u.FieldUserID),
+        QStringLiteral("Select %1 as login, %2 as dias, %3 as senha from %4 where %5 = :ID")
+            .arg(u.FieldLogin, u.FieldUserDaysSun, u.FieldPassword, u.TableName, u.FieldUserID),
         {{QStringLiteral("ID"), idUser}});
     if (atual.isEmpty())
         return;
     const QString login = atual.texto(0, QStringLiteral("login"));
+    const QString anterior = atual.texto(0, QStringLiteral("senha"));
     const QString senha = CodificaSenha(newPassword);
     // The expiry follows the days of the user whose password this is.
     DataConnector->UCExecSQL(QStringLiteral("Update %1 Set %2 = :SENHA, %3 = :CHAVE, %4 = :EXPIRA Where %5 = :ID")
@@ -1001,8 +1014,12 @@ void TUserControl::ChangePassword(int idUser, QString newPassword)
                               {QStringLiteral("CHAVE"), ChaveUsuario(idUser, login, senha)},
                               {QStringLiteral("EXPIRA"), dataExpiracao(atual.inteiro(0, QStringLiteral("dias")))},
                               {QStringLiteral("ID"), idUser}});
-    if (OnChangePassword)
-        OnChangePassword(idUser, login);
+    if (OnChangePassword) {
+        QString senhaAnterior;
+        if (!UCPasswordHash::ehHash(anterior))
+            senhaAnterior = Criptografia == TUCCriptografia::cMD5 ? anterior : DesembaralhaTexto(anterior, EncryptKey);
+        OnChangePassword(idUser, login, senhaAnterior, newPassword);
+    }
 }
 
 bool TUserControl::ExisteUsuario(const QString &login)
@@ -1240,6 +1257,56 @@ bool TUserControl::VerificaSupervisor(int idUsuario, const QString &senha)
     if (UCPasswordHash::ehHash(armazenada))
         gravaSenhaDaSuite(idUsuario, d.texto(0, u.FieldLogin), digitada);
     return true;
+}
+
+void TUserControl::VerificaColunasChave()
+{
+    TUCDataConnector &c = *DataConnector;
+    const auto &u = TableUsers;
+    const auto &r = TableRights;
+    auto garanteColuna = [&](const QString &tabela, const QString &coluna) {
+        if (!c.UCFindFieldTable(tabela, coluna))
+            c.UCExecSQL(u"ALTER TABLE %1 ADD %2 %3 (255)"_s.arg(tabela, coluna, UserSettings.Type_VarChar));
+    };
+    auto semChave = [](const QString &coluna) { return u"(%1 IS NULL OR %1 = '')"_s.arg(coluna); };
+
+    garanteColuna(u.TableName, u.FieldKey);
+    const UCDataset usuarios = c.UCGetSQLDataset(
+        u"SELECT %1 AS ID, %2 AS LOGIN, %3 AS SENHA FROM %4 WHERE %5"_s.arg(u.FieldUserID, u.FieldLogin, u.FieldPassword,
+                                                                         u.TableName, semChave(u.FieldKey)));
+    for (int i = 0; i < usuarios.count(); ++i) {
+        const int id = usuarios.inteiro(i, u"ID"_s);
+        c.UCExecSQL(u"UPDATE %1 SET %2 = :CHAVE WHERE %3 = :ID AND %4"_s.arg(u.TableName, u.FieldKey, u.FieldUserID,
+                                                                           semChave(u.FieldKey)),
+                    {{u"CHAVE"_s, ChaveUsuario(id, usuarios.texto(i, u"LOGIN"_s), usuarios.texto(i, u"SENHA"_s))},
+                     {u"ID"_s, id}});
+    }
+
+    // Rights of other applications keep what they have.
+    for (const bool ex : {false, true}) {
+        const QString tabela = tabelaDireitos() + (ex ? u"EX"_s : QString());
+        garanteColuna(tabela, r.FieldKey);
+        const QString formulario = ex ? r.FieldFormName : u"''"_s;
+        const UCDataset direitos = c.UCGetSQLDataset(
+            u"SELECT %1 AS ID, %2 AS OBJETO, %3 AS FORMULARIO FROM %4 WHERE %5 = :MODULO AND %6"_s.arg(
+                r.FieldUserID, r.FieldComponentName, formulario, tabela, r.FieldModule, semChave(r.FieldKey)),
+            {{u"MODULO"_s, ApplicationID}});
+        for (int i = 0; i < direitos.count(); ++i) {
+            const int id = direitos.inteiro(i, u"ID"_s);
+            const QString objeto = direitos.texto(i, u"OBJETO"_s);
+            QString onde = u"%1 = :ID AND %2 = :MODULO AND %3 = :OBJETO AND %4"_s.arg(
+                r.FieldUserID, r.FieldModule, r.FieldComponentName, semChave(r.FieldKey));
+            QVariantMap p{{u"CHAVE"_s, ChaveDireito(id, objeto)},
+                          {u"ID"_s, id},
+                          {u"MODULO"_s, ApplicationID},
+                          {u"OBJETO"_s, objeto}};
+            if (ex) {
+                onde += u" AND %1 = :FORMULARIO"_s.arg(r.FieldFormName);
+                p.insert(u"FORMULARIO"_s, direitos.texto(i, u"FORMULARIO"_s));
+            }
+            c.UCExecSQL(u"UPDATE %1 SET %2 = :CHAVE WHERE %3"_s.arg(tabela, r.FieldKey, onde), p);
+        }
+    }
 }
 
 }  // namespace kivo

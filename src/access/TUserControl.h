@@ -140,7 +140,22 @@ public:
     std::function<void(QDialog *&form)> OnCustomUsersProfileForm;
     std::function<void(QDialog *&form)> OnCustomLogControlForm;
     std::function<void(QDialog *&form)> &OnCustomUserLoggedForm() { return OnCustomUsersForm; }
-    std::function<void(int id, const QString &login)> OnChangePassword;
+    // After a user row is written; changing the arguments changes nothing stored.
+    std::function<void(QString &login, QString &password, QString &name, QString &mail, int &profile,
+                       bool &privuser)> OnAddUser;
+    std::function<void(int idUser, QString &login, QString &name, QString &mail, int &profile, bool &privuser)>
+        OnChangeUser;
+    // Before the administration deletes a user or a profile: a handler may forbid it, with the
+    // text the administrator is shown.
+    std::function<void(int idUser, bool &canDelete, QString &errorMsg)> OnDeleteUser;
+    std::function<void(int idProfile, bool &canDelete, QString &errorMsg)> OnDeleteProfile;
+    // Before a new profile is written: a handler may change its name.
+    std::function<void(QString &profile)> OnAddProfile;
+    // After a password was written, with the new password as given and the one it replaced as
+    // the stored form gives it back: clear in cPadrao, the digest in cMD5, empty from a salted
+    // hash. Handlers must neither log nor keep them.
+    std::function<void(int idUser, const QString &login, const QString &currentPassword,
+                       const QString &newPassword)> OnChangePassword;
     std::function<void(int id)> OnLogoff;
     std::function<void()> OnAfterLogin;
     std::function<void()> OnStartApplication;
@@ -168,6 +183,11 @@ public:
     // --- tables and users ---
     void CheckBD();
     void VerificaColunasExpiracao();
+    // With CheckValidationKey: the key columns an older installation's tables lack are added, and
+    // rows without a key get theirs (users from their stored password, rights of this application
+    // from user and object). A key already there is left as it is: a row whose key does not match
+    // stays refused.
+    void VerificaColunasChave();
     int AddUser(QString login, QString password, const QString &name, const QString &mail, int profile,
                 int userExpired, int daysExpired, bool privuser, const QString &image = {});
     void ChangeUser(int idUser, const QString &login, const QString &name, const QString &mail, int profile,

@@ -3,6 +3,7 @@
 #include "access/EUserControl.h"
 #include "access/TUserControl.h"
 #include "access/UCExecutaComAviso.h"
+#include "access/UCTeclasFechar.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,6 +91,7 @@ TUserPermis::TUserPermis(TUserControl &uc, int id, bool ehPerfil, const QString 
     });
     connect(BtGrava, &QPushButton::clicked, this, &TUserPermis::BtGravaClick);
     connect(BtCancel, &QPushButton::clicked, this, &QWidget::close);
+    UCTeclasFechar(this);
 
     m_nos = m_servico.montaAcoes(id, ehPerfil);
     QTreeWidgetItem *categoria = nullptr;
@@ -104,6 +106,7 @@ TUserPermis::TUserPermis(TUserControl &uc, int id, bool ehPerfil, const QString 
     TreeAction->expandAll();
     if (!m_itens.isEmpty())
         TreeAction->setCurrentItem(m_itens.first());
+    TreeAction->setFocus();
     mostra();
 }
 

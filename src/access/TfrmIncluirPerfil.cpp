@@ -2,6 +2,7 @@
 
 #include "access/EUserControl.h"
 #include "access/TUserControl.h"
+#include "access/UCTeclasFechar.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <QComboBox>
@@ -68,6 +69,7 @@ TfrmIncluirPerfil::TfrmIncluirPerfil(TUserControl &uc, Modo modo, int idPerfil, 
     layout->addLayout(linha);
     layout->addLayout(botoes);
 
+    UCTeclasFechar(this);
     connect(btGravar, &QPushButton::clicked, this, &TfrmIncluirPerfil::btGravarClick);
     connect(btCancela, &QPushButton::clicked, this, &QDialog::reject);
 }

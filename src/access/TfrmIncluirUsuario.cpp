@@ -5,6 +5,7 @@
 #include "access/UCExecutaComAviso.h"
 #include "access/UCFormata.h"
 #include "access/UCImagemUsuario.h"
+#include "access/UCTeclasFechar.h"
 #include "access/UCUpperCaseValidator.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -126,6 +127,7 @@ TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, QWidget *parent)
                        static_cast<QWidget *>(btlimpa)})
         w->setVisible(uc.UserProfile.Active);
 
+    UCTeclasFechar(this);
     connect(btGravar, &QPushButton::clicked, this, &TfrmIncluirUsuario::btGravarClick);
     connect(btCancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(btlimpa, &QPushButton::clicked, this, [this] { ComboPerfil->setCurrentIndex(0); });

@@ -46,7 +46,10 @@ void UCAdminPerfis::exigeNaoProprio(int id)
 int UCAdminPerfis::adiciona(const QString &nome)
 {
     m_uc.ExigeAdministrador();
-    const QString limpo = verificaNome(nome, 0);
+    QString escolhido = nome;
+    if (m_uc.OnAddProfile)
+        m_uc.OnAddProfile(escolhido);
+    const QString limpo = verificaNome(escolhido, 0);
     const auto &u = m_uc.TableUsers;
     TUCDataConnector &c = *m_uc.DataConnector;
     UCTransacao transacao(c);
@@ -82,6 +85,13 @@ int UCAdminPerfis::usuariosComPerfil(int id)
 void UCAdminPerfis::exclui(int id)
 {
     m_uc.ExigeAdministrador();
+    if (m_uc.OnDeleteProfile) {
+        bool pode = true;
+        QString erro;
+        m_uc.OnDeleteProfile(id, pode, erro);
+        if (!pode)
+            throw EUserControl(erro);
+    }
     const auto &u = m_uc.TableUsers;
     TUCDataConnector &c = *m_uc.DataConnector;
     UCTransacao transacao(c);

@@ -19,11 +19,13 @@ public:
 
     // IdUser, Nome of the profiles, by name.
     UCDataset lista();
-    // The new profile's id: the largest id of users and profiles plus one.
+    // The new profile's id: the largest id of users and profiles plus one. The name is the one
+    // OnAddProfile leaves.
     int adiciona(const QString &nome);
     void renomeia(int id, const QString &nome);
     // How many users have this profile (deleting it leaves them without one).
     int usuariosComPerfil(int id);
+    // OnDeleteProfile may forbid it: its text is the refusal's.
     void exclui(int id);
     // Replaces the target's rights of this application with those of the one profile named
     // exactly `nomeOrigem` (letter case aside); NomesIguais when no or several profiles match.

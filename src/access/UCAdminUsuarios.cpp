@@ -212,6 +212,13 @@ void UCAdminUsuarios::exclui(int id)
 {
     m_uc.ExigeAdministrador();
     exigeAlteravel(id);
+    if (m_uc.OnDeleteUser) {
+        bool pode = true;
+        QString erro;
+        m_uc.OnDeleteUser(id, pode, erro);
+        if (!pode)
+            throw EUserControl(erro);
+    }
     if (m_uc.UsuarioJaLogado(id))
         throw EUserControl(m_uc.UserSettings.CommonMessages.CanNotDeleteUserLogon);
     TUCDataConnector &c = *m_uc.DataConnector;

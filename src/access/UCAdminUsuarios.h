@@ -40,7 +40,8 @@ public:
     // The new user's id. Throws EUserControl with the message on any refusal.
     int adiciona(const Dados &dados, const QString &senha);
     void altera(int id, Dados dados);
-    // Deletes the user and its rights; log rows stay.
+    // Deletes the user and its rights; log rows stay. OnDeleteUser may forbid it: its text is
+    // the refusal's.
     void exclui(int id);
     void definirSenha(int id, const QString &senha);
 

@@ -1,5 +1,6 @@
 #include "access/UCGrade.h"
 
+#include <QApplication>
 #include <QHeaderView>
 
 namespace kivo {
@@ -11,6 +12,9 @@ UCGrade::UCGrade(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
+    // Tab leaves the list for the next control; the arrows move in it.
+    setTabKeyNavigation(false);
+    mostraFoco();
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &UCGrade::ordena);
 }
@@ -42,6 +46,31 @@ void UCGrade::preenche(const UCDataset &linhas)
     }
     if (linhas.count() > 0)
         setCurrentCell(0, 0);
+}
+
+void UCGrade::focusInEvent(QFocusEvent *evento)
+{
+    QTableWidget::focusInEvent(evento);
+    mostraFoco();
+}
+
+void UCGrade::focusOutEvent(QFocusEvent *evento)
+{
+    QTableWidget::focusOutEvent(evento);
+    mostraFoco();
+}
+
+// The chosen row is pale while the focus is elsewhere, so the list shows when it has it.
+void UCGrade::mostraFoco()
+{
+    const QPalette padrao = QApplication::palette(this);
+    QPalette p = palette();
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(grupo, QPalette::Highlight, hasFocus() ? padrao.color(grupo, QPalette::Highlight) : QColor(0xc9, 0xd7, 0xe6));
+        p.setColor(grupo, QPalette::HighlightedText,
+                   hasFocus() ? padrao.color(grupo, QPalette::HighlightedText) : padrao.color(grupo, QPalette::Text));
+    }
+    setPalette(p);
 }
 
 int UCGrade::linhaAtual() const

@@ -34,7 +34,12 @@ public:
     // The text a cell shows; a page may draw a column its own way.
     std::function<QString(const QString &campo, const QVariant &valor)> formata;
 
+protected:
+    void focusInEvent(QFocusEvent *evento) override;
+    void focusOutEvent(QFocusEvent *evento) override;
+
 private:
+    void mostraFoco();
     int linhaAtual() const;
     void ordena(int coluna);
 

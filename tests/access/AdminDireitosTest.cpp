@@ -280,4 +280,41 @@ TEST_F(AdminPerfis, ACopyFromAnAmbiguousOrMissingNameChangesNothing)
     EXPECT_EQ(direitosDe(destino), QStringList{u"Action_Ajuda"_s});
 }
 
+// A handler names the new profile (the name it leaves is checked like a typed one) and may
+// forbid a deletion with its own text.
+TEST_F(AdminPerfis, HandlersNameNewProfilesAndMayForbidADeletion)
+{
+    criaPerfil(u"CAIXA"_s, {});
+    const int fixo = criaPerfil(u"FIXO"_s, {u"Action_Finalizar"_s});
+    entraSuporte();
+    uc->OnAddProfile = [](QString &nome) { nome = u"LOJA1 "_s + nome.trimmed().toUpper(); };
+    QList<int> perguntados;
+    uc->OnDeleteProfile = [&](int id, bool &pode, QString &erro) {
+        perguntados << id;
+        pode = id != fixo;
+        erro = u"Perfil usado pela retaguarda."_s;
+    };
+    TFrame_Profile *pagina = paginaPerfis();
+    ASSERT_NE(pagina, nullptr);
+    digitaPerfil(u"gerente"_s);
+    pagina->BtnAddPer->click();
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCTYPEREC = 'P' AND UCUSERNAME = 'LOJA1 GERENTE'"_s), 1);
+    EXPECT_EQ(pagina->DbGridPerf->textoAtual(u"Nome"_s), u"LOJA1 GERENTE"_s);
+    dialogos.answerOk();
+    digitaPerfil(u"Gerente"_s);  // becomes a name that is taken
+    pagina->BtnAddPer->click();
+    EXPECT_EQ(perfis(), 3);
+
+    pagina->DbGridPerf->seleciona(u"IdUser"_s, fixo);
+    dialogos.answerOk();
+    pagina->BtnExcPer->click();
+    EXPECT_EQ(dialogos.shown().last().text, u"Perfil usado pela retaguarda."_s);
+    EXPECT_EQ(direitosDe(fixo), QStringList{u"Action_Finalizar"_s});
+    const int gerente = consulta(u"SELECT UCIDUSER FROM UCTABUSERS WHERE UCUSERNAME = 'LOJA1 GERENTE'"_s).inteiro(0, u"UCIDUSER"_s);
+    pagina->DbGridPerf->seleciona(u"IdUser"_s, gerente);
+    pagina->BtnExcPer->click();
+    EXPECT_EQ(perfis(), 2);
+    EXPECT_EQ(perguntados, (QList<int>{fixo, gerente}));
+}
+
 }  // namespace

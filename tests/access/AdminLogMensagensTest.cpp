@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -211,6 +212,48 @@ TEST_F(Mensagens, DeletingAsksAndTouchesOnlyOnesOwnMailbox)
     mensagens->DeleteAppMessage(paraMim);
     EXPECT_EQ(conta(u"UCTABMESSAGES"_s), 1);
     EXPECT_EQ(conta(u"UCTABMESSAGES WHERE USRTO = "_s + QString::number(ana)), 1);
+}
+
+// The check thread makes one pass: the main thread shows the unread messages of whoever is
+// logged in when it runs the pass (nobody before the login); then the thread sleeps its
+// interval, held while Active is off, and ends.
+TEST_F(Mensagens, TheCheckThreadShowsOnlyALoggedInUsersMessagesAndEndsAfterItsInterval)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    executa(u"INSERT INTO UCTABMESSAGES (IDMSG, USRFROM, USRTO, SUBJECT, MSG, DTSEND) VALUES (1, :DE, :PARA, 'Oi', 'x', "
+            u"'202503051400')"_s,
+            {{u"DE"_s, ana}, {u"PARA"_s, idSuporte}});
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        TUCApplicationMessage antes(*uc);
+        antes.carrega();
+        antes.setInterval(150);
+        QTRY_VERIFY_WITH_TIMEOUT(antes.verificacao() == nullptr, 5000);
+        EXPECT_GE(relogio.elapsed(), 150);
+        EXPECT_TRUE(antes.janelas().isEmpty());
+    }
+    EXPECT_EQ(conta(u"UCTABMESSAGES WHERE DTRECEIVE IS NULL"_s), 1);
+
+    // Logged in (without the login's own display of messages).
+    ASSERT_EQ(uc->VerificaLogin(u"SUPORTE"_s, UCPasswordRules::normaliza(QString::fromLatin1(kSenhaInstalacao))), 0);
+    TUCApplicationMessage depois(*uc);
+    depois.carrega();
+    QTRY_COMPARE_WITH_TIMEOUT(depois.janelas().size(), 1, 5000);
+    EXPECT_EQ(depois.janelas().first()->stAssunto->text(), u"Oi"_s);
+    EXPECT_EQ(conta(u"UCTABMESSAGES WHERE DTRECEIVE IS NULL"_s), 0);
+    depois.setActive(false);
+    depois.setInterval(50);
+    QTest::qWait(300);
+    EXPECT_NE(depois.verificacao(), nullptr);  // held
+    depois.setActive(true);
+    QTRY_VERIFY_WITH_TIMEOUT(depois.verificacao() == nullptr, 5000);
+    depois.setActive(false);  // no thread left: nothing happens
+
+    // Going away in the middle of the sleep does not wait for it.
+    relogio.restart();
+    delete new TUCApplicationMessage(*uc);
+    EXPECT_LT(relogio.elapsed(), 5000);
 }
 
 TEST(MensagensTextos, ReplyAndForwardTextsFitTheirColumns)

@@ -8,8 +8,11 @@
 #include "access/UCImagemUsuario.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QComboBox>
 #include <QImage>
+#include <QKeySequence>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -392,6 +395,145 @@ TEST_F(AdminUsuarios, TheFilterWithEmptyBoxesListsAllAndToggles)
     pagina->btApplyFilter->click();
     ASSERT_EQ(pagina->DbGridUser->rowCount(), 1);
     EXPECT_EQ(pagina->DbGridUser->textoAtual(u"Login"_s), u"BRUNO"_s);
+}
+
+// A program's handlers hear what the administration did to a user, with the values written,
+// and may forbid a deletion with their own text.
+TEST_F(AdminUsuarios, TheAdministrationRaisesTheUserEventsAndAHandlerMayForbidADeletion)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    QStringList ouvidos;
+    uc->OnAddUser = [&](QString &login, QString &senha, QString &nome, QString &email, int &perfil, bool &priv) {
+        ouvidos << u"add %1 %2 %3 %4 %5 %6"_s.arg(login, senha, nome, email).arg(perfil).arg(int(priv));
+    };
+    uc->OnChangeUser = [&](int id, QString &login, QString &nome, QString &email, int &perfil, bool &priv) {
+        ouvidos << u"change %1 %2 %3 %4 %5 %6"_s.arg(id).arg(login, nome, email).arg(perfil).arg(int(priv));
+    };
+    uc->OnChangePassword = [&](int id, const QString &login, const QString &atual, const QString &nova) {
+        ouvidos << u"password %1 %2 %3 %4"_s.arg(id).arg(login, atual, nova);
+    };
+    QList<int> perguntados;
+    uc->OnDeleteUser = [&](int id, bool &pode, QString &erro) {
+        perguntados << id;
+        if (id == ana) {
+            pode = false;
+            erro = u"ANA tem vendas em aberto."_s;
+        }
+    };
+    TUCFrame_User *pagina = paginaUsuarios();
+    ASSERT_NE(pagina, nullptr);
+
+    preencheInclusao(u"MARIA SILVA"_s, u"maria"_s, {}, u"K7W9Q2"_s);
+    pagina->btAdic->click();
+    const int maria = consulta(u"SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'MARIA'"_s).inteiro(0, u"UCIDUSER"_s);
+    ASSERT_GT(maria, 0);
+    quandoModalUC<TfrmIncluirUsuario>([](TfrmIncluirUsuario *d) {
+        d->EditNome->clear();
+        QTest::keyClicks(d->EditNome, u"MARIA S."_s);
+        d->btGravar->click();
+    });
+    pagina->BtAltClick();
+    quandoModalUC<TSenhaForm>([](TSenhaForm *s) {
+        QTest::keyClicks(s->edtSenha, u"M3N8B5"_s);
+        QTest::keyClicks(s->edtConfirmaSenha, u"M3N8B5"_s);
+        QTest::keyClick(s->edtConfirmaSenha, Qt::Key_Return);
+    });
+    pagina->BtPass->click();
+    EXPECT_EQ(ouvidos, (QStringList{u"add MARIA K7W9Q2 MARIA SILVA maria@loja.example 0 0"_s,
+                                    u"change %1 MARIA MARIA S. maria@loja.example 0 0"_s.arg(maria),
+                                    u"password %1 MARIA K7W9Q2 M3N8B5"_s.arg(maria)}));
+
+    // Forbidden: the handler's text, asked only after the administrator's yes, nothing deleted.
+    pagina->DbGridUser->seleciona(u"IdUser"_s, ana);
+    dialogos.answerNo();
+    pagina->BtExclui->click();
+    EXPECT_TRUE(perguntados.isEmpty());
+    dialogos.answerYes().answerOk();
+    pagina->BtExclui->click();
+    EXPECT_EQ(dialogos.shown().last().text, u"ANA tem vendas em aberto."_s);
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(ana)), 1);
+    EXPECT_THROW(UCAdminUsuarios(*uc).exclui(ana), EUserControl);
+
+    pagina->DbGridUser->seleciona(u"IdUser"_s, maria);
+    dialogos.answerYes();
+    pagina->BtExclui->click();
+    EXPECT_EQ(conta(u"UCTABUSERS WHERE UCIDUSER = "_s + QString::number(maria)), 0);
+    EXPECT_EQ(perguntados, (QList<int>{ana, ana, maria}));
+}
+
+// The administration window by keys alone: it opens in the users list, Tab goes through every
+// control in the order they are seen and shows where it is, and Esc or Alt+F4 leave it.
+TEST_F(AdminUsuarios, TheWindowIsWorkedByKeysAndLeftByEscOrAltF4)
+{
+    criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> saidas[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                                {Qt::Key_F4, Qt::AltModifier}};
+    for (const auto &[tecla, mods] : saidas) {
+        SCOPED_TRACE(QKeySequence(tecla | mods).toString().toStdString());
+        TFormUserPerf *janelaAdm = abreAdministracao();
+        ASSERT_NE(janelaAdm, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janelaAdm));
+        auto *pagina = qobject_cast<TUCFrame_User *>(janelaAdm->FrmFrame);
+        ASSERT_NE(pagina, nullptr);
+        EXPECT_EQ(janelaAdm->focusWidget(), pagina->DbGridUser);
+        QTest::keyClick(pagina->DbGridUser, Qt::Key_Down);
+        EXPECT_EQ(pagina->DbGridUser->textoAtual(u"Login"_s), u"SUPORTE"_s);
+
+        // One full round of Tab: each control once (the disabled ones skipped), back to the list.
+        QList<QWidget *> percorridos;
+        for (int i = 0; i < 20 && (percorridos.isEmpty() || janelaAdm->focusWidget() != pagina->DbGridUser); ++i) {
+            QTest::keyClick(janelaAdm->focusWidget(), Qt::Key_Tab);
+            percorridos << janelaAdm->focusWidget();
+        }
+        const QList<QWidget *> esperados = {pagina->btAdic, pagina->BtAlt, pagina->BtAcess, janelaAdm->SpeedUser,
+                                            janelaAdm->SpeedPerfil, janelaAdm->SpeedLog, janelaAdm->SpeedUserLog,
+                                            janelaAdm->SBSair, pagina->Nome, pagina->Login, pagina->Email,
+                                            pagina->btApplyFilter, pagina->DbGridUser};
+        EXPECT_EQ(percorridos, esperados);
+
+        // "Fechar" looks different with the focus than without it.
+        janelaAdm->SBSair->setFocus(Qt::TabFocusReason);
+        const QImage comFoco = janelaAdm->SBSair->grab().toImage();
+        janelaAdm->SpeedUser->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(janelaAdm->SBSair->grab().toImage(), comFoco);
+
+        QTest::keyClick(pagina->Nome, tecla, mods);
+        QTRY_VERIFY(TFormUserPerf::aberta() == nullptr);
+    }
+}
+
+// The rights window the same way: opened from the users list by keys, the space bar marks, and
+// Esc or Alt+F4 leave without storing.
+TEST_F(AdminUsuarios, TheRightsWindowIsWorkedByKeysAndLeftByEscOrAltF4)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    TUCFrame_User *pagina = paginaUsuarios();
+    ASSERT_NE(pagina, nullptr);
+    pagina->DbGridUser->seleciona(u"IdUser"_s, ana);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> saidas[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                                {Qt::Key_F4, Qt::AltModifier}};
+    for (const auto &[tecla, mods] : saidas) {
+        pagina->BtAcess->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pagina->BtAcess, Qt::Key_Space);
+        TUserPermis *editor = TUserPermis::aberto();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        EXPECT_EQ(editor->focusWidget(), editor->TreeAction);
+        QTest::keyClick(editor->TreeAction, Qt::Key_Down);
+        const int marcada = int(editor->TreeAction->currentIndex().row());
+        QTest::keyClick(editor->TreeAction, Qt::Key_Space);
+        EXPECT_TRUE(std::any_of(editor->nos().begin(), editor->nos().end(),
+                                [](const UCAdminDireitos::No &n) { return n.marca == UCAdminDireitos::Liberado; }))
+            << marcada;
+        QTest::keyClick(editor->TreeAction, Qt::Key_Tab);
+        EXPECT_NE(editor->focusWidget(), editor->TreeAction);
+        QTest::keyClick(editor->focusWidget(), tecla, mods);
+        QTRY_VERIFY(TUserPermis::aberto() == nullptr);
+        EXPECT_TRUE(direitosDe(ana).isEmpty());
+    }
 }
 
 }  // namespace

@@ -237,6 +237,12 @@ TEST_F(LoginFixture, ChangeOwnPasswordFollowsTheRulesAndAnEmptyOneDisablesTheCur
     dialogos.answerOk();
     quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) { digita(w, QStringLiteral("SUP0RTE#25")); });
     uc->Execute();
+    // Told once per change that went to the table, after it; never of a refused one.
+    QStringList trocas;
+    uc->OnChangePassword = [&](int id, const QString &login, const QString &atual, const QString &nova) {
+        trocas << QStringLiteral("%1 %2 %3 [%4]").arg(id).arg(login, atual, nova);
+    };
+    const int id = uc->CurrentUser.UserID;
 
     for (int i = 0; i < 3; ++i)
         dialogos.answerOk();
@@ -268,6 +274,8 @@ TEST_F(LoginFixture, ChangeOwnPasswordFollowsTheRulesAndAnEmptyOneDisablesTheCur
     });
     uc->ShowChangePassword();
     EXPECT_EQ(textos().last(), QStringLiteral("Retirada senha do Login SUPORTE"));
+    EXPECT_EQ(trocas, QStringList({QStringLiteral("%1 SUPORTE SUP0RTE#25 [K9P2W]").arg(id),
+                                   QStringLiteral("%1 SUPORTE K9P2W []").arg(id)}));
 
     bool atualHabilitada = true;
     quandoModalUC<TTrocaSenha>([&](TTrocaSenha *d) {

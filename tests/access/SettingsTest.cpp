@@ -55,7 +55,7 @@ TEST(TUCSettings, SaleScreenOverridesReachTheComponentExceptTheKeptTexts)
     componente.CopiaDoFormulario(principal);
     EXPECT_EQ(componente.Login.BtOk, QStringLiteral("ENTRAR [ENTER]"));
     EXPECT_EQ(componente.Login.BtCancel, QStringLiteral("CANCELAR [ESC]"));
-    EXPECT_EQ(componente.UsersForm.LabelDescription, QStringLiteral("CADASTRO DE ÚSUARIO"));
+    EXPECT_EQ(componente.UsersForm.LabelDescription, QStringLiteral("CADASTRO DE USUÁRIO"));
     EXPECT_EQ(componente.UsersForm.PromptDelete_WindowCaption, QStringLiteral("EXCLIUIR USUARIO"));
     EXPECT_EQ(componente.UsersLogged.ColLogin, QStringLiteral("Login"));
     EXPECT_EQ(componente.CommonMessages.InvalidProfile, QStringLiteral("Favor selecionar o perfil!"));

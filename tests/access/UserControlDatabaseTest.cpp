@@ -126,6 +126,45 @@ TEST_F(UCFixture, AnOldUsersTableGetsItsMissingColumnsAndItsRowsReadAsActive)
               antiga);
 }
 
+// Tables of an installation from before the row keys: the key columns come only when asked
+// for, then every row without a key gets its own; a wrong key is not made right.
+TEST_F(UCFixture, MissingKeyColumnsAreAddedAndFilledOnlyWhenAsked)
+{
+    primeiroInicio();
+    const int ana = uc->AddUser(QStringLiteral("ANA"), QStringLiteral("K9P2W"), QStringLiteral("Ana"), QString(), 0, 0, 30, false);
+    const int paulo = uc->AddUser(QStringLiteral("PAULO"), QStringLiteral("Q1W2"), QStringLiteral("Paulo"), QString(), 0, 0, 30, false);
+    uc->AddRight(ana, QStringLiteral("Action_Finalizar"));
+    uc->AddRightEX(ana, uc->ApplicationID, QStringLiteral("FormPrincipal"), QStringLiteral("btnCaixa"));
+    executa(QStringLiteral("INSERT INTO UCTABRIGHTS (UCIDUSER, UCMODULE, UCCOMPNAME) VALUES (:ID, 'Retaguarda', 'mnuX')"),
+            {{QStringLiteral("ID"), ana}});
+    executa(QStringLiteral("UPDATE UCTABUSERS SET UCKEY = NULL WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), ana}});
+    executa(QStringLiteral("UPDATE UCTABUSERS SET UCKEY = (SELECT UCKEY FROM UCTABUSERS WHERE UCIDUSER = 1) WHERE UCIDUSER = :ID"),
+            {{QStringLiteral("ID"), paulo}});
+    executa(QStringLiteral("ALTER TABLE UCTABRIGHTS DROP UCKEY"));
+    executa(QStringLiteral("ALTER TABLE UCTABRIGHTSEX DROP UCKEY"));
+    uc->LoginMode = TUCLoginMode::lmPassive;
+
+    uc->Execute();
+    EXPECT_FALSE(conector.UCFindFieldTable(QStringLiteral("UCTABRIGHTS"), QStringLiteral("UCKEY")));
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("ANA"), QStringLiteral("K9P2W")), 1);
+
+    uc->CheckValidationKey = true;
+    uc->Execute();
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("PAULO"), QStringLiteral("Q1W2")), 1);
+    ASSERT_EQ(uc->VerificaLogin(QStringLiteral("ANA"), QStringLiteral("K9P2W")), 0);
+    uc->ApplyRights();
+    EXPECT_TRUE(janela.acao(QStringLiteral("Action_Finalizar"))->isEnabled());
+    EXPECT_FALSE(janela.acao(QStringLiteral("Action_Cancelar"))->isEnabled());
+    const UCDataset ex = consulta(QStringLiteral("SELECT UCKEY FROM UCTABRIGHTSEX WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), ana}});
+    EXPECT_EQ(ex.texto(0, QStringLiteral("UCKEY")), uc->ChaveDireito(ana, QStringLiteral("btnCaixa")));
+    EXPECT_TRUE(consulta(QStringLiteral("SELECT UCKEY FROM UCTABRIGHTS WHERE UCMODULE = 'Retaguarda'")).valor(0, QStringLiteral("UCKEY")).isNull());
+    // SUPORTE's rights lost their keys with the column and have them again.
+    uc->DelCurrentUser();
+    ASSERT_EQ(uc->VerificaLogin(QStringLiteral("SUPORTE"), QString::fromLatin1(kSenhaInstalacao).toUpper()), 0);
+    uc->ApplyRights();
+    EXPECT_TRUE(janela.acao(QStringLiteral("Action_CadastrarUsuario"))->isEnabled());
+}
+
 TEST_F(UCFixture, LoginCheckAnswersByPasswordKeyAndState)
 {
     primeiroInicio();
@@ -214,6 +253,12 @@ TEST_F(UCFixture, AHashAnEarlierVersionStoredTurnsIntoTheSuitesFormAtTheNextLogi
     uc->DelCurrentUser();
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("LIA"), QStringLiteral("ANTIGA7")), 0);
     EXPECT_EQ(uc->VerificaLogin(QStringLiteral("LIA"), QStringLiteral("ERRADA")), 1);
+
+    // A hash gives no password back: a password change there tells its handlers none.
+    QString anterior = QStringLiteral("?");
+    uc->OnChangePassword = [&](int, const QString &, const QString &atual, const QString &) { anterior = atual; };
+    uc->ChangePassword(9, QStringLiteral("ACORDA4"));
+    EXPECT_EQ(anterior, QString());
 }
 
 namespace {
@@ -255,7 +300,14 @@ TEST_F(UCFixture, EachStorageFormKeepsPasswordsAndKeysAsTheSuiteReadsThem)
         EXPECT_EQ(d.texto(0, QStringLiteral("UCKEY")), c.chave(QStringLiteral("1Action_Logoff")));
 
         const int id = uc->AddUser(QStringLiteral("ANA"), QStringLiteral("K9P2W"), QStringLiteral("Ana"), QString(), 0, 0, 30, false);
-        uc->ChangePassword(id, QStringLiteral("Z8X7"));
+        QStringList trocas;
+        uc->OnChangePassword = [&](int quem, const QString &login, const QString &atual, const QString &nova) {
+            trocas << QStringLiteral("%1 %2 %3 %4").arg(quem).arg(login, atual, nova);
+        };
+        uc->ChangePassword(id, QStringLiteral("z8x7"));
+        // Once, after the write, with the replaced password as this form gives it back.
+        const QString anterior = c.forma == TUCCriptografia::cMD5 ? MD5Texto(QStringLiteral("K9P2W")) : QStringLiteral("K9P2W");
+        EXPECT_EQ(trocas, QStringList{QStringLiteral("%1 ANA %2 Z8X7").arg(id).arg(anterior)});
         EXPECT_EQ(consulta(QStringLiteral("SELECT UCPASSWORD FROM UCTABUSERS%1 WHERE UCIDUSER = :ID").arg(sufixo), {{QStringLiteral("ID"), id}})
                       .texto(0, QStringLiteral("UCPASSWORD")),
                   c.senha(QStringLiteral("Z8X7")));

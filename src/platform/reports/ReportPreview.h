@@ -61,7 +61,7 @@ private:
     double zoomInicial() const;
     void atualizaSituacao();
 
-    const std::vector<ReportPage> &m_pages;
+    const std::vector<ReportPage> m_pages;  // a copy: the pages share their controls
     QString m_caption;
     double m_zoom = 1.0;
     bool m_zoomDefinido = false;

@@ -31,7 +31,7 @@ private:
     QSize tamanhoDaPagina(int indice) const;
     const QImage &imagem(int indice);
 
-    const std::vector<ReportPage> &m_pages;
+    const std::vector<ReportPage> m_pages;  // a copy: the pages share their controls
     double m_zoom = 1.0;
     QHash<int, QImage> m_imagens;
 };

@@ -48,6 +48,7 @@ public:
     // Where the last print or PDF went, as the status line tells it.
     QString situacao() const;
 
+    const std::vector<ReportPage> &paginas() const { return m_pages; }
     QPushButton *btnImprimir() const { return m_imprimir; }
     QPushButton *btnPdf() const { return m_pdf; }
     QScrollArea *area() const { return m_area; }

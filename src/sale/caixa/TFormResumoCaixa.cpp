@@ -220,6 +220,13 @@ bool TFormResumoCaixa::teclas(QKeyEvent *event)
         else if (m_recibo->isVisible())
             m_recibo->click();
         return true;
+    case Qt::Key_F3:
+        // The key the receipt's caption names.
+        if (m_recibo->isVisible()) {
+            m_recibo->click();
+            return true;
+        }
+        return false;
     case Qt::Key_F10:
         // Viewing the summary never closes the cash: F10 would book another closing row.
         if (!VwResumo)

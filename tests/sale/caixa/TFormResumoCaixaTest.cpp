@@ -295,12 +295,16 @@ TEST_F(ResumoCaixaTest, WithoutTheTotalsF2PrintsTheReceiptFromItsOwnLayout)
     EXPECT_FALSE(form->btnImprimir()->isVisible());
     EXPECT_TRUE(form->btnRecibo()->isVisible());
     conta(*form, QStringLiteral("14000"));
-    QTest::keyClick(form.get(), Qt::Key_F2);
-    EXPECT_FALSE(form->painelImpressao()->isVisible());
-    ASSERT_NE(relatorio, nullptr);
-    EXPECT_TRUE(relatorio->page().isContinuous());
-    ASSERT_NE(relatorio->findControl(QStringLiteral("lblTitulo")), nullptr);
-    EXPECT_EQ(relatorio->pages().size(), 1u);
+    // F2, and F3 as the receipt's caption names it.
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {
+        relatorio = nullptr;
+        QTest::keyClick(form.get(), key);
+        EXPECT_FALSE(form->painelImpressao()->isVisible());
+        ASSERT_NE(relatorio, nullptr) << key;
+        EXPECT_TRUE(relatorio->page().isContinuous());
+        ASSERT_NE(relatorio->findControl(QStringLiteral("lblTitulo")), nullptr);
+        EXPECT_EQ(relatorio->pages().size(), 1u);
+    }
     EXPECT_EQ(fechamentos(), 1);
     EXPECT_TRUE(form->isVisible());  // printing does not close the cash
     problemas();

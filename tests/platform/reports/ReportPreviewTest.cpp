@@ -104,8 +104,9 @@ TEST_F(ReportPreviewTest, OpensAtASizeThatReadsWithTheKeysOnItsButtons)
         EXPECT_GE(preview->zoom(), 0.75);
         EXPECT_LE(preview->zoom(), c.zoomMaximo);
         const double cabe = preview->area()->viewport()->width() / pages.front().sizePx().width();
-        if (cabe > c.zoomMaximo + 0.1)
+        if (cabe > c.zoomMaximo + 0.1) {
             EXPECT_DOUBLE_EQ(preview->zoom(), c.zoomMaximo);
+        }
         const QRect tela = preview->screen()->availableGeometry();
         EXPECT_LE(preview->frameGeometry().height(), tela.height());
         // A roll is one long page.

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +69,7 @@ ConfiguracaoTerminal::Layout ConfiguracaoTerminal::layout() const
     return l;
 }
 
-void ConfiguracaoTerminal::grava(const QVariantMap &terminal, const QVariantMap &pix, const Layout &layout) const
+void ConfiguracaoTerminal::grava(const QVariantMap &terminal, const QVariantMap &pix, const LayoutEditado &layout) const
 {
     confereColunas(terminal);
     confereColunas(pix);
@@ -111,12 +112,20 @@ void ConfiguracaoTerminal::grava(const QVariantMap &terminal, const QVariantMap 
         }
         transacao.commit();
     }
+    const std::pair<QString, std::optional<int>> chaves[] = {{u"PAINEL ESQUERDO"_s, layout.painelEsquerdo},
+                                                             {u"PAINEL DIREITO"_s, layout.painelDireito},
+                                                             {u"ALTURA ITENS"_s, layout.alturaItens},
+                                                             {u"TAMANHO BOTOES"_s, layout.tamanhoBotoes}};
     IniFile ini(m_ini);
-    ini.writeString(secaoPdv, u"PAINEL ESQUERDO"_s, QString::number(layout.painelEsquerdo));
-    ini.writeString(secaoPdv, u"PAINEL DIREITO"_s, QString::number(layout.painelDireito));
-    ini.writeString(secaoPdv, u"ALTURA ITENS"_s, QString::number(layout.alturaItens));
-    ini.writeString(secaoPdv, u"TAMANHO BOTOES"_s, QString::number(layout.tamanhoBotoes));
-    ini.save();
+    bool mudou = false;
+    for (const auto &[chave, valor] : chaves) {
+        if (!valor)
+            continue;
+        ini.writeString(secaoPdv, chave, QString::number(*valor));
+        mudou = true;
+    }
+    if (mudou)
+        ini.save();
 }
 
 void ConfiguracaoTerminal::exclui() const

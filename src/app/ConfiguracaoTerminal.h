@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace kivo {
 
 class Connection;
@@ -19,6 +21,14 @@ public:
         int alturaItens = 9;
         int tamanhoBotoes = 255;
     };
+    // The [PDV] keys to write: those the operator changed. A key left alone keeps what the file
+    // holds, or stays out of it, where the sale screen has defaults of its own.
+    struct LayoutEditado {
+        std::optional<int> painelEsquerdo;
+        std::optional<int> painelDireito;
+        std::optional<int> alturaItens;
+        std::optional<int> tamanhoBotoes;
+    };
 
     ConfiguracaoTerminal(Connection &conexao, const QString &nomeTerminal, const QString &configIni);
 
@@ -28,8 +38,8 @@ public:
     Layout layout() const;
 
     // Writes both rows in one transaction (a new terminal row starts with TIPOIMPRESSORA "1" and
-    // VERSAO 2023), then the layout keys. Throws when anything fails.
-    void grava(const QVariantMap &terminal, const QVariantMap &pix, const Layout &layout) const;
+    // VERSAO 2023), then the layout keys given. Throws when anything fails.
+    void grava(const QVariantMap &terminal, const QVariantMap &pix, const LayoutEditado &layout) const;
     void exclui() const;
 
     // The path of the TEF log: TEF_LOG as it is when it names a folder, else beside the program.

@@ -6,6 +6,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,10 +61,17 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     abas = new QTabWidget(this);
     layout->addWidget(abas, 1);
+    // Each tab scrolls: the terminal's fields alone are taller than a 768-line screen.
     auto aba = [this](const QString &titulo) {
-        auto *w = new QWidget(abas);
+        auto *rolagem = new QScrollArea(abas);
+        rolagem->setObjectName(u"rolagem"_s + QString::number(m_rolagens.size()));
+        rolagem->setWidgetResizable(true);
+        rolagem->setFrameShape(QFrame::NoFrame);
+        auto *w = new QWidget(rolagem);
         new QFormLayout(w);
-        abas->addTab(w, titulo);
+        rolagem->setWidget(w);
+        abas->addTab(rolagem, titulo);
+        m_rolagens.append(rolagem);
         return w;
     };
     auto t = [](const char *c, Tipo tipo = Tipo::Texto, QStringList itens = {}, QStringList valores = {}) {
@@ -77,6 +87,8 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
              t("MODELO", Tipo::Lista,
                {u"TEXTO"_s, u"ELGIN"_s, u"EPSON"_s, u"BEMATECH"_s, u"DARUMA"_s, u"VOX"_s, u"DIEBOLD"_s, u"EPSONP2"_s,
                 u"POSSTAR"_s, u"GPRINTER"_s, u"JIANG"_s}));
+    // The paper the printer takes, next to the printer: it decides where every printout goes.
+    adiciona(terminais, u"Tip de Impressora"_s, t("TIPOIMPRESSORA", Tipo::Mapa, {u"Papel A4"_s, u"Bobina"_s}, {u"1"_s, u"2"_s}));
     adiciona(terminais, u"Caminho Padrão"_s, t("PORTA", Tipo::ListaEditavel));
     adiciona(terminais, u"Velocidade"_s,
              t("VELOCIDADE", Tipo::Lista,
@@ -107,7 +119,6 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
     adiciona(terminais, u"KC2"_s, t("L2", Tipo::Inteiro));
     adiciona(terminais, u"Fator Y"_s, t("L3", Tipo::Inteiro));
     adiciona(terminais, u"Fator X"_s, t("L4", Tipo::Inteiro));
-    adiciona(terminais, u"Tip de Impressora"_s, t("TIPOIMPRESSORA", Tipo::Mapa, {u"Papel A4"_s, u"Bobina"_s}, {u"1"_s, u"2"_s}));
     adiciona(terminais, u"Caminho Cozinha"_s, t("CAMINHO_COZINHA", Tipo::ListaEditavel));
     adiciona(terminais, u"Caminho Bar"_s, t("CAMINHO_BAR", Tipo::ListaEditavel));
 
@@ -117,6 +128,7 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
         s->setObjectName(QString::fromLatin1(nome));
         s->setRange(0, 100000);
         static_cast<QFormLayout *>(layoutAba->layout())->addRow(rotulo, s);
+        connect(s, &QSpinBox::valueChanged, this, [this, s] { m_layoutEditado.insert(s); });
         return s;
     };
     edtPainelEsquerdo = spin(u"Tamaanho Painel Esquerdo"_s, "edtPainelEsquerdo");
@@ -231,7 +243,40 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
         }
         return false;
     });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *foco) { mostraCampoComFoco(foco); });
     resize(720, 640);
+}
+
+void TFormTerminais::mostraCampoComFoco(QWidget *foco)
+{
+    if (!foco)
+        return;
+    for (QScrollArea *rolagem : std::as_const(m_rolagens))
+        if (rolagem->widget()->isAncestorOf(foco)) {
+            rolagem->ensureWidgetVisible(foco, 8, 24);
+            return;
+        }
+}
+
+void TFormTerminais::cabeNaTela()
+{
+    const QScreen *tela = parentWidget() ? parentWidget()->screen() : screen();
+    if (!tela)
+        return;
+    // The window with its title bar within the screen's free area; the tabs scroll inside it.
+    const QRect livre = tela->availableGeometry();
+    const int moldura = qMax(0, frameGeometry().height() - geometry().height());
+    const int altura = qMin(height(), livre.height() - qMax(moldura, 32));
+    const int largura = qMin(width(), livre.width());
+    resize(largura, altura);
+    const QPoint canto(livre.left() + (livre.width() - largura) / 2, livre.top() + qMax(0, (livre.height() - altura - moldura) / 2));
+    move(canto);
+}
+
+void TFormTerminais::showEvent(QShowEvent *event)
+{
+    cabeNaTela();
+    QDialog::showEvent(event);
 }
 
 void TFormTerminais::adiciona(QWidget *aba, const QString &rotulo, Campo c)
@@ -339,6 +384,7 @@ void TFormTerminais::FormShow()
     edtPainelDireito->setValue(l.painelDireito);
     edtAlturaItens->setValue(l.alturaItens);
     edtTamanhoBotoes->setValue(l.tamanhoBotoes);
+    m_layoutEditado.clear();
 }
 
 int TFormTerminais::exibe()
@@ -370,11 +416,16 @@ bool TFormTerminais::btnGravarClick()
     for (const Campo &c : std::as_const(m_campos))
         if (c.pix)
             pix.insert(c.coluna, valor(c));
-    ConfiguracaoTerminal::Layout l;
-    l.painelEsquerdo = edtPainelEsquerdo->value();
-    l.painelDireito = edtPainelDireito->value();
-    l.alturaItens = edtAlturaItens->value();
-    l.tamanhoBotoes = edtTamanhoBotoes->value();
+    // Only the keys the operator changed: the values shown for missing keys are this form's
+    // defaults, not the sale screen's.
+    const auto editado = [this](QSpinBox *spin) {
+        return m_layoutEditado.contains(spin) ? std::optional<int>(spin->value()) : std::nullopt;
+    };
+    ConfiguracaoTerminal::LayoutEditado l;
+    l.painelEsquerdo = editado(edtPainelEsquerdo);
+    l.painelDireito = editado(edtPainelDireito);
+    l.alturaItens = editado(edtAlturaItens);
+    l.tamanhoBotoes = editado(edtTamanhoBotoes);
     try {
         ConfiguracaoTerminal(m_dados->Conexao, m_dados->Getcomputer(), m_dados->configIni()).grava(terminal, pix, l);
     } catch (const std::exception &e) {

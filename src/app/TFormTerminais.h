@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
@@ -23,7 +25,9 @@ class TDados;
 
 // "CONFIGURAÇÕES DE TERMINAIS": this workstation's terminal row (tabs TERMINAIS, BALANÇAS, SAT,
 // TEF / POS), the PIX account (PIX) and the sale screen's layout (LAYOUT), edited through
-// ConfiguracaoTerminal. "GRAVAR | F10" writes everything and says so only once it is written;
+// ConfiguracaoTerminal. Each tab scrolls within a window that fits the screen, and the field with
+// the focus is always in view. "GRAVAR | F10" writes the rows and the layout keys the operator
+// changed, and says so only once it is written;
 // "CANCELAR | ESC" closes without writing; "EXCLUIR | F3" (key F4) deletes the terminal row.
 // The TEF log opens in the program's own read-only viewer. "TESTAR SAT" starts the SAT from
 // the settings on screen, through the test the program's assembly hands in.
@@ -68,6 +72,9 @@ public:
     // The ports offered: the printer queues as "RAW:" + name, then the Linux devices.
     static QStringList portas();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     enum class Tipo { Texto, Inteiro, Numero, Lista, ListaEditavel, Ordinal, Mapa, Marca };
     struct Campo {
@@ -83,9 +90,14 @@ private:
     QVariant valor(const Campo &campo) const;
     QVariantMap terminalNaTela() const;
 
+    void mostraCampoComFoco(QWidget *foco);
+    void cabeNaTela();
+
     TDados *m_dados;
     TestaSat m_testaSat;
     QList<Campo> m_campos;
+    QList<QScrollArea *> m_rolagens;
+    QSet<QSpinBox *> m_layoutEditado;  // the [PDV] spins the operator changed since FormShow
 };
 
 }  // namespace kivo

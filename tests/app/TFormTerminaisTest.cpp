@@ -13,7 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +141,91 @@ TEST_F(TFormTerminaisTest, DeleteAsksFirstAndTheTefLogOpensInTheProgramsOwnViewe
     form.btnExcluir->click();
     EXPECT_EQ(dialogos.texts(), QStringList(2, u"Deseja realmente excluir terminal?"_s));
     EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM VENDAS_TERMINAIS WHERE NOME = 'PDV-TESTE'"_s), 0);
+}
+
+TEST_F(TFormTerminaisTest, SavingWritesOnlyTheLayoutKeysTheOperatorChanged)
+{
+    // The sale screen's own defaults differ from this form's: a key the operator never touched
+    // must not be written with the form's default.
+    struct Caso {
+        const char *nome;
+        bool mudaAltura;
+        const char *esperado;  // [PDV] afterwards
+    };
+    const Caso casos[] = {
+        {"nothing changed", false, "PAINEL ESQUERDO=500"},
+        {"the item rows changed", true, "PAINEL ESQUERDO=500|ALTURA ITENS=7"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile ini(dados->configIni());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray antes = "[BD]\r\nCONEXAO=/dados/KIVO.FDB\r\n[PDV]\r\nPAINEL ESQUERDO=500\r\n";
+        ini.write(antes);
+        ini.close();
+
+        TFormTerminais form(nullptr, dados.get());
+        form.FormShow();
+        EXPECT_EQ(form.edtPainelEsquerdo->value(), 500);
+        EXPECT_EQ(form.edtPainelDireito->value(), 680);  // the form's default, shown
+        combo(form, "MODELO")->setCurrentText(u"DARUMA"_s);
+        if (c.mudaAltura)
+            form.edtAlturaItens->setValue(7);
+        dialogos.answerOk();
+        QTest::keyClick(form.campo(u"NVIAS"_s), Qt::Key_F10);
+        EXPECT_EQ(coluna("MODELO").toString(), u"DARUMA"_s);
+
+        const IniFile depois(dados->configIni());
+        QStringList pdv;
+        for (const char *chave : {"PAINEL ESQUERDO", "PAINEL DIREITO", "ALTURA ITENS", "TAMANHO BOTOES"}) {
+            const QString valor = depois.readString(u"PDV"_s, QString::fromLatin1(chave), u"-"_s);
+            if (valor != u"-"_s)
+                pdv << QString::fromLatin1(chave) + u'=' + valor;
+        }
+        EXPECT_EQ(pdv.join(u'|'), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(depois.readString(u"BD"_s, u"CONEXAO"_s, {}), u"/dados/KIVO.FDB"_s);
+        if (!c.mudaAltura) {
+            ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ini.readAll(), antes);  // not even rewritten
+            ini.close();
+        }
+    }
+    EXPECT_TRUE(dialogos.problems().isEmpty());
+}
+
+TEST_F(TFormTerminaisTest, TheWindowFitsTheScreenAndTabKeepsTheFieldInView)
+{
+    TFormTerminais form(nullptr, dados.get());
+    form.FormShow();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    const QRect tela = form.screen()->availableGeometry();
+    EXPECT_LE(form.frameGeometry().height(), tela.height());
+    EXPECT_TRUE(tela.contains(form.geometry())) << form.geometry().height() << " in " << tela.height();
+    // The buttons stay in the window whatever the tab scrolls to.
+    for (QPushButton *b : {form.btnGravar, form.btnCancelar, form.btnExcluir})
+        EXPECT_TRUE(form.rect().contains(QRect(b->mapTo(&form, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+
+    // By Tab from the first field to the printer type and on to the end of the tab: each field
+    // with the focus is within the visible part of its tab.
+    auto *rolagem = qobject_cast<QScrollArea *>(form.abas->currentWidget());
+    ASSERT_NE(rolagem, nullptr);
+    form.campo(u"NVIAS"_s)->setFocus(Qt::TabFocusReason);
+    bool viuTipo = false;
+    QWidget *ultimo = nullptr;
+    for (int i = 0; i < 60 && QApplication::focusWidget() && rolagem->widget()->isAncestorOf(QApplication::focusWidget()); ++i) {
+        QWidget *foco = QApplication::focusWidget();
+        if (foco == ultimo)
+            break;
+        ultimo = foco;
+        const QRect naJanela(foco->mapTo(rolagem->viewport(), QPoint(0, 0)), foco->size());
+        EXPECT_TRUE(rolagem->viewport()->rect().contains(naJanela)) << foco->objectName().toStdString();
+        viuTipo = viuTipo || foco == form.campo(u"TIPOIMPRESSORA"_s);
+        QTest::keyClick(foco, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(viuTipo);
+    EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0) << "the tab is taller than the window here";
 }
 
 }  // namespace

@@ -202,6 +202,27 @@ QString TNexoPosPrinter::ConfigurarRegiaoModoPagina(int esquerda, int topo, int 
     return QStringLiteral("<mp_regiao>%1,%2,%3,%4,%5</mp_regiao>").arg(esquerda).arg(topo).arg(altura).arg(largura).arg(direcao);
 }
 
+void TNexoPosPrinter::ImprimirImagem(const QImage &imagem)
+{
+    if (m_modelo == ppTexto)
+        throw ENexoPosPrinterException(QStringLiteral("A impressora de texto não imprime figuras: escolha o modelo da impressora "
+                                                      "nas configurações do terminal"));
+    if (imagem.isNull())
+        return;
+    QImage figura = imagem;
+    if (figura.width() > LarguraPontos())
+        figura = figura.scaledToWidth(LarguraPontos(), Qt::SmoothTransformation);
+    // Many printers take a raster picture of at most some 2300 dots in height: bands of 240.
+    constexpr int faixa = 240;
+    QByteArray bytes = EscPosComandos::alinhamento(0);
+    for (int y = 0; y < figura.height(); y += faixa)
+        bytes += EscPosComandos::imagemRaster(figura.copy(0, y, figura.width(), qMin(faixa, figura.height() - y)));
+    bytes += EscPosComandos::avancarLinhas(m_linhasEntreCupons);
+    if (m_cortaPapel)
+        bytes += EscPosComandos::corte(false);
+    enviar(bytes, "ImprimirImagem");
+}
+
 void TNexoPosPrinter::ImprimirLogo()
 {
     if (m_modelo == ppTexto || m_configLogo.IgnorarLogo || TagsNaoSuportadas().contains(QStringLiteral("</logo>")))

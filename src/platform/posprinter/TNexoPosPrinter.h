@@ -3,6 +3,7 @@
 #include "platform/posprinter/PosPrinterTipos.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,11 @@ public:
     // Height in dots of the QR code of texto in alphanumeric mode, error level M.
     int CalcularAlturaQRCodeAlfaNumM(const QString &texto) const;
     QString ConfigurarRegiaoModoPagina(int esquerda, int topo, int altura, int largura, int direcao = 0) const;
+
+    // A picture printed dot for dot (a page of a report, drawn by the caller at LarguraPontos dots
+    // across; a wider one is scaled down to it), in bands the printer's buffer takes, then the
+    // lines between receipts and the cut. A text-only printer (ppTexto) cannot print it: throws.
+    void ImprimirImagem(const QImage &imagem);
 
     void ImprimirLogo();
     void ImprimirLogo(int keyCode1, int keyCode2, int fatorX, int fatorY);

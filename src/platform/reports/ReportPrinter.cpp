@@ -1,14 +1,28 @@
 #include "platform/reports/ReportPrinter.h"
 
 #include "platform/reports/ReportError.h"
+#include "platform/reports/ReportPreview.h"
 #include "platform/reports/ReportRenderer.h"
 
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace kivo {
+
+namespace {
+
+ReportPrinter::RollPrinter &impressoraDeRolo()
+{
+    static ReportPrinter::RollPrinter impressora;
+    return impressora;
+}
+
+}  // namespace
+
+void ReportPrinter::setRollPrinter(RollPrinter printer) { impressoraDeRolo() = std::move(printer); }
+
+const ReportPrinter::RollPrinter &ReportPrinter::rollPrinter() { return impressoraDeRolo(); }
 
 QStringList ReportPrinter::printerNames()
 {
@@ -23,7 +37,7 @@ bool ReportPrinter::print(const std::vector<ReportPage> &pages, const PrintOptio
         if (!installed.contains(options.printerName))
             throw ReportError(QStringLiteral("Impressora não encontrada: %1").arg(options.printerName));
         printer.setPrinterName(options.printerName);
-    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    } else if (!options.showDialog && QPrinterInfo::defaultPrinter().isNull()) {
         throw ReportError(QStringLiteral("Nenhuma impressora instalada"));
     }
     printer.setFullPage(true);
@@ -33,7 +47,7 @@ bool ReportPrinter::print(const std::vector<ReportPage> &pages, const PrintOptio
     if (options.duplexOff)
         printer.setDuplex(QPrinter::DuplexNone);
     if (options.showDialog) {
-        QPrintDialog dialog(&printer);
+        QPrintDialog dialog(&printer, options.dialogParent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
@@ -44,16 +58,9 @@ bool ReportPrinter::print(const std::vector<ReportPage> &pages, const PrintOptio
 
 bool ReportPrinter::preview(const std::vector<ReportPage> &pages, QWidget *parent, const QString &caption)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(caption);
-    if (!pages.empty())
-        printer.setPageLayout(ReportRenderer::pageLayout(pages.front()));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(caption);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter *target) { ReportRenderer::paintPages(*target, pages); });
-    return dialog.exec() == QDialog::Accepted;
+    ReportPreview dialog(pages, caption, parent);
+    dialog.exec();
+    return dialog.impresso();
 }
 
 }  // namespace kivo

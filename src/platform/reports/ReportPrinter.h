@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -15,7 +16,10 @@ struct PrintOptions {
     QString printerName;  // empty: the system's default printer
     int copies = 1;
     bool duplexOff = true;
+    // The print dialog first, where a system printer or a file can be chosen: then there is no
+    // error for a machine without printers.
     bool showDialog = false;
+    QWidget *dialogParent = nullptr;
 };
 
 // Printing through the system's printers (CUPS) and the preview window.
@@ -25,8 +29,17 @@ public:
     // False when the print dialog was cancelled. Throws ReportError when the printer named is
     // not installed, when there is no printer at all, or when the job cannot be started.
     static bool print(const std::vector<ReportPage> &pages, const PrintOptions &options, const QString &jobName);
-    // Modal preview; from it the pages can be printed. False when it was closed without printing.
+    // Modal preview (ReportPreview); from it the pages can be printed or saved as a PDF. False
+    // when it was closed without printing.
     static bool preview(const std::vector<ReportPage> &pages, QWidget *parent, const QString &caption);
+
+    // The workstation's receipt printer, for printouts on a continuous roll: prints the pages and
+    // answers where they went, or answers empty when the workstation prints on pages (the pages
+    // then go to a system printer). Throws when the printer fails. The program sets it; none by
+    // default.
+    using RollPrinter = std::function<QString(const std::vector<ReportPage> &pages)>;
+    static void setRollPrinter(RollPrinter printer);
+    static const RollPrinter &rollPrinter();
 };
 
 }  // namespace kivo

@@ -172,8 +172,9 @@ void TFormResumoCaixa::prepara()
         m_imprimir->show();
     }
     if (VwResumo) {
-        for (QWidget *w : {static_cast<QWidget *>(m_confirmar), static_cast<QWidget *>(m_recibo),
-                           static_cast<QWidget *>(m_imprimir), static_cast<QWidget *>(m_lblInforme),
+        // Viewing counts nothing and closes nothing; the summary can still be printed, by the
+        // button the closing would show, without writing the closing line.
+        for (QWidget *w : {static_cast<QWidget *>(m_confirmar), static_cast<QWidget *>(m_lblInforme),
                            static_cast<QWidget *>(m_dinheiro)})
             w->hide();
     }
@@ -219,6 +220,13 @@ bool TFormResumoCaixa::teclas(QKeyEvent *event)
         else if (m_recibo->isVisible())
             m_recibo->click();
         return true;
+    case Qt::Key_F3:
+        // The key the receipt's caption names.
+        if (m_recibo->isVisible()) {
+            m_recibo->click();
+            return true;
+        }
+        return false;
     case Qt::Key_F10:
         // Viewing the summary never closes the cash: F10 would book another closing row.
         if (!VwResumo)
@@ -248,7 +256,7 @@ bool TFormResumoCaixa::fechamento(bool confirmar)
 
 void TFormResumoCaixa::btnImprimirClick()
 {
-    if (Tag == 1 && !fechamento(false))
+    if (Tag == 1 && !VwResumo && !fechamento(false))
         return;
     if (m_modelo->rowCount() > 0) {
         m_escolha->show();
@@ -262,6 +270,8 @@ void TFormResumoCaixa::fechaEscolha()
     m_escolha->hide();
     if (m_dinheiro->isVisible())
         m_dinheiro->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TFormResumoCaixa::imprimeResumo(bool a4)
@@ -286,7 +296,7 @@ void TFormResumoCaixa::btnSairClick() { fechaEscolha(); }
 
 void TFormResumoCaixa::btnReciboClick()
 {
-    if (!fechamento(false))
+    if (!VwResumo && !fechamento(false))
         return;
     try {
         m_relatorio = std::make_unique<Report>();

@@ -22,7 +22,7 @@ struct SessaoCaixa;
 class TResumo;
 
 // The cash summary of a session and operator: the lines rebuilt in RESUMO_CAIXA, the totals,
-// the counted cash and the closing confirmation (vPodeFecharCaixa). With VwResumo only shown.
+// the counted cash and the closing confirmation (vPodeFecharCaixa). With VwResumo only shown and printed.
 class TFormResumoCaixa : public TFormBase {
     Q_OBJECT
 public:

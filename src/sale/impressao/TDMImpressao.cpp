@@ -3,6 +3,8 @@
 #include "app/TDados.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
+#include "platform/reports/ReportPrinter.h"
+#include "platform/reports/ReportRenderer.h"
 #include "sale/impressao/ImpressoraTerminal.h"
 
 #include <QDir>
@@ -32,12 +34,15 @@ TDMImpressao::TDMImpressao(TDados &dados, QObject *parent)
     m_posPrinter.ConfigQRCode().ErrorLevel = 0;
     m_posPrinter.setLinhasEntreCupons(0);
     instanciaAtual = this;
+    ReportPrinter::setRollPrinter([this](const std::vector<ReportPage> &paginas) { return ImprimeRelatorio(paginas); });
 }
 
 TDMImpressao::~TDMImpressao()
 {
-    if (instanciaAtual == this)
+    if (instanciaAtual == this) {
         instanciaAtual = nullptr;
+        ReportPrinter::setRollPrinter({});
+    }
 }
 
 TDMImpressao *TDMImpressao::instancia() { return instanciaAtual; }
@@ -120,6 +125,23 @@ void TDMImpressao::ImprimeTexto(const QString &texto)
     m_posPrinter.Imprimir(QString(), false, true, true, 1);
     if (aoImprimir)
         aoImprimir(destino());
+}
+
+QString TDMImpressao::ImprimeRelatorio(const std::vector<ReportPage> &paginas)
+{
+    if (!configurada())
+        return {};
+    ConfiguraImpressora();
+    const int pontos = m_posPrinter.LarguraPontos();
+    for (const ReportPage &pagina : paginas) {
+        const double largura = pagina.sizePx().width();
+        if (largura <= 0)
+            continue;
+        m_posPrinter.ImprimirImagem(ReportRenderer::image(pagina, ReportPageSetup::PixelsPerInch * pontos / largura));
+    }
+    if (aoImprimir)
+        aoImprimir(destino());
+    return destino();
 }
 
 bool TDMImpressao::configurada() const { return terminal().impressoraRolo(); }

@@ -2,11 +2,13 @@
 
 #include "platform/posprinter/PosPrinterTipos.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
+#include "platform/reports/ReportPage.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace kivo {
 
@@ -18,7 +20,8 @@ class ImpressoraTerminal;
 // start-up and alive for the whole run. Callers call ConfiguraImpressora, then optionally
 // ImprimeLogo, then ImprimeTexto with a text in the printer's tag language. The printer's
 // errors (port not available, device not answering) reach the caller as
-// ENexoPosPrinterException.
+// ENexoPosPrinterException. It is also where the report preview prints a printout on the roll
+// (ReportPrinter::setRollPrinter), while it lives.
 class TDMImpressao : public QObject {
 public:
     explicit TDMImpressao(TDados &dados, QObject *parent = nullptr);
@@ -36,6 +39,10 @@ public:
     // Prints a tag-language text once, tags decoded and the code page applied; then tells
     // aoImprimir where it went.
     void ImprimeTexto(const QString &texto);
+    // Only for a terminal whose TIPOIMPRESSORA is "2": the pages of a roll report, each drawn
+    // across the printer's width, then cut; tells aoImprimir. Where they went, or empty (and
+    // nothing printed) for a terminal that prints on pages.
+    QString ImprimeRelatorio(const std::vector<ReportPage> &paginas);
 
     // Whether this terminal has the roll printer (TIPOIMPRESSORA "2").
     bool configurada() const;

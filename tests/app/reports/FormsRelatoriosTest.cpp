@@ -4,10 +4,12 @@
 #include "app/reports/TFormParametros.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
 #include "platform/reports/ReportTemplatePaths.h"
 
 #include "app/DadosTeste.h"
 #include "app/GuiTestApp.h"
+#include "app/ModalHelper.h"
 #include "MovimentoRelatorios.h"
 #include "platform/reports/PdfTools.h"
 
@@ -15,7 +17,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTest>
 
@@ -296,6 +301,49 @@ TEST_F(FormsRelatoriosTest, F4PrintsAndEscCloses)
     QTest::keyClick(form->cbOrdem, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(FormsRelatoriosTest, TheReportOpensInAPreviewThatReadsAndSavesItsPdfByKeys)
+{
+    struct Caso {
+        const char *nome;
+        const char *titulo;  // on the report's page as on the preview's caption
+    };
+    for (const Caso &c : {Caso{"vendas", "VENDAS IDENTIFICADA PELO CPF/CNPJ"}, Caso{"estoque", "Parâmetros - Estoque Fiscal"}}) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<QDialog> form;
+        if (QByteArray(c.nome) == "vendas")
+            form = parametros("4");
+        else {
+            form = std::make_unique<TFormParametroEstoqueFiscal>(*dados);
+            form->show();
+        }
+        ASSERT_TRUE(showActive(form.get()));
+        const QString arquivo = pasta.filePath(QString::fromLatin1(c.nome) + QStringLiteral("-previa.pdf"));
+        QString titulo;
+        double zoom = 0;
+        whenModalShown([&titulo, &zoom, arquivo](QWidget *janela) {
+            auto *preview = qobject_cast<ReportPreview *>(janela);
+            ASSERT_NE(preview, nullptr) << janela->metaObject()->className();
+            titulo = preview->windowTitle();
+            zoom = preview->zoom();
+            // Runs inside the save dialog's own loop, F8 having opened it.
+            whenModalShown([preview, arquivo](QWidget *dialogo) {
+                ASSERT_NE(qobject_cast<QFileDialog *>(dialogo), nullptr) << dialogo->metaObject()->className();
+                dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(arquivo);
+                QMetaObject::invokeMethod(dialogo, "accept");
+                QTimer::singleShot(0, [preview] { QTest::keyClick(preview->area(), Qt::Key_Escape); });
+            });
+            QTest::keyClick(preview->area(), Qt::Key_F8);
+        });
+        QTest::keyClick(form.get(), Qt::Key_F6);
+        EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
+        EXPECT_GE(zoom, 0.75);
+        EXPECT_TRUE(flattened(pdfText(arquivo)).contains(QStringLiteral("MERCADINHO KIVO"))) << pdfText(arquivo).toStdString();
+        EXPECT_TRUE(form->isVisible());  // back on the form, for another report
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 }  // namespace

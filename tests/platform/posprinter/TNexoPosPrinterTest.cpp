@@ -4,6 +4,7 @@
 #include "platform/posprinter/TNexoPosPrinter.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -295,4 +296,39 @@ TEST(TNexoPosPrinter, HeightsAndPageModeRegion)
     impressora.setModelo(ppEscPosEpson);
     EXPECT_EQ(impressora.DecodificarTags(impressora.ConfigurarRegiaoModoPagina(270, 0, 300, 325)),
               Hex("1B57 0E01 0000 4501 2C01 1B5400 1D240000 1B240000 1B331E"));
+}
+
+// A picture taller than a band: a black line at the top and the bottom of a 600 x 500 page.
+TEST_F(PosPrinterArquivoTest, APicturePrintsInBandsAcrossThePaperThenFeedsAndCuts)
+{
+    QImage pagina(600, 500, QImage::Format_RGB32);
+    pagina.fill(Qt::white);
+    for (int x = 0; x < pagina.width(); ++x) {
+        pagina.setPixel(x, 0, qRgb(0, 0, 0));
+        pagina.setPixel(x, pagina.height() - 1, qRgb(0, 0, 0));
+    }
+    impressora.setColunasFonteNormal(42);  // 504 dots
+    impressora.setLinhasEntreCupons(3);
+    impressora.ImprimirImagem(pagina);
+
+    const QByteArray b = capturado();
+    ASSERT_TRUE(b.startsWith(inicio)) << dumpImpressora(b);
+    // The 600 dots come down to 504 (63 bytes a line) and the 500 lines to 420, in bands of at
+    // most 240 lines, one below the other.
+    QList<int> faixas;
+    for (qsizetype i = b.indexOf(Hex("1D7630")); i >= 0; i = b.indexOf(Hex("1D7630"), i + 1)) {
+        const int bytesLinha = quint8(b[i + 4]) | (quint8(b[i + 5]) << 8);
+        const int linhas = quint8(b[i + 6]) | (quint8(b[i + 7]) << 8);
+        EXPECT_EQ(bytesLinha, 63);
+        faixas << linhas;
+        i += 8 + qsizetype(bytesLinha) * linhas - 1;
+    }
+    EXPECT_EQ(faixas, (QList<int>{240, 180}));
+    EXPECT_TRUE(b.endsWith(Hex("1B6403 1D5600"))) << dumpImpressora(b.right(16));
+
+    // A text-only printer cannot: told, and nothing is sent.
+    QFile::remove(saida());
+    impressora.setModelo(ppTexto);
+    EXPECT_THROW(impressora.ImprimirImagem(pagina), ENexoPosPrinterException);
+    EXPECT_FALSE(QFile::exists(saida()));
 }

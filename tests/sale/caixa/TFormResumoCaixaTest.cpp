@@ -1,10 +1,18 @@
 #include "CaixaTeste.h"
 
+#include "EscPosInterpretador.h"
+#include "app/ModalHelper.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
+#include "platform/reports/ReportRenderer.h"
 #include "platform/reports/ReportTemplatePaths.h"
 #include "sale/caixa/TFormResumoCaixa.h"
+#include "sale/impressao/TDMImpressao.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QScrollArea>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +43,8 @@ protected:
         executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (2, 801, 2, 2, 1, 5.49, 5.49)"));
         executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL) VALUES (3, 801, 3, 1, 1, 3.53, 3.53)"));
     }
-    std::unique_ptr<TFormResumoCaixa> mostra(bool vista = false)
+    // With `previa` the printouts open in the real preview, as for the operator.
+    std::unique_ptr<TFormResumoCaixa> mostra(bool vista = false, bool previa = false)
     {
         auto form = std::make_unique<TFormResumoCaixa>(*dados, *configuracoes, sessao);
         form->setWindowTitle(QStringLiteral("Resumo Caixa - Usuário:") + sessao.vUsuario);
@@ -43,11 +52,12 @@ protected:
         form->FLote = sessao.Lote;
         form->Tag = 1;
         form->VwResumo = vista;
-        form->mostraRelatorio = [this](Report &r) {
+        if (!previa)
+            form->mostraRelatorio = [this](Report &r) {
             r.prepare();
             mostrados << QStringLiteral("%1 bands, %2 pages").arg(r.bands().size()).arg(r.pages().size());
             relatorio = &r;
-        };
+            };
         form->show();
         QApplication::setActiveWindow(form.get());
         QCoreApplication::processEvents();
@@ -151,9 +161,9 @@ TEST_F(ResumoCaixaTest, ViewingTheSummaryNeverClosesTheCash)
     auto form = mostra(true);
     EXPECT_EQ(form->linhas()->rowCount(), 4);
     for (QWidget *w : {static_cast<QWidget *>(form->btnConfirmar()), static_cast<QWidget *>(form->btnRecibo()),
-                       static_cast<QWidget *>(form->btnImprimir()), static_cast<QWidget *>(form->lblInforme()),
-                       static_cast<QWidget *>(form->edtDinheiro())})
+                       static_cast<QWidget *>(form->lblInforme()), static_cast<QWidget *>(form->edtDinheiro())})
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_TRUE(form->btnImprimir()->isVisible());  // viewing may print
     QTest::keyClick(form.get(), Qt::Key_F10);
     form->btnConfirmarClick();
     EXPECT_TRUE(form->isVisible());
@@ -285,14 +295,161 @@ TEST_F(ResumoCaixaTest, WithoutTheTotalsF2PrintsTheReceiptFromItsOwnLayout)
     EXPECT_FALSE(form->btnImprimir()->isVisible());
     EXPECT_TRUE(form->btnRecibo()->isVisible());
     conta(*form, QStringLiteral("14000"));
-    QTest::keyClick(form.get(), Qt::Key_F2);
-    EXPECT_FALSE(form->painelImpressao()->isVisible());
-    ASSERT_NE(relatorio, nullptr);
-    EXPECT_TRUE(relatorio->page().isContinuous());
-    ASSERT_NE(relatorio->findControl(QStringLiteral("lblTitulo")), nullptr);
-    EXPECT_EQ(relatorio->pages().size(), 1u);
+    // F2, and F3 as the receipt's caption names it.
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {
+        relatorio = nullptr;
+        QTest::keyClick(form.get(), key);
+        EXPECT_FALSE(form->painelImpressao()->isVisible());
+        ASSERT_NE(relatorio, nullptr) << key;
+        EXPECT_TRUE(relatorio->page().isContinuous());
+        ASSERT_NE(relatorio->findControl(QStringLiteral("lblTitulo")), nullptr);
+        EXPECT_EQ(relatorio->pages().size(), 1u);
+    }
     EXPECT_EQ(fechamentos(), 1);
     EXPECT_TRUE(form->isVisible());  // printing does not close the cash
+    problemas();
+}
+
+// What the roll printer put on paper, its pictures one below the other.
+static QImage papelDoRolo(const QByteArray &bytes, int larguraPontos)
+{
+    EscPosInterpretador::Opcoes opcoes;
+    opcoes.larguraPontos = larguraPontos;
+    std::vector<QImage> figuras;
+    int altura = 0;
+    for (const EscPosFaixa &f : EscPosInterpretador(opcoes).interpretar(bytes))
+        if (f.tipo == EscPosFaixa::Figura) {
+            figuras.push_back(f.imagem);
+            altura += f.imagem.height();
+        }
+    QImage papel(larguraPontos, qMax(1, altura), QImage::Format_RGB32);
+    papel.fill(Qt::white);
+    QPainter p(&papel);
+    int y = 0;
+    for (const QImage &f : figuras) {
+        p.drawImage(0, y, f);
+        y += f.height();
+    }
+    p.end();
+    return papel;
+}
+
+TEST_F(ResumoCaixaTest, TheRollSummaryPrintsFromItsPreviewByEnterOnTheTerminalsReceiptPrinter)
+{
+    struct Caso {
+        const char *tipoImpressora;
+        bool rolo;  // "1": the terminal prints on pages, the preview asks for a printer
+    };
+    sessaoDoDia();
+    for (const Caso &c : {Caso{"2", true}, Caso{"1", false}}) {
+        SCOPED_TRACE(c.tipoImpressora);
+        executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));
+        const QString rolo = pasta.filePath(QStringLiteral("rolo-%1.prn").arg(QString::fromLatin1(c.tipoImpressora)));
+        executa(QStringLiteral("INSERT INTO VENDAS_TERMINAIS (NOME, TIPOIMPRESSORA, MODELO, PORTA, COLUNAS) "
+                               "VALUES ('PDV-DEMO', :T, 'EPSON', :P, 42)"),
+                {{QStringLiteral("T"), QString::fromLatin1(c.tipoImpressora)}, {QStringLiteral("P"), QStringLiteral("file:") + rolo}});
+        TDMImpressao impressao(*dados);
+        QStringList avisos;
+        impressao.aoImprimir = [&avisos](const QString &destino) { avisos << destino; };
+        auto form = mostra(false, true);
+        conta(*form, QStringLiteral("14000"));
+        QTest::keyClick(form.get(), Qt::Key_F2);
+
+        std::vector<ReportPage> paginas;
+        double zoom = 0;
+        QString dialogoDeImpressao;
+        whenModalShown([&](QWidget *janela) {
+            auto *preview = qobject_cast<ReportPreview *>(janela);
+            ASSERT_NE(preview, nullptr) << janela->metaObject()->className();
+            paginas = preview->paginas();
+            zoom = preview->zoom();
+            if (!c.rolo)
+                QTimer::singleShot(50, [&dialogoDeImpressao, preview] {
+                    QWidget *dialogo = QApplication::activeModalWidget();
+                    dialogoDeImpressao = dialogo->metaObject()->className();
+                    QTest::keyClick(dialogo, Qt::Key_Escape);
+                    QTest::keyClick(preview->area(), Qt::Key_Escape);
+                });
+            QTest::keyClick(preview->area(), Qt::Key_Return);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);  // BUBINA
+        ASSERT_EQ(paginas.size(), 1u);
+        EXPECT_EQ(paginas.front().kind, ReportPageSetup::Kind::Continuous);
+        EXPECT_GE(zoom, 1.0);  // the narrow roll is never shrunk
+
+        QFile capturado(rolo);
+        if (c.rolo) {
+            EXPECT_EQ(dialogoDeImpressao, QString());
+            ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+            const QByteArray bytes = capturado.readAll();
+            EXPECT_TRUE(bytes.endsWith(QByteArray("\x1d" "V", 2) + '\0')) << "ends with the cut";
+            // Dot for dot the page the preview showed, drawn across the 42 columns (504 dots).
+            const QImage papel = papelDoRolo(bytes, 504);
+            const ReportPage &pagina = paginas.front();
+            const QImage esperado = ReportRenderer::image(pagina, 96.0 * 504 / pagina.sizePx().width())
+                                        .convertToFormat(QImage::Format_Grayscale8);
+            ASSERT_EQ(papel.size(), esperado.size());
+            int diferentes = 0, pretos = 0;
+            for (int y = 0; y < papel.height(); ++y)
+                for (int x = 0; x < papel.width(); ++x) {
+                    const bool preto = qGray(papel.pixel(x, y)) < 128;
+                    pretos += preto;
+                    diferentes += preto != (esperado.pixelColor(x, y).lightness() < 128);
+                }
+            EXPECT_EQ(diferentes, 0);
+            EXPECT_GT(pretos, 2000);  // the summary's text, not a blank strip
+            EXPECT_EQ(avisos, QStringList{QFileInfo(rolo).absoluteFilePath()});  // the sale screen's status line
+        } else {
+            EXPECT_EQ(dialogoDeImpressao, QStringLiteral("QPrintDialog"));
+            EXPECT_FALSE(capturado.exists() && capturado.size() > 0);
+            EXPECT_TRUE(avisos.isEmpty());
+        }
+        EXPECT_TRUE(form->isVisible());
+        form->close();
+    }
+    problemas();
+}
+
+TEST_F(ResumoCaixaTest, TheSummaryViewedFromTheMenuPrintsByKeysAndClosesNothing)
+{
+    sessaoDoDia();
+    struct Caso {
+        const char *exibe;
+        const char *botao;  // the one the closing would show
+    };
+    for (const Caso &c : {Caso{"S", "btnImprimir"}, Caso{"N", "btnRecibo"}}) {
+        SCOPED_TRACE(c.exibe);
+        executa(QStringLiteral("UPDATE EMPRESA SET EXIBE_RESUMO_CAIXA=:E"), {{QStringLiteral("E"), QString::fromLatin1(c.exibe)}});
+        auto form = mostra(true, true);
+        EXPECT_TRUE(form->findChild<QPushButton *>(QString::fromLatin1(c.botao))->isVisible());
+        EXPECT_FALSE(form->btnConfirmar()->isVisible());
+        EXPECT_FALSE(form->edtDinheiro()->isVisible());
+
+        QString titulo;
+        double zoom = 0;
+        bool temPaginas = false;
+        whenModalShown([&](QWidget *janela) {
+            auto *preview = qobject_cast<ReportPreview *>(janela);
+            ASSERT_NE(preview, nullptr) << janela->metaObject()->className();
+            titulo = preview->windowTitle();
+            zoom = preview->zoom();
+            temPaginas = !preview->paginas().empty();
+            QTest::keyClick(preview->area(), Qt::Key_Escape);
+        });
+        QTest::keyClick(form.get(), Qt::Key_F2);
+        if (form->painelImpressao()->isVisible())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);  // A4
+        EXPECT_EQ(titulo, form->windowTitle());
+        EXPECT_TRUE(temPaginas);
+        EXPECT_GE(zoom, 0.75);  // an A4 page that reads
+        EXPECT_FALSE(form->painelImpressao()->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        // Viewing wrote no closing line and no cash-book row.
+        EXPECT_EQ(fechamentos(), 0);
+        EXPECT_EQ(contaCaixa(QStringLiteral("DOC STARTING WITH 'CX.'")), 0);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }
     problemas();
 }
 

@@ -31,6 +31,7 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
 #include "platform/ini/IniFile.h"
 #include "platform/mail/SmtpMail.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
@@ -102,6 +103,9 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     conf.WebServices().AguardarConsultaRet = 0;
     conf.WebServices().QuebradeLinha = u"|"_s;
     m_nexoNFe->OnStatusChange = [this] { NexoNFeStatusChange(); };
+    // With the company's VISUALIZAR the text of each exchange is shown to the operator; the fiscal
+    // library has no screen of its own.
+    m_nexoNFe->OnExibirMensagem = [](const QString &mensagem) { DialogService::instance().showMessage(mensagem); };
 
     // The roll printer and the roll DANFCe as the checkout prints them.
     m_posPrinter->setPaginaDeCodigo(pc860);

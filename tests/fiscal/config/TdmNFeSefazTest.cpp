@@ -18,6 +18,7 @@
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
+#include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/reports/PdfTools.h"
 
@@ -146,6 +147,30 @@ TEST_F(TdmNFeSefazTest, StatusServiceOverMutualTlsWithTheRowsSettings)
     EXPECT_FALSE(escrito.contains(kCSC));
     EXPECT_FALSE(escrito.contains(kSenhaProxy));
     EXPECT_FALSE(log.join(u'\n').contains(ServidorSefazTeste::Senha()));
+}
+
+// The company's VISUALIZAR shows the text of each exchange in the message box; without it none shows.
+TEST_F(TdmNFeSefazTest, VisualizarShowsTheAnswerOfEachExchange)
+{
+    for (const bool visualizar : {true, false}) {
+        SCOPED_TRACE(visualizar ? "VISUALIZAR = 'S'" : "VISUALIZAR = 'N'");
+        parametros(visualizar ? u"VISUALIZAR = 'S'"_s : u"VISUALIZAR = 'N'"_s);
+        dm->ConfiguraNFe(u"NFCe"_s);
+        ScriptedDialogService dialogos;
+        if (visualizar)
+            dialogos.answerOk();
+        ASSERT_TRUE(dm->NexoNFe().WebServices().StatusServico().Executar()) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+        if (!visualizar) {
+            EXPECT_TRUE(dialogos.shown().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        const ScriptedDialogService::Shown &mensagem = dialogos.shown().first();
+        EXPECT_EQ(mensagem.kind, ScriptedDialogService::Kind::Message);
+        EXPECT_TRUE(mensagem.text.contains(u"Status Código: 107"_s)) << mensagem.text.toStdString();
+        EXPECT_FALSE(mensagem.text.contains(u"Inicio "_s));  // the start line is logged, not shown
+    }
 }
 
 // No certificate, an expired one, no CSC: the message, and nothing reaches the authority.

@@ -13,15 +13,19 @@
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/model/IdentificadoresNFe.h"
+#include "platform/mail/SmtpMail.h"
 #include "platform/reports/PdfTools.h"
 #include "dfe/validacao/Validacoes.h"
 #include "dfe/validacao/ChaveAcesso.h"
+
+#include "../../platform/mail/LoopbackSmtpServer.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -529,6 +533,75 @@ TEST_F(EventosA4, CartaDeCorrecaoSemANota)
     EXPECT_EQ(pdfInfo(arquivo).value(u"Creator"_s), u"Projeto Nexo (Componente NF-e)"_s);
     EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveFixturas));
     guardarPrimeiraPagina(arquivo, u"evento-cce"_s);
+}
+
+// The mail of an event: the batch's request XML under the event's id, its PDF and the caller's files.
+TEST_F(EventosA4, EmailDoEventoLevaXMLEPDF)
+{
+    const TInfEventoCollectionItem &e = evento(u"cancelamento-procEventoNFe.xml"_s);
+    notaNoLote();
+    const QString extra = pasta.path() + u"/leia-me.txt"_s;
+    {
+        QFile f(extra);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anexo do cliente");
+    }
+    LoopbackSmtpServer servidor;
+    SmtpMail mail;
+    mail.host = u"127.0.0.1"_s;
+    mail.port = servidor.port();
+    mail.from = u"loja@example.com"_s;
+    mail.timeoutMs = 5000;
+    nexo.setMAIL(&mail);
+
+    nexo.EnviarEmailEvento(u"cliente@example.com"_s, u"Cancelamento da NF-e"_s, {u"<p>Segue o evento</p>"_s},
+                           {u"copia@example.com"_s}, {extra}, {u"resposta@example.com"_s});
+    nexo.setMAIL(nullptr);
+
+    const auto mensagens = servidor.messages();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens.first().rcptTo, (QList<QByteArray>{"<cliente@example.com>", "<copia@example.com>"}));
+    const QByteArray dados = mensagens.first().data;
+    const QString id = SomenteNumeros(e.InfEvento.id);
+    EXPECT_TRUE(dados.contains("Reply-To: resposta@example.com"));
+    EXPECT_TRUE(dados.contains("filename=\"" + id.toLatin1() + "-procEventoNFe.xml\""));
+    EXPECT_TRUE(dados.contains("filename=\"" + id.toLatin1() + "-procEventoNFe.pdf\""));
+    EXPECT_TRUE(dados.contains("filename=\"leia-me.txt\""));
+    nexo.EventoNFe().GerarXml();
+    EXPECT_TRUE(dados.contains(nexo.EventoNFe().XmlEnvio.toUtf8().toBase64().left(60)));
+    QFile pdf(danfe.ArquivoPDF());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dados.contains(pdf.read(300).toBase64().left(60)));
+}
+
+// Without a printout, a log handler that takes the error leaves every print and the mail undone.
+TEST(ComponenteImprime, SemImpressaoEErroTratadoNadaSeFaz)
+{
+    TNexoNFe nexo;
+    QStringList log;
+    nexo.OnGerarLog = [&log](const QString &linha, bool &tratado) {
+        log << linha;
+        tratado = true;
+    };
+    LoopbackSmtpServer servidor;
+    SmtpMail mail;
+    mail.host = u"127.0.0.1"_s;
+    mail.port = servidor.port();
+    mail.from = u"loja@example.com"_s;
+    mail.timeoutMs = 5000;
+    nexo.setMAIL(&mail);
+    const std::function<void()> chamadas[] = {
+        [&] { nexo.ImprimirEvento(); },
+        [&] { nexo.ImprimirEventoPDF(); },
+        [&] { nexo.ImprimirInutilizacao(); },
+        [&] { nexo.ImprimirInutilizacaoPDF(); },
+        [&] { nexo.EnviarEmailEvento(u"cliente@example.com"_s, u"Evento"_s); },
+    };
+    for (const auto &chamar : chamadas)
+        EXPECT_NO_THROW(chamar());
+    nexo.setMAIL(nullptr);
+    EXPECT_EQ(log, QStringList(5, u"ERRO: Componente DANFE não associado."_s));
+    EXPECT_TRUE(servidor.messages().isEmpty());
 }
 
 TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)

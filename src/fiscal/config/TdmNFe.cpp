@@ -123,7 +123,11 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_danfceBobina->MostraPreview = false;
 
     // The A4 DANFCe as the checkout prints it; the preview is the report's own, printing from it.
+    // Its PDF goes to a folder of PATHPDF by issuer and month of issue, as the notes' XML files do.
     m_danfceA4Proprio->TipoDANFE = TTipoImpressao::tiNFCe;
+    m_danfceA4Proprio->UsaSeparadorPathPDF = true;
+    m_danfceA4Proprio->AlterarEscalaPadrao = true;
+    m_danfceA4Proprio->FormularioContinuo = true;
     m_danfceA4Proprio->ImprimeTributos = TTributos::trbNenhum;
     m_danfceA4Proprio->ImprimeQRCodeLateral = true;
     m_danfceA4Proprio->ImprimeLogoLateral = true;

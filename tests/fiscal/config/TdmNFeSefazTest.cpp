@@ -395,18 +395,20 @@ TEST_F(TdmNFeSefazTest, TheStoredAuthorisationMomentKeepsTheAuthoritysOffset)
 }
 
 // A terminal printing on A4: the A4 DANFCe of the program, shown in the report's preview, and for
-// an authorised note its PDF in the PATHPDF folder; a cancelled one is marked and keeps no PDF.
+// an authorised note its PDF in the note's folder of PATHPDF (issuer, month of issue, literal); a
+// cancelled one is marked and keeps no PDF.
 TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNote)
 {
     const QString pastaPdf = pasta.filePath(u"pdf-nfce"_s);
     terminal({{u"TIPOIMPRESSORA"_s, u"1"_s}});
-    parametros(u"PATHPDF = :P"_s, {{u"P"_s, pastaPdf}});
+    parametros(u"PATHPDF = :P, LITERAL = 'S'"_s, {{u"P"_s, pastaPdf}});
     dm->ConfiguraNFe(u"NFCe"_s);
     NotaFiscal &nota = nfce(324);
     ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
     const QString xml = nota.XMLOriginal();
     const QString chave = QString(nota.NFe().infNFe.ID).remove(u"NFe"_s);
     const QString protocolo = nota.NFe().procNFe.nProt;
+    const QString mes = nota.NFe().Ide.dEmi.toString(u"yyyyMM"_s);
     dm->NexoNFe().NotasFiscais().Clear();
 
     QStringList previas;
@@ -423,8 +425,11 @@ TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNot
     EXPECT_EQ(previas.size(), 1);
     ASSERT_NE(dm->DANFCeA4(), nullptr);
     EXPECT_EQ(dm->NexoNFe().DANFE(), dm->DANFCeA4());
-    const QString pdf = pastaPdf + u'/' + chave + u"-nfe.pdf"_s;
-    ASSERT_TRUE(QFile::exists(pdf)) << QDir(pastaPdf).entryList().join(u' ').toStdString();
+    const QString pdf = pastaPdf + u"/11222333000181/"_s + mes + u"/NFCe/"_s + chave + u"-nfe.pdf"_s;
+    QStringList gerados;
+    for (QDirIterator it(pastaPdf, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        gerados << it.next();
+    ASSERT_EQ(gerados, QStringList{pdf});
     EXPECT_EQ(QFileInfo(dm->DestinoImpressao()).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath());
     const QString texto = pdfText(pdf);
     EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
@@ -433,7 +438,7 @@ TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNot
     fechaPrevia();
     dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {});
     EXPECT_EQ(previas.size(), 2);
-    EXPECT_TRUE(QDir(pastaPdf).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QDirIterator(pastaPdf, QDir::Files, QDirIterator::Subdirectories).hasNext());
     EXPECT_FALSE(dm->DANFCeA4()->Cancelada);
 }
 

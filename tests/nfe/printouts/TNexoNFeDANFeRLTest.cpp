@@ -14,14 +14,15 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/model/IdentificadoresNFe.h"
 #include "platform/mail/SmtpMail.h"
+#include "support/SumidouroSmtp.h"
 #include "platform/reports/PdfTools.h"
 #include "dfe/validacao/Validacoes.h"
 #include "dfe/validacao/ChaveAcesso.h"
 
-#include "../../platform/mail/LoopbackSmtpServer.h"
-
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -535,9 +536,13 @@ TEST_F(EventosA4, CartaDeCorrecaoSemANota)
     guardarPrimeiraPagina(arquivo, u"evento-cce"_s);
 }
 
-// The mail of an event: the batch's request XML under the event's id, its PDF and the caller's files.
+// The mail of an event, received by the SMTP sink: the batch's request XML under the event's id, its
+// PDF and the caller's files.
 TEST_F(EventosA4, EmailDoEventoLevaXMLEPDF)
 {
+    teste::SumidouroSmtp sumidouro(false);
+    if (!sumidouro.falha.isEmpty())
+        GTEST_SKIP() << sumidouro.falha.toStdString();
     const TInfEventoCollectionItem &e = evento(u"cancelamento-procEventoNFe.xml"_s);
     notaNoLote();
     const QString extra = pasta.path() + u"/leia-me.txt"_s;
@@ -546,49 +551,61 @@ TEST_F(EventosA4, EmailDoEventoLevaXMLEPDF)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("anexo do cliente");
     }
-    LoopbackSmtpServer servidor;
     SmtpMail mail;
     mail.host = u"127.0.0.1"_s;
-    mail.port = servidor.port();
+    mail.port = sumidouro.porta;
+    mail.ssl = true;
+    mail.caFile = sumidouro.certificado;
     mail.from = u"loja@example.com"_s;
-    mail.timeoutMs = 5000;
+    mail.timeoutMs = 10000;
     nexo.setMAIL(&mail);
 
     nexo.EnviarEmailEvento(u"cliente@example.com"_s, u"Cancelamento da NF-e"_s, {u"<p>Segue o evento</p>"_s},
                            {u"copia@example.com"_s}, {extra}, {u"resposta@example.com"_s});
     nexo.setMAIL(nullptr);
 
-    const auto mensagens = servidor.messages();
+    const QStringList mensagens = sumidouro.mensagens();
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_EQ(mensagens.first().rcptTo, (QList<QByteArray>{"<cliente@example.com>", "<copia@example.com>"}));
-    const QByteArray dados = mensagens.first().data;
+    const QString m = mensagens.first();
+    // An attachment's bytes: the Base64 block after its file name.
+    const auto anexo = [&m](const QString &nome) {
+        const QRegularExpression bloco(u"filename=\""_s + QRegularExpression::escape(nome)
+                                       + u"\"\r\n\r\n([A-Za-z0-9+/=\r\n]+)"_s);
+        return QByteArray::fromBase64(bloco.match(m).captured(1).toLatin1());
+    };
     const QString id = SomenteNumeros(e.InfEvento.id);
-    EXPECT_TRUE(dados.contains("Reply-To: resposta@example.com"));
-    EXPECT_TRUE(dados.contains("filename=\"" + id.toLatin1() + "-procEventoNFe.xml\""));
-    EXPECT_TRUE(dados.contains("filename=\"" + id.toLatin1() + "-procEventoNFe.pdf\""));
-    EXPECT_TRUE(dados.contains("filename=\"leia-me.txt\""));
-    nexo.EventoNFe().GerarXml();
-    EXPECT_TRUE(dados.contains(nexo.EventoNFe().XmlEnvio.toUtf8().toBase64().left(60)));
+    for (const QString &parte : {u"cliente@example.com"_s, u"copia@example.com"_s, u"Subject: Cancelamento da NF-e"_s,
+                                 u"Reply-To: resposta@example.com"_s, u"Segue o evento"_s})
+        EXPECT_TRUE(m.contains(parte)) << parte.toStdString();
+    // The XML attached is the batch's request, as GravarStream writes it.
+    QBuffer xml;
+    nexo.GravarStream(xml);
+    EXPECT_EQ(anexo(id + u"-procEventoNFe.xml"_s), xml.data());
+    EXPECT_EQ(QFileInfo(danfe.ArquivoPDF()).fileName(), id + u"-procEventoNFe.pdf"_s);
     QFile pdf(danfe.ArquivoPDF());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(dados.contains(pdf.read(300).toBase64().left(60)));
+    EXPECT_EQ(anexo(id + u"-procEventoNFe.pdf"_s), pdf.readAll());
+    EXPECT_EQ(anexo(u"leia-me.txt"_s), QByteArray("anexo do cliente"));
 }
 
 // Without a printout, a log handler that takes the error leaves every print and the mail undone.
 TEST(ComponenteImprime, SemImpressaoEErroTratadoNadaSeFaz)
 {
+    teste::SumidouroSmtp sumidouro(false);
+    if (!sumidouro.falha.isEmpty())
+        GTEST_SKIP() << sumidouro.falha.toStdString();
     TNexoNFe nexo;
     QStringList log;
     nexo.OnGerarLog = [&log](const QString &linha, bool &tratado) {
         log << linha;
         tratado = true;
     };
-    LoopbackSmtpServer servidor;
     SmtpMail mail;
     mail.host = u"127.0.0.1"_s;
-    mail.port = servidor.port();
+    mail.port = sumidouro.porta;
+    mail.ssl = true;
+    mail.caFile = sumidouro.certificado;
     mail.from = u"loja@example.com"_s;
-    mail.timeoutMs = 5000;
     nexo.setMAIL(&mail);
     const std::function<void()> chamadas[] = {
         [&] { nexo.ImprimirEvento(); },
@@ -601,7 +618,7 @@ TEST(ComponenteImprime, SemImpressaoEErroTratadoNadaSeFaz)
         EXPECT_NO_THROW(chamar());
     nexo.setMAIL(nullptr);
     EXPECT_EQ(log, QStringList(5, u"ERRO: Componente DANFE não associado."_s));
-    EXPECT_TRUE(servidor.messages().isEmpty());
+    EXPECT_TRUE(sumidouro.mensagens().isEmpty());
 }
 
 TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)

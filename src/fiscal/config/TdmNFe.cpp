@@ -105,7 +105,7 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_nexoNFe->OnStatusChange = [this] { NexoNFeStatusChange(); };
     // With the company's VISUALIZAR the text of each exchange is shown to the operator; the fiscal
     // library has no screen of its own.
-    m_nexoNFe->OnExibirMensagem = [](const QString &mensagem) { DialogService::instance().showMessage(mensagem); };
+    m_nexoNFe->OnExibirMensagem = [this](const QString &mensagem) { exibirMensagem(mensagem); };
 
     // The roll printer and the roll DANFCe as the checkout prints them.
     m_posPrinter->setPaginaDeCodigo(pc860);
@@ -539,6 +539,17 @@ void TdmNFe::mostrarStatus(bool trabalhando, const QString &texto)
     while (janela && !janela->isExposed() && espera.elapsed() < 500);
     m_formStatus->repaint();
     QCoreApplication::processEvents();
+}
+
+void TdmNFe::exibirMensagem(const QString &mensagem)
+{
+    // The status window stays on top of every window: it would cover the message box.
+    const bool comStatus = m_formStatus && m_formStatus->isVisible();
+    if (comStatus)
+        m_formStatus->hide();
+    DialogService::instance().showMessage(mensagem);
+    if (comStatus && m_formStatus)
+        m_formStatus->show();
 }
 
 // ---- Routines of the component that no screen calls yet.

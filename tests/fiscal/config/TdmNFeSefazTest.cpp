@@ -149,14 +149,30 @@ TEST_F(TdmNFeSefazTest, StatusServiceOverMutualTlsWithTheRowsSettings)
     EXPECT_FALSE(log.join(u'\n').contains(ServidorSefazTeste::Senha()));
 }
 
-// The company's VISUALIZAR shows the text of each exchange in the message box; without it none shows.
+// The message boxes of a test, noting whether a window that stays on top was showing over each one.
+class DialogosSobStatus : public ScriptedDialogService {
+public:
+    QList<bool> cobertas;
+    void showMessage(const QString &text) override
+    {
+        bool coberta = false;
+        for (const QWidget *janela : QApplication::topLevelWidgets())
+            coberta = coberta || (janela->isVisible() && janela->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        cobertas << coberta;
+        ScriptedDialogService::showMessage(text);
+    }
+};
+
+// The company's VISUALIZAR shows the text of each exchange in the message box, with the status window
+// out of its way; without it none shows.
 TEST_F(TdmNFeSefazTest, VisualizarShowsTheAnswerOfEachExchange)
 {
+    dm->OnStatus = nullptr;  // the program's own status window
     for (const bool visualizar : {true, false}) {
         SCOPED_TRACE(visualizar ? "VISUALIZAR = 'S'" : "VISUALIZAR = 'N'");
         parametros(visualizar ? u"VISUALIZAR = 'S'"_s : u"VISUALIZAR = 'N'"_s);
         dm->ConfiguraNFe(u"NFCe"_s);
-        ScriptedDialogService dialogos;
+        DialogosSobStatus dialogos;
         if (visualizar)
             dialogos.answerOk();
         ASSERT_TRUE(dm->NexoNFe().WebServices().StatusServico().Executar()) << log.join(u'\n').toStdString();
@@ -170,6 +186,7 @@ TEST_F(TdmNFeSefazTest, VisualizarShowsTheAnswerOfEachExchange)
         EXPECT_EQ(mensagem.kind, ScriptedDialogService::Kind::Message);
         EXPECT_TRUE(mensagem.text.contains(u"Status Código: 107"_s)) << mensagem.text.toStdString();
         EXPECT_FALSE(mensagem.text.contains(u"Inicio "_s));  // the start line is logged, not shown
+        EXPECT_EQ(dialogos.cobertas, QList<bool>{false});
     }
 }
 

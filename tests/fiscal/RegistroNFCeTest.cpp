@@ -106,11 +106,11 @@ TEST_F(RegistroNFCeTest, TaxesOnTheItemTotalAndNoIcmsForSimplesNacional)
     loja.db.exec(u"UPDATE PRODUTO SET ALIQ_ICM = 18, ALIQ_PIS = 1.65, ALIQ_COF = 0 WHERE CODIGO = 1"_s);
     const int v = loja.venda({{1, u"2"_s, u"18.90"_s}}, u"0.80"_s);  // item total 37.00
     const int codigo = registro.GravarNFCe(v, LojaFiscal::terminal);
-    // NCM 09012100: 0.00 municipal, 12.00 state, 4.20 federal, 6.05 imported.
+    // NCM 09012100: 0.00 municipal, 12.00 state, 4.20 federal, 6.05 imported; national goods.
     EXPECT_EQ(loja.linhas(u"SELECT ALIQ_ICMS, BASE_ICMS, VALOR_ICMS, BASE_PIS_ICMS, VALOR_PIS_ICMS, BASE_COFINS_ICMS, "
                           "TRIB_MUN, TRIB_EST, TRIB_FED, TRIB_IMP FROM NFCE_DETALHE WHERE FKVENDA = :C"_s,
                           {{u"C"_s, codigo}}),
-              QStringList{u"0|0|0|37|0.61|0|0|4.44|1.55|2.24"_s});
+              QStringList{u"0|0|0|37|0.61|0|0|4.44|1.55|0"_s});
     EXPECT_EQ(loja.linhas(u"SELECT BASEICMS, TOTALICMS, TOTALICMSPIS, TRIB_EST FROM NFCE_MASTER WHERE CODIGO = :C"_s,
                           {{u"C"_s, codigo}}),
               QStringList{u"0|0|0.61|4.44"_s});
@@ -121,6 +121,45 @@ TEST_F(RegistroNFCeTest, TaxesOnTheItemTotalAndNoIcmsForSimplesNacional)
                           {{u"C"_s, codigo}}),
               QStringList{u"18|37|6.66"_s});
     EXPECT_EQ(loja.valor(u"SELECT TOTALICMS FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, codigo}}), u"6.66"_s);
+}
+
+// One federal rate per item, by the origin of its goods as the note carries it: national goods take
+// the table's national rate into TRIB_FED, imported ones its import rate into TRIB_IMP, the other
+// column 0; the record's columns are the sums.
+TEST_F(RegistroNFCeTest, OneFederalRatePerItemByTheOriginOfItsGoods)
+{
+    // Product 1, NCM 09012100 (4.20 national, 6.05 imported), item total 37.00: 1.55 or 2.24.
+    const struct {
+        const char *origem;
+        const char *fedImp;
+    } casos[] = {
+        {"0", "1.55|0"}, {"3", "1.55|0"}, {"4", "1.55|0"}, {"5", "1.55|0"},
+        {"7", "1.55|0"},  // the back office's 7 is the note's 8: national, import content above 70%
+        {"8", "1.55|0"}, {"", "1.55|0"},
+        {"1", "0|2.24"}, {"2", "0|2.24"}, {"6", "0|2.24"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.origem);
+        LojaFiscal outra;
+        RegistroNFCe r(outra.db.connection(), outra.chaves);
+        outra.db.exec(u"UPDATE PRODUTO SET ORIGEM = :O WHERE CODIGO = 1"_s, {{u"O"_s, QString::fromLatin1(caso.origem)}});
+        const int v = outra.venda({{1, u"2"_s, u"18.90"_s}}, u"0.80"_s);
+        const int codigo = r.GravarNFCe(v, LojaFiscal::terminal);
+        EXPECT_EQ(outra.linhas(u"SELECT TRIB_FED, TRIB_IMP FROM NFCE_DETALHE WHERE FKVENDA = :C"_s, {{u"C"_s, codigo}}),
+                  QStringList{QString::fromLatin1(caso.fedImp)});
+    }
+
+    // A national and an imported item on one record: each its own rate, the record the sums.
+    loja.db.exec(u"UPDATE PRODUTO SET ORIGEM = '1' WHERE CODIGO = 2"_s);
+    // Product 2, NCM 04012010 (3.65 national, 5.50 imported), 2 x 5.49 = 10.98: 0.60 imported.
+    const int v = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}});
+    const int codigo = registro.GravarNFCe(v, LojaFiscal::terminal);
+    EXPECT_EQ(loja.linhas(u"SELECT ITEM, TRIB_FED, TRIB_IMP, TRIB_EST FROM NFCE_DETALHE WHERE FKVENDA = :C ORDER BY ITEM"_s,
+                          {{u"C"_s, codigo}}),
+              (QStringList{u"1|0.79|0|2.27"_s, u"2|0|0.6|0.77"_s}));
+    EXPECT_EQ(loja.linhas(u"SELECT TRIB_FED, TRIB_IMP, TRIB_EST, TRIB_MUN FROM NFCE_MASTER WHERE CODIGO = :C"_s,
+                          {{u"C"_s, codigo}}),
+              QStringList{u"0.79|0.6|3.04|0"_s});
 }
 
 TEST_F(RegistroNFCeTest, WrittenAgainKeepsItsNumberAndCodeAndRebuildsItems)

@@ -133,6 +133,36 @@ TEST_F(FormGerarNFCe, F6IssuesTheNoteAndPrintsTheReceiptWithItsQrCode)
     EXPECT_EQ(roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}), qrCode);
 }
 
+// A national and an imported product on one note: each item's approximate federal tax at the one
+// rate of its goods' origin, in the XML and on the receipt.
+TEST_F(FormGerarNFCe, ApproximateTaxesTakeOneFederalRatePerItemByOrigin)
+{
+    // Coffee (national, NCM 09012100: 4.20 national, 12.00 state) 18.90: 0.79 + 2.27 = 3.06.
+    // Milk marked imported (NCM 04012010: 5.50 imported, 7.00 state) 2 x 5.49 = 10.98: 0.60 + 0.77 = 1.37.
+    loja.db.exec(u"UPDATE PRODUTO SET ORIGEM = '1' WHERE CODIGO = 2"_s);
+    const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}, {2, u"2"_s, u"5.49"_s}});
+    const VendaPagaNFCe paga{{{u"D"_s, moeda("29.88")}}, moeda("29.88"), {}, std::nullopt};
+    TFormGerarNFCe form(emissao, venda, LojaFiscal::terminal, paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << mensagens.mensagens.join(u'\n').toStdString();
+
+    const QString xml = loja.valor(u"SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}});
+    const auto item = [&xml](int n) {
+        return xml.section(u"<det nItem=\""_s + QString::number(n) + u'"', 1).section(u"</det>"_s, 0, 0);
+    };
+    EXPECT_TRUE(item(1).contains(u"<vTotTrib>3.06</vTotTrib>"_s)) << item(1).toStdString();
+    EXPECT_TRUE(item(1).contains(u"<orig>0</orig>"_s));
+    EXPECT_TRUE(item(2).contains(u"<vTotTrib>1.37</vTotTrib>"_s)) << item(2).toStdString();
+    EXPECT_TRUE(item(2).contains(u"<orig>1</orig>"_s));
+    const QString total = xml.section(u"<ICMSTot>"_s, 1).section(u"</ICMSTot>"_s, 0, 0);
+    EXPECT_TRUE(total.contains(u"<vTotTrib>4.43</vTotTrib>"_s)) << total.toStdString();
+
+    const QString texto = roda(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+                               {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--texto"_s, u"-"_s, bobina});
+    EXPECT_TRUE(texto.contains(u"4,43"_s)) << texto.toStdString();
+}
+
 // F6 again on a sale whose note is authorised or issued offline (the form opened once more after a
 // stop) says so and signs and sends nothing: a sale never gets a second note.
 TEST_F(FormGerarNFCe, F6OnASaleThatHasItsNoteIssuesNothingAgain)

@@ -403,21 +403,47 @@ QByteArray TDFeSSL::CalcHash(const QByteArray &BinaryString, TSSLDgst Digest, TS
     return saidaHash(CalcHash(BinaryString, Digest, Assina), ModoSaida);
 }
 
-QByteArray TDFeSSL::CalcHash(QIODevice *AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
+
+namespace {
+
+// A list's text as it is written to a stream: each line followed by CR LF, in UTF-8.
+QByteArray textoDaListaHash(const QStringList &linhas)
+{
+    QByteArray texto;
+    for (const QString &linha : linhas)
+        texto += linha.toUtf8() + "\r\n";
+    return texto;
+}
+
+QByteArray conteudoDoStreamHash(QIODevice *AStream)
 {
     if (AStream == nullptr || !AStream->isReadable())
         throw ENexoDFeException(u"Stream inválido"_s);
     if (!AStream->isSequential())
         AStream->seek(0);
-    return CalcHash(AStream->readAll(), Digest, ModoSaida, Assina);
+    return AStream->readAll();
+}
+
+}  // namespace
+
+QByteArray TDFeSSL::CalcHash(QIODevice *AStream, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
+{
+    return CalcHash(conteudoDoStreamHash(AStream), Digest, ModoSaida, Assina);
 }
 
 QByteArray TDFeSSL::CalcHash(const QStringList &AStringList, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)
 {
-    QByteArray texto;
-    for (const QString &linha : AStringList)
-        texto += linha.toUtf8() + "\r\n";
-    return CalcHash(texto, Digest, ModoSaida, Assina);
+    return CalcHash(textoDaListaHash(AStringList), Digest, ModoSaida, Assina);
+}
+
+bool TDFeSSL::ValidarHash(QIODevice *AStream, TSSLDgst Digest, const QByteArray &Hash, bool Assinado)
+{
+    return ValidarHash(conteudoDoStreamHash(AStream), Digest, Hash, Assinado);
+}
+
+bool TDFeSSL::ValidarHash(const QStringList &AStringList, TSSLDgst Digest, const QByteArray &Hash, bool Assinado)
+{
+    return ValidarHash(textoDaListaHash(AStringList), Digest, Hash, Assinado);
 }
 
 QByteArray TDFeSSL::CalcHashArquivo(const QString &NomeArquivo, TSSLDgst Digest, TSSLHashOutput ModoSaida, bool Assina)

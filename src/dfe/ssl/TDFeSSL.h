@@ -149,6 +149,11 @@ public:
                         TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
     QByteArray CalcHashArquivo(const QString &NomeArquivo, TSSLDgst Digest,
                                TSSLHashOutput ModoSaida = TSSLHashOutput::outHexa, bool Assina = false);
+    // Checks of a digest or a signature (raw bytes, as CalcHash gives them with outBinary) over the same
+    // sources: a whole stream read from its start ("Stream inválido" without one) and a list's lines each
+    // followed by CR LF (UTF-8). An empty source raises "Stream vazio", an empty hash "Hash vazio".
+    bool ValidarHash(QIODevice *AStream, TSSLDgst Digest, const QByteArray &Hash, bool Assinado = false);
+    bool ValidarHash(const QStringList &AStringList, TSSLDgst Digest, const QByteArray &Hash, bool Assinado = false);
 
     QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
                     const QString &SignatureNode = QString(), const QString &SelectionNamespaces = QString(),

@@ -269,7 +269,9 @@ void EmissaoCFe::preencherItens(int registro)
             imposto.COFINS.vBC = moedaCFe(item, "BASE_COFINS_ICMS");
             imposto.COFINS.pCOFINS = fracao("ALIQ_COFINS_ICMS");
         }
-        imposto.vItem12741 = moedaCFe(item, "TRIB_FED") + moedaCFe(item, "TRIB_EST") + moedaCFe(item, "TRIB_MUN");
+        // The federal share is TRIB_FED for national goods and TRIB_IMP for imported ones.
+        imposto.vItem12741 = moedaCFe(item, "TRIB_FED") + moedaCFe(item, "TRIB_IMP") + moedaCFe(item, "TRIB_EST")
+                             + moedaCFe(item, "TRIB_MUN");
     }
 
     const QVariantMap nota = linhaCFe(m_conexao, u"SELECT * FROM NFCE_MASTER WHERE CODIGO = :P"_s, registro);
@@ -277,7 +279,8 @@ void EmissaoCFe::preencherItens(int registro)
     // items already carry: only what they do not carry goes on the subtotal.
     const Currency desconto = moedaCFe(nota, "DESCONTO") - descontoItens;
     cfe.Total.DescAcrEntr.vDescSubtot = desconto > Currency() ? desconto : Currency();
-    cfe.Total.vCFeLei12741 = moedaCFe(nota, "TRIB_FED") + moedaCFe(nota, "TRIB_EST") + moedaCFe(nota, "TRIB_MUN");
+    cfe.Total.vCFeLei12741 = moedaCFe(nota, "TRIB_FED") + moedaCFe(nota, "TRIB_IMP") + moedaCFe(nota, "TRIB_EST")
+                             + moedaCFe(nota, "TRIB_MUN");
 }
 
 void EmissaoCFe::preencherPagamentos(int venda, int registro)

@@ -31,6 +31,7 @@
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
+#include "platform/dialogs/DialogService.h"
 #include "platform/ini/IniFile.h"
 #include "platform/mail/SmtpMail.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
@@ -102,6 +103,9 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     conf.WebServices().AguardarConsultaRet = 0;
     conf.WebServices().QuebradeLinha = u"|"_s;
     m_nexoNFe->OnStatusChange = [this] { NexoNFeStatusChange(); };
+    // With the company's VISUALIZAR the text of each exchange is shown to the operator; the fiscal
+    // library has no screen of its own.
+    m_nexoNFe->OnExibirMensagem = [this](const QString &mensagem) { exibirMensagem(mensagem); };
 
     // The roll printer and the roll DANFCe as the checkout prints them.
     m_posPrinter->setPaginaDeCodigo(pc860);
@@ -119,7 +123,11 @@ TdmNFe::TdmNFe(TDados &dados, ConfiguracoesLoja &configuracoes, QObject *parent)
     m_danfceBobina->MostraPreview = false;
 
     // The A4 DANFCe as the checkout prints it; the preview is the report's own, printing from it.
+    // Its PDF goes to a folder of PATHPDF by issuer and month of issue, as the notes' XML files do.
     m_danfceA4Proprio->TipoDANFE = TTipoImpressao::tiNFCe;
+    m_danfceA4Proprio->UsaSeparadorPathPDF = true;
+    m_danfceA4Proprio->AlterarEscalaPadrao = true;
+    m_danfceA4Proprio->FormularioContinuo = true;
     m_danfceA4Proprio->ImprimeTributos = TTributos::trbNenhum;
     m_danfceA4Proprio->ImprimeQRCodeLateral = true;
     m_danfceA4Proprio->ImprimeLogoLateral = true;
@@ -531,6 +539,17 @@ void TdmNFe::mostrarStatus(bool trabalhando, const QString &texto)
     while (janela && !janela->isExposed() && espera.elapsed() < 500);
     m_formStatus->repaint();
     QCoreApplication::processEvents();
+}
+
+void TdmNFe::exibirMensagem(const QString &mensagem)
+{
+    // The status window stays on top of every window: it would cover the message box.
+    const bool comStatus = m_formStatus && m_formStatus->isVisible();
+    if (comStatus)
+        m_formStatus->hide();
+    DialogService::instance().showMessage(mensagem);
+    if (comStatus && m_formStatus)
+        m_formStatus->show();
 }
 
 // ---- Routines of the component that no screen calls yet.

@@ -139,6 +139,7 @@ private:
     void NexoNFeStatusChange();
     void lerInstalacao();
     void mostrarStatus(bool trabalhando, const QString &texto);
+    void exibirMensagem(const QString &mensagem);
 
     TDados &m_dados;
     ConfiguracoesLoja &m_configuracoes;

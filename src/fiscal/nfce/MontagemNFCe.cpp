@@ -7,6 +7,7 @@
 #include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/nfce/LinhaConsulta.h"
+#include "fiscal/nfce/OrigemProduto.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFe.h"
@@ -39,16 +40,6 @@ int inteiro(const QString &t)
 }
 
 Currency arredonda2(const Decimal &d) { return Currency::fromDecimal(d.roundHalfAwayFromZero(2)); }
-
-TOrigemMercadoria origem(const QString &codigo)
-{
-    const int n = inteiro(codigo);
-    bool ok = false;
-    // 7 is read as 8 (import without a similar product, through the CAMEX list).
-    const QString lido = n >= 1 && n <= 6 ? QString::number(n) : n == 7 ? u"8"_s : u"0"_s;
-    const TOrigemMercadoria o = TextoParaOrigemMercadoria(ok, lido);
-    return ok ? o : TOrigemMercadoria::oeNacional;
-}
 
 TCSTIcms cstIcms(const QString &cst)
 {
@@ -242,7 +233,7 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
         }
 
         TICMS &icms = det.Imposto.ICMS;
-        icms.orig = origem(t("ORIGEM"));
+        icms.orig = OrigemDoProduto(t("ORIGEM"));
         if (!prod.cBenef.isEmpty()) {
             if (!aliquotaDesoneracao)
                 aliquotaDesoneracao = aliquotaInterna(m_conexao, texto(emp, u"UF"_s));

@@ -7,6 +7,7 @@
 #include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
 #include "fiscal/nfce/LinhaConsulta.h"
+#include "fiscal/nfce/OrigemProduto.h"
 #include "fiscal/nfce/RateioValores.h"
 #include "platform/Clock.h"
 #include "platform/data/Connection.h"
@@ -112,7 +113,7 @@ int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
         const QVariantMap prod = LinhaConsulta::primeira(
             m_conexao,
             u"SELECT CODIGO, DESCRICAO, UNIDADE, TIPO, CSTICMS, CFOP, CSOSN, ALIQ_ICM, CSTS, CEST, ALIQ_PIS, ALIQ_COF, "
-            "NCM, CODBARRA FROM PRODUTO WHERE CODIGO = :ID"_s,
+            "NCM, CODBARRA, ORIGEM FROM PRODUTO WHERE CODIGO = :ID"_s,
             {{u"ID"_s, item.produto}});
         if (prod.isEmpty())
             throw ErroEmissaoNFCe(u"Produto %1 não encontrado!"_s.arg(item.produto));
@@ -138,8 +139,12 @@ int RegistroNFCe::GravarNFCe(int venda, const QString &terminal)
         item.aliqCofins = FieldValue::toDecimal(prod.value(u"ALIQ_COF"_s));
         item.tribMun = taxaIbpt(ibpt.value(u"MUNICIPAL"_s));
         item.tribEst = taxaIbpt(ibpt.value(u"ESTADUAL"_s));
-        item.tribFed = taxaIbpt(ibpt.value(u"NACIONALFEDERAL"_s));
-        item.tribImp = taxaIbpt(ibpt.value(u"IMPORTADOSFEDERAL"_s));
+        // One federal rate per item, by the origin of its goods: the national share (TRIB_FED) or the
+        // imported one (TRIB_IMP), the other left at 0.
+        if (OrigemImportada(OrigemDoProduto(texto(prod, u"ORIGEM"_s))))
+            item.tribImp = taxaIbpt(ibpt.value(u"IMPORTADOSFEDERAL"_s));
+        else
+            item.tribFed = taxaIbpt(ibpt.value(u"NACIONALFEDERAL"_s));
         registro << item;
         valores << item.valorItem;
     }

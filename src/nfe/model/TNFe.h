@@ -11,6 +11,7 @@
 #include "nfe/model/TTransp.h"
 #include "nfe/model/TpagCollection.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace kivo {
@@ -76,6 +77,11 @@ public:
         if (&Source != this)
             *this = Source;
     }
+
+    // Reads an XML text into this document, as the XML reader does (what the text lacks keeps its
+    // value). The bytes are UTF-8, or Windows-1252 when they are not UTF-8. The reader's errors (a
+    // missing Id or versao, a malformed date, an item left open) pass to the caller.
+    void SetXMLString(const QByteArray &AValue);
 };
 
 }  // namespace kivo

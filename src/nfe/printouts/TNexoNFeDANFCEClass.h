@@ -29,6 +29,8 @@ public:
     bool ImprimeEmDuasLinhas() const { return m_duasLinhas; }
     void setImprimeEmDuasLinhas(bool valor);
 
+    using TNexoDFeReport::FormularioContinuo;
+
     Currency vTroco;
     bool ViaConsumidor = false;
 

@@ -295,14 +295,18 @@ bool NotaFiscal::LerXML(const QString &AXML)
     return true;
 }
 
+void NotaFiscal::conferirDigest(const QString &digVal) const
+{
+    if (configuracoes().Geral().ValidarDigest && !digVal.isEmpty() && digVal != m_nfe->signature.DigestValue)
+        throw ENexoNFeException(u"DigestValue do documento "_s + NumID() + u" não confere."_s);
+}
+
 void NotaFiscal::AplicarProtocolo(const TProtDFeCollectionItem &Protocolo, const QString &Versao, bool GerarProcessado)
 {
     const QString chave = SomenteNumeros(Protocolo.chDFe);
     if (chave != NumID())
         throw ENexoNFeException(u"O protocolo recebido é da chave "_s + chave + u", não da NF-e "_s + NumID() + u'.');
-    if (configuracoes().Geral().ValidarDigest && !Protocolo.digVal.isEmpty()
-        && Protocolo.digVal != m_nfe->signature.DigestValue)
-        throw ENexoNFeException(u"DigestValue do documento "_s + NumID() + u" não confere."_s);
+    conferirDigest(Protocolo.digVal);
 
     QString processado;
     if (GerarProcessado) {
@@ -333,6 +337,26 @@ void NotaFiscal::AplicarProtocolo(const TProtDFeCollectionItem &Protocolo, const
     proc.Versao = Versao;
     if (GerarProcessado)
         setXMLOriginal(processado);
+}
+
+void NotaFiscal::AplicarCancelamento(TTipoAmbiente tpAmb, const QString &verAplic, const QString &chNFe,
+                                     const QDateTime &dhRecbto, const QString &nProt, const QString &digVal,
+                                     int cStat, const QString &xMotivo, const QString &Versao)
+{
+    conferirDigest(digVal);
+    TProcNFe &proc = m_nfe->procNFe;
+    proc.tpAmb = tpAmb;
+    proc.verAplic = verAplic;
+    proc.chNFe = SomenteNumeros(chNFe);
+    proc.dhRecbto = dhRecbto;
+    proc.nProt = nProt;
+    // The Id of the authorisation's infProt does not name this protocol.
+    proc.Id.clear();
+    proc.digVal = digVal;
+    proc.cStat = cStat;
+    proc.xMotivo = xMotivo;
+    proc.Versao = Versao;
+    GerarXML();
 }
 
 void NotaFiscal::GravarProcessado()

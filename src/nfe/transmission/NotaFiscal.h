@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dfe/tabelas/CodigosDocumento.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +86,12 @@ public:
     // protocol element as the authority wrote it. Raises ENexoNFeException and leaves the note as it
     // was when the protocol is for another key, its digest differs or no nfeProc can be built.
     void AplicarProtocolo(const TProtDFeCollectionItem &Protocolo, const QString &Versao, bool GerarProcessado);
+    // Takes a cancellation found by the protocol query: procNFe holds the cancellation's protocol, time
+    // and status, and the note's text is generated again from the document, so it carries them. The
+    // digest check of AplicarProtocolo comes first and leaves the note as it was when it fails.
+    void AplicarCancelamento(TTipoAmbiente tpAmb, const QString &verAplic, const QString &chNFe,
+                             const QDateTime &dhRecbto, const QString &nProt, const QString &digVal, int cStat,
+                             const QString &xMotivo, const QString &Versao);
     // Writes the processed note when the file settings ask: over its own file when it has one, and
     // under its standard name.
     void GravarProcessado();
@@ -107,6 +116,8 @@ private:
     QString nomeArquivoXML() const;
     QString pastaArquivo() const;
     void exigirDANFE() const;
+    // Base64 is compared exactly.
+    void conferirDigest(const QString &digVal) const;
     // The one place the business-rule library is called from.
     bool regrasDeNegocio(bool somenteChave, QString &erro);
 

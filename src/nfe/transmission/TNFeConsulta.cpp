@@ -142,14 +142,20 @@ bool TNFeConsulta::TratarResposta()
     const bool atualizarCancelada = FPConfiguracoesNFe->Geral().AtualizarXMLCancelado;
     const bool atualizar = (!m_retorno.XMLprotNFe.isEmpty() && (!cancelada || atualizarCancelada))
                            || TNexoNFe::CstatProcessado(protocolo.cStat);
-    if (atualizar && !m_retorno.XMLprotNFe.isEmpty()) {
+    const bool atualizarComoCancelada = atualizar && cancelada && atualizarCancelada;
+    if (atualizarComoCancelada) {
+        // The note then carries the cancellation's protocol, not the authorisation's: whatever reads
+        // the note's protocol afterwards reads the one that holds.
+        nota->AplicarCancelamento(m_retorno.tpAmb, m_retorno.verAplic, m_retorno.chNfe, DhRecbto, Protocolo,
+                                  protocolo.digVal, cStat, XMotivo, versao);
+    } else if (atualizar && !m_retorno.XMLprotNFe.isEmpty()) {
         // The digest is checked before anything of the note changes.
         nota->AplicarProtocolo(protocolo, versao.isEmpty() ? FPVersaoServico : versao,
                                !cancelada || TNexoNFe::CstatProcessado(protocolo.cStat));
     }
     nota->NFe().procNFe.cStat = cStat;
     montarNFeDFe(nota->XMLOriginal());
-    if (atualizar && !m_retorno.XMLprotNFe.isEmpty()) {
+    if (atualizarComoCancelada || (atualizar && !m_retorno.XMLprotNFe.isEmpty())) {
         const bool salvar = FPConfiguracoesNFe->Arquivos().Salvar;
         if (salvar && !RetNFeDFe.isEmpty()) {
             const QString pasta = FPConfiguracoesNFe->Arquivos().GetPathNFe(

@@ -358,6 +358,8 @@ void TNexoNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const 
 // Printing and mailing of events and inutilisations.
 
 namespace {
+// The linked printout; without one the error is raised, or, when the log handler took it, nullptr
+// comes back and the caller stops there.
 TNexoDFeDANFeReport *impressaoEventos(TNexoNFe &nexo)
 {
     TNexoDFeDANFeReport *danfe = nexo.DANFE();
@@ -367,10 +369,29 @@ TNexoDFeDANFeReport *impressaoEventos(TNexoNFe &nexo)
 }
 }  // namespace
 
-void TNexoNFe::ImprimirEvento() { impressaoEventos(*this)->ImprimirEVENTO(nullptr); }
-void TNexoNFe::ImprimirEventoPDF() { impressaoEventos(*this)->ImprimirEVENTOPDF(nullptr); }
-void TNexoNFe::ImprimirInutilizacao() { impressaoEventos(*this)->ImprimirINUTILIZACAO(nullptr); }
-void TNexoNFe::ImprimirInutilizacaoPDF() { impressaoEventos(*this)->ImprimirINUTILIZACAOPDF(nullptr); }
+void TNexoNFe::ImprimirEvento()
+{
+    if (TNexoDFeDANFeReport *danfe = impressaoEventos(*this))
+        danfe->ImprimirEVENTO(nullptr);
+}
+
+void TNexoNFe::ImprimirEventoPDF()
+{
+    if (TNexoDFeDANFeReport *danfe = impressaoEventos(*this))
+        danfe->ImprimirEVENTOPDF(nullptr);
+}
+
+void TNexoNFe::ImprimirInutilizacao()
+{
+    if (TNexoDFeDANFeReport *danfe = impressaoEventos(*this))
+        danfe->ImprimirINUTILIZACAO(nullptr);
+}
+
+void TNexoNFe::ImprimirInutilizacaoPDF()
+{
+    if (TNexoDFeDANFeReport *danfe = impressaoEventos(*this))
+        danfe->ImprimirINUTILIZACAOPDF(nullptr);
+}
 
 bool TNexoNFe::GravarStream(QIODevice &AStream)
 {
@@ -392,8 +413,12 @@ void TNexoNFe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, 
     QStringList arquivos = Anexos;
     QBuffer xml;
     GravarStream(xml);
-    ImprimirEventoPDF();
-    if (TNexoDFeDANFeReport *danfe = DANFE(); danfe && !danfe->ArquivoPDF().isEmpty())
+    // The mail goes with the event's PDF or not at all.
+    TNexoDFeDANFeReport *danfe = impressaoEventos(*this);
+    if (!danfe)
+        return;
+    danfe->ImprimirEVENTOPDF(nullptr);
+    if (!danfe->ArquivoPDF().isEmpty())
         arquivos << danfe->ArquivoPDF();
     const QString id = EventoNFe().Evento.Count() > 0 ? EventoNFe().Evento.Items(0).InfEvento.id : QString();
     EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, SomenteNumeros(id) + u"-procEventoNFe.xml"_s,

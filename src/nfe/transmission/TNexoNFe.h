@@ -86,7 +86,8 @@ public:
                      const QStringList &sBCC = {}) override;
 
     // Printouts of the event batch and of the inutilisation (the printout's own, else InutNFe),
-    // through the linked printout; without one "Componente DANFE não associado.".
+    // through the linked printout; without one "Componente DANFE não associado.", and nothing is
+    // printed when the log handler took that error.
     void ImprimirEvento();
     void ImprimirEventoPDF();
     void ImprimirInutilizacao();
@@ -94,7 +95,7 @@ public:
     // The event batch's request XML into the stream (emptied first); true.
     bool GravarStream(QIODevice &AStream);
     // Mails the event batch: its request XML and the event PDF (made by the linked printout)
-    // beside the files of Anexos.
+    // beside the files of Anexos. Without a printout nothing is sent.
     void EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
                            const QStringList &sCC = {}, const QStringList &Anexos = {},
                            const QStringList &sReplyTo = {});

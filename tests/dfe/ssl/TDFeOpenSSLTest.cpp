@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kivo {
@@ -167,6 +169,50 @@ TEST_F(TDFeOpenSSLTest, HashOutputFormsAndSources)
     EXPECT_EQ(mensagemDe([&] { ssl.CalcHash(QStringList(), TSSLDgst::dgstSHA1); }), u"Stream vazio"_s);
     EXPECT_TRUE(mensagemDe([&] { ssl.CalcHashArquivo(pasta.filePath(u"nenhum"_s), TSSLDgst::dgstSHA1); })
                     .startsWith(u"Arquivo: "_s));
+}
+
+// A digest or a signature checked over the same sources it is computed from: a stream from its start
+// wherever it stands, and a list's lines each followed by CR LF.
+TEST_F(TDFeOpenSSLTest, HashChecksOverStreamsAndLists)
+{
+    usar(teste::Certificado::A1);
+    const QStringList linhas{u"Ação"_s, u"c"_s};
+    const QByteArray texto = QStringLiteral("Ação\r\nc\r\n").toUtf8();
+    for (const bool assinado : {false, true}) {
+        SCOPED_TRACE(assinado ? "signature" : "digest");
+        const QByteArray hash = ssl.CalcHash(texto, TSSLDgst::dgstSHA256, TSSLHashOutput::outBinary, assinado);
+        QBuffer lido;
+        lido.setData(texto);
+        lido.open(QIODevice::ReadOnly);
+        lido.readAll();
+        EXPECT_TRUE(ssl.ValidarHash(&lido, TSSLDgst::dgstSHA256, hash, assinado));
+        EXPECT_TRUE(ssl.ValidarHash(linhas, TSSLDgst::dgstSHA256, hash, assinado));
+        // Without the line ends, or with one character changed, the same hash does not check.
+        EXPECT_FALSE(ssl.ValidarHash(QStringList{u"Ação"_s + u"c"_s}, TSSLDgst::dgstSHA256, hash, assinado));
+        QBuffer outro;
+        outro.setData(QStringLiteral("Açao\r\nc\r\n").toUtf8());
+        outro.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(ssl.ValidarHash(&outro, TSSLDgst::dgstSHA256, hash, assinado));
+    }
+
+    const QByteArray hash = ssl.CalcHash(texto, TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary);
+    QBuffer fechado;
+    QBuffer vazio;
+    vazio.open(QIODevice::ReadOnly);
+    const struct {
+        const char *caso;
+        std::function<void()> chamar;
+        QString mensagem;
+    } erros[] = {
+        {"no stream", [&] { ssl.ValidarHash(static_cast<QIODevice *>(nullptr), TSSLDgst::dgstSHA1, hash); },
+         u"Stream inválido"_s},
+        {"closed stream", [&] { ssl.ValidarHash(&fechado, TSSLDgst::dgstSHA1, hash); }, u"Stream inválido"_s},
+        {"empty stream", [&] { ssl.ValidarHash(&vazio, TSSLDgst::dgstSHA1, hash); }, u"Stream vazio"_s},
+        {"empty list", [&] { ssl.ValidarHash(QStringList(), TSSLDgst::dgstSHA1, hash); }, u"Stream vazio"_s},
+        {"empty hash", [&] { ssl.ValidarHash(linhas, TSSLDgst::dgstSHA1, QByteArray()); }, u"Hash vazio"_s},
+    };
+    for (const auto &e : erros)
+        EXPECT_EQ(mensagemDe(e.chamar), e.mensagem) << e.caso;
 }
 
 TEST(TDFeSSLCryptClassTest, RefusalsNameTheProviderClass)

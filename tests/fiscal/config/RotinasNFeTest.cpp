@@ -8,6 +8,7 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/mail/SmtpMail.h"
@@ -210,6 +211,14 @@ TEST_F(RotinasNFeTest, CancellationNeedsAReasonAndTheAuthoritysWord)
     EXPECT_EQ(coluna("SITUACAO", 9011), u"C"_s);
     EXPECT_EQ(coluna("CHAVE", 9011), chave);
     EXPECT_TRUE(ultimoCorpo(u"NFeRecepcaoEvento4"_s).contains(u"<tpEvento>110111</tpEvento>"_s));
+    // The record's protocol and its XML's are the cancellation's, and the note's signature still holds.
+    const QString protocolo = coluna("PROTOCOLO", 9011);
+    const QString gravado = coluna("XML", 9011);
+    EXPECT_EQ(protocolo, dm->NexoNFe().EventoNFe().Evento.Items(0).RetInfEvento.nProt);
+    EXPECT_TRUE(gravado.contains(u"<nProt>"_s + protocolo + u"</nProt>"_s)) << gravado.toStdString();
+    EXPECT_TRUE(gravado.contains(u"<cStat>101</cStat>"_s)) << gravado.toStdString();
+    EXPECT_TRUE(dm->NexoNFe().NotasFiscais()[0].VerificarAssinatura())
+        << dm->NexoNFe().NotasFiscais()[0].ErroValidacao.toStdString();
 }
 
 TEST_F(RotinasNFeTest, NumberRangeVoidingByTheAuthoritysStatus)

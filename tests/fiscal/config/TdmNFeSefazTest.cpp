@@ -18,6 +18,7 @@
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
+#include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "platform/reports/PdfTools.h"
 
@@ -146,6 +147,47 @@ TEST_F(TdmNFeSefazTest, StatusServiceOverMutualTlsWithTheRowsSettings)
     EXPECT_FALSE(escrito.contains(kCSC));
     EXPECT_FALSE(escrito.contains(kSenhaProxy));
     EXPECT_FALSE(log.join(u'\n').contains(ServidorSefazTeste::Senha()));
+}
+
+// The message boxes of a test, noting whether a window that stays on top was showing over each one.
+class DialogosSobStatus : public ScriptedDialogService {
+public:
+    QList<bool> cobertas;
+    void showMessage(const QString &text) override
+    {
+        bool coberta = false;
+        for (const QWidget *janela : QApplication::topLevelWidgets())
+            coberta = coberta || (janela->isVisible() && janela->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        cobertas << coberta;
+        ScriptedDialogService::showMessage(text);
+    }
+};
+
+// The company's VISUALIZAR shows the text of each exchange in the message box, with the status window
+// out of its way; without it none shows.
+TEST_F(TdmNFeSefazTest, VisualizarShowsTheAnswerOfEachExchange)
+{
+    dm->OnStatus = nullptr;  // the program's own status window
+    for (const bool visualizar : {true, false}) {
+        SCOPED_TRACE(visualizar ? "VISUALIZAR = 'S'" : "VISUALIZAR = 'N'");
+        parametros(visualizar ? u"VISUALIZAR = 'S'"_s : u"VISUALIZAR = 'N'"_s);
+        dm->ConfiguraNFe(u"NFCe"_s);
+        DialogosSobStatus dialogos;
+        if (visualizar)
+            dialogos.answerOk();
+        ASSERT_TRUE(dm->NexoNFe().WebServices().StatusServico().Executar()) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+        if (!visualizar) {
+            EXPECT_TRUE(dialogos.shown().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        const ScriptedDialogService::Shown &mensagem = dialogos.shown().first();
+        EXPECT_EQ(mensagem.kind, ScriptedDialogService::Kind::Message);
+        EXPECT_TRUE(mensagem.text.contains(u"Status Código: 107"_s)) << mensagem.text.toStdString();
+        EXPECT_FALSE(mensagem.text.contains(u"Inicio "_s));  // the start line is logged, not shown
+        EXPECT_EQ(dialogos.cobertas, QList<bool>{false});
+    }
 }
 
 // No certificate, an expired one, no CSC: the message, and nothing reaches the authority.
@@ -370,18 +412,20 @@ TEST_F(TdmNFeSefazTest, TheStoredAuthorisationMomentKeepsTheAuthoritysOffset)
 }
 
 // A terminal printing on A4: the A4 DANFCe of the program, shown in the report's preview, and for
-// an authorised note its PDF in the PATHPDF folder; a cancelled one is marked and keeps no PDF.
+// an authorised note its PDF in the note's folder of PATHPDF (issuer, month of issue, literal); a
+// cancelled one is marked and keeps no PDF.
 TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNote)
 {
     const QString pastaPdf = pasta.filePath(u"pdf-nfce"_s);
     terminal({{u"TIPOIMPRESSORA"_s, u"1"_s}});
-    parametros(u"PATHPDF = :P"_s, {{u"P"_s, pastaPdf}});
+    parametros(u"PATHPDF = :P, LITERAL = 'S'"_s, {{u"P"_s, pastaPdf}});
     dm->ConfiguraNFe(u"NFCe"_s);
     NotaFiscal &nota = nfce(324);
     ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
     const QString xml = nota.XMLOriginal();
     const QString chave = QString(nota.NFe().infNFe.ID).remove(u"NFe"_s);
     const QString protocolo = nota.NFe().procNFe.nProt;
+    const QString mes = nota.NFe().Ide.dEmi.toString(u"yyyyMM"_s);
     dm->NexoNFe().NotasFiscais().Clear();
 
     QStringList previas;
@@ -398,8 +442,11 @@ TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNot
     EXPECT_EQ(previas.size(), 1);
     ASSERT_NE(dm->DANFCeA4(), nullptr);
     EXPECT_EQ(dm->NexoNFe().DANFE(), dm->DANFCeA4());
-    const QString pdf = pastaPdf + u'/' + chave + u"-nfe.pdf"_s;
-    ASSERT_TRUE(QFile::exists(pdf)) << QDir(pastaPdf).entryList().join(u' ').toStdString();
+    const QString pdf = pastaPdf + u"/11222333000181/"_s + mes + u"/NFCe/"_s + chave + u"-nfe.pdf"_s;
+    QStringList gerados;
+    for (QDirIterator it(pastaPdf, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        gerados << it.next();
+    ASSERT_EQ(gerados, QStringList{pdf});
     EXPECT_EQ(QFileInfo(dm->DestinoImpressao()).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath());
     const QString texto = pdfText(pdf);
     EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
@@ -408,7 +455,7 @@ TEST_F(TdmNFeSefazTest, A4TerminalPrintsTheDANFCeAndKeepsThePdfOfAnAuthorisedNot
     fechaPrevia();
     dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {});
     EXPECT_EQ(previas.size(), 2);
-    EXPECT_TRUE(QDir(pastaPdf).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QDirIterator(pastaPdf, QDir::Files, QDirIterator::Subdirectories).hasNext());
     EXPECT_FALSE(dm->DANFCeA4()->Cancelada);
 }
 

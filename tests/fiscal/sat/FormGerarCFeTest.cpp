@@ -280,6 +280,26 @@ TEST_F(FormGerarCFe, F6IssuesStoresAndPrintsTheCFeAndTheDriverCancelsIt)
 
 // A device registered to the shop itself, as the demo's is (the "Emulador" box unticked): the
 // receipt's issuer block is the shop's throughout, names, address and registrations alike.
+// The approximate taxes of a CF-e: each item's federal share is the one rate of its goods' origin,
+// the national one for the coffee and the import one for the milk marked imported.
+TEST_F(FormGerarCFe, ApproximateTaxesTakeOneFederalRatePerItemByOrigin)
+{
+    LojaSAT loja;
+    loja.loja.db.exec(u"UPDATE PRODUTO SET ORIGEM = '1' WHERE CODIGO = 2"_s);
+    const int venda = loja.vendaPaga();
+    TFormGerarNFCe form(loja.emissao, venda, LojaFiscal::terminal, LojaSAT::paga);
+    form.show();
+    QTest::keyClick(&form, Qt::Key_F6);
+    ASSERT_TRUE(form.vFinalizou) << loja.mensagens.mensagens.join(u'\n').toStdString();
+
+    const TCFe cfe = armazenado(loja, venda);
+    ASSERT_EQ(cfe.Det.size(), 2);
+    // 18.90 x (4.20 + 12.00)% = 0.79 + 2.27; 10.98 x (5.50 + 7.00)% = 0.60 + 0.77.
+    EXPECT_EQ(cfe.Det[0].Imposto.vItem12741.toString(), u"3.06"_s);
+    EXPECT_EQ(cfe.Det[1].Imposto.vItem12741.toString(), u"1.37"_s);
+    EXPECT_EQ(cfe.Total.vCFeLei12741.toString(), u"4.43"_s);
+}
+
 TEST_F(FormGerarCFe, ADeviceRegisteredToTheShopPrintsTheShopAsTheIssuer)
 {
     ambiente.configurar(identidadeLoja

@@ -390,3 +390,55 @@ TEST_F(TNFeRTest, DocumentoDeOutroEmissorVoltaComoFoi)
 }
 
 }  // namespace
+
+namespace {
+
+// The document reads an XML text given as bytes: UTF-8 or the single-byte code page give the same
+// document, what the text lacks keeps its value, and the reader's errors reach the caller.
+TEST_F(TNFeRTest, DocumentoLeTextoDeBytes)
+{
+    TNFe original;
+    PreencherNFCe(original);
+    const auto comAcentos = [](TNFe &nfe) {
+        TNFeW escritor{nfe};
+        escritor.Gerador.Opcoes.RetirarAcentos = false;
+        escritor.GerarXml();
+        return escritor.Gerador.ArquivoFormatoXML;
+    };
+    const QString xml = comAcentos(original);
+    ASSERT_TRUE(xml.contains(u"Pão francês"_s));
+
+    const struct {
+        const char *codificacao;
+        QByteArray bytes;
+    } casos[] = {
+        {"UTF-8", xml.toUtf8()},
+        {"Windows-1252", xml.toLatin1()},  // the fixture's accents are all within Latin-1
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.codificacao);
+        TNFe nfe;
+        nfe.procNFe.nProt = u"antes"_s;
+        nfe.SetXMLString(c.bytes);
+        EXPECT_EQ(nfe.Emit.xNome, u"Mercado Bom Preço Ltda"_s);
+        ASSERT_EQ(nfe.Det.Count(), original.Det.Count());
+        EXPECT_EQ(nfe.Det.Items(2).Prod.xProd, u"Pão francês"_s);
+        EXPECT_EQ(nfe.infNFe.ID, original.infNFe.ID);
+        EXPECT_EQ(nfe.procNFe.nProt, u"antes"_s);  // a bare NFe carries no protocol
+        nfe.procNFe.nProt.clear();
+        EXPECT_EQ(comAcentos(nfe), xml);
+    }
+
+    TNFe semId;
+    semId.Emit.xNome = u"Antes"_s;
+    QString quebrado = xml;
+    quebrado.replace(u"Id=\""_s + original.infNFe.ID + u'"', u"Id=\"NFe\""_s);
+    try {
+        semId.SetXMLString(quebrado.toUtf8());
+        ADD_FAILURE() << "no error for a document without its Id";
+    } catch (const ENexoDFeException &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), u"Não encontrei o atributo: Id"_s);
+    }
+}
+
+}  // namespace

@@ -3,10 +3,15 @@
 #include "nfe/printouts/TDFeReportFortes.h"
 #include "nfe/printouts/TNexoNFeDANFCeFortesA4.h"
 #include "nfe/printouts/TextoImpressao.h"
+#include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "platform/Clock.h"
 #include "platform/reports/ReportFonts.h"
 #include "platform/reports/ReportLabel.h"
 
 #include <QBuffer>
+#include <QTimeZone>
 
 #include <functional>
 #include <stdexcept>
@@ -88,6 +93,46 @@ TEST_F(DANFCeA4, CanceladaGuardaONomeComCancelado)
     danfe.setNomeDocumento(u"copia-da-venda"_s);
     danfe.ImprimirDANFEPDF(&nfe);
     EXPECT_EQ(danfe.ArquivoPDF(), pasta + u"copia-da-venda.pdf"_s);
+}
+
+// With UsaSeparadorPathPDF the PDF goes to the folder the component's file settings give the note of
+// the lot: issuer, month (of issue or of today) and the model's literal; without a lot, or without the
+// setting, to PathPDF itself.
+TEST_F(DANFCeA4, PastaDoPdfPorDocumento)
+{
+    Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 30), QTimeZone(-3 * 3600)));
+    struct Caso {
+        const char *nome;
+        bool separador;
+        bool comNota;
+        bool dataDeEmissao;
+        bool literal;
+        QString subpasta;
+    };
+    const Caso casos[] = {
+        {"issue month and literal", true, true, true, true, u"06157250000116/202405/NFCe/"_s},
+        {"today's month, no literal", true, true, false, false, u"06157250000116/202501/"_s},
+        {"empty lot", true, false, true, true, QString()},
+        {"setting off", false, true, true, true, QString()},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TNexoNFe nexo;
+        TArquivosConfNFe &arquivos = nexo.Configuracoes().Arquivos();
+        arquivos.SepararPorCNPJ = true;
+        arquivos.setSepararPorMes(true);
+        arquivos.EmissaoPathNFe = caso.dataDeEmissao;
+        arquivos.AdicionarLiteral = caso.literal;
+        if (caso.comNota)
+            nexo.NotasFiscais().Add().NFe().Assign(nfe);
+        danfe.setNexoNFe(&nexo);
+        danfe.UsaSeparadorPathPDF = caso.separador;
+        danfe.ImprimirDANFEPDF(&nfe);
+        EXPECT_EQ(danfe.ArquivoPDF(), pasta + caso.subpasta + chaveA4 + u"-nfe.pdf"_s);
+        EXPECT_TRUE(QFile::exists(danfe.ArquivoPDF()));
+        danfe.setNexoNFe(nullptr);
+    }
+    Clock::reset();
 }
 
 TEST_F(DANFCeA4, NuncaEnviadaEHomologacao)

@@ -13,15 +13,20 @@
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/model/IdentificadoresNFe.h"
+#include "platform/mail/SmtpMail.h"
+#include "support/SumidouroSmtp.h"
 #include "platform/reports/PdfTools.h"
 #include "dfe/validacao/Validacoes.h"
 #include "dfe/validacao/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -529,6 +534,91 @@ TEST_F(EventosA4, CartaDeCorrecaoSemANota)
     EXPECT_EQ(pdfInfo(arquivo).value(u"Creator"_s), u"Projeto Nexo (Componente NF-e)"_s);
     EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveFixturas));
     guardarPrimeiraPagina(arquivo, u"evento-cce"_s);
+}
+
+// The mail of an event, received by the SMTP sink: the batch's request XML under the event's id, its
+// PDF and the caller's files.
+TEST_F(EventosA4, EmailDoEventoLevaXMLEPDF)
+{
+    teste::SumidouroSmtp sumidouro(false);
+    if (!sumidouro.falha.isEmpty())
+        GTEST_SKIP() << sumidouro.falha.toStdString();
+    const TInfEventoCollectionItem &e = evento(u"cancelamento-procEventoNFe.xml"_s);
+    notaNoLote();
+    const QString extra = pasta.path() + u"/leia-me.txt"_s;
+    {
+        QFile f(extra);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anexo do cliente");
+    }
+    SmtpMail mail;
+    mail.host = u"127.0.0.1"_s;
+    mail.port = sumidouro.porta;
+    mail.ssl = true;
+    mail.caFile = sumidouro.certificado;
+    mail.from = u"loja@example.com"_s;
+    mail.timeoutMs = 10000;
+    nexo.setMAIL(&mail);
+
+    nexo.EnviarEmailEvento(u"cliente@example.com"_s, u"Cancelamento da NF-e"_s, {u"<p>Segue o evento</p>"_s},
+                           {u"copia@example.com"_s}, {extra}, {u"resposta@example.com"_s});
+    nexo.setMAIL(nullptr);
+
+    const QStringList mensagens = sumidouro.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    const QString m = mensagens.first();
+    // An attachment's bytes: the Base64 block after its file name.
+    const auto anexo = [&m](const QString &nome) {
+        const QRegularExpression bloco(u"filename=\""_s + QRegularExpression::escape(nome)
+                                       + u"\"\r\n\r\n([A-Za-z0-9+/=\r\n]+)"_s);
+        return QByteArray::fromBase64(bloco.match(m).captured(1).toLatin1());
+    };
+    const QString id = SomenteNumeros(e.InfEvento.id);
+    for (const QString &parte : {u"cliente@example.com"_s, u"copia@example.com"_s, u"Subject: Cancelamento da NF-e"_s,
+                                 u"Reply-To: resposta@example.com"_s, u"Segue o evento"_s})
+        EXPECT_TRUE(m.contains(parte)) << parte.toStdString();
+    // The XML attached is the batch's request, as GravarStream writes it.
+    QBuffer xml;
+    nexo.GravarStream(xml);
+    EXPECT_EQ(anexo(id + u"-procEventoNFe.xml"_s), xml.data());
+    EXPECT_EQ(QFileInfo(danfe.ArquivoPDF()).fileName(), id + u"-procEventoNFe.pdf"_s);
+    QFile pdf(danfe.ArquivoPDF());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(anexo(id + u"-procEventoNFe.pdf"_s), pdf.readAll());
+    EXPECT_EQ(anexo(u"leia-me.txt"_s), QByteArray("anexo do cliente"));
+}
+
+// Without a printout, a log handler that takes the error leaves every print and the mail undone.
+TEST(ComponenteImprime, SemImpressaoEErroTratadoNadaSeFaz)
+{
+    teste::SumidouroSmtp sumidouro(false);
+    if (!sumidouro.falha.isEmpty())
+        GTEST_SKIP() << sumidouro.falha.toStdString();
+    TNexoNFe nexo;
+    QStringList log;
+    nexo.OnGerarLog = [&log](const QString &linha, bool &tratado) {
+        log << linha;
+        tratado = true;
+    };
+    SmtpMail mail;
+    mail.host = u"127.0.0.1"_s;
+    mail.port = sumidouro.porta;
+    mail.ssl = true;
+    mail.caFile = sumidouro.certificado;
+    mail.from = u"loja@example.com"_s;
+    nexo.setMAIL(&mail);
+    const std::function<void()> chamadas[] = {
+        [&] { nexo.ImprimirEvento(); },
+        [&] { nexo.ImprimirEventoPDF(); },
+        [&] { nexo.ImprimirInutilizacao(); },
+        [&] { nexo.ImprimirInutilizacaoPDF(); },
+        [&] { nexo.EnviarEmailEvento(u"cliente@example.com"_s, u"Evento"_s); },
+    };
+    for (const auto &chamar : chamadas)
+        EXPECT_NO_THROW(chamar());
+    nexo.setMAIL(nullptr);
+    EXPECT_EQ(log, QStringList(5, u"ERRO: Componente DANFE não associado."_s));
+    EXPECT_TRUE(sumidouro.mensagens().isEmpty());
 }
 
 TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)

@@ -508,6 +508,53 @@ TEST_F(EventoSefazTest, QueryOfANoteWithItsEvents)
     }
 }
 
+// A note of the batch found cancelled: with AtualizarXMLCancelado it takes the cancellation's protocol,
+// time and status, and its file is written again carrying them (still a signed note that checks);
+// without it the note keeps its authorised text and only its status says cancelled.
+TEST_F(EventoSefazTest, QueryOfACancelledNoteOfTheBatch)
+{
+    for (const bool atualizar : {true, false}) {
+        SCOPED_TRACE(atualizar ? "AtualizarXMLCancelado" : "without AtualizarXMLCancelado");
+        const QStringList chaves = autorizar(1, atualizar ? 710 : 711);
+        ASSERT_EQ(chaves.size(), 1) << nexo->log.join(u'\n').toStdString();
+        NotaFiscal &nota = nexo->NotasFiscais()[0];
+        const QString protocoloAutorizacao = nota.NFe().procNFe.nProt;
+        const QString autorizada = nota.XMLOriginal();
+        ASSERT_TRUE(nexo->Cancelamento(u"Venda desfeita a pedido do cliente"_s, 8)) << nexo->log.join(u'\n').toStdString();
+        const TRetInfEvento &cancelamento = nexo->EventoNFe().Evento.Items(0).RetInfEvento;
+        const QString protocoloCancelamento = cancelamento.nProt;
+        ASSERT_NE(protocoloCancelamento, protocoloAutorizacao);
+
+        nexo->Configuracoes().Geral().AtualizarXMLCancelado = atualizar;
+        ASSERT_TRUE(nexo->Consultar()) << nexo->log.join(u'\n').toStdString();
+        const TNFeConsulta &consulta = nexo->WebServices().Consulta();
+        ASSERT_EQ(consulta.cStat, 101);
+        EXPECT_EQ(consulta.Protocolo, protocoloCancelamento);
+        const TProcNFe &proc = nota.NFe().procNFe;
+        EXPECT_EQ(proc.cStat, 101);
+        EXPECT_TRUE(nota.Cancelada());
+        const QString gravado = lerArquivoTEventoNFe(nota.CalcularNomeArquivoCompleto());
+        if (!atualizar) {
+            EXPECT_EQ(proc.nProt, protocoloAutorizacao);
+            EXPECT_EQ(nota.XMLOriginal(), autorizada);
+            EXPECT_EQ(gravado, autorizada);
+            continue;
+        }
+        EXPECT_EQ(proc.nProt, protocoloCancelamento);
+        EXPECT_EQ(proc.dhRecbto, cancelamento.dhRegEvento);
+        EXPECT_EQ(proc.xMotivo, consulta.XMotivo);
+        EXPECT_EQ(proc.chNFe, chaves.first());
+        const QString protocoloNoTexto = Trecho(nota.XMLOriginal(), u"protNFe"_s);
+        EXPECT_TRUE(protocoloNoTexto.contains(u"<nProt>"_s + protocoloCancelamento + u"</nProt>"_s))
+            << protocoloNoTexto.toStdString();
+        EXPECT_TRUE(protocoloNoTexto.contains(u"<cStat>101</cStat>"_s)) << protocoloNoTexto.toStdString();
+        EXPECT_FALSE(nota.XMLOriginal().contains(protocoloAutorizacao));
+        EXPECT_EQ(gravado, nota.XMLOriginal());
+        EXPECT_TRUE(nota.VerificarAssinatura()) << nota.ErroValidacao.toStdString();
+        EXPECT_EQ(ValidarComLibxml2(gravado, PastaSchemasNFe() + u"/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+    }
+}
+
 // An event whose id is not a valid event id of a valid key is listed but never named a file.
 TEST_F(EventoSefazTest, EventOfTheQueryWithABadIdIsNotWritten)
 {

@@ -90,7 +90,13 @@ public:
     Decimal CalculaJuros();
     QString GetParcelas(int venda);
     int buscafpg(const QString &tipo);
+    // The next bank-slip number: one above the largest stored (the installation's first number
+    // when there is none), and above every number handed out to slips not stored yet.
     int RetornoNumeroBoleto();
+    // Hands out `quantos` consecutive slip numbers under the company lock and returns the
+    // first: no other terminal gets them, whether or not their receivables are written yet.
+    // Inside the caller's transaction the lock is held until it ends.
+    int ReservaNumeroBoleto(int quantos = 1);
     void UpdateTipoBoleto(int receber);
     // The folder bank remittance files are written to (CBR_CONFIG.DIRENVIA of the company).
     QString pastaRemessa();

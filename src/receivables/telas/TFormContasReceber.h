@@ -61,6 +61,11 @@ public:
     void btnEstornarClick();
     void btnAtualizarClick();
     void btnCobrancaClick();
+    // The Delete key on the list: the current receivable, when nothing was received on it and
+    // no sale made it; asked first. Nothing while the browser runs for a cash session.
+    void excluiConta();
+    // "OUTROS | F6": the printouts' menu under its button, its first item chosen.
+    void mostraOutros();
     void imprimeLista(bool a4);
     void imprimeCarne(bool a4);
     void alternaFlag(int linha);
@@ -91,6 +96,7 @@ public:
     QPushButton *btnAlterar = nullptr;
     QPushButton *btnOutros = nullptr;
     QLabel *lblTotais = nullptr;
+    QLabel *lblExcluir = nullptr;
     QListWidget *lstColunas = nullptr;
 
 protected:

@@ -575,6 +575,15 @@ int TDados::ReservaNumeroBoleto(int quantos)
     return primeiro;
 }
 
+int TDados::SorteiaNumeroBoleto()
+{
+    if (!Conexao.inTransaction())
+        return ReservaNumeroBoleto();
+    int numero = 0;
+    kivo::Numerador::exclusivo(Conexao, codigoEmpresa(), [&] { numero = RetornoNumeroBoleto(); });
+    return numero;
+}
+
 void TDados::UpdateTipoBoleto(int receber)
 {
     // The slip number is drawn under the company lock: two terminals never print the same one.
@@ -585,7 +594,7 @@ void TDados::UpdateTipoBoleto(int receber)
         if (atual.isEmpty() || FieldValue::toInt64(atual.rows().first().first()) != 0)
             return;
         Query update(Conexao, QStringLiteral("update creceber set TIPO='B', NBOLETO=:NBOLETO where codigo=:codigo"));
-        update.setParam(QStringLiteral("NBOLETO"), ReservaNumeroBoleto());
+        update.setParam(QStringLiteral("NBOLETO"), RetornoNumeroBoleto());
         update.setParam(QStringLiteral("codigo"), receber);
         update.exec();
     });

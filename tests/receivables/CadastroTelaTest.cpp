@@ -1,7 +1,7 @@
 #include "ReceberTeste.h"
 
 #include "platform/dialogs/ScriptedDialogService.h"
-#include "receivables/telas/CampoData.h"
+#include "receivables/telas/CampoDataVazia.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/TFormCadastroContasReceber.h"

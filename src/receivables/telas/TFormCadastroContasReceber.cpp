@@ -6,7 +6,7 @@
 #include "platform/data/FieldValue.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/ErroContasReceber.h"
-#include "receivables/telas/CampoData.h"
+#include "receivables/telas/CampoDataVazia.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/TeclasFormulario.h"
@@ -47,7 +47,7 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     DBEdit6->setReadOnly(true);
     DBLookupComboboxEh4 = new ListaEscolha(u"DBLookupComboboxEh4"_s, this);
     DBLookupComboboxEh4->setItens(m_cadastro.clientes());
-    DBEdit7 = new CampoData(u"DBEdit7"_s, this);
+    DBEdit7 = new CampoDataVazia(u"DBEdit7"_s, this);
     DBEdit3 = new QLineEdit(this);
     DBEdit3->setMaxLength(50);
     DBEdit4 = new CampoValor(u"DBEdit4"_s, this);

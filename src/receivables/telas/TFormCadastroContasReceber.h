@@ -11,13 +11,13 @@ class QSpinBox;
 
 namespace kivo {
 
-class CampoData;
+class CampoDataVazia;
 class CampoValor;
 class DialogService;
 class ListaEscolha;
 class TDados;
 
-// "Cadastro de Contas à Receber": a receivable entered by hand (codigo 0) or an open one changed.
+// "Cadastro de Contas a Receber": a receivable entered by hand (codigo 0) or an open one changed.
 class TFormCadastroContasReceber : public QDialog {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     QLineEdit *DBEdit2 = nullptr;   // Documento
     QLineEdit *DBEdit6 = nullptr;   // Empresa (read-only)
     ListaEscolha *DBLookupComboboxEh4 = nullptr;  // Cliente
-    CampoData *DBEdit7 = nullptr;   // Vencimento (empty until typed)
+    CampoDataVazia *DBEdit7 = nullptr;   // Vencimento (empty until typed)
     QLineEdit *DBEdit3 = nullptr;   // Histórico
     CampoValor *DBEdit4 = nullptr;  // Valor
     QSpinBox *SpinEdit1 = nullptr;  // Nº Parcelas

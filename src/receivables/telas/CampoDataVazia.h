@@ -7,9 +7,9 @@ namespace kivo {
 
 // A date field that may be empty: "__/__/____" until a date is typed (day, month, four-digit
 // year). A date not complete or not in the calendar reads as none.
-class CampoData : public QLineEdit {
+class CampoDataVazia : public QLineEdit {
 public:
-    explicit CampoData(const QString &nome, QWidget *parent = nullptr);
+    explicit CampoDataVazia(const QString &nome, QWidget *parent = nullptr);
     QDate date() const;
     void setDate(const QDate &data);
 };

@@ -283,4 +283,11 @@ void LivroCaixa::alteraReceber(int codigo, const Receber &r)
     q.exec();
 }
 
+void LivroCaixa::excluiReceber(int codigo)
+{
+    Query q(m_dados.Conexao, QStringLiteral("DELETE FROM CRECEBER WHERE CODIGO = :CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), codigo);
+    q.exec();
+}
+
 }  // namespace kivo

@@ -110,6 +110,8 @@ public:
     int insereReceber(const Receber &receber);
     // Rewrites the fields of an open receivable the manual entry edits.
     void alteraReceber(int codigo, const Receber &receber);
+    // Deletes a receivable entered by hand (the caller made sure nothing was received on it).
+    void excluiReceber(int codigo);
 
     // `texto` cut to the size of column `coluna` of `tabela`; whole when the size is unknown.
     QString corta(const QString &tabela, const QString &coluna, const QString &texto);

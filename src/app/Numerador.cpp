@@ -41,7 +41,49 @@ void bloqueiaEmpresa(Connection &connection, int empresa)
     throw DatabaseError(QStringLiteral("Empresa %1 não cadastrada: não é possível reservar o número").arg(empresa));
 }
 
+bool existeSequencia(Connection &connection, const QString &sequencia)
+{
+    Query query(connection, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N"));
+    query.setParam(QStringLiteral("N"), sequencia.toUpper());
+    return FieldValue::toInt64(query.openScalar()) > 0;
+}
+
 }  // namespace
+
+qint64 Numerador::marca(Connection &connection, const QString &sequencia)
+{
+    if (!Connection::isPlainIdentifier(sequencia) || !existeSequencia(connection, sequencia))
+        return 0;
+    return connection.nextGeneratorValue(sequencia, 0);
+}
+
+bool Numerador::elevaMarca(Connection &connection, const QString &sequencia, qint64 valor)
+{
+    if (!Connection::isPlainIdentifier(sequencia) || sequencia.size() > 31)
+        return false;
+    if (!existeSequencia(connection, sequencia)) {
+        // Metadata is changed outside the caller's transaction, which goes on untouched.
+        try {
+            Connection outra;
+            outra.open(connection.settings());
+            Query cria(outra, QStringLiteral("CREATE SEQUENCE %1").arg(sequencia.toUpper()));
+            cria.exec();
+            outra.close();
+        } catch (const DatabaseError &) {
+            // Another terminal may have created it a moment ago; without the right to create
+            // it there is no mark.
+        }
+    }
+    // A transaction that began before the sequence was made does not list it, but uses it.
+    try {
+        const qint64 atual = connection.nextGeneratorValue(sequencia, 0);
+        if (valor > atual)
+            connection.nextGeneratorValue(sequencia, valor - atual);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    return true;
+}
 
 int Numerador::proximo(Connection &connection, const QString &tabela, const QString &campo, const QString &valor,
                        const QString &where, const QString &filtra)

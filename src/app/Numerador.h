@@ -39,6 +39,15 @@ public:
 
     // True for the database's answers to a row locked by another transaction.
     static bool ehConflitoDeBloqueio(const QString &texto);
+
+    // The mark of numbers handed out before the rows that take them are written (bank slips
+    // printed before their sale is booked): the database sequence `sequencia`, which keeps
+    // its value whatever becomes of the transaction that moved it. marca() is 0 while the
+    // database has no such sequence. elevaMarca() moves it up to `valor`, never down, creating
+    // the sequence first (on a connection of its own); false when it cannot be had. Call it
+    // under exclusivo(): two terminals moving one mark at once would lose a step.
+    static qint64 marca(Connection &connection, const QString &sequencia);
+    static bool elevaMarca(Connection &connection, const QString &sequencia, qint64 valor);
 };
 
 }  // namespace kivo

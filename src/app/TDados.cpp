@@ -540,15 +540,48 @@ int TDados::buscafpg(const QString &tipo)
     return int(FieldValue::toInt64(query.openScalar()));
 }
 
+namespace {
+
+// The highest slip number handed out, stored or not.
+const QString kMarcaBoleto = QStringLiteral("GEN_CRECEBER_NBOLETO");
+
+}  // namespace
+
 int TDados::RetornoNumeroBoleto()
 {
+    qint64 n = 0;
     Query maior(Conexao, QStringLiteral("select coalesce(max(nboleto),0) as numero from creceber where tipo='B' "));
-    const qint64 n = FieldValue::toInt64(maior.openScalar());
-    if (n != 0)
-        return int(n + 1);
-    Query inicial(Conexao, QStringLiteral("select coalesce(numero_boleto,0) from cbr_config"));
-    const qint64 primeiro = FieldValue::toInt64(inicial.openScalar());
-    return primeiro <= 0 ? 1 : int(primeiro);
+    const qint64 largest = FieldValue::toInt64(maior.openScalar());
+    if (largest != 0) {
+        n = largest + 1;
+    } else {
+        Query inicial(Conexao, QStringLiteral("select coalesce(numero_boleto,0) from cbr_config"));
+        const qint64 primeiro = FieldValue::toInt64(inicial.openScalar());
+        n = primeiro <= 0 ? 1 : primeiro;
+    }
+    return int(std::max(n, kivo::Numerador::marca(Conexao, kMarcaBoleto) + 1));
+}
+
+int TDados::ReservaNumeroBoleto(int quantos)
+{
+    int primeiro = 0;
+    // The mark is made, when the database has none, before the lock's transaction begins.
+    if (!Conexao.inTransaction())
+        kivo::Numerador::elevaMarca(Conexao, kMarcaBoleto, 0);
+    kivo::Numerador::exclusivo(Conexao, codigoEmpresa(), [&] {
+        primeiro = RetornoNumeroBoleto();
+        kivo::Numerador::elevaMarca(Conexao, kMarcaBoleto, qint64(primeiro) + std::max(quantos, 1) - 1);
+    });
+    return primeiro;
+}
+
+int TDados::SorteiaNumeroBoleto()
+{
+    if (!Conexao.inTransaction())
+        return ReservaNumeroBoleto();
+    int numero = 0;
+    kivo::Numerador::exclusivo(Conexao, codigoEmpresa(), [&] { numero = RetornoNumeroBoleto(); });
+    return numero;
 }
 
 void TDados::UpdateTipoBoleto(int receber)

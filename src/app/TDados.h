@@ -90,7 +90,17 @@ public:
     Decimal CalculaJuros();
     QString GetParcelas(int venda);
     int buscafpg(const QString &tipo);
+    // The next bank-slip number: one above the largest stored (the installation's first number
+    // when there is none), and above every number handed out to slips not stored yet.
     int RetornoNumeroBoleto();
+    // Hands out `quantos` consecutive slip numbers for slips printed before their receivables
+    // are written (the term payment's): drawn under the company lock and marked as handed out,
+    // so no other terminal gets them meanwhile. Returns the first.
+    int ReservaNumeroBoleto(int quantos = 1);
+    // The next slip number for a receivable written in the caller's transaction: the company
+    // lock is taken for that transaction and held until it ends, when the row holds the number.
+    // Outside a transaction the number is reserved as above.
+    int SorteiaNumeroBoleto();
     void UpdateTipoBoleto(int receber);
     // The folder bank remittance files are written to (CBR_CONFIG.DIRENVIA of the company).
     QString pastaRemessa();

@@ -17,8 +17,22 @@
 
 namespace kivo {
 
+namespace {
+
+std::function<TSistema *()> &obtemSistemaDaBase()
+{
+    static std::function<TSistema *()> obtem;
+    return obtem;
+}
+
+}  // namespace
+
+void TFormBase::setObtemSistema(std::function<TSistema *()> obtem) { obtemSistemaDaBase() = std::move(obtem); }
+
 TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
 {
+    if (const auto &obtem = obtemSistemaDaBase())
+        FSistema = obtem();
     setObjectName(QStringLiteral("FormBase"));
     setWindowTitle(QStringLiteral("TELA BASE"));
     KeyPreview::install(this, [this](QWidget *target, QKeyEvent *event) {

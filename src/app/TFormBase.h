@@ -3,12 +3,17 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QTabWidget;
 
 namespace kivo {
 
+class TSistema;
+
 // The small base form: "TELA BASE", centred on the screen, sees keys before its controls:
-// Esc closes it, Enter moves to the next control (on a button, presses it).
+// Esc closes it, Enter moves to the next control (on a button, presses it). It holds the
+// process's shared company look-up (FSistema), obtained when the form is made.
 class TFormBase : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +32,13 @@ public:
     void GetEnderecoApi();
 
     QString sCaminhoApi;
+    // The shared company look-up, TSistema::New() of the customers' library; null in a program
+    // that does not register it.
+    TSistema *FSistema = nullptr;
+
+    // How the base form obtains the shared company look-up. The customers' library sits above
+    // this one, so the program registers TSistema::New here among its unit initialisations.
+    static void setObtemSistema(std::function<TSistema *()> obtem);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,9 +3,11 @@
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TFormBase.h"
 #include "app/TraducaoTela.h"
 #include "customers/TDMRotinas.h"
 #include "customers/registro/ConfiguracaoConsultas.h"
+#include "customers/registro/TSistema.h"
 #include "fiscal/cfe/EmissaoCFe.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "fiscal/config/TdmNFe.h"
@@ -32,11 +34,14 @@ namespace kivo {
 MontagemPrograma::MontagemPrograma(TFormPrincipal::Opcoes opcoes, Inicializacao::Fabricas fabricas)
     : m_opcoes(std::move(opcoes)), m_inicio([this, &fabricas] {
           // Unit initialisations, after whatever the caller gave: the fiscal libraries' event
-          // types, then the bank collection's identifier objects.
+          // types, the company look-up of the base form, then the bank collection's identifier
+          // objects.
           fabricas.unidades = [this, antes = std::move(fabricas.unidades)] {
               if (antes)
                   antes();
               RegistrarConversaoTpEventoNFe();
+              // The shared base form takes the process's company look-up when it is made.
+              TFormBase::setObtemSistema([] { return &TSistema::New(); });
               m_identificadores = std::make_unique<IdentificadoresCobranca>(
                   [this]() -> Connection & { return m_inicio.dados()->Conexao; });
           };

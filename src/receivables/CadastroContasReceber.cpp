@@ -154,14 +154,14 @@ QList<int> CadastroContasReceber::grava(int codigo, LivroCaixa::Receber r, int p
         if (!r.boleto && !atual.value(u"NBOLETO"_s).isNull())
             r.boleto = FieldValue::toInt(atual.value(u"NBOLETO"_s));  // a slip keeps its number
         if (r.tipo == u"B" && !r.boleto)
-            r.boleto = m_dados.RetornoNumeroBoleto();
+            r.boleto = m_dados.SorteiaNumeroBoleto();
         r.reenviarRemessa = r.tipo == u"B";
         livro.alteraReceber(codigo, r);
         codigos.append(codigo);
         parcelas = 1;
     } else {
         if (r.tipo == u"B" && !r.boleto)
-            r.boleto = m_dados.RetornoNumeroBoleto();
+            r.boleto = m_dados.SorteiaNumeroBoleto();
         codigos.append(livro.insereReceber(r));
     }
     LivroCaixa::Receber copia = r;
@@ -169,7 +169,7 @@ QList<int> CadastroContasReceber::grava(int codigo, LivroCaixa::Receber r, int p
     copia.recebido = Decimal();
     for (const QDate &vencimento : vencimentosCopias(r.vencimento, parcelas)) {
         copia.vencimento = vencimento;
-        copia.boleto = r.tipo == u"B" ? std::optional<int>(m_dados.RetornoNumeroBoleto()) : std::nullopt;
+        copia.boleto = r.tipo == u"B" ? std::optional<int>(m_dados.SorteiaNumeroBoleto()) : std::nullopt;
         codigos.append(livro.insereReceber(copia));
     }
     transacao.commit();

@@ -89,6 +89,43 @@ void ContasReceber::estorna(int recebimento)
     transacao.commit();
 }
 
+QString ContasReceber::descricaoRecebimento(int recebimento)
+{
+    Query q(m_dados.Conexao, u"SELECT R.DATA, R.VALOR_RECEBIDO, C.CODIGO, C.DOC FROM CRRECEBIMENTO R "
+                             "JOIN CRECEBER C ON C.CODIGO = R.FKRECEBER WHERE R.CODIGO = :CODIGO"_s);
+    q.setParam(u"CODIGO"_s, recebimento);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    q.first();
+    QString conta = u"Conta "_s + QString::number(FieldValue::toInt(q.value(u"CODIGO"_s)));
+    const QString doc = FieldValue::toString(q.value(u"DOC"_s)).trimmed();
+    if (!doc.isEmpty())
+        conta += u" - "_s + doc;
+    return conta + u"\r\nRecebido em "_s + FieldValue::toDate(q.value(u"DATA"_s)).toString(u"dd/MM/yyyy"_s) + u": "_s
+        + NumberFormat::format(u"R$ ,0.00", FieldValue::toDecimal(q.value(u"VALOR_RECEBIDO"_s)));
+}
+
+void ContasReceber::confereExclusao(int receber)
+{
+    Query r(m_dados.Conexao, u"SELECT COUNT(*) FROM CRRECEBIMENTO WHERE FKRECEBER = :CODIGO"_s);
+    r.setParam(u"CODIGO"_s, receber);
+    if (FieldValue::toInt64(r.openScalar()) > 0)
+        throw ErroContasReceber(u"Não é possivel excluir conta baixada!"_s);
+    Query v(m_dados.Conexao, u"SELECT FK_VENDA FROM CRECEBER WHERE CODIGO = :CODIGO"_s);
+    v.setParam(u"CODIGO"_s, receber);
+    if (FieldValue::toInt64(v.openScalar()) >= 2)
+        throw ErroContasReceber(u"Lançamento do Contas a Receber foi feito pela Venda!\r\nNão pode ser excluido por aqui!"_s);
+}
+
+void ContasReceber::exclui(int receber)
+{
+    TransactionGuard transacao(m_dados.Conexao);
+    confereExclusao(receber);
+    LivroCaixa(m_dados).excluiReceber(receber);
+    transacao.commit();
+}
+
 QList<ContasReceber::ColunaGrid> ContasReceber::colunas(const QString &tela)
 {
     Query q(m_dados.Conexao, u"SELECT CODIGO, NOME_CAMPO, SITUACAO FROM CONFIGURAR_GRID WHERE TELA = :TELA ORDER BY CODIGO"_s);

@@ -30,6 +30,13 @@ public:
     // for a cash session.
     void confereEstorno(int recebimento);
     void estorna(int recebimento);
+    // "Conta <n> - <doc>" and the receipt's date and amount, for the reversal's question.
+    QString descricaoRecebimento(int recebimento);
+
+    // Deleting a receivable: refused ("Não é possivel excluir conta baixada!") once anything
+    // was received on it, and for one a sale made; exclui() checks again in its transaction.
+    void confereExclusao(int receber);
+    void exclui(int receber);
 
     // Which grid columns are shown, by title; the rows of the screen are created on first use.
     QHash<QString, bool> colunasVisiveis(const QString &tela, const QStringList &titulos);

@@ -36,7 +36,9 @@ QString EmissaoBoletos::emite(PlanoParcelas &plano)
     p.first();
     auto pessoa = [&p](const char *c) { return p.isEmpty() ? QString() : FieldValue::toString(p.value(QString::fromLatin1(c))); };
 
-    int numero = m_dados.RetornoNumeroBoleto();
+    // Handed out under the company lock before they are printed: the receivables that take them
+    // are written only when the sale is booked, and no other terminal may print them meanwhile.
+    int numero = m_dados.ReservaNumeroBoleto(int(plano.parcelas.size()));
     const int total = int(plano.parcelas.size());
     for (int i = 0; i < total; ++i) {
         PlanoParcelas::Parcela &parcela = plano.parcelas[i];

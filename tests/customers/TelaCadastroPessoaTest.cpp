@@ -134,14 +134,17 @@ TEST_F(CadastroTela, NewCustomerSavedWithItsContactAndChosenForTheSale)
 }
 
 // The counter's road, by keys only, each key to the box that has the keyboard: the type list
-// has it at the start, Tab reaches the CPF, Enter walks on past the look-up buttons, F2 in the
-// CEP box fills the address, a wrong CPF is refused on F5 and the right one saved.
+// has it at the start, Tab reaches the CPF, a wrong CPF is refused as its box is left and again
+// by F5 before anything else is asked (the keyboard back on it both times), Enter walks on past
+// the look-up buttons, F2 in the CEP box fills the address, and the right CPF is saved.
 TEST_F(CadastroTela, APersonIsRegisteredByKeysWithTheCepLookUpAndAWrongCpfRefused)
 {
     if (!servidor.falha.isEmpty())
         GTEST_SKIP() << servidor.falha.toStdString();
     abre();
-    dialogos.answerOk();  // the wrong CPF
+    dialogos.answerOk();  // the wrong CPF, on Enter
+    dialogos.answerOk();  // on Tab
+    dialogos.answerOk();  // on F5
     int codigo = 0;
     cadastra([&](Ttela_cadastro_pessoa *f) {
         QApplication::setActiveWindow(f);
@@ -166,6 +169,23 @@ TEST_F(CadastroTela, APersonIsRegisteredByKeysWithTheCepLookUpAndAWrongCpfRefuse
         tecla(Qt::Key_Tab);
         ASSERT_EQ(foco(), f->edtCnpj);
         teclas(u"52998224724"_s);  // last digit wrong
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Tab}) {
+            tecla(k);
+            EXPECT_EQ(dialogos.texts().last(), u"Dígito verificador do CPF inválido"_s);
+            EXPECT_EQ(foco(), f->edtCnpj) << int(k);
+        }
+        // Left by the mouse, it is still wrong: F5 refuses it first, the name still missing.
+        f->edtRazao->setFocus(Qt::MouseFocusReason);
+        tecla(Qt::Key_F5);
+        EXPECT_EQ(dialogos.texts().last(), u"Dígito verificador do CPF inválido"_s);
+        EXPECT_EQ(foco(), f->edtCnpj);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM PESSOA WHERE CODIGO = :C"_s, {{u"C"_s, codigo}}), 0);
+
+        tecla(Qt::Key_End);
+        tecla(Qt::Key_Backspace);
+        teclas(u"5"_s);
+        EXPECT_EQ(f->edtCnpj->text(), u"529.982.247-25"_s);
         tecla(Qt::Key_Return);
         EXPECT_EQ(foco(), f->edtIE);  // not the company look-up button
         ASSERT_TRUE(enterAte(f->edtRazao));
@@ -182,19 +202,6 @@ TEST_F(CadastroTela, APersonIsRegisteredByKeysWithTheCepLookUpAndAWrongCpfRefuse
         teclas(u"S"_s);
         EXPECT_EQ(f->cbRegime->currentText(), u"SIMPLES"_s);
 
-        tecla(Qt::Key_F5);
-        EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(dialogos.texts().last(), u"Dígito verificador do CPF inválido"_s);
-        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM PESSOA WHERE CODIGO = :C"_s, {{u"C"_s, codigo}}), 0);
-
-        // Back to the CPF by Shift+Tab, its last digit put right.
-        for (int i = 0; i < 40 && foco() != f->edtCnpj; ++i)
-            tecla(Qt::Key_Backtab, Qt::ShiftModifier);
-        ASSERT_EQ(foco(), f->edtCnpj);
-        tecla(Qt::Key_End);
-        tecla(Qt::Key_Backspace);
-        teclas(u"5"_s);
-        EXPECT_EQ(f->edtCnpj->text(), u"529.982.247-25"_s);
         tecla(Qt::Key_F5);
         EXPECT_FALSE(f->isVisible());
     });
@@ -239,9 +246,16 @@ TEST_F(CadastroTela, LookupsFillTheForm)
         GTEST_SKIP() << servidor.falha.toStdString();
     abre();
     servidor.responde(u"/office/28473619000132"_s, 404, QJsonObject());
+    dialogos.answerOk();  // a CEP the service does not know
     dialogos.answerOk();  // physical person: no company look-up
     dialogos.answerOk();  // 404: CNPJ INVALIDO
     cadastra([&](Ttela_cadastro_pessoa *f) {
+        // The demo server answers 404 for a CEP it does not know: said as no address found.
+        digita(f->edtCep, u"99999999"_s);
+        QTest::keyClick(f->edtCep, Qt::Key_F2);
+        EXPECT_EQ(dialogos.texts().last(), u"Nenhum Endereço encontrado"_s);
+        f->edtCep->clear();
+
         // The postal code of the demo server: São Paulo, found in CIDADE as SAO PAULO.
         f->edtCodMun->clear();
         digita(f->edtCep, u"01001000"_s);
@@ -274,7 +288,8 @@ TEST_F(CadastroTela, LookupsFillTheForm)
         f->done(QDialog::Rejected);
     });
     const QStringList textos = dialogos.texts();
-    ASSERT_GE(textos.size(), 2);
+    ASSERT_GE(textos.size(), 3);
+    EXPECT_EQ(textos.at(textos.size() - 3), u"Nenhum Endereço encontrado"_s);
     EXPECT_EQ(textos.at(textos.size() - 2), u"NÃO É POSSIVEL BUSCAR INFORMAÇÕES DE PESOAS FISICAS!"_s);
     EXPECT_EQ(textos.last(), u"CNPJ INVALIDO! VERIFIQUE ETENTE NOVAMENTE!"_s);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();

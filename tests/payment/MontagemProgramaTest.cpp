@@ -1,3 +1,7 @@
+#include "app/GuiTestApp.h"
+#include "app/TFormBase.h"
+#include "app/TFormMensagemWhatsApp.h"
+#include "customers/registro/TSistema.h"
 #include "dfe/tabelas/TpEvento.h"
 #include "payment/MontagemPrograma.h"
 #include "receivables/IdentificadoresCobranca.h"
@@ -40,6 +44,19 @@ TEST(MontagemProgramaUnidades, StartRegistersTheNFeEventTypes)
         EXPECT_EQ(TextoParaTpEvento(ok, caso.codigo, u"nfe"_s), caso.evento) << caso.codigo.toStdString();
         EXPECT_TRUE(ok);
     }
+}
+
+// The shared base form holds the process's one company look-up from the start: every base form
+// made after the unit initialisations has the same TSistema, TSistema::New()'s.
+TEST(MontagemProgramaUnidades, TheBaseFormObtainsTheSharedCompanyLookUp)
+{
+    ASSERT_TRUE(test::ensureGuiApplication());
+    MontagemPrograma programa;
+    programa.inicio().inicializaUnidades();
+    TFormBase primeira;
+    TFormMensagemWhatsApp segunda;
+    EXPECT_EQ(primeira.FSistema, &TSistema::New());
+    EXPECT_EQ(segunda.FSistema, &TSistema::New());
 }
 
 }  // namespace kivo

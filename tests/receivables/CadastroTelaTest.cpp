@@ -1,6 +1,7 @@
 #include "ReceberTeste.h"
 
 #include "platform/dialogs/ScriptedDialogService.h"
+#include "receivables/telas/CampoDataVazia.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/TFormCadastroContasReceber.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
@@ -53,7 +55,13 @@ TEST_F(CadastroTela, CodeAndCompanyAreShownReadOnlyAndEnterWalksTheFieldsInOrder
         EXPECT_EQ(QApplication::focusWidget(), proximo) << proximo->metaObject()->className();
     }
 
+    // A new receivable's due date is empty until typed; a stored one shows its own.
+    EXPECT_FALSE(form->DBEdit7->date().isValid());
+    EXPECT_FALSE(form->DBEdit7->text().contains(u"2000"_s)) << form->DBEdit7->text().toStdString();
+    EXPECT_EQ(form->DBEdit7->text().count(QRegularExpression(u"[0-9]"_s)), 0);
+
     auto alterar = abre(40);
+    EXPECT_EQ(alterar->DBEdit7->text(), hoje().addDays(10).toString(u"dd/MM/yyyy"_s));
     EXPECT_EQ(alterar->DBEdit1->text(), u"40"_s);
     EXPECT_EQ(alterar->DBEdit6->text(), u"MERCADINHO KIVO"_s);
 }
@@ -70,7 +78,15 @@ TEST_F(CadastroTela, EachRefusedCheckPutsTheFocusOnItsFieldAndNothingIsWritten)
     const Passo passos[] = {
         {"Digite o Cliente!", form->DBLookupComboboxEh4, [&] { form->DBLookupComboboxEh4->setCodigo(2); }},
         {"Digite o Documento!", form->DBEdit2, [&] { QTest::keyClicks(form->DBEdit2, u"nf 77"_s); }},
-        {"Digite a data de vencimento!", form->DBEdit7, [&] { form->DBEdit7->setDate(hoje().addDays(30)); }},
+        {"Digite a data de vencimento!", form->DBEdit7, [&] {
+             // A date that is not in the calendar is asked for again; then a right one.
+             QTest::keyClicks(form->DBEdit7, u"31022026"_s);
+             dialogos.answerOk();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+             EXPECT_EQ(dialogos.texts().last(), u"Digite a data de vencimento!"_s);
+             form->DBEdit7->selectAll();
+             QTest::keyClicks(form->DBEdit7, hoje().addDays(30).toString(u"ddMMyyyy"_s));
+         }},
         {"Digite o Valor!", form->DBEdit4, [&] { QTest::keyClicks(form->DBEdit4, u"125,50"_s); }},
     };
     form->DBEdit3->setFocus();
@@ -86,7 +102,8 @@ TEST_F(CadastroTela, EachRefusedCheckPutsTheFocusOnItsFieldAndNothingIsWritten)
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE DOC = 'NF 77' AND FKCLIENTE = 2 AND VALOR = 125.50"_s), 1);
+    EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE DOC = 'NF 77' AND FKCLIENTE = 2 AND VALOR = 125.50 "
+                      "AND DTVENCIMENTO = :V"_s, {{u"V"_s, hoje().addDays(30)}}), 1);
 }
 
 }  // namespace

@@ -163,12 +163,16 @@ TEST_F(Cobranca, PdfComCodigoDeBarrasLegivel)
     configura(u"cobBradesco"_s, pastas.filePath(u"ret"_s), pastas.filePath(u"rem"_s));
     TdtmCBR cbr(*dados);
     EmissaoBoletos emissao(*dados, cbr);
+    int primeiro = 100;  // the first number of the settings
     for (int n : {1, 3}) {
         PlanoParcelas p = plano(n);
         const QString pdf = emissao.emite(p);
         ASSERT_TRUE(QFile::exists(pdf));
         ASSERT_EQ(cbr.NexoBoleto1.titulos.size(), n);
-        EXPECT_EQ(*p.parcelas.first().boleto, 100);  // the first number of the settings
+        // Printed slips keep their numbers even before a sale stores them.
+        EXPECT_EQ(*p.parcelas.first().boleto, primeiro);
+        EXPECT_EQ(*p.parcelas.last().boleto, primeiro + n - 1);
+        primeiro += n;
         const TituloBoleto &t = cbr.NexoBoleto1.titulos.first();
         const QString codigo = cbr.NexoBoleto1.codigoBarras(t);
         ASSERT_EQ(codigo.size(), 44);

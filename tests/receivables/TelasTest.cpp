@@ -7,6 +7,7 @@
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/TFormBaixaReceber.h"
 #include "receivables/telas/TFormBaixaReceberLote.h"
+#include "receivables/telas/TFormCadastroContasReceber.h"
 #include "receivables/telas/TFormContasReceber.h"
 #include "sale/tela/TelaTeste.h"
 
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
@@ -86,8 +90,8 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
         aberto = true;
         Fecha fecha{c};
         espera(c);
-        EXPECT_EQ(c->windowTitle(), u"Contas à Receber"_s);
-        // The tab "À Receber", this month's due dates by default: both first instalments.
+        EXPECT_EQ(c->windowTitle(), u"Contas a Receber"_s);
+        // The tab "A Receber", this month's due dates by default: both first instalments.
         c->ChkPeriodo->setChecked(false);
         espera(c);
         ASSERT_EQ(c->modelo()->rowCount(), 4);
@@ -140,6 +144,10 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
         ASSERT_EQ(c->DBGrid2->model()->rowCount(), 1);
         QTest::keyClick(c->edtLoc, Qt::Key_F11);
         espera(c);
+        // The question names the receivable and the receipt that goes.
+        const QString pergunta = dialogos.texts().at(dialogos.texts().size() - 2);
+        EXPECT_TRUE(pergunta.startsWith(u"Tem certeza que deseja ESTORNAR parcela recebida?\r\n"_s)) << pergunta.toStdString();
+        EXPECT_TRUE(pergunta.contains(u" - 501/1\r\nRecebido em 14/03/2026: R$ 60,99"_s)) << pergunta.toStdString();
         EXPECT_EQ(FieldValue::toString(valor(u"SELECT SITUACAO FROM CRECEBER WHERE DOC = '501/1'"_s)), u"A"_s);
         EXPECT_EQ(decimal(u"SELECT COALESCE(SUM(ENTRADA), 0) FROM CAIXA WHERE DOC LIKE 'REC.%' AND HISTORICO NOT LIKE 'TX%'"_s),
                   d("120.99"));  // the batch's rows only
@@ -277,6 +285,160 @@ TEST_F(ContasReceberTela, MensagensDoNavegadorEDaBaixa)
     EXPECT_EQ(textos.last(), u"Tem Certeza de que deseja sair do contas a receber?"_s);
     EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRRECEBIMENTO"_s), 0);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// Outside a cash session the Delete key deletes the current receivable after asking, and
+// refuses one with a receipt or made by a sale; a double click changes the receivable once a
+// search column is chosen. From the sale screen (a cash session) the key and the double click
+// do nothing and the Delete hint is not shown.
+TEST_F(ContasReceberTela, DeleteKeyAndDoubleClickOnlyOutsideACashSession)
+{
+    executa(u"INSERT INTO CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, FK_VENDA, DATA, DOC, DTVENCIMENTO, SITUACAO, TIPO, VALOR, "
+            "DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, FLAG) VALUES (:C, 1, 3, :V, :D, :DOC, :D, :S, 'T', 90, 0, 0, :R, "
+            ":RESTA, 'N')"_s,
+            {{u"C"_s, 901}, {u"V"_s, 0}, {u"D"_s, Clock::today()}, {u"DOC"_s, u"AVULSA"_s}, {u"S"_s, u"A"_s},
+             {u"R"_s, 0}, {u"RESTA"_s, 90}});
+    executa(u"INSERT INTO CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, FK_VENDA, DATA, DOC, DTVENCIMENTO, SITUACAO, TIPO, VALOR, "
+            "DESCONTO, JUROS, VRECEBIDO, VL_RESTANTE, FLAG) VALUES (902, 1, 3, NULL, :D, 'PAGA EM PARTE', :D, 'P', 'T', 90, "
+            "0, 0, 40, 50, 'N')"_s,
+            {{u"D"_s, Clock::today()}});
+    executa(u"INSERT INTO CRRECEBIMENTO (CODIGO, FKRECEBER, DATA, VALOR_PARCELA, VALOR_RECEBIDO, ID_SUBCAIXA) "
+            "VALUES (1, 902, :D, 90, 40, 7)"_s,
+            {{u"D"_s, Clock::today()}});
+    const auto seleciona = [](TFormContasReceber &c, const QString &doc) {
+        c.dbGrid1->setCurrentIndex(c.modelo()->index(linhaDoc(&c, doc), 2));
+        c.dbGrid1->setFocus();
+    };
+
+    struct Caso {
+        bool caixa;
+        const char *doc;
+        const char *mensagem;  // refusal shown, or none
+        bool pergunta;         // asked before deleting
+    } casos[] = {
+        {true, "AVULSA", nullptr, false},
+        {false, "501/1", "Lançamento do Contas a Receber foi feito pela Venda!\r\nNão pode ser excluido por aqui!", false},
+        {false, "PAGA EM PARTE", "Não é possivel excluir conta baixada!", false},
+        {false, "AVULSA", nullptr, true},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.doc);
+        dados->vLancamentoCaixa = caso.caixa;
+        TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+        c.setPreview(false);
+        c.show();
+        QApplication::setActiveWindow(&c);
+        espera(&c);
+        c.ChkPeriodo->setChecked(false);
+        c.TabSet1->setCurrentIndex(0);
+        espera(&c);
+        EXPECT_EQ(c.lblExcluir->isVisibleTo(&c), !caso.caixa);
+        const qint64 contas = inteiro(u"SELECT COUNT(*) FROM CRECEBER"_s);
+        const qsizetype mostradas = dialogos.texts().size();
+        seleciona(c, QString::fromUtf8(caso.doc));
+        if (caso.mensagem)
+            dialogos.answerOk();
+        if (caso.pergunta) {
+            dialogos.answerNo();
+            QTest::keyClick(c.dbGrid1, Qt::Key_Delete);
+            EXPECT_EQ(dialogos.texts().last(), u"Tem certeza que deseja excluir Lançamento?"_s);
+            EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER"_s), contas);
+            dialogos.answerYes();
+            seleciona(c, QString::fromUtf8(caso.doc));
+        }
+        QTest::keyClick(c.dbGrid1, Qt::Key_Delete);
+        espera(&c);
+        if (caso.mensagem) {
+            EXPECT_EQ(dialogos.texts().last(), QString::fromUtf8(caso.mensagem));
+        }
+        EXPECT_EQ(dialogos.texts().size(), mostradas + (caso.mensagem ? 1 : 0) + (caso.pergunta ? 2 : 0));
+        EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER"_s), contas - (caso.pergunta ? 1 : 0));
+        if (caso.pergunta) {
+            EXPECT_EQ(linhaDoc(&c, QString::fromUtf8(caso.doc)), -1);
+        }
+    }
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+
+    // The double click: nothing on the flag column's search (at start) nor in a cash session;
+    // otherwise the change of the current receivable.
+    for (const bool caixa : {true, false}) {
+        SCOPED_TRACE(caixa);
+        dados->vLancamentoCaixa = caixa;
+        TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+        c.setPreview(false);
+        c.show();
+        espera(&c);
+        c.ChkPeriodo->setChecked(false);
+        espera(&c);
+        int abertos = 0;
+        const auto duploClique = [&] {
+            const int linha = linhaDoc(&c, u"502/1"_s);
+            const QRect r = c.dbGrid1->visualRect(c.modelo()->index(linha, 2));
+            quandoModal<TFormCadastroContasReceber>([&](TFormCadastroContasReceber *f) {
+                ++abertos;
+                EXPECT_EQ(f->DBEdit2->text(), u"502/1"_s);
+                f->reject();
+            }, 40);
+            QTest::mouseDClick(c.dbGrid1->viewport(), Qt::LeftButton, {}, r.center());
+            espera(&c);
+        };
+        duploClique();
+        EXPECT_EQ(abertos, 0);
+        c.ordenaPor(2);
+        espera(&c);
+        duploClique();
+        EXPECT_EQ(abertos, caixa ? 0 : 1);
+    }
+}
+
+// "OUTROS | F6": F6 opens the printouts' menu with its first printout chosen, Enter prints it;
+// Tab goes from the search box straight to the list, and reaches the bar's buttons; the grid's
+// "Configurar Colunas" opens the column panel.
+TEST_F(ContasReceberTela, OutrosByF6TabOrderAndColumnSettingsByKeys)
+{
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    QApplication::setActiveWindow(&c);
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    espera(&c);
+    ASSERT_EQ(QApplication::focusWidget(), c.edtLoc);
+
+    auto *menu = c.findChild<QMenu *>(u"menuOutros"_s);
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(c.edtLoc, Qt::Key_F6);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), u"IMPRIMIR A4"_s);
+    QTest::keyClick(menu, Qt::Key_Return);
+    espera(&c);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(QFile::exists(c.ultimoPdf()));
+    EXPECT_TRUE(c.ultimoPdf().endsWith(u"Relação de Contas.pdf"_s));
+
+    QApplication::setActiveWindow(&c);
+    c.edtLoc->setFocus();
+    QTest::keyClick(c.edtLoc, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbGrid1);
+    bool chegou = false;
+    for (int i = 0; i < 20 && !chegou; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        chegou = QApplication::focusWidget() == c.btnOutros;
+    }
+    ASSERT_TRUE(chegou);
+    QTest::keyClick(c.btnOutros, Qt::Key_Space);
+    EXPECT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+
+    auto *configurar = c.dbGrid1->findChild<QAction *>(u"actConfigurarColunas"_s);
+    ASSERT_NE(configurar, nullptr);
+    EXPECT_EQ(configurar->text(), u"Configurar Colunas"_s);
+    EXPECT_TRUE(c.dbGrid1->actions().contains(configurar));
+    EXPECT_FALSE(c.lstColunas->isVisible());
+    configurar->trigger();
+    EXPECT_TRUE(c.lstColunas->isVisible());
+    EXPECT_EQ(c.lstColunas->count(), 12);
 }
 
 // On a screen smaller than the browser's own size (1024x768 and below) it opens within the screen.

@@ -4,7 +4,8 @@
 
 namespace kivo {
 
-// The process's one holder of a TCnpj, made on first use and kept until the program ends.
+// The process's one holder of a TCnpj, made on first use and kept until the program ends. The
+// shared base form (TFormBase) obtains it when it is made: the program registers New() there.
 class TSistema {
 public:
     static TSistema &New();

@@ -601,10 +601,27 @@ void Ttela_cadastro_pessoa::descarregaCampos()
     poe("TECNICO", flag(chkTecnico));
 }
 
+bool Ttela_cadastro_pessoa::confereDocumento()
+{
+    const QString documento = edtCnpj->text();
+    if (CadastroPessoa::chaveDocumento(documento).isEmpty() || CadastroPessoa::documentoNulo(documento))
+        return true;
+    const QString motivo = CadastroPessoa::validaDocumentos(cbTipo->currentText(), documento, QString(), QString());
+    if (motivo.isEmpty())
+        return true;
+    m_dialogos.showMessage(motivo);
+    mostraPagina(0);
+    edtCnpj->setFocus();
+    return false;
+}
+
 bool Ttela_cadastro_pessoa::btnGravarClick()
 {
     // The required boxes are all on the first page, checked only while shown.
     mostraPagina(0);
+    // A wrong CPF or CNPJ first, with the keyboard back on it, before anything else is asked.
+    if (m_pessoa.isEditing() && !confereDocumento())
+        return false;
     if (!FuncoesForm::ValidarCamposObrigatorios(this))
         return false;
     if (!m_pessoa.isEditing()) {
@@ -660,8 +677,11 @@ void Ttela_cadastro_pessoa::pesquisaCep()
     try {
         enderecos = TNexoCEP::BuscarPorCEP(m_consultas, edtCep->text());
     } catch (const ErroConsulta &e) {
-        m_dialogos.showMessage(e.mensagem());
-        return;
+        // A service that does not know the CEP answers 404: no address, as an unknown CEP.
+        if (e.tipo() != ErroConsulta::Tipo::NaoEncontrado || e.status() != 404) {
+            m_dialogos.showMessage(e.mensagem());
+            return;
+        }
     }
     if (enderecos.isEmpty()) {
         m_dialogos.showMessage(u"Nenhum Endereço encontrado"_s);
@@ -808,8 +828,14 @@ bool Ttela_cadastro_pessoa::teclas(QWidget *alvo, QKeyEvent *e)
             return true;
         }
         return false;
+    case Qt::Key_Tab:
+        // A wrong CPF or CNPJ is refused as its box is left forwards (Shift+Tab may still go
+        // back to change the type).
+        return alvo == edtCnpj && e->modifiers() == Qt::NoModifier && !confereDocumento();
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (alvo == edtCnpj && !confereDocumento())
+            return true;
         // Enter moves on; the memos keep theirs (a new line). The city list moves on too: with
         // its list open the key goes to the list, which chooses.
         if (qobject_cast<QPlainTextEdit *>(alvo))

@@ -110,6 +110,10 @@ private:
     QWidget *criaFoto();
     QWidget *criaFinanceiro();
     bool teclas(QWidget *alvo, QKeyEvent *evento);
+    // The CPF or CNPJ typed, by the type chosen: true when it is accepted (or empty, or the
+    // zeros of an unidentified person); otherwise the validator's message is shown and the
+    // keyboard put back on the box.
+    bool confereDocumento();
     void FormShow();
     void aplicaMascara();
     void aplicaTipo();

@@ -6,6 +6,7 @@
 #include "platform/data/FieldValue.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/ErroContasReceber.h"
+#include "receivables/telas/CampoDataVazia.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/TeclasFormulario.h"
@@ -29,7 +30,7 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
 {
     setObjectName(u"FormCadastroContasReceber"_s);
     TraducaoTela::instala(this, dados);
-    setWindowTitle(u"Cadastro de Contas à Receber"_s);
+    setWindowTitle(u"Cadastro de Contas a Receber"_s);
     auto *layout = new QVBoxLayout(this);
     auto *campos = new QFormLayout;
     DBEdit1 = new QLineEdit(this);
@@ -46,14 +47,13 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
     DBEdit6->setReadOnly(true);
     DBLookupComboboxEh4 = new ListaEscolha(u"DBLookupComboboxEh4"_s, this);
     DBLookupComboboxEh4->setItens(m_cadastro.clientes());
-    DBEdit7 = new QDateEdit(this);
+    DBEdit7 = new CampoDataVazia(u"DBEdit7"_s, this);
     DBEdit3 = new QLineEdit(this);
     DBEdit3->setMaxLength(50);
     DBEdit4 = new CampoValor(u"DBEdit4"_s, this);
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setRange(1, 1000);
-    for (QDateEdit *e : {DBEdit5, DBEdit7})
-        e->setDisplayFormat(u"dd/MM/yyyy"_s);
+    DBEdit5->setDisplayFormat(u"dd/MM/yyyy"_s);
     campos->addRow(u"Código"_s, DBEdit1);
     campos->addRow(u"Emissão"_s, DBEdit5);
     campos->addRow(u"Tipo"_s, DBComboBoxEh1);
@@ -104,10 +104,8 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
         const bool daVenda = m_cadastro.origem(codigo).daVenda;
         DBEdit4->setReadOnly(daVenda);
         DBLookupComboboxEh4->setEnabled(!daVenda);
-        m_vencimentoVazio = false;
     }
     DBEdit6->setText(m_cadastro.empresaExibida(empresa));
-    connect(DBEdit7, &QDateEdit::dateChanged, this, [this] { m_vencimentoVazio = false; });
 }
 
 QWidget *TFormCadastroContasReceber::campoDe(CadastroContasReceber::Campo campo) const
@@ -135,7 +133,7 @@ bool TFormCadastroContasReceber::btnGravarClick()
     r.tipo = DBComboBoxEh1->currentData().toString();
     r.doc = DBEdit2->text();
     r.cliente = DBLookupComboboxEh4->codigo();
-    r.vencimento = m_vencimentoVazio && m_codigo == 0 ? QDate() : DBEdit7->date();
+    r.vencimento = DBEdit7->date();
     r.historico = DBEdit3->text();
     r.valor = DBEdit4->valor();
     if (const auto recusa = CadastroContasReceber::recusa(r)) {

@@ -11,12 +11,13 @@ class QSpinBox;
 
 namespace kivo {
 
+class CampoDataVazia;
 class CampoValor;
 class DialogService;
 class ListaEscolha;
 class TDados;
 
-// "Cadastro de Contas à Receber": a receivable entered by hand (codigo 0) or an open one changed.
+// "Cadastro de Contas a Receber": a receivable entered by hand (codigo 0) or an open one changed.
 class TFormCadastroContasReceber : public QDialog {
     Q_OBJECT
 public:
@@ -31,7 +32,7 @@ public:
     QLineEdit *DBEdit2 = nullptr;   // Documento
     QLineEdit *DBEdit6 = nullptr;   // Empresa (read-only)
     ListaEscolha *DBLookupComboboxEh4 = nullptr;  // Cliente
-    QDateEdit *DBEdit7 = nullptr;   // Vencimento
+    CampoDataVazia *DBEdit7 = nullptr;   // Vencimento (empty until typed)
     QLineEdit *DBEdit3 = nullptr;   // Histórico
     CampoValor *DBEdit4 = nullptr;  // Valor
     QSpinBox *SpinEdit1 = nullptr;  // Nº Parcelas
@@ -47,7 +48,6 @@ private:
     DialogService &m_dialogos;
     CadastroContasReceber m_cadastro;
     int m_codigo;
-    bool m_vencimentoVazio = true;
 };
 
 }  // namespace kivo

@@ -23,6 +23,7 @@
 #include "receivables/telas/TFormBaixaReceberLote.h"
 #include "receivables/telas/TFormCadastroContasReceber.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -55,14 +56,18 @@ namespace kivo {
 
 namespace {
 
+// The screen's name in its stored settings (CONFIGURAR_GRID.TELA, the section of tabelas.ini),
+// kept as the suite has always written it; the title shown is spelt right.
 const QString kTela = u"Contas à Receber"_s;
+const QString kTitulo = u"Contas a Receber"_s;
 
 QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(nome);
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab as well as by their keys.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -73,7 +78,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
 {
     setObjectName(u"FormContasReceber"_s);
     TraducaoTela::instala(this, dados);
-    setWindowTitle(kTela);
+    setWindowTitle(kTitulo);
     // Its size, or the screen's when that is smaller (at 1024x768 the right-hand column of buttons
     // would be past the edge).
     QSize tamanho(1340, 680);
@@ -131,7 +136,9 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     paginas = new QTabWidget(this);
     auto *pagina1 = new QWidget(paginas);
     auto *l1 = new QVBoxLayout(pagina1);
-    l1->addWidget(new QLabel(u"     Clique na tecla [DELETE] para excluir Conta"_s, pagina1));
+    lblExcluir = new QLabel(u"     Clique na tecla [DELETE] para excluir Conta"_s, pagina1);
+    lblExcluir->setObjectName(u"lblExcluir"_s);
+    l1->addWidget(lblExcluir);
     ChckSeleciona = new QCheckBox(u"Selecionar todas"_s, pagina1);
     ChckSeleciona->setObjectName(u"ChckSeleciona"_s);
     l1->addWidget(ChckSeleciona);
@@ -173,7 +180,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     l1->addWidget(lblTotais);
     TabSet1 = new QTabBar(pagina1);
     TabSet1->setObjectName(u"TabSet1"_s);
-    for (const QString &t : {u"Todos"_s, u"À Receber"_s, u"Atrasadas"_s, u"Recebidas"_s})
+    for (const QString &t : {u"Todos"_s, u"A Receber"_s, u"Atrasadas"_s, u"Recebidas"_s})
         TabSet1->addTab(t);
     TabSet1->setCurrentIndex(1);
     TabSet2 = new QTabBar(pagina1);
@@ -214,6 +221,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     layout->addWidget(btnAplicar);
 
     m_menuOutros = new QMenu(this);
+    m_menuOutros->setObjectName(u"menuOutros"_s);
     m_menuOutros->addAction(u"..:: OUTROS ::.."_s)->setEnabled(false);
     m_menuOutros->addAction(u"IMPRIMIR A4"_s, this, [this] { executa([this] { imprimeLista(true); }); });
     m_menuOutros->addAction(u"IMPRIMIR BOBINA"_s, this, [this] { executa([this] { imprimeLista(false); }); });
@@ -223,8 +231,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     connect(btnNovo, &QPushButton::clicked, this, [this] { executa([this] { btnNovoClick(); }); });
     connect(btnAlterar, &QPushButton::clicked, this, [this] { executa([this] { btnAlterarClick(); }); });
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { executa([this] { btnAtualizarClick(); }); });
-    connect(btnOutros, &QPushButton::clicked, this,
-            [this] { m_menuOutros->popup(btnOutros->mapToGlobal(QPoint(0, btnOutros->height()))); });
+    connect(btnOutros, &QPushButton::clicked, this, &TFormContasReceber::mostraOutros);
     connect(btnReceber, &QPushButton::clicked, this, [this] { executa([this] { btnReceberClick(); }); });
     connect(btnRecLote, &QPushButton::clicked, this, [this] { executa([this] { btnRecLoteClick(); }); });
     connect(btnEstornar, &QPushButton::clicked, this, [this] { executa([this] { btnEstornarClick(); }); });
@@ -258,6 +265,21 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     connect(TabSet1, &QTabBar::currentChanged, this, [this] { Filtrar(); layoutPorSituacao(); });
     connect(TabSet2, &QTabBar::currentChanged, this, &TFormContasReceber::Filtrar);
     connect(dbGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) { executa([this, i] { alternaFlag(i.row()); }); });
+    // A double click changes the receivable (see eventFilter): its first click flips the flag
+    // and reloads the list, so the view's own double-click signal would not come.
+    dbGrid1->viewport()->installEventFilter(this);
+    // The grid's own menu: "Configurar Colunas" opens the column panel, as the button beside
+    // the search box does.
+    dbGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *configurar = new QAction(u"Configurar Colunas"_s, dbGrid1);
+    configurar->setObjectName(u"actConfigurarColunas"_s);
+    dbGrid1->addAction(configurar);
+    connect(configurar, &QAction::triggered, this, [this, btnAplicar] {
+        carregaColunas();
+        lstColunas->show();
+        btnAplicar->show();
+        lstColunas->setFocus();
+    });
     connect(dbGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenaPor(c); });
     connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenaPor(c); });
     connect(dbGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -292,6 +314,16 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
         btnAplicar->hide();
         executa([this] { aplicaColunas(); });
     });
+
+    // Tab from the search box goes straight to the list, then to the status and type tabs (the
+    // arrows choose among them), the list's buttons and the bar; Shift+Tab back the same way.
+    const QList<QWidget *> ordem{edtLoc, dbGrid1, TabSet1, TabSet2, btnReceber, btnRecLote, btnCobranca,
+                                 btnNovo, btnAlterar, btnAtualizar, btnOutros, cbCliente, btnCliente,
+                                 ChkPeriodo, maskInicio, maskFim, btnPeriodo, btnColunas};
+    for (int i = 0; i + 1 < ordem.size(); ++i)
+        setTabOrder(ordem[i], ordem[i + 1]);
+    // The two pages are changed by Ctrl+Tab: their bar is not a stop on the way to the list.
+    paginas->tabBar()->setFocusPolicy(Qt::NoFocus);
 }
 
 TFormContasReceber::~TFormContasReceber() = default;
@@ -321,6 +353,8 @@ void TFormContasReceber::showEvent(QShowEvent *evento)
         // From the sale screen (cash posting) receivables are only received, never entered.
         btnNovo->setVisible(!m_dados.vLancamentoCaixa);
         btnAlterar->setVisible(!m_dados.vLancamentoCaixa);
+        // Nor deleted: the hint of the Delete key goes with them.
+        lblExcluir->setVisible(!m_dados.vLancamentoCaixa);
         layoutPorSituacao();
         lerLarguras();
         aplicaColunas();
@@ -379,7 +413,7 @@ void TFormContasReceber::aplica(int, const FiltroContasReceber::Consulta &consul
     const int linha = std::max(0, m_modelo->linhaDoCodigo(manter));
     if (m_modelo->rowCount() > 0)
         dbGrid1->setCurrentIndex(m_modelo->index(linha, 1));
-    lblTotais->setText(u"TOTAL À RECEBER | %1    TOTAL RECEBIDO | %2"_s.arg(
+    lblTotais->setText(u"TOTAL A RECEBER | %1    TOTAL RECEBIDO | %2"_s.arg(
         NumberFormat::money(m_modelo->soma(u"VL_RESTANTE"_s)),
         NumberFormat::money(m_modelo->soma(u"VRECEBIDO"_s))));
     atualizaBotoes();
@@ -519,6 +553,27 @@ void TFormContasReceber::btnAlterarClick()
     Filtrar();
 }
 
+void TFormContasReceber::mostraOutros()
+{
+    m_menuOutros->popup(btnOutros->mapToGlobal(QPoint(0, btnOutros->height())));
+    // The first item that prints, so Enter takes it and the arrows move from there.
+    if (m_menuOutros->actions().size() > 1)
+        m_menuOutros->setActiveAction(m_menuOutros->actions().at(1));
+}
+
+void TFormContasReceber::excluiConta()
+{
+    if (m_dados.vLancamentoCaixa || linhaAtual() < 0)
+        return;
+    const int codigo = m_modelo->codigo(linhaAtual());
+    m_servico.confereExclusao(codigo);
+    edtLoc->setFocus();
+    if (!m_dialogos.question(u"Confirmação"_s, u"Tem certeza que deseja excluir Lançamento?"_s))
+        return;
+    m_servico.exclui(codigo);
+    Filtrar();
+}
+
 void TFormContasReceber::btnReceberClick()
 {
     esperaFiltro();
@@ -563,7 +618,9 @@ void TFormContasReceber::btnEstornarClick()
     const QModelIndex atual = DBGrid2->currentIndex();
     const int recebimento = atual.isValid() ? m_recebimentos->item(atual.row(), 0)->data(Qt::UserRole).toInt() : 0;
     m_servico.confereEstorno(recebimento);
-    if (!m_dialogos.question(u"Confirmação"_s, u"Tem certeza que deseja ESTORNAR parcela recebida?"_s))
+    // The question names the receipt, so the operator sees which one goes.
+    if (!m_dialogos.question(u"Confirmação"_s, u"Tem certeza que deseja ESTORNAR parcela recebida?\r\n\r\n"_s
+                                                   + m_servico.descricaoRecebimento(recebimento)))
         return;
     m_servico.estorna(recebimento);
     m_dialogos.showMessage(u"Estorno de título efetuado com sucesso!"_s);
@@ -597,7 +654,7 @@ void TFormContasReceber::imprimeLista(bool a4)
     m_ultimoPdf = QDir(pasta).filePath(u"Relação de Contas.pdf"_s);
     r.exportPdf(m_ultimoPdf);
     if (m_preview)
-        r.preview(this, kTela);
+        r.preview(this, kTitulo);
 
     m_dados.codigoEmpresa();
     if (m_dados.qryEmpresa.field(u"ENVIAR_WHATSAPP"_s).asString() == u"S" && QFile::exists(m_ultimoPdf)) {
@@ -753,6 +810,7 @@ void TFormContasReceber::keyPressEvent(QKeyEvent *evento)
     case Qt::Key_F2: executa([this] { btnNovoClick(); }); return;
     case Qt::Key_F3: executa([this] { btnAlterarClick(); }); return;
     case Qt::Key_F5: executa([this] { btnAtualizarClick(); }); return;
+    case Qt::Key_F6: mostraOutros(); return;
     case Qt::Key_F8: executa([this] { btnReceberClick(); }); return;
     case Qt::Key_F9: executa([this] { btnRecLoteClick(); }); return;
     case Qt::Key_F10: findChild<QPushButton *>(u"btnSelecionarCliente"_s)->click(); return;
@@ -766,6 +824,23 @@ void TFormContasReceber::keyPressEvent(QKeyEvent *evento)
 
 bool TFormContasReceber::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // A double click on the list changes the current receivable, once a column other than the
+    // flag is searched by.
+    if (objeto == dbGrid1->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        if (m_idx > FiltroContasReceber::Flag) {
+            esperaFiltro();
+            executa([this] { btnAlterarClick(); });
+            return true;
+        }
+        return false;
+    }
+    // Delete on the list deletes its current receivable (outside a cash session).
+    if (objeto == dbGrid1 && evento->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Delete
+        && static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier) {
+        executa([this] { excluiConta(); });
+        return true;
+    }
     // Space on the list flags or unflags its current row, as a click on it does.
     if (objeto == dbGrid1 && evento->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space

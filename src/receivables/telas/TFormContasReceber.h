@@ -27,7 +27,7 @@ class ModeloContasReceber;
 class TDados;
 struct SessaoCaixa;
 
-// "Contas à Receber": the company's receivables, filtered, sorted and totalled; from here a
+// "Contas a Receber": the company's receivables, filtered, sorted and totalled; from here a
 // receivable is settled (F8), a customer's flagged receivables are settled together (F9), a
 // receipt of this cash session is reversed (F11), the list and payment books are printed and
 // overdue customers are told over WhatsApp.
@@ -61,6 +61,11 @@ public:
     void btnEstornarClick();
     void btnAtualizarClick();
     void btnCobrancaClick();
+    // The Delete key on the list: the current receivable, when nothing was received on it and
+    // no sale made it; asked first. Nothing while the browser runs for a cash session.
+    void excluiConta();
+    // "OUTROS | F6": the printouts' menu under its button, its first item chosen.
+    void mostraOutros();
     void imprimeLista(bool a4);
     void imprimeCarne(bool a4);
     void alternaFlag(int linha);
@@ -91,6 +96,7 @@ public:
     QPushButton *btnAlterar = nullptr;
     QPushButton *btnOutros = nullptr;
     QLabel *lblTotais = nullptr;
+    QLabel *lblExcluir = nullptr;
     QListWidget *lstColunas = nullptr;
 
 protected:

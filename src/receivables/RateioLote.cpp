@@ -39,7 +39,7 @@ std::optional<QString> RateioLote::valida(const Decimal &saldo, const Decimal &j
         return u"Desconto não pode ser maior que o Saldo!"_s;
     const Decimal totalFinal = centavos(saldo + juros - desconto);
     if (totalFinal < centavos(totalRecebido))
-        return u"Valor Recebido não pode ser maior que Valor a Receber!"_s;
+        return u"Valor Recebido não pode ser maior que Valor à Receber!"_s;
     if (centavos(juros) > centavos(totalRecebido))
         return u"Valor Recebido não pode ser menor que o Juros!"_s;
     if (centavos(totalRecebido).isZero())

@@ -243,7 +243,7 @@ TEST_F(InicializacaoTest, WithAMainFormTheFormsFollowInTheirOrderAndAreReleasedI
               (QStringList{"FormPrincipal", "FormBase", "FormMensagemWhatsApp", "FormMensagem",
                            "FormCadastroContasReceber", "FormMensagem", "FormTerminais"}));
     EXPECT_EQ(inicio.objeto(QStringLiteral("FormCadastroContasReceber"))->property("windowTitle").toString(),
-              QStringLiteral("Cadastro de Contas a Receber"));
+              QStringLiteral("Cadastro de Contas à Receber"));
     inicio.encerra();
     EXPECT_EQ(liberados, (QStringList{"FormTerminais", "FormPrincipal", "DMEstoque"}));
 }

@@ -278,7 +278,7 @@ TEST_F(Lote, MensagensNaOrdem)
         {[](auto &l) { l.plano = 0; }, u"Preencha Plano de Contas"_s},
         {[](auto &l) { l.conta = 0; }, u"Preencha Contas"_s},
         {[](auto &l) { l.formaPagamento = 0; }, u"Preencha Forma de Pagamento"_s},
-        {[](auto &l) { l.totalRecebido = d("180.01"); }, u"Valor Recebido não pode ser maior que Valor a Receber!"_s},
+        {[](auto &l) { l.totalRecebido = d("180.01"); }, u"Valor Recebido não pode ser maior que Valor à Receber!"_s},
         {[](auto &l) { l.jurosValor = d("10"); l.totalRecebido = d("5"); }, u"Valor Recebido não pode ser menor que o Juros!"_s},
         {[](auto &l) { l.totalRecebido = Decimal(); }, u"Informe o valor Pago!"_s},
     };

@@ -177,7 +177,7 @@ TEST(RateioLote, Validacao)
         const char *juros, *desconto, *recebido;
         QString mensagem;
     } casos[] = {
-        {"0", "0", "180.01", u"Valor Recebido não pode ser maior que Valor a Receber!"_s},
+        {"0", "0", "180.01", u"Valor Recebido não pode ser maior que Valor à Receber!"_s},
         {"10", "0", "9.99", u"Valor Recebido não pode ser menor que o Juros!"_s},
         {"0", "0", "0", u"Informe o valor Pago!"_s},
         {"0", "-1", "10", u"Juros, desconto e valor recebido não podem ser negativos!"_s},
@@ -243,7 +243,7 @@ TEST(FiltroContasReceber, CondicoesEParametros)
 
 TEST(FiltroContasReceber, ParametroDoRelatorio)
 {
-    EXPECT_EQ(FiltroContasReceber::parametroRelatorio(u"A Receber"_s, u">>>>Vencimento"_s),
+    EXPECT_EQ(FiltroContasReceber::parametroRelatorio(u"À Receber"_s, u">>>>Vencimento"_s),
               u" SITUAÇÃO:A Receber | ORDENADO: >>Vencimento"_s);
 }
 

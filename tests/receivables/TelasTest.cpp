@@ -90,8 +90,8 @@ TEST_F(ContasReceberTela, AltF7RecebeLoteEEstorna)
         aberto = true;
         Fecha fecha{c};
         espera(c);
-        EXPECT_EQ(c->windowTitle(), u"Contas a Receber"_s);
-        // The tab "A Receber", this month's due dates by default: both first instalments.
+        EXPECT_EQ(c->windowTitle(), u"Contas à Receber"_s);
+        // The tab "À Receber", this month's due dates by default: both first instalments.
         c->ChkPeriodo->setChecked(false);
         espera(c);
         ASSERT_EQ(c->modelo()->rowCount(), 4);

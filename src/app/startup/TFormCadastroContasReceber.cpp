@@ -5,7 +5,7 @@ namespace kivo {
 TFormCadastroContasReceber::TFormCadastroContasReceber(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormCadastroContasReceber"));
-    setWindowTitle(QStringLiteral("Cadastro de Contas a Receber"));
+    setWindowTitle(QStringLiteral("Cadastro de Contas à Receber"));
 }
 
 }  // namespace kivo

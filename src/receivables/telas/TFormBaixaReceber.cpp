@@ -31,7 +31,7 @@ TFormBaixaReceber::TFormBaixaReceber(TDados &dados, SessaoCaixa &sessao, DialogS
 {
     setObjectName(u"FormBaixaReceber"_s);
     TraducaoTela::instala(this, dados);
-    setWindowTitle(u"Baixar - Contas a Receber"_s);
+    setWindowTitle(u"Baixar - Contas à Receber"_s);
     m_conta = m_baixa.carrega(receber);
     m_rec = m_baixa.novo(m_conta);
 
@@ -92,7 +92,7 @@ TFormBaixaReceber::TFormBaixaReceber(TDados &dados, SessaoCaixa &sessao, DialogS
     desconto->addWidget(edtPercDesconto);
     desconto->addWidget(edtDesconto);
     campos->addRow(u"Desconto:"_s, desconto);
-    campos->addRow(u"Valor a Receber:"_s, edtValorReceber);
+    campos->addRow(u"Valor à Receber:"_s, edtValorReceber);
     campos->addRow(u"Valor Recebido:"_s, edtRecebido);
     campos->addRow(u"Recebido Em:"_s, edtData);
     campos->addRow(u"Número Cheque:"_s, edtCheque);

@@ -17,7 +17,7 @@ class ListaEscolha;
 class TDados;
 struct SessaoCaixa;
 
-// "Baixar - Contas a Receber": one receipt against one receivable.
+// "Baixar - Contas à Receber": one receipt against one receivable.
 class TFormBaixaReceber : public QDialog {
     Q_OBJECT
 public:

@@ -29,7 +29,7 @@ TFormBaixaReceberLote::TFormBaixaReceberLote(TDados &dados, SessaoCaixa &sessao,
 {
     setObjectName(u"FormBaixaReceberLote"_s);
     TraducaoTela::instala(this, dados);
-    setWindowTitle(u"Baixar - Contas a Receber em Lote"_s);
+    setWindowTitle(u"Baixar - Contas à Receber em Lote"_s);
     auto *layout = new QVBoxLayout(this);
     auto *campos = new QFormLayout;
     ContasReceber consultas(dados, sessao);
@@ -72,7 +72,7 @@ TFormBaixaReceberLote::TFormBaixaReceberLote(TDados &dados, SessaoCaixa &sessao,
     desconto->addWidget(edtDescontoPerc);
     desconto->addWidget(edtDescontoValor);
     campos->addRow(u"Desconto:"_s, desconto);
-    campos->addRow(u"Total a Receber:"_s, edtTotalFinal);
+    campos->addRow(u"Total à Receber:"_s, edtTotalFinal);
     campos->addRow(u"Total  Recebido:"_s, edtTotalRecebido);
     campos->addRow(u"Recebido Em:"_s, edtData);
     layout->addLayout(campos);

@@ -16,7 +16,7 @@ class ListaEscolha;
 class TDados;
 struct SessaoCaixa;
 
-// "Baixar - Contas a Receber em Lote": one amount over the receivables an operator flagged for
+// "Baixar - Contas à Receber em Lote": one amount over the receivables an operator flagged for
 // a customer. Built from a batch the service prepared (and checked).
 class TFormBaixaReceberLote : public QDialog {
     Q_OBJECT

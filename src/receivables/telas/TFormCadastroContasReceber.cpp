@@ -30,7 +30,7 @@ TFormCadastroContasReceber::TFormCadastroContasReceber(TDados &dados, DialogServ
 {
     setObjectName(u"FormCadastroContasReceber"_s);
     TraducaoTela::instala(this, dados);
-    setWindowTitle(u"Cadastro de Contas a Receber"_s);
+    setWindowTitle(u"Cadastro de Contas à Receber"_s);
     auto *layout = new QVBoxLayout(this);
     auto *campos = new QFormLayout;
     DBEdit1 = new QLineEdit(this);

@@ -17,7 +17,7 @@ class DialogService;
 class ListaEscolha;
 class TDados;
 
-// "Cadastro de Contas a Receber": a receivable entered by hand (codigo 0) or an open one changed.
+// "Cadastro de Contas à Receber": a receivable entered by hand (codigo 0) or an open one changed.
 class TFormCadastroContasReceber : public QDialog {
     Q_OBJECT
 public:

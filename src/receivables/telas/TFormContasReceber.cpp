@@ -59,7 +59,7 @@ namespace {
 // The screen's name in its stored settings (CONFIGURAR_GRID.TELA, the section of tabelas.ini),
 // kept as the suite has always written it; the title shown is spelt right.
 const QString kTela = u"Contas à Receber"_s;
-const QString kTitulo = u"Contas a Receber"_s;
+const QString kTitulo = u"Contas à Receber"_s;
 
 QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
 {
@@ -180,7 +180,7 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     l1->addWidget(lblTotais);
     TabSet1 = new QTabBar(pagina1);
     TabSet1->setObjectName(u"TabSet1"_s);
-    for (const QString &t : {u"Todos"_s, u"A Receber"_s, u"Atrasadas"_s, u"Recebidas"_s})
+    for (const QString &t : {u"Todos"_s, u"À Receber"_s, u"Atrasadas"_s, u"Recebidas"_s})
         TabSet1->addTab(t);
     TabSet1->setCurrentIndex(1);
     TabSet2 = new QTabBar(pagina1);
@@ -413,7 +413,7 @@ void TFormContasReceber::aplica(int, const FiltroContasReceber::Consulta &consul
     const int linha = std::max(0, m_modelo->linhaDoCodigo(manter));
     if (m_modelo->rowCount() > 0)
         dbGrid1->setCurrentIndex(m_modelo->index(linha, 1));
-    lblTotais->setText(u"TOTAL A RECEBER | %1    TOTAL RECEBIDO | %2"_s.arg(
+    lblTotais->setText(u"TOTAL À RECEBER | %1    TOTAL RECEBIDO | %2"_s.arg(
         NumberFormat::money(m_modelo->soma(u"VL_RESTANTE"_s)),
         NumberFormat::money(m_modelo->soma(u"VRECEBIDO"_s))));
     atualizaBotoes();

@@ -27,7 +27,7 @@ class ModeloContasReceber;
 class TDados;
 struct SessaoCaixa;
 
-// "Contas a Receber": the company's receivables, filtered, sorted and totalled; from here a
+// "Contas à Receber": the company's receivables, filtered, sorted and totalled; from here a
 // receivable is settled (F8), a customer's flagged receivables are settled together (F9), a
 // receipt of this cash session is reversed (F11), the list and payment books are printed and
 // overdue customers are told over WhatsApp.

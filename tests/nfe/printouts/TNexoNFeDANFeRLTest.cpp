@@ -19,6 +19,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -315,6 +317,100 @@ QList<double> inicioDaPalavra(const QString &pdf, int pagina, const QString &pal
             x << m.captured(1).toDouble();
     }
     return x;
+}
+
+// The boxes (in report pixels, 96 to the inch) of the words of a page that read so, in reading order.
+QList<QRectF> caixasDaPalavra(const QString &pdf, int pagina, const QString &palavra)
+{
+    const QString p = QString::number(pagina);
+    const QString html = runTool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, p, u"-l"_s, p, pdf, u"-"_s}).out;
+    static const QRegularExpression re(
+        u"<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"_s);
+    const double px = 96.0 / 72.0;
+    QList<QRectF> caixas;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5) == palavra)
+            caixas << QRectF(QPointF(m.captured(1).toDouble() * px, m.captured(2).toDouble() * px),
+                             QPointF(m.captured(3).toDouble() * px, m.captured(4).toDouble() * px));
+    }
+    return caixas;
+}
+
+// Where a pure colour is painted on a page rendered at 96 dpi (one pixel per report pixel).
+QRect areaDaCor(const QString &pdf, int pagina, const QColor &cor)
+{
+    QTemporaryDir tmp;
+    const QStringList pngs = renderPdf(pdf, tmp.path(), 96, pagina, pagina);
+    if (pngs.isEmpty())
+        return {};
+    const QImage imagem(pngs.first());
+    QRect area;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            if (qAbs(c.red() - cor.red()) < 24 && qAbs(c.green() - cor.green()) < 24 && qAbs(c.blue() - cor.blue()) < 24)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+// A watermark picture of one colour, so that it can be found on the rendered page.
+QString marcaDagua(const QString &pasta, const QColor &cor)
+{
+    QImage imagem(60, 60, QImage::Format_RGB32);
+    imagem.fill(cor);
+    const QString arquivo = pasta + u"/marca.png"_s;
+    imagem.save(arquivo);
+    return arquivo;
+}
+
+// Page 1: the watermark is centred between the item header and the additional-data footer, wherever
+// the blocks above put the header; later pages: 300 pixels under the top of the band area.
+TEST_F(DANFeA4, MarcaDaguaCentradaEntreItensERodape)
+{
+    const QColor vermelho(Qt::red);
+    danfe.MarcadAgua = marcaDagua(pasta.path(), vermelho);
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 40) {
+        TDetCollectionItem &det = nfe.Det.New();
+        det = modelo;
+        det.Prod.cProd = u"P%1"_s.arg(nfe.Det.Count(), 3, 10, QChar(u'0'));
+    }
+    struct Caso {
+        const char *nota;
+        int duplicatas;  // more instalments: a taller block above the items
+        bool issqn;      // one more footer
+    };
+    for (const Caso &c : {Caso{"few instalments", 0, false}, Caso{"many instalments and the ISSQN footer", 40, true}}) {
+        SCOPED_TRACE(c.nota);
+        for (int i = 0; i < c.duplicatas; ++i) {
+            auto &dup = nfe.Cobr.Dup.New();
+            dup.nDup = u"X%1"_s.arg(i);
+            dup.vDup = moeda("1");
+        }
+        danfe.ExibeDadosISSQN = c.issqn;
+        const QString arquivo = pdf(nfe, u"marca"_s);
+        ASSERT_GE(pdfPages(arquivo).size(), 2);
+        const QRect marca = areaDaCor(arquivo, 1, vermelho);
+        ASSERT_FALSE(marca.isEmpty());
+        EXPECT_NEAR(marca.width(), 300, 3);
+        QList<QRectF> itens = caixasDaPalavra(arquivo, 1, u"SERVIÇOS"_s);  // the item header's title is at the left edge
+        itens.removeIf([](const QRectF &r) { return r.left() > 200; });
+        const QList<QRectF> rodape = caixasDaPalavra(arquivo, 1, u"ADICIONAIS"_s);
+        ASSERT_FALSE(itens.isEmpty());
+        ASSERT_FALSE(rodape.isEmpty());
+        // both titles stand at the top of their bands
+        EXPECT_NEAR(marca.center().y(), (itens.first().top() + rodape.last().top()) / 2, 5)
+            << itens.first().top() << " " << rodape.last().top();
+        const QRect segunda = areaDaCor(arquivo, 2, vermelho);
+        ASSERT_FALSE(segunda.isEmpty());
+        EXPECT_NEAR(segunda.top(), danfe.MargemSuperior * 96 / 25.4 + 300, 3);
+        if (c.issqn)
+            guardarPrimeiraPagina(arquivo, u"marca-dagua"_s);
+    }
 }
 
 TEST_F(DANFeA4, PaisagemSemCanhotoDaSegundaPaginaEmDiante)

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -642,6 +643,48 @@ TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)
     EXPECT_FALSE(texto.contains(u" 0 - "_s));
     EXPECT_EQ(texto.count(u"/05/2024"_s), 1);
     EXPECT_TRUE(texto.contains(u"10/05/2024 09:16:00"_s));
+}
+
+// The event's watermark: across the page's middle, and halfway down to the end of the recipient
+// (cancellation) or of the correction (correction letter).
+TEST_F(EventosA4, MarcaDaguaPeloTipoDoEvento)
+{
+    const QColor azul(Qt::blue);
+    danfe.MarcadAgua = marcaDagua(pasta.path(), azul);
+    const double px = 96 / 25.4;
+    const double topo = danfe.MargemSuperior * px;
+    struct Caso {
+        const char *nota;
+        const char *xml;
+        bool comNota;
+        // the end of the band the watermark reaches, from the printed words
+        std::function<double(const QString &pdf)> fim;
+    };
+    const QList<Caso> casos{
+        {"cancellation: to the end of the recipient", "cancelamento-procEventoNFe.xml", true,
+         [](const QString &pdf) { return caixasDaPalavra(pdf, 1, u"INSCRIÇÃO"_s).last().top() + 32; }},
+        {"correction letter without its note: to the end of the correction", "cce-procEventoNFe.xml", false,
+         // a short correction leaves its band at the design's 74 pixels, from just above its title
+         [](const QString &pdf) { return caixasDaPalavra(pdf, 1, u"CORREÇÃO"_s).last().top() + 71; }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nota);
+        nexo.EventoNFe().Evento.Clear();
+        nexo.NotasFiscais().Clear();
+        evento(QString::fromLatin1(c.xml));
+        if (c.comNota)
+            notaNoLote();
+        danfe.ImprimirEVENTOPDF();
+        const QString arquivo = danfe.ArquivoPDF();
+        const QRect marca = areaDaCor(arquivo, 1, azul);
+        ASSERT_FALSE(marca.isEmpty());
+        EXPECT_NEAR(marca.width(), 300, 3);
+        EXPECT_NEAR(marca.center().y(), (topo + c.fim(arquivo)) / 2, 6);
+        const double largura = 210 * px;
+        EXPECT_NEAR(marca.center().x(),
+                    danfe.MargemEsquerda * px + (largura - (danfe.MargemEsquerda + danfe.MargemDireita) * px) / 2, 3);
+        guardarPrimeiraPagina(arquivo, c.comNota ? u"evento-marca-dagua"_s : u"evento-cce-marca-dagua"_s);
+    }
 }
 
 TEST_F(EventosA4, LoteDeEventosEmArquivosENoFluxo)

@@ -508,7 +508,7 @@ void TNexoSAT::setExtrato(TNexoSATExtratoClass *extrato)
 void TNexoSAT::exigirExtrato() const
 {
     if (!m_extrato)
-        throw ENexoSATErro(u"Componente Extrato não associado"_s);
+        throw ENexoSATErro(u"Nenhum componente \"NexoSATExtrato\" associado"_s);
 }
 
 void TNexoSAT::ImprimirExtrato()
@@ -684,8 +684,11 @@ void TNexoSAT::ExtrairLogs(QIODevice &destino)
 {
     const QByteArray log = ExtrairLogsBytes();
     if (Resposta.RetornoLst().size() > 5 && Resposta.codigoDeRetorno() == 15000) {
+        // The stream is emptied first: a longer earlier log must not keep its tail after the new one.
         if (auto *buffer = qobject_cast<QBuffer *>(&destino))
             buffer->buffer().clear();
+        else if (auto *arquivo = qobject_cast<QFileDevice *>(&destino))
+            arquivo->resize(0);
         destino.seek(0);
         destino.write(log);
     }

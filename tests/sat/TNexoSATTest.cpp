@@ -2,10 +2,14 @@
 
 #include "sat/ENexoSATErro.h"
 #include "sat/TNexoSATExtratoClass.h"
+#include "platform/text/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +289,23 @@ TEST_F(SatCiclo, ExtrairLogsETesteFimAFim)
     EXPECT_TRUE(linhas.at(0).contains(u"EMULADOR"_s));
     EXPECT_EQ(mensagem([&] { sat.ExtrairLogsArquivo(u" "_s); }), u"Nome para Arquivo de Log não especificado"_s);
 
+    // Into a file that holds a longer, older log: the file ends where the new log ends.
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(u"sat.log"_s);
+    {
+        QFile antigo(caminho);
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write(QByteArray(64 * 1024, 'X') + "CAUDA-DO-LOG-ANTIGO");
+    }
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    sat.ExtrairLogs(arquivo);
+    arquivo.close();
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray gravado = arquivo.readAll();
+    EXPECT_FALSE(gravado.contains("CAUDA-DO-LOG-ANTIGO"));
+    EXPECT_EQ(Windows1252::decode(gravado).split(u"\r\n"_s, Qt::SkipEmptyParts), linhas);
+
     sat.TesteFimAFim(teste::vendaFixture());
     EXPECT_EQ(sat.Resposta.codigoDeRetorno(), 9000);
     EXPECT_EQ(sat.CFe.infCFe.ID.size(), 44);
@@ -329,7 +350,10 @@ public:
 TEST(SatDriver, PrintsNeedALoadedDocumentAndKeepTheReceiptAcrossModels)
 {
     TNexoSAT sat;
-    EXPECT_EQ(mensagem([&] { sat.ImprimirExtrato(); }), u"Componente Extrato não associado"_s);
+    for (const auto &imprimir : {std::function<void()>([&] { sat.ImprimirExtrato(); }),
+                                 std::function<void()>([&] { sat.ImprimirExtratoResumido(); }),
+                                 std::function<void()>([&] { sat.ImprimirExtratoCancelamento(); })})
+        EXPECT_EQ(mensagem(imprimir), u"Nenhum componente \"NexoSATExtrato\" associado"_s);
     ExtratoContado extrato;
     extrato.setNexoSAT(&sat);
     sat.setModelo(TNexoSATModelo::satDinamico_cdecl);

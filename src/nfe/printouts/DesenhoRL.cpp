@@ -5,6 +5,7 @@
 #include "platform/reports/ReportFonts.h"
 #include "platform/reports/ReportPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +115,21 @@ void DesenhoRL::texto(ReportControl &controle, const QString &valor)
 }
 
 void DesenhoRL::valor(const QString &nome, const QString &texto) { this->texto(*m_report.findControl(nome), texto); }
+
+double DesenhoRL::AlturaImpressa(const Report &report, const ReportBand &band)
+{
+    double crescimento = 0;
+    if (band.autoExpand()) {
+        for (const auto &controle : band.controls()) {
+            if (!controle->isVisible() || controle->type() != ReportControl::Type::Memo)
+                continue;
+            const auto &memo = static_cast<const ReportMemo &>(*controle);
+            if (memo.autoSize())
+                crescimento = std::max(crescimento, memo.autoSizeFor(report.evaluate(memo.text())).height() - memo.height());
+        }
+    }
+    return band.height() + crescimento;
+}
 
 void DesenhoRL::mostrar(const QString &nome, bool visivel) const
 {

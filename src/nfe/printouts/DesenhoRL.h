@@ -58,6 +58,10 @@ public:
     // Shows or hides the report's control, or else band, of that name.
     void mostrar(const QString &nome, bool visivel) const;
 
+    // The height a band takes on the page: its own, grown as its tallest auto-size memo grows
+    // when the band expands with its text (as the report engine measures it).
+    static double AlturaImpressa(const Report &report, const ReportBand &band);
+
     // The family of the settings on every text control of the report; the sizes of data (tag
     // 703 and 70) and additional-information (tag 20) fields from the settings.
     static void AplicarFontes(Report &report, const TFonte &fonte);

@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/money/NumberFormat.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo {
@@ -42,6 +44,10 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
     const int h = 28;
 
     auto &cab = m_report.addBand(ReportBandKind::PageHeader, u"rlbCabecalho"_s, 86);
+    // The first control of the first band: everything else is drawn over it.
+    auto &marca = cab.add(std::make_unique<ReportImage>(u"rliMarcaDagua"_s));
+    marca.setGeometry((L - 300) / 2, 250, 300, 300);
+    marca.setVisible(false);
     auto &logo = cab.add(std::make_unique<ReportImage>(u"rliLogo"_s));
     logo.setGeometry(2, 2, 80, 80);
     const bool temLogo = logo.loadFromFileOrData(danfe.Logo);
@@ -124,6 +130,7 @@ void TfrlDANFeEventoRLRetrato::Desenhar()
     m_report.beforePrint = [this](Report &) {
         AjustarLayoutEvento();
         PreencherEvento();
+        PosicionarMarcaDagua();
     };
 }
 
@@ -158,6 +165,44 @@ void TfrlDANFeEventoRLRetrato::AjustarLayoutEvento()
         break;
     }
     DesenhoRL::AplicarFontes(m_report, fpDANFe->Fonte);
+}
+
+void TfrlDANFeEventoRLRetrato::PosicionarMarcaDagua()
+{
+    // Correction letters and EPEC: centred on half the way down to the end of the correction; the
+    // cancellation and the recipient's manifestations: to the end of the recipient block. A band
+    // left out of the page ends where the last band printed before it ends.
+    QString ate;
+    switch (fpEventoNFe->InfEvento.tpEvento) {
+    case TTpEvento::teCCe:
+    case TTpEvento::teEPECNFe:
+        ate = u"rlbCorrecao"_s;
+        break;
+    case TTpEvento::teCancelamento:
+    case TTpEvento::teManifDestConfirmacao:
+    case TTpEvento::teManifDestCiencia:
+    case TTpEvento::teManifDestDesconhecimento:
+    case TTpEvento::teManifDestOperNaoRealizada:
+        ate = u"rlbDestinatario"_s;
+        break;
+    default:
+        return;
+    }
+    // The bands in the order the page holds them: the header, the titles, then the summary.
+    double fim = 0;
+    for (const ReportBandKind tipo : {ReportBandKind::PageHeader, ReportBandKind::Title, ReportBandKind::Summary}) {
+        for (const auto &band : m_report.bands()) {
+            if (band->kind() != tipo)
+                continue;
+            if (band->isVisible())
+                fim += DesenhoRL::AlturaImpressa(m_report, *band);
+            if (band->name() == ate) {
+                ReportControl &marca = *m_report.findControl(u"rliMarcaDagua"_s);
+                marca.setTop(fim / 2 - marca.height() / 2);
+                return;
+            }
+        }
+    }
 }
 
 void TfrlDANFeEventoRLRetrato::PreencherEvento()
@@ -201,6 +246,12 @@ void TfrlDANFeEventoRLRetrato::PreencherEvento()
         };
         pessoa(u"rllEmit"_s, fpNFe->Emit.xNome, fpNFe->Emit.CNPJCPF, fpNFe->Emit.EnderEmit, fpNFe->Emit.IE);
         pessoa(u"rllDest"_s, fpNFe->Dest.xNome, fpNFe->Dest.CNPJCPF, fpNFe->Dest.EnderDest, fpNFe->Dest.IE);
+    }
+
+    {
+        auto &marca = static_cast<ReportImage &>(*m_report.findControl(u"rliMarcaDagua"_s));
+        const QString arquivo = danfe.MarcadAgua.trimmed();
+        marca.setVisible(!arquivo.isEmpty() && QFileInfo(arquivo).isFile() && marca.loadFile(arquivo));
     }
 
     for (const QString &n : {u"rlsCondUso"_s, u"rllTituloCondUso"_s, u"rlmCondUso"_s, u"rlmCorrecao"_s})

@@ -16,6 +16,8 @@ protected:
 private:
     void AjustarLayoutEvento();
     void PreencherEvento();
+    // The watermark's height on the page, by the event's type; always centred across the page.
+    void PosicionarMarcaDagua();
     void valor(const QString &nome, const QString &texto);
     void mostrar(const QString &nome, bool visivel);
 };

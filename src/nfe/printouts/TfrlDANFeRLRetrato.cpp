@@ -520,11 +520,12 @@ void TfrlDANFeRLRetrato::Desenhar()
             m.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             cx += colunas[i].largura;
         }
-        if (QFileInfo::exists(danfe.MarcadAgua.trimmed()) && !danfe.MarcadAgua.trimmed().isEmpty()) {
-            auto &marca = b.add(std::make_unique<ReportImage>(u"rliMarcaDagua"_s));
-            marca.loadFile(danfe.MarcadAgua.trimmed());
-            marca.setGeometry(m_x0 + (L - m_x0 - 300) / 2, 60, 300, 300);
-        }
+        // Behind the items: the header is drawn before them.
+        auto &marca = b.add(std::make_unique<ReportImage>(u"rliMarcaDagua"_s));
+        marca.setGeometry(m_x0 + (L - m_x0 - 300) / 2, 60, 300, 300);
+        marca.setVisible(false);
+        b.beforePrint = [this](ReportBand &band, bool &) { PosicionarMarcaDagua(band); };
+        b.afterPrint = [this](ReportBand &) { m_alturaAcimaDosItens = 0; };
     }
     // ---- items
     {
@@ -625,8 +626,44 @@ void TfrlDANFeRLRetrato::Desenhar()
         desenharCanhoto(ReportBandKind::PageFooter);
     }
 
+    // The bands printed above the item header add up to its place on the page.
+    for (const auto &band : m_report.bands()) {
+        const ReportBandKind tipo = band->kind();
+        if (band->name() == u"rlbCabecalhoItens"_s ||
+            (tipo != ReportBandKind::PageHeader && tipo != ReportBandKind::Title && tipo != ReportBandKind::ColumnHeader))
+            continue;
+        band->afterPrint = [this, anterior = band->afterPrint](ReportBand &impressa) {
+            if (anterior)
+                anterior(impressa);
+            m_alturaAcimaDosItens += DesenhoRL::AlturaImpressa(m_report, impressa);
+        };
+    }
+
     DesenhoRL::AplicarFontes(m_report, danfe.Fonte);
     m_report.beforePrint = [this](Report &) { PrepararFormulario(); };
+}
+
+void TfrlDANFeRLRetrato::PosicionarMarcaDagua(ReportBand &cabecalhoItens)
+{
+    ReportControl *marca = cabecalhoItens.findControl(u"rliMarcaDagua"_s);
+    if (!marca || !marca->isVisible())
+        return;
+    const QMarginsF margens = m_report.page().marginsPx();
+    const double topoItens = margens.top() + m_alturaAcimaDosItens;
+    double topo = margens.top() + 300;
+    if (m_report.pageNumber() == 1) {
+        // the footers stack up from the bottom in their order: the additional data and what follows it
+        double abaixo = 0;
+        bool dadosAdicionais = false;
+        for (const auto &band : m_report.bands()) {
+            dadosAdicionais = dadosAdicionais || band->name() == u"rlbDadosAdicionais"_s;
+            if (dadosAdicionais && band->kind() == ReportBandKind::PageFooter && band->isVisible())
+                abaixo += DesenhoRL::AlturaImpressa(m_report, *band);
+        }
+        const double topoDadosAdicionais = m_report.page().sizePx().height() - margens.bottom() - abaixo;
+        topo = (topoItens + topoDadosAdicionais - marca->height()) / 2;
+    }
+    marca->setTop(topo - topoItens);
 }
 
 void TfrlDANFeRLRetrato::PrepararFormulario()
@@ -636,6 +673,14 @@ void TfrlDANFeRLRetrato::PrepararFormulario()
     fpQuantItens = int(nfe.Det.Count());
     m_report.setTitle(SomenteNumeros(nfe.infNFe.ID));
     const bool paisagem = Paisagem();
+
+    // watermark: a picture file, when one is named and exists
+    {
+        auto &marca = static_cast<ReportImage &>(*m_report.findControl(u"rliMarcaDagua"_s));
+        const QString arquivo = danfe.MarcadAgua.trimmed();
+        marca.setVisible(!arquivo.isEmpty() && QFileInfo(arquivo).isFile() && marca.loadFile(arquivo));
+    }
+    m_alturaAcimaDosItens = 0;
 
     // stub summary
     QString resumo;

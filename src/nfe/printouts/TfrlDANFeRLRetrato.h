@@ -55,6 +55,9 @@ protected:
     void PreencherItem(int item);
     // Landscape: from page 2 on the stub is gone and the blocks that repeat take its width.
     void AjustarLarguraDaPagina(bool primeira);
+    // Page 1: the watermark centred between the item header and the footers; later pages: 300
+    // pixels under the top of the band area. Run as the item header (which holds it) prints.
+    void PosicionarMarcaDagua(ReportBand &cabecalhoItens);
 
     ReportLabel &rotulo(const QString &nome) const;
     void valor(const QString &nome, const QString &texto);
@@ -67,6 +70,7 @@ protected:
     bool m_totalLiquido = false;
     bool m_volumesCriados = false;
     QString m_continuacao;
+    double m_alturaAcimaDosItens = 0;  // what the page holds above the item header
     // the page-1 geometry of the controls that widen from page 2 on
     std::vector<std::pair<ReportControl *, QRectF>> m_geometriaPagina1;
 };

@@ -8,6 +8,8 @@
 #include "platform/reports/ReportBarcode.h"
 #include "platform/reports/ReportFonts.h"
 #include "platform/reports/ReportImage.h"
+#include "platform/reports/ReportLabel.h"
+#include "platform/reports/ReportLine.h"
 #include "platform/reports/ReportPrinter.h"
 #include "platform/reports/ReportMemo.h"
 #include "platform/reports/ReportQrCode.h"
@@ -87,6 +89,39 @@ public:
         direita.setGeometry(m_largura * 0.65, 0, m_largura * 0.35, pixels + 4);
     }
     void espaco(double altura = 6) { m_report.addBand(ReportBandKind::Detail, {}, altura); }
+    // An item: its number and value in labels at the edges, its text in the memo between them,
+    // which grows with the text. The memo's width is what the text rules measure.
+    void item(const QString &numero, const QString &t, const QString &valor)
+    {
+        const QFont fonte = fonteItem();
+        ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, 13);
+        banda.setAutoExpand(true);
+        auto &n = banda.add(std::make_unique<ReportLabel>(QString(), numero));
+        n.setFont(fonte);
+        n.setGeometry(0, 0, LarguraNumero, 13);
+        auto &memo = banda.add(std::make_unique<ReportMemo>(QString(), t));
+        memo.setFont(fonte);
+        memo.setAutoSize(true);
+        memo.setGeometry(LarguraNumero, 0, larguraTextoItem(), 13);
+        auto &v = banda.add(std::make_unique<ReportLabel>(QString(), valor));
+        v.setFont(fonte);
+        v.setAlignment(Qt::AlignRight);
+        v.setGeometry(m_largura - LarguraValor, 0, LarguraValor, 13);
+    }
+    void regra(Qt::PenStyle estilo = Qt::SolidLine)
+    {
+        ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, 5);
+        auto &linha = banda.add(std::make_unique<ReportLine>(QString(), ReportLine::Orientation::Horizontal));
+        linha.setPenStyle(estilo);
+        linha.setGeometry(0, 2, m_largura, 1);
+    }
+    double larguraTextoItem() const { return m_largura - LarguraNumero - LarguraValor; }
+    static QFont fonteItem()
+    {
+        QFont fonte(u"Arial"_s);
+        fonte.setPixelSize(9);
+        return fonte;
+    }
     void barras(const QString &dados)
     {
         ReportBand &banda = m_report.addBand(ReportBandKind::Detail, {}, 34);
@@ -116,9 +151,65 @@ public:
     }
 
 private:
+    static constexpr double LarguraNumero = 18;
+    static constexpr double LarguraValor = 58;
     Report &m_report;
     double m_largura;
 };
+
+// The consumer beside the QR code: document and name, the name alone, or the unidentified consumer.
+QString consumidorLateral(const TCFe &cupom, bool imprimeNaoInformado)
+{
+    const QString doc = cupom.Dest.CNPJCPF.trimmed();
+    QString consumidor = cupom.Dest.xNome.trimmed();
+    if (!doc.isEmpty())
+        consumidor = FormatarCNPJCPF(doc) + (consumidor.isEmpty() ? QString() : u" - "_s + consumidor);
+    else if (consumidor.isEmpty() && imprimeNaoInformado)
+        consumidor = u"CONSUMIDOR NÃO IDENTIFICADO"_s;
+    return consumidor.isEmpty() ? QString() : u"Consumidor\n"_s + consumidor + u"\n\n"_s;
+}
+
+// The end of every receipt: a rule, the app message, e.Sistema and e.Site, the end space and its dotted rule.
+void fimDoExtratoFortes(Pilha &p, const TNexoSATExtratoFortes &e)
+{
+    p.regra();
+    if (!e.ImprimeQRCodeLateral && !e.MsgAppQRCode.isEmpty())
+        p.texto(e.MsgAppQRCode, 7, false, Qt::AlignHCenter);
+    if (!e.Sistema.isEmpty())
+        p.texto(e.Sistema, 8, false, Qt::AlignHCenter, u"Courier New"_s);
+    if (!e.Site.isEmpty())
+        p.texto(e.Site, 8, false, Qt::AlignHCenter, u"Courier New"_s);
+    if (e.EspacoFinal > 0)
+        p.espaco(e.EspacoFinal);
+    p.regra(Qt::DotLine);
+}
+
+// A stream always receives PDF: the filter is PDF for the call and what it was afterwards,
+// also when the print fails.
+class FiltroPDFNoFluxo {
+public:
+    explicit FiltroPDFNoFluxo(TNexoSATExtratoFiltro &filtro) : m_filtro(filtro), m_antes(filtro)
+    {
+        m_filtro = TNexoSATExtratoFiltro::fiPDF;
+    }
+    ~FiltroPDFNoFluxo() { m_filtro = m_antes; }
+    FiltroPDFNoFluxo(const FiltroPDFNoFluxo &) = delete;
+    FiltroPDFNoFluxo &operator=(const FiltroPDFNoFluxo &) = delete;
+
+private:
+    TNexoSATExtratoFiltro &m_filtro;
+    TNexoSATExtratoFiltro m_antes;
+};
+
+// How many characters the item memo holds: the count of asterisks narrower than it, less one.
+int caracteresNoItem(double largura)
+{
+    const QFont fonte = Pilha::fonteItem();
+    int n = 0;
+    while (ReportFonts::textWidth(fonte, QString(n + 1, u'*')) < largura)
+        ++n;
+    return qMax(n - 1, 0);
+}
 
 }  // namespace
 
@@ -137,23 +228,86 @@ QString TNexoSATExtratoFortes::Titulo() const
     return u"CFe-"_s + emBlocos(CFe()->infCFe.ID);
 }
 
-void TNexoSATExtratoFortes::logo(Report &report, double largura) const
+QImage TNexoSATExtratoFortes::ImagemLogo() const
 {
-    // The shop's logo on top, 100 x 70 at most, its proportions kept: a file, or its bytes.
+    if (!LogoVisible)
+        return {};
+    // The file named in Logo first; a file that is missing or does not load gives way to PictureLogo.
     QImage imagem;
-    if (!PictureLogo.isEmpty())
+    const QString arquivo = Logo.trimmed();
+    if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile())
+        imagem.load(arquivo);
+    if (imagem.isNull() && !PictureLogo.isEmpty())
         imagem.loadFromData(PictureLogo);
-    if (imagem.isNull() && !Logo.trimmed().isEmpty())
-        imagem.load(Logo.trimmed());
-    if (imagem.isNull())
-        return;
-    const QSizeF tamanho = QSizeF(imagem.size()).scaled(QSizeF(qMin(100.0, largura), 70), Qt::KeepAspectRatio);
-    ReportBand &banda = report.addBand(ReportBandKind::Detail, {}, tamanho.height() + 4);
-    auto &figura = banda.add(std::make_unique<ReportImage>());
-    figura.setImage(imagem);
-    figura.setScaled(true);
-    figura.setCenter(true);
-    figura.setGeometry((largura - tamanho.width()) / 2, 2, tamanho.width(), tamanho.height());
+    return imagem;
+}
+
+void TNexoSATExtratoFortes::cabecalho(Report &report, const TCFe &cupom) const
+{
+    const double largura = report.contentWidth();
+    const cfe::TEmit &emitente = cupom.Emit;
+    const cfe::TenderEmit &e = emitente.EnderEmit;
+    struct Linha {
+        QString texto;
+        int pixels;
+        bool negrito;
+    };
+    QList<Linha> linhas;
+    if (!emitente.xFant.trimmed().isEmpty())
+        linhas << Linha{emitente.xFant.trimmed(), 16, true};
+    linhas << Linha{emitente.xNome, 9, false};
+    linhas << Linha{e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
+                        + CodigoUFParaSigla(cupom.ide.cUF),
+                    9, false};
+
+    const QImage imagem = ImagemLogo();
+    ReportBand &banda = report.addBand(ReportBandKind::Detail, {}, 0);
+    double xTexto = 0;
+    double yTexto = 0;
+    double alturaLogo = 0;
+    if (!imagem.isNull()) {
+        auto &figura = banda.add(std::make_unique<ReportImage>(u"rliLogo"_s));
+        figura.setGeometry(0, 0, LogoWidth, LogoHeigth);
+        figura.setImage(imagem);
+        figura.setStretch(LogoStretch);
+        figura.setCenter(LogoCenter);
+        figura.setAutoSize(LogoAutoSize);
+        // A picture larger than the paper would run off it: it is drawn as large as the paper allows.
+        const double limite = ImprimeLogoLateral ? largura / 2 : largura;
+        if (figura.width() > limite) {
+            figura.setScaled(true);
+            figura.setGeometry(0, 0, limite, figura.height() * limite / figura.width());
+        }
+        if (ImprimeLogoLateral) {
+            xTexto = figura.width() + 4;
+        } else {
+            figura.setLeft((largura - figura.width()) / 2);
+            yTexto = figura.height() + 2;
+        }
+        alturaLogo = figura.height();
+    }
+    const bool centrado = imagem.isNull() || !ImprimeLogoLateral;
+    double y = yTexto;
+    for (const Linha &l : linhas) {
+        auto &memo = banda.add(std::make_unique<ReportMemo>(QString(), l.texto));
+        QFont fonte(u"Arial"_s);
+        fonte.setPixelSize(l.pixels);
+        fonte.setBold(l.negrito);
+        memo.setFont(fonte);
+        memo.setAlignment(centrado ? Qt::AlignHCenter : Qt::AlignLeft);
+        memo.setGeometry(xTexto, y, largura - xTexto, l.pixels + 4);
+        memo.setHeight(memo.autoSizeFor(l.texto).height());
+        y += memo.height();
+    }
+    banda.setHeight(std::max(y, alturaLogo) + 2);
+
+    Pilha p(report, largura);
+    QString documentos = u"CNPJ:"_s + emitente.CNPJ;
+    if (!emitente.IE.trimmed().isEmpty())
+        documentos += u" IE:"_s + emitente.IE.trimmed();
+    if (!emitente.IM.trimmed().isEmpty())
+        documentos += u" IM:"_s + emitente.IM.trimmed();
+    p.linhaAjustada(documentos, 9, false);
 }
 
 void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
@@ -162,20 +316,7 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
     const double largura = report.contentWidth();
     Pilha p(report, largura);
     const cfe::TEmit &emitente = cupom.Emit;
-    logo(report, largura);
-    if (!emitente.xFant.trimmed().isEmpty())
-        p.texto(emitente.xFant.trimmed(), 16, true, Qt::AlignHCenter);
-    p.texto(emitente.xNome, 9, false, Qt::AlignHCenter);
-    const cfe::TenderEmit &e = emitente.EnderEmit;
-    p.texto(e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
-                + CodigoUFParaSigla(cupom.ide.cUF),
-            9, false, Qt::AlignHCenter);
-    QString documentos = u"CNPJ:"_s + emitente.CNPJ;
-    if (!emitente.IE.trimmed().isEmpty())
-        documentos += u" IE:"_s + emitente.IE.trimmed();
-    if (!emitente.IM.trimmed().isEmpty())
-        documentos += u" IM:"_s + emitente.IM.trimmed();
-    p.linhaAjustada(documentos, 9, false);
+    cabecalho(report, cupom);
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
     p.linhaAjustada(u"EXTRATO N° "_s + (teste ? u"000000"_s : Zeros(cupom.ide.nCFe, 6)) + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
                     9, true);
@@ -192,6 +333,7 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
     }
     if (!resumido) {
         p.texto(u"#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$"_s, 8);
+        const int n = caracteresNoItem(p.larguraTextoItem());
         for (const cfe::TDetCollectionItem &item : cupom.Det) {
             const cfe::TProd &pr = item.Prod;
             const QString codigo = ImprimeCodigoEan && !pr.cEAN.trimmed().isEmpty() ? pr.cEAN.trimmed() : pr.cProd.trimmed();
@@ -199,17 +341,22 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
                                                       : FormatarValorUnitario(Decimal::fromDouble(pr.vUnCom));
             const QString tributos = positivoFortes(item.Imposto.vItem12741) ? u" ("_s + Moeda(item.Imposto.vItem12741) + u") "_s
                                                                        : QString();
-            const QString valores = FormatarQuantidade(Decimal::fromDouble(pr.qCom), false) + u' ' + pr.uCom.trimmed()
-                                    + u" X "_s + unitario + tributos;
-            // One line, or the description on a line of its own and the values under it.
+            const QString quantidade = FormatarQuantidade(Decimal::fromDouble(pr.qCom), false);
+            const QString unidade = pr.uCom.trimmed();
+            const QString descricao = pr.xProd.trimmed();
+            QString texto;
             if (ImprimeEmUmaLinha) {
-                p.par(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed() + u' ' + valores, Moeda(pr.vProd), 8);
+                const QString linha = codigo + u" [DesProd] "_s + quantidade + u' ' + unidade + u" X "_s + unitario
+                                      + tributos;
+                const int espaco = qMax(0, n - int(linha.size()) + 9);
+                texto = QString(linha).replace(u"[DesProd]"_s, PadR(descricao, espaco));
             } else {
-                p.texto(Zeros(item.nItem, 3) + u' ' + codigo + u' ' + pr.xProd.trimmed(), 8);
-                p.par(valores, Moeda(pr.vProd), 8);
+                texto = codigo + u' ' + descricao;
+                if (!item.infAdProd.trimmed().isEmpty())
+                    texto += u'-' + QString(item.infAdProd).replace(u';', u'\n');
+                texto += u'\n' + Espalhar(quantidade + u'|' + unidade + u" X "_s + unitario + u'|' + tributos + u"||"_s, n);
             }
-            if (!item.infAdProd.trimmed().isEmpty())
-                p.texto(item.infAdProd.trimmed(), 7);
+            p.item(Zeros(item.nItem, 3), texto, Moeda(pr.vProd));
             if (ImprimeDescAcrescItem) {
                 if (positivoFortes(pr.vDesc))
                     p.par(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'), 8);
@@ -222,8 +369,8 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
             }
             const cfe::TISSQN &iss = item.Imposto.ISSQN;
             if (positivoFortes(iss.vDeducISSQN)) {
-                p.par(u"dedução para ISSQN"_s, Moeda(iss.vDeducISSQN, u'-'), 8);
-                p.par(u"base de cálculo ISSQN"_s, Moeda(iss.vBC), 8);
+                p.par(u"Dedução para ISSQN"_s, Moeda(iss.vDeducISSQN, u'-'), 8);
+                p.par(u"Base de cálculo ISSQN"_s, Moeda(iss.vBC), 8);
             }
         }
         p.espaco();
@@ -250,12 +397,15 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
         p.texto(obs.xCampo + u'-' + obs.xTexto);
     const cfe::TEntrega &entrega = cupom.Entrega;
     if (!(entrega.xLgr + entrega.nro + entrega.xCpl + entrega.xBairro + entrega.xMun).trimmed().isEmpty()) {
-        QStringList partes;
-        for (const QString &parte : {entrega.xLgr, entrega.nro, entrega.xCpl, entrega.xBairro})
+        QString endereco = u"ENDEREÇO DE ENTREGA: "_s + entrega.xLgr.trimmed();
+        if (!entrega.nro.trimmed().isEmpty())
+            endereco += u", "_s + entrega.nro.trimmed();
+        for (const QString &parte : {entrega.xCpl, entrega.xBairro})
             if (!parte.trimmed().isEmpty())
-                partes << parte.trimmed();
-        p.texto(u"ENDEREÇO DE ENTREGA"_s, 9, true);
-        p.texto(partes.join(u", "_s) + u' ' + entrega.xMun.trimmed() + u'-' + entrega.UF.trimmed(), 8);
+                endereco += u' ' + parte.trimmed();
+        if (!entrega.xMun.trimmed().isEmpty())
+            endereco += u' ' + entrega.xMun.trimmed() + u'-' + entrega.UF.trimmed();
+        p.texto(endereco);
     }
     const QString cpl = cupom.InfAdic.infCpl;
     if (!cpl.isEmpty() || (ImprimeMsgOlhoNoImposto && positivoFortes(t.vCFeLei12741))) {
@@ -278,25 +428,13 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
         const QString qr = CalcularConteudoQRCode(cupom.infCFe.ID, cupom.ide.dhEmi(), t.vCFe, doc, cupom.ide.assinaturaQRCODE);
         QString lateral;
         if (ImprimeQRCodeLateral) {
-            QString consumidor = cupom.Dest.xNome.trimmed();
-            if (!doc.isEmpty())
-                consumidor = FormatarCNPJCPF(doc) + (consumidor.isEmpty() ? QString() : u" - "_s + consumidor);
-            else if (consumidor.isEmpty() && ImprimeCPFNaoInformado)
-                consumidor = u"CONSUMIDOR NÃO IDENTIFICADO"_s;
-            lateral = (consumidor.isEmpty() ? QString() : u"Consumidor\n"_s + consumidor + u"\n\n"_s) + u"N° Série SAT "_s
+            lateral = consumidorLateral(cupom, ImprimeCPFNaoInformado) + u"N° Série SAT "_s
                       + serieSATFortes(cupom.ide.nserieSAT) + u'\n' + dataHora + u"\n\n"_s + MsgAppQRCode
                       + u"\n\n* Valor Aproximado dos Tributos dos Itens"_s;
         }
         p.qrcode(qr, largura / 2, lateral);
     }
-    if (!ImprimeQRCodeLateral && !MsgAppQRCode.isEmpty())
-        p.texto(MsgAppQRCode, 7, false, Qt::AlignHCenter);
-    if (!Sistema.isEmpty())
-        p.texto(Sistema, 8, false, Qt::AlignHCenter, u"Courier New"_s);
-    if (!Site.isEmpty())
-        p.texto(Site, 8, false, Qt::AlignHCenter, u"Courier New"_s);
-    if (EspacoFinal > 0)
-        p.espaco(EspacoFinal);
+    fimDoExtratoFortes(p, *this);
 }
 
 void TNexoSATExtratoFortes::montarCancelamento(Report &report)
@@ -305,13 +443,7 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
     const TCFeCanc &canc = *CFeCanc();
     const double largura = report.contentWidth();
     Pilha p(report, largura);
-    logo(report, largura);
-    p.texto(cupom.Emit.xFant.trimmed().isEmpty() ? cupom.Emit.xNome : cupom.Emit.xFant.trimmed(), 16, true, Qt::AlignHCenter);
-    const cfe::TenderEmit &e = cupom.Emit.EnderEmit;
-    p.texto(e.xLgr + (e.nro.isEmpty() ? QString() : u", "_s + e.nro) + u' ' + e.xBairro + u' ' + e.xMun + u'-'
-                + CodigoUFParaSigla(cupom.ide.cUF),
-            9, false, Qt::AlignHCenter);
-    p.linhaAjustada(u"CNPJ:"_s + cupom.Emit.CNPJ + u" IE:"_s + cupom.Emit.IE.trimmed(), 9, false);
+    cabecalho(report, cupom);
     const bool teste = cupom.ide.tpAmb == TTipoAmbiente::taHomologacao;
     p.linhaAjustada(u"EXTRATO N° "_s + (teste ? u"000000"_s : QString::number(canc.ide.nCFe))
                         + u" do CUPOM FISCAL ELETRÔNICO - SAT"_s,
@@ -324,33 +456,42 @@ void TNexoSATExtratoFortes::montarCancelamento(Report &report)
     }
     p.texto(u"DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO"_s, 9, true);
     const QString doc = cupom.Dest.CNPJCPF.trimmed();
-    if (!doc.isEmpty() || ImprimeCPFNaoInformado)
+    if (!ImprimeQRCodeLateral && (!doc.isEmpty() || ImprimeCPFNaoInformado))
         p.texto(u"CPF/CNPJ Consumidor: "_s + (doc.isEmpty() ? u"CONSUMIDOR NÃO IDENTIFICADO"_s : FormatarCNPJCPF(doc)));
-    p.par(u"TOTAL R$"_s, Moeda(cupom.Total.vCFe), 9, true);
+    p.par(u"TOTAL R$   "_s, Moeda(cupom.Total.vCFe), 9, true);
+    // consumidor: the side text of the sale's QR code names the consumer and carries the app message.
     const auto documento = [&](const QString &id, const QDateTime &dh, int serie, const Currency &total, const QString &dest,
-                               const QString &assinatura) {
-        p.texto(u"SAT N°: "_s + serieSATFortes(serie) + u"   "_s + dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s), 9, true, Qt::AlignHCenter);
+                               const QString &assinatura, const QString &consumidor, const QString &mensagem) {
+        const QString dataHora = dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s);
+        if (!ImprimeQRCodeLateral)
+            p.texto(u"SAT N°: "_s + serieSATFortes(serie) + u"   "_s + dataHora, 9, true, Qt::AlignHCenter);
         p.texto(ChaveAcessoEmBlocos(id), 9, false, Qt::AlignHCenter);
         p.barras(id.left(22));
         p.barras(id.mid(22, 22));
         if (ImprimeQRCode) {
-            const QString lateral = ImprimeQRCodeLateral ? u"N° Série SAT "_s + serieSATFortes(serie) + u'\n'
-                                                               + dh.toString(u"dd/MM/yyyy - hh:mm:ss"_s)
-                                                         : QString();
+            QString lateral;
+            if (ImprimeQRCodeLateral) {
+                lateral = consumidor + u"N° Série SAT "_s + serieSATFortes(serie) + u'\n' + dataHora;
+                if (!mensagem.isEmpty())
+                    lateral += u"\n\n"_s + mensagem;
+            }
             p.qrcode(CalcularConteudoQRCode(id, dh, total, dest, assinatura), largura / 2, lateral);
         }
     };
-    documento(cupom.infCFe.ID, cupom.ide.dhEmi(), cupom.ide.nserieSAT, cupom.Total.vCFe, cupom.Dest.CNPJCPF, cupom.ide.assinaturaQRCODE);
+    documento(cupom.infCFe.ID, cupom.ide.dhEmi(), cupom.ide.nserieSAT, cupom.Total.vCFe, cupom.Dest.CNPJCPF,
+              cupom.ide.assinaturaQRCODE, consumidorLateral(cupom, ImprimeCPFNaoInformado), MsgAppQRCode);
+    p.regra(Qt::DotLine);
     p.texto(u"DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"_s, 9, true);
-    documento(canc.infCFe.ID, canc.ide.dhEmi(), canc.ide.nserieSAT, canc.Total.vCFe, canc.Dest.CNPJCPF, canc.ide.assinaturaQRCODE);
-    if (!MsgAppQRCode.isEmpty())
-        p.texto(MsgAppQRCode, 7, false, Qt::AlignHCenter);
-    if (!Sistema.isEmpty())
-        p.texto(Sistema, 8, false, Qt::AlignHCenter, u"Courier New"_s);
+    documento(canc.infCFe.ID, canc.ide.dhEmi(), canc.ide.nserieSAT, canc.Total.vCFe, canc.Dest.CNPJCPF,
+              canc.ide.assinaturaQRCODE, QString(), QString());
+    fimDoExtratoFortes(p, *this);
 }
 
 void TNexoSATExtratoFortes::GerarRelatorio()
 {
+    // The stream serves this print only, whatever happens to it.
+    QIODevice *stream = Stream();
+    setStream(nullptr);
     Report report;
     const double larguraMm = std::round(LarguraBobina / (96.0 / 25.4));
     report.setPage(FormularioContinuo ? ReportPageSetup::continuousMm(larguraMm)
@@ -362,8 +503,6 @@ void TNexoSATExtratoFortes::GerarRelatorio()
     else
         montarVenda(report, LayOut() == TNexoSATExtratoLayOut::lResumido);
 
-    QIODevice *stream = Stream();
-    setStream(nullptr);
     if (Filtro == TNexoSATExtratoFiltro::fiNenhum && !stream) {
         // The terminal's printer with its copies, never whatever the system's default is.
         if (MostraPreview) {
@@ -380,6 +519,9 @@ void TNexoSATExtratoFortes::GerarRelatorio()
     if (Filtro == TNexoSATExtratoFiltro::fiSVG || Filtro == TNexoSATExtratoFiltro::fiPNG)
         return;
     if (stream) {
+        // A closed stream would take nothing and the print would look done.
+        if (!stream->isWritable())
+            throw ENexoSATErro(u"AStream precisa estar definido"_s);
         report.exportPdf(stream, {Titulo(), Sistema, {}});
         return;
     }
@@ -416,18 +558,21 @@ void TNexoSATExtratoFortes::ImprimirExtratoCancelamento(TCFe *ACFe, TCFeCanc *AC
 
 void TNexoSATExtratoFortes::ImprimirExtrato(QIODevice &AStream, TCFe *ACFe)
 {
+    const FiltroPDFNoFluxo pdf(Filtro);
     TNexoSATExtratoClass::ImprimirExtrato(AStream, ACFe);
     GerarRelatorio();
 }
 
 void TNexoSATExtratoFortes::ImprimirExtratoResumido(QIODevice &AStream, TCFe *ACFe)
 {
+    const FiltroPDFNoFluxo pdf(Filtro);
     TNexoSATExtratoClass::ImprimirExtratoResumido(AStream, ACFe);
     GerarRelatorio();
 }
 
 void TNexoSATExtratoFortes::ImprimirExtratoCancelamento(QIODevice &AStream, TCFe *ACFe, TCFeCanc *ACFeCanc)
 {
+    const FiltroPDFNoFluxo pdf(Filtro);
     TNexoSATExtratoClass::ImprimirExtratoCancelamento(AStream, ACFe, ACFeCanc);
     GerarRelatorio();
 }

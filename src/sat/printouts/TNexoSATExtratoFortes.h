@@ -2,6 +2,8 @@
 
 #include "sat/TNexoSATExtratoClass.h"
 
+#include <QImage>
+
 namespace kivo {
 
 class Report;
@@ -36,7 +38,10 @@ public:
 
 private:
     void GerarRelatorio();
-    void logo(Report &report, double largura) const;
+    // The picture the receipt shows as its logo; none when LogoVisible is off or nothing loads.
+    QImage ImagemLogo() const;
+    // Logo, trade and company names, address, and the "CNPJ:" line.
+    void cabecalho(Report &report, const TCFe &cupom) const;
     void montarVenda(Report &report, bool resumido);
     void montarCancelamento(Report &report);
 };

@@ -1,5 +1,6 @@
 #include "FixturesNFe.h"
 #include "ImpressaoQt.h"
+#include "nfe/printouts/TNexoNFeDANFEClass.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
@@ -161,4 +162,41 @@ TEST(RegrasTextoDANFE, CanceladaVoltaAFalsoQuandoAImpressaoFalha)
     EXPECT_THROW(danfe.ImprimirDANFECancelado(), ENexoNFeException);
     EXPECT_TRUE(danfe.canceladaAoImprimir);
     EXPECT_FALSE(danfe.Cancelada);
+}
+
+// The approximate-tax percentage over the chosen base, and the custom percentage kept only while
+// it is the chosen base.
+TEST(RegrasTextoDANFE, PercentualDosTributosPelaBaseEscolhida)
+{
+    struct Caso {
+        TPercentualTributos base;
+        double personalizado;
+        const char *vProd;
+        const char *vNF;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {TPercentualTributos::ptValorProdutos, 0, "100", "200", "30"},
+        {TPercentualTributos::ptValorNF, 0, "100", "200", "15"},
+        {TPercentualTributos::ptPersonalizado, 12.5, "100", "200", "12.5"},
+        {TPercentualTributos::ptValorProdutos, 0, "0", "200", "0"},  // no base: no percentage
+        {TPercentualTributos::ptValorNF, 0, "100", "0", "0"},
+    };
+    for (const Caso &c : casos) {
+        TNexoNFeDANFEClass danfe;
+        danfe.setTributosPercentual(c.base);
+        danfe.setTributosPercentualPersonalizado(c.personalizado);
+        EXPECT_EQ(danfe.ManterVTribPerc(moeda("30"), moeda(c.vProd), moeda(c.vNF)),
+                  *Decimal::parse(QString::fromLatin1(c.esperado)))
+            << int(c.base) << " " << c.vProd << " " << c.vNF;
+    }
+
+    TNexoNFeDANFEClass danfe;
+    danfe.setTributosPercentualPersonalizado(7);
+    EXPECT_EQ(danfe.TributosPercentualPersonalizado(), 0);
+    danfe.setTributosPercentual(TPercentualTributos::ptPersonalizado);
+    danfe.setTributosPercentualPersonalizado(7);
+    EXPECT_EQ(danfe.TributosPercentualPersonalizado(), 7);
+    danfe.setTributosPercentual(TPercentualTributos::ptValorNF);
+    EXPECT_EQ(danfe.TributosPercentualPersonalizado(), 0);
 }

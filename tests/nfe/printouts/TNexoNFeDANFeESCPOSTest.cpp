@@ -1,10 +1,13 @@
 #include "FixturesNFe.h"
+#include "ImpressaoTeste.h"
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
 #include "support/Processo.h"
 
 #include <QDir>
 #include <QProcess>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -72,4 +75,73 @@ TEST_F(CupomNFCe, ImagemDoCupomTemOQRCodeDoDocumento)
     roda(QStringLiteral(KIVO_ESCPOS_VIEWER),
          {u"--colunas"_s, u"42"_s, u"--pagina"_s, u"860"_s, u"--png"_s, png, bytes});
     EXPECT_EQ(roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png}), nfe.infNFeSupl.qrCode);
+}
+
+// The payment lines by the parts chosen for their description, and the item layout by the last of
+// the one-line and two-line settings turned on: read off the printed receipt.
+TEST_F(CupomNFCe, DescricaoDosPagamentosEItensPorLinha)
+{
+    const QString bytes = saida + u"danfce-opcoes.bin"_s;
+    const auto imprimir = [&] {
+        teste::configurarImpressora(pos, 42, bytes);
+        danfe.ImprimirDANFE(&nfe);
+        QStringList linhas;
+        for (const QString &l : teste::textoDoCupom(bytes, 42).split(u'\n'))
+            linhas << l.simplified();
+        return linhas;
+    };
+    const auto linhaQueComeca = [](const QStringList &linhas, const QString &inicio) {
+        for (const QString &l : linhas)
+            if (l.startsWith(inicio))
+                return l;
+        return QString();
+    };
+    struct Pagamento {
+        const char *nota;
+        TDescricaoPagamentos partes;
+        QString linha;  // the card's payment line, blanks collapsed
+    };
+    for (const Pagamento &c : {Pagamento{"type and brand", icaTipo | icaBandeira, u"Cartão de Crédito Visa 40,00"_s},
+                               Pagamento{"with the authorisation", icaTipo | icaBandeira | icaAutorizacao,
+                                         u"Cartão de Crédito Visa - Aut: 123456 40,00"_s},
+                               Pagamento{"the authorisation alone", icaAutorizacao, u"- Aut: 123456 40,00"_s}}) {
+        SCOPED_TRACE(c.nota);
+        danfe.DescricaoPagamentos = c.partes;
+        const QStringList linhas = imprimir();
+        EXPECT_TRUE(linhas.contains(c.linha)) << linhas.join(u'\n').toStdString();
+        EXPECT_TRUE(linhas.contains(u"Dinheiro 60,00"_s) || !(c.partes & icaTipo)) << linhas.join(u'\n').toStdString();
+    }
+
+    struct Layout {
+        const char *nota;
+        std::function<void()> ajustar;
+        bool umaLinha;
+        bool duasLinhas;
+    };
+    const QList<Layout> layouts{
+        {"one line", [&] { danfe.setImprimeEmUmaLinha(true); }, true, false},
+        {"two lines turned on after one line", [&] {
+             danfe.setImprimeEmUmaLinha(true);
+             danfe.setImprimeEmDuasLinhas(true);
+         }, false, true},
+        {"one line turned on after two lines", [&] {
+             danfe.setImprimeEmDuasLinhas(true);
+             danfe.setImprimeEmUmaLinha(true);
+         }, true, false},
+        {"two lines turned off leaves one line on", [&] {
+             danfe.setImprimeEmUmaLinha(true);
+             danfe.setImprimeEmDuasLinhas(false);
+         }, true, false},
+    };
+    for (const Layout &c : layouts) {
+        SCOPED_TRACE(c.nota);
+        danfe.setImprimeEmUmaLinha(false);
+        danfe.setImprimeEmDuasLinhas(false);
+        c.ajustar();
+        EXPECT_EQ(danfe.ImprimeEmUmaLinha(), c.umaLinha);
+        EXPECT_EQ(danfe.ImprimeEmDuasLinhas(), c.duasLinhas);
+        const QString item = linhaQueComeca(imprimir(), u"001 "_s);
+        ASSERT_FALSE(item.isEmpty());
+        EXPECT_EQ(item.contains(u" X "_s), c.umaLinha) << item.toStdString();
+    }
 }

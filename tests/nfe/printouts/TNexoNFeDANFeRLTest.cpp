@@ -21,8 +21,9 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -320,6 +321,261 @@ QList<double> inicioDaPalavra(const QString &pdf, int pagina, const QString &pal
             x << m.captured(1).toDouble();
     }
     return x;
+}
+
+// The text of a PDF in the order it was drawn: a memo's wrapped lines stay together instead of
+// interleaving with the columns beside them.
+QString textoCorrido(const QString &pdf)
+{
+    return flattened(runTool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}).out);
+}
+
+// The detail rules of the item descriptions and of the additional-information box, read off the
+// printed page: each row prepares the note and the component and names what must and must not print.
+TEST_F(DANFeA4, DetalhesDosItensEInformacoesAdicionais)
+{
+    using Preparo = std::function<void(TNFe &, TNexoNFeDANFeRL &)>;
+    struct Caso {
+        const char *nota;
+        Preparo preparar;
+        QStringList presentes;
+        QStringList ausentes;
+    };
+    const auto medicamento = [](TNFe &nfe) {
+        auto &med = nfe.Det.Items(0).Prod.med.New();
+        med.cProdANVISA = u"1234567890123"_s;
+        med.nLote = u"LT9"_s;
+        med.qLote = moeda("2.5");
+        med.vPMC = moeda("10");
+    };
+    const QString chave1 = u"35240506157250000116550020000000011000000019"_s;
+    const QString chave2 = u"35240506157250000116550020000000021000000027"_s;
+    const QString chaveCTe = u"35240506157250000116570010000000031000000035"_s;
+    const QString chaveNFCe = u"35240506157250000116650010000000041000000043"_s;
+    const auto blocos = [](const QString &k) { return ChaveAcessoEmBlocos(k); };
+    const QList<Caso> casos{
+        {"a medicine of a 4.00 note: its ANVISA code and maximum price, no batch",
+         [&](TNFe &nfe, TNexoNFeDANFeRL &) { medicamento(nfe); },
+         {u"Furadeira elétrica - C.P. ANVISA 1234567890123 - PMC: R$10,00"_s}, {u"LOTE: LT9"_s}},
+        {"a medicine of an older note: its batch, quantity with three decimals and price",
+         [&](TNFe &nfe, TNexoNFeDANFeRL &) {
+             medicamento(nfe);
+             nfe.infNFe.Versao = 3.10;
+         },
+         {u"LOTE: LT9 - QTD: 2,500"_s, u"PMC: R$10,00"_s}, {u"C.P. ANVISA"_s}},
+        {"an arm, every line",
+         [](TNFe &nfe, TNexoNFeDANFeRL &) {
+             auto &arma = nfe.Det.Items(0).Prod.arma.New();
+             arma.nSerie = u"SA1"_s;
+             arma.nCano = u"SC1"_s;
+             arma.descr = u"PISTOLA"_s;
+         },
+         {u"TIPO DE ARMA: 0-USO PERMITIDO - No. SÉRIE ARMA: SA1 - No. SÉRIE CANO: SC1 - DESCRIÇÃO ARMA: PISTOLA"_s}, {}},
+        {"fuel: ANP code, CIDE and the pump meter; no pump number when it is 0",
+         [](TNFe &nfe, TNexoNFeDANFeRL &) {
+             TComb &comb = nfe.Det.Items(0).Prod.comb;
+             comb.cProdANP = 320102001;
+             comb.UFcons = u"SP"_s;
+             comb.CIDE.qBCProd = moeda("100");
+             comb.CIDE.vAliqProd = moeda("0.1");
+             comb.CIDE.vCIDE = moeda("10");
+             comb.encerrante.nBico = 3;
+             comb.encerrante.nTanque = 1;
+             comb.encerrante.vEncIni = moeda("1000.5");
+             comb.encerrante.vEncFin = moeda("1100.25");
+         },
+         {u"CÓD. PRODUTO ANP: 320102001 - UF DE CONSUMO: SP - BASE DE CÁLCULO CIDE: 100,0000 - "
+          u"ALÍQUOTA CIDE: 0,1000 - VALOR CIDE: 10,00 - ENCERRANTE - BICO: 3 - TANQUE: 1 - "
+          u"NO INÍCIO: 1.000,500 - NO FINAL: 1.100,250"_s},
+         {u"BOMBA:"_s, u"AUTORIZAÇÃO/CODIF"_s, u"QTD. FATURADA"_s}},
+        {"a pump meter without an ANP code prints nothing",
+         [](TNFe &nfe, TNexoNFeDANFeRL &) {
+             nfe.Det.Items(0).Prod.comb.encerrante.nBico = 3;
+         },
+         {}, {u"ENCERRANTE"_s, u"BICO:"_s}},
+        {"traceability: batch, quantity, dates; no aggregation code when empty",
+         [](TNFe &nfe, TNexoNFeDANFeRL &) {
+             auto &r = nfe.Det.Items(0).Prod.rastro.New();
+             r.nLote = u"R1"_s;
+             r.qLote = moeda("5");
+             r.dFab = QDate(2024, 1, 2);
+             r.dVal = QDate(2025, 1, 2);
+         },
+         {u"LOTE: R1 - QTD: 5,00 - FAB: 02/01/2024 - VAL: 02/01/2025"_s}, {u"C.AGREGAÇÃO"_s}},
+        {"approximate tax with its share of the product value",
+         [](TNFe &nfe, TNexoNFeDANFeRL &danfe) {
+             danfe.ExibeTotalTributosItem = true;
+             nfe.Det.Items(0).Imposto.vTotTrib = moeda("30");
+         },
+         {u"Furadeira elétrica - Val Aprox Tributos: 30,00 (30,00%)"_s}, {}},
+        {"approximate tax over the item's note value: product, freight and IPI",
+         [](TNFe &nfe, TNexoNFeDANFeRL &danfe) {
+             danfe.ExibeTotalTributosItem = true;
+             danfe.setTributosPercentual(TPercentualTributos::ptValorNF);
+             nfe.Det.Items(0).Imposto.vTotTrib = moeda("30");
+             nfe.Det.Items(0).Prod.vFrete = moeda("20");
+         },
+         {u"Val Aprox Tributos: 30,00 (23,08%)"_s}, {u"(30,00%)"_s}},
+        {"referenced documents under one heading each, by the key's model",
+         [&](TNFe &nfe, TNexoNFeDANFeRL &) {
+             nfe.Ide.NFref.New().refNFe = chave1;
+             auto &segunda = nfe.Ide.NFref.New();
+             segunda.refNFe = chave2;
+             segunda.RefNFP.serie = 7;  // a producer note without a number: left out
+             nfe.Ide.NFref.New().refCTe = chaveCTe;
+             nfe.Ide.NFref.New().refNFe = chaveNFCe;
+         },
+         {u"NFe Ref.:("_s + blocos(chave1) + u"), ("_s + blocos(chave2) + u"), CTe Ref.:("_s + blocos(chaveCTe) +
+          u"), NFCe Ref.:("_s + blocos(chaveNFCe) + u")"_s},
+         {u"NFP Ref.:"_s}},
+        {"payments in the additional information",
+         [](TNFe &nfe, TNexoNFeDANFeRL &danfe) {
+             danfe.ExibeCampoDePagamento = TInformacoesDePagamento::eipAdicionais;
+             nfe.pag.Clear();
+             auto &dinheiro = nfe.pag.New();
+             dinheiro.tPag = TFormaPagamento::fpDinheiro;
+             dinheiro.vPag = moeda("100");
+             auto &cartao = nfe.pag.New();
+             cartao.tPag = TFormaPagamento::fpCartaoCredito;
+             cartao.vPag = moeda("228.45");
+         },
+         {u"Pagamento(s): (Dinheiro R$100,00, Cartão de Crédito R$228,45)"_s}, {u"PAGAMENTO DESCRIÇÃO"_s}},
+        {"the SUFRAMA registration in the additional information",
+         [](TNFe &nfe, TNexoNFeDANFeRL &) { nfe.Dest.ISUF = u"200123456"_s; },
+         {u"INSCRIÇÃO SUFRAMA: 200123456"_s}, {}},
+        {"the SUFRAMA registration left out by the setting",
+         [](TNFe &nfe, TNexoNFeDANFeRL &danfe) {
+             nfe.Dest.ISUF = u"200123456"_s;
+             danfe.ExibeDadosInscricaoSuframa = false;
+         },
+         {}, {u"SUFRAMA"_s}},
+        {"details left out by the setting",
+         [&](TNFe &nfe, TNexoNFeDANFeRL &danfe) {
+             medicamento(nfe);
+             danfe.ImprimeDetalhamentoEspecifico = false;
+         },
+         {}, {u"ANVISA"_s, u"PMC:"_s}},
+        {"landscape: the discount as a share of unit price times quantity",
+         [](TNFe &nfe, TNexoNFeDANFeRL &danfe) {
+             danfe.setTipoDANFE(TTipoImpressao::tiPaisagem);
+             danfe.ImprimeDescPorPercentual = true;
+             nfe.Det.Items(1).Prod.vDesc = moeda("12.3");  // of 2 x 75,00
+             nfe.Total.ICMSTot.vDesc = moeda("12.3");
+         },
+         {u"PERC.(%)"_s, u"B-200 Tinta acrílica 18L 32091010 010 6401 UN 2,00 75,00 150,00 8,20 "_s}, {}},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nota);
+        TNFe nfe;
+        NotaAutorizada(nfe);
+        TNexoNFeDANFeRL componente;
+        componente.MostraPreview = false;
+        componente.QuebraLinhaEmDetalhamentos = false;  // " - " between the details: one line of text to read
+        componente.setPathPDF(pasta.path() + u"/"_s);
+        c.preparar(nfe, componente);
+        componente.setNomeDocumento(pasta.path() + u"/detalhe%1.pdf"_s.arg(n++));
+        componente.ImprimirDANFEPDF(&nfe);
+        const QString texto = textoCorrido(componente.ArquivoPDF());
+        for (const QString &t : c.presentes)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        for (const QString &t : c.ausentes)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    }
+}
+
+// The boxes (in report pixels, 96 to the inch) of the words of a page that read so, in reading order.
+QList<QRectF> caixasDaPalavra(const QString &pdf, int pagina, const QString &palavra)
+{
+    const QString p = QString::number(pagina);
+    const QString html = runTool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, p, u"-l"_s, p, pdf, u"-"_s}).out;
+    static const QRegularExpression re(
+        u"<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"_s);
+    const double px = 96.0 / 72.0;
+    QList<QRectF> caixas;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5) == palavra)
+            caixas << QRectF(QPointF(m.captured(1).toDouble() * px, m.captured(2).toDouble() * px),
+                             QPointF(m.captured(3).toDouble() * px, m.captured(4).toDouble() * px));
+    }
+    return caixas;
+}
+
+// Where a pure colour is painted on a page rendered at 96 dpi (one pixel per report pixel).
+QRect areaDaCor(const QString &pdf, int pagina, const QColor &cor)
+{
+    QTemporaryDir tmp;
+    const QStringList pngs = renderPdf(pdf, tmp.path(), 96, pagina, pagina);
+    if (pngs.isEmpty())
+        return {};
+    const QImage imagem(pngs.first());
+    QRect area;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            if (qAbs(c.red() - cor.red()) < 24 && qAbs(c.green() - cor.green()) < 24 && qAbs(c.blue() - cor.blue()) < 24)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+// A watermark picture of one colour, so that it can be found on the rendered page.
+QString marcaDagua(const QString &pasta, const QColor &cor)
+{
+    QImage imagem(60, 60, QImage::Format_RGB32);
+    imagem.fill(cor);
+    const QString arquivo = pasta + u"/marca.png"_s;
+    imagem.save(arquivo);
+    return arquivo;
+}
+
+// Page 1: the watermark is centred between the item header and the additional-data footer, wherever
+// the blocks above put the header; later pages: 300 pixels under the top of the band area.
+TEST_F(DANFeA4, MarcaDaguaCentradaEntreItensERodape)
+{
+    const QColor vermelho(Qt::red);
+    danfe.MarcadAgua = marcaDagua(pasta.path(), vermelho);
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 40) {
+        TDetCollectionItem &det = nfe.Det.New();
+        det = modelo;
+        det.Prod.cProd = u"P%1"_s.arg(nfe.Det.Count(), 3, 10, QChar(u'0'));
+    }
+    struct Caso {
+        const char *nota;
+        int duplicatas;  // more instalments: a taller block above the items
+        bool issqn;      // one more footer
+    };
+    for (const Caso &c : {Caso{"few instalments", 0, false}, Caso{"many instalments and the ISSQN footer", 40, true}}) {
+        SCOPED_TRACE(c.nota);
+        for (int i = 0; i < c.duplicatas; ++i) {
+            auto &dup = nfe.Cobr.Dup.New();
+            dup.nDup = u"X%1"_s.arg(i);
+            dup.vDup = moeda("1");
+        }
+        danfe.ExibeDadosISSQN = c.issqn;
+        const QString arquivo = pdf(nfe, u"marca"_s);
+        ASSERT_GE(pdfPages(arquivo).size(), 2);
+        const QRect marca = areaDaCor(arquivo, 1, vermelho);
+        ASSERT_FALSE(marca.isEmpty());
+        EXPECT_NEAR(marca.width(), 300, 3);
+        QList<QRectF> itens = caixasDaPalavra(arquivo, 1, u"SERVIÇOS"_s);  // the item header's title is at the left edge
+        itens.removeIf([](const QRectF &r) { return r.left() > 200; });
+        const QList<QRectF> rodape = caixasDaPalavra(arquivo, 1, u"ADICIONAIS"_s);
+        ASSERT_FALSE(itens.isEmpty());
+        ASSERT_FALSE(rodape.isEmpty());
+        // both titles stand at the top of their bands
+        EXPECT_NEAR(marca.center().y(), (itens.first().top() + rodape.last().top()) / 2, 5)
+            << itens.first().top() << " " << rodape.last().top();
+        const QRect segunda = areaDaCor(arquivo, 2, vermelho);
+        ASSERT_FALSE(segunda.isEmpty());
+        EXPECT_NEAR(segunda.top(), danfe.MargemSuperior * 96 / 25.4 + 300, 3);
+        if (c.issqn)
+            guardarPrimeiraPagina(arquivo, u"marca-dagua"_s);
+    }
 }
 
 TEST_F(DANFeA4, PaisagemSemCanhotoDaSegundaPaginaEmDiante)
@@ -636,6 +892,48 @@ TEST_F(EventosA4, EPECSemRegistroNaoMostraStatus)
     EXPECT_FALSE(texto.contains(u" 0 - "_s));
     EXPECT_EQ(texto.count(u"/05/2024"_s), 1);
     EXPECT_TRUE(texto.contains(u"10/05/2024 09:16:00"_s));
+}
+
+// The event's watermark: across the page's middle, and halfway down to the end of the recipient
+// (cancellation) or of the correction (correction letter).
+TEST_F(EventosA4, MarcaDaguaPeloTipoDoEvento)
+{
+    const QColor azul(Qt::blue);
+    danfe.MarcadAgua = marcaDagua(pasta.path(), azul);
+    const double px = 96 / 25.4;
+    const double topo = danfe.MargemSuperior * px;
+    struct Caso {
+        const char *nota;
+        const char *xml;
+        bool comNota;
+        // the end of the band the watermark reaches, from the printed words
+        std::function<double(const QString &pdf)> fim;
+    };
+    const QList<Caso> casos{
+        {"cancellation: to the end of the recipient", "cancelamento-procEventoNFe.xml", true,
+         [](const QString &pdf) { return caixasDaPalavra(pdf, 1, u"INSCRIÇÃO"_s).last().top() + 32; }},
+        {"correction letter without its note: to the end of the correction", "cce-procEventoNFe.xml", false,
+         // a short correction leaves its band at the design's 74 pixels, from just above its title
+         [](const QString &pdf) { return caixasDaPalavra(pdf, 1, u"CORREÇÃO"_s).last().top() + 71; }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nota);
+        nexo.EventoNFe().Evento.Clear();
+        nexo.NotasFiscais().Clear();
+        evento(QString::fromLatin1(c.xml));
+        if (c.comNota)
+            notaNoLote();
+        danfe.ImprimirEVENTOPDF();
+        const QString arquivo = danfe.ArquivoPDF();
+        const QRect marca = areaDaCor(arquivo, 1, azul);
+        ASSERT_FALSE(marca.isEmpty());
+        EXPECT_NEAR(marca.width(), 300, 3);
+        EXPECT_NEAR(marca.center().y(), (topo + c.fim(arquivo)) / 2, 6);
+        const double largura = 210 * px;
+        EXPECT_NEAR(marca.center().x(),
+                    danfe.MargemEsquerda * px + (largura - (danfe.MargemEsquerda + danfe.MargemDireita) * px) / 2, 3);
+        guardarPrimeiraPagina(arquivo, c.comNota ? u"evento-marca-dagua"_s : u"evento-cce-marca-dagua"_s);
+    }
 }
 
 TEST_F(EventosA4, LoteDeEventosEmArquivosENoFluxo)

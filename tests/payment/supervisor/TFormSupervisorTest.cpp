@@ -97,15 +97,43 @@ TEST_F(SupervisorTest, PasswordBoxIsUpperCaseMaskedAndTenLong)
     EXPECT_EQ(form->edtSenha()->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(SupervisorTest, CancelRefusesAndEscDoesNotLeave)
+// By keys alone: the list has the focus, Enter goes on to the password, Enter there confirms
+// (a wrong password keeps the dialog up for another try), Esc cancels.
+TEST_F(SupervisorTest, EnterConfirmsFromThePasswordAndEscCancels)
 {
-    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QWidget *foco = QApplication::focusWidget();
+    ASSERT_EQ(foco, form->cbxUsuario());
+    QTest::keyClick(foco, Qt::Key_Down);
+    QTest::keyClick(foco, Qt::Key_Down);
+    EXPECT_EQ(form->cbxUsuario()->currentText(), QStringLiteral("DANI"));
+    QTest::keyClick(foco, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form->edtSenha());
+
+    dialogos.answerOk();
+    QTest::keyClicks(form->edtSenha(), QStringLiteral("sup1"));  // ANA's
+    QTest::keyClick(form->edtSenha(), Qt::Key_Return);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Senha inválida!"));
     EXPECT_TRUE(form->isVisible());
-    sessao.vAutorizar = true;
-    form->BitBtn2Click();
     EXPECT_FALSE(form->vAutorizar());
-    EXPECT_FALSE(sessao.vAutorizar);
+
+    QTest::keyClicks(form->edtSenha(), QStringLiteral("sup4"));
+    QTest::keyClick(form->edtSenha(), Qt::Key_Enter);
+    EXPECT_TRUE(form->vAutorizar());
+    EXPECT_TRUE(sessao.vAutorizar);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
+
+    for (QWidget *alvo : {static_cast<QWidget *>(form->cbxUsuario()), static_cast<QWidget *>(form->edtSenha())}) {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        alvo->setFocus();
+        sessao.vAutorizar = true;
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible()) << alvo->objectName().toStdString();
+        EXPECT_FALSE(form->vAutorizar());
+        EXPECT_FALSE(sessao.vAutorizar);
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+    }
 }
 
 TEST_F(SupervisorTest, GivesUpAfterRepeatedWrongPasswordsAndLogsThem)

@@ -3,11 +3,13 @@
 #include "app/SessaoCaixa.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 
+#include "access/UCInstallSettings.h"
 #include "access/UCTestFixture.h"
 #include "app/ModalHelper.h"
 #include "app/TDados.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -155,6 +157,37 @@ TEST_F(SupervisorTest, GivesUpAfterRepeatedWrongPasswordsAndLogsThem)
             ++recusas;
     }
     EXPECT_EQ(recusas, TFormSupervisor::MaximoTentativas);
+}
+
+// A supervisor named by the installation's access settings is made on a new database with the
+// first user, in the supervisor profile, once; the dialog lists it and takes its password.
+TEST_F(UCFixture, TheInstallationsSupervisorIsMadeOnceWithTheFirstUser)
+{
+    const QString caminho = dir.filePath(QStringLiteral("Acesso.ini"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ACESSO]\nSENHA_INICIAL=KIVO2026\nSUPERVISOR_INICIAL=SUPERVISOR\nSENHA_SUPERVISOR=Demo2026\n");
+    f.close();
+    UCInstallSettings::carrega(caminho).aplica(*uc);
+    primeiroInicio();
+    uc->CheckBD();  // the next start finds it
+
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'SUPORTE'")).inteiro(0, QStringLiteral("UCIDUSER")), 1);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'SUPERVISOR'")).count(), 1);
+    const QList<TUserControl::Supervisor> lista = uc->ListaSupervisores();
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista.first().login, QStringLiteral("SUPERVISOR"));
+
+    TDados dados;
+    SessaoCaixa sessao;
+    TFormSupervisor form(*uc, &dados, &sessao, dialogos);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.cbxUsuario(), Qt::Key_Down);
+    QTest::keyClick(form.cbxUsuario(), Qt::Key_Return);
+    QTest::keyClicks(form.edtSenha(), QStringLiteral("demo2026"));
+    QTest::keyClick(form.edtSenha(), Qt::Key_Return);
+    EXPECT_TRUE(sessao.vAutorizar);
 }
 
 TEST_F(SupervisorTest, FreeFunctionShowsTheDialogWithTheCallersTitle)

@@ -474,6 +474,20 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
     return true;
 }
 
+QString VendaPDV::descricaoLinha(int grade) const
+{
+    const QString descricao = consulta.qryPesqProd.field(QStringLiteral("DESCRICAO")).asString();
+    if (grade <= 0)
+        return descricao;
+    // The size or colour sold is part of what the line, the screen and the receipts show.
+    Query q(m_dados.Conexao, QStringLiteral("select DESCRICAO from PRODUTO_GRADE where CODIGO = :G"));
+    q.setParam(QStringLiteral("G"), grade);
+    const QString variante = FieldValue::toString(q.openScalar()).trimmed();
+    if (variante.isEmpty())
+        return descricao;
+    return (descricao.trimmed() + QStringLiteral(" - ") + variante).left(250);
+}
+
 int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, const Decimal &qtd)
 {
     const Dataset &produto = consulta.qryPesqProd;
@@ -497,7 +511,7 @@ int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, co
     insere.setParam(QStringLiteral("QTD"), qtd);
     insere.setParam(QStringLiteral("UNIDADE"), produto.field(QStringLiteral("UNIDADE")).value());
     insere.setParam(QStringLiteral("OBSERVACAO"), obs.left(150));
-    insere.setParam(QStringLiteral("DESCRICAO_SL"), produto.field(QStringLiteral("DESCRICAO")).value());
+    insere.setParam(QStringLiteral("DESCRICAO_SL"), descricaoLinha(grade));
     insere.setParam(QStringLiteral("PRECO"), preco);
     insere.setParam(QStringLiteral("VALOR_ITEM"), valor);
     insere.setParam(QStringLiteral("COD_BARRA"), produto.field(QStringLiteral("CODBARRA")).asString().trimmed());

@@ -120,6 +120,8 @@ private:
     // The refusals of VerificaEstoqueDesconto: the text to show, or nullopt; raises the others.
     std::optional<QString> recusaEstoqueDesconto(const Decimal &preco, const Decimal &qtd);
     void gravaTotais(int codigo);
+    // The line's DESCRICAO_SL: the product's description, followed by the variant's when one was chosen.
+    QString descricaoLinha(int grade) const;
     int gravaLinha(int venda, const QString &obs, const Decimal &preco, const Decimal &qtd);
     QString mensagemNFCe(int venda);
     void dataCaixa();

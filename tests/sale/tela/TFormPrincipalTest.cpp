@@ -786,15 +786,20 @@ TEST_F(TelaPrincipalTest, AProductWithSizesIsPickedInTheVariantDialogByKeys)
     // A size without a price of its own sells for the product's (39,90); each shows its stock.
     EXPECT_EQ(tamanhos, (QStringList{QStringLiteral("TAMANHO G=39,90/12"), QStringLiteral("TAMANHO GG=44,90/5"),
                                      QStringLiteral("TAMANHO M=39,90/15"), QStringLiteral("TAMANHO P=39,90/10")}));
-    Query linha(db.connection(), QStringLiteral("SELECT ID_PRODUTO, FK_GRADE, PRECO FROM VENDAS_DETALHE WHERE FKVENDA = :V"));
+    Query linha(db.connection(), QStringLiteral("SELECT ID_PRODUTO, FK_GRADE, PRECO, DESCRICAO_SL FROM VENDAS_DETALHE WHERE FKVENDA = :V"));
     linha.setParam(QStringLiteral("V"), venda);
     linha.open();
     ASSERT_EQ(linha.recordCount(), 1);
     EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("ID_PRODUTO"))), 18);
     EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("FK_GRADE"))), 4);
     EXPECT_EQ(FieldValue::toDecimal(linha.value(QStringLiteral("PRECO"))), d("44.90"));
-    // The entry area shows the line just added, as after any other code.
-    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAMISETA BÁSICA ALGODÃO"));
+    // The size sold is read on the line, in the list and in the entry area, as after any other code.
+    EXPECT_EQ(FieldValue::toString(linha.value(QStringLiteral("DESCRICAO_SL"))), QStringLiteral("CAMISETA BÁSICA ALGODÃO - TAMANHO GG"));
+    QStringList naLista;
+    for (int c = 0; c < tela->grdItens->model()->columnCount(); ++c)
+        naLista << tela->grdItens->model()->index(0, c).data().toString();
+    EXPECT_TRUE(naLista.contains(QStringLiteral("CAMISETA BÁSICA ALGODÃO - TAMANHO GG"))) << naLista.join(u'|').toStdString();
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAMISETA BÁSICA ALGODÃO - TAMANHO GG"));
     EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("44,90"));
     EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("44,90"));
     EXPECT_TRUE(tela->edt_codigo_barras->text().isEmpty());

@@ -1681,6 +1681,7 @@ void TFormPrincipal::closeEvent(QCloseEvent *evento)
         if (m_venda->qryVenda.isEditing())
             m_venda->qryVenda.post();
         m_dados.Conexao.commitRetaining();
+        m_venda->DescartaVendaVazia();
     } catch (const std::exception &e) {
         aviso(CaixaPDV::MensagemDe(e));
     }

@@ -263,6 +263,24 @@ void VendaPDV::VendaExiste()
     MostraUltimoItem();
 }
 
+void VendaPDV::DescartaVendaVazia()
+{
+    const int codigo = codigoVenda();
+    if (codigo <= 0)
+        return;
+    Query apaga(m_dados.Conexao, QStringLiteral(
+        "delete from VENDAS_MASTER vm where vm.CODIGO = :C and vm.SITUACAO = 'X' and coalesce(vm.TOTAL, 0) = 0 "
+        "and coalesce(vm.SUBTOTAL, 0) = 0 and (vm.OBSERVACOES is null or char_length(trim(vm.OBSERVACOES)) = 0) and vm.FK_OS is null "
+        "and not exists (select 1 from VENDAS_DETALHE d where d.FKVENDA = vm.CODIGO) "
+        "and not exists (select 1 from VENDAS_FPG f where f.VENDAS_MASTER = vm.CODIGO) "
+        "and not exists (select 1 from NFCE_MASTER n where n.FK_VENDA = vm.CODIGO) "
+        "and not exists (select 1 from CRECEBER r where r.FK_VENDA = vm.CODIGO) "
+        "and not exists (select 1 from CAIXA cx where cx.FKVENDA = vm.CODIGO) "
+        "and not exists (select 1 from CONTAS_MOVIMENTO m where m.FKVENDA = vm.CODIGO)"));
+    apaga.setParam(QStringLiteral("C"), codigo);
+    apaga.exec();
+}
+
 void VendaPDV::ProximaVenda()
 {
     m_dados.vEnviarSefa = QStringLiteral("N");

@@ -657,6 +657,22 @@ TEST_F(TelaPrincipalTest, EscAsksBeforeLeavingAndKeepsTheSale)
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE")), 1);
 }
 
+// Leaving with nothing rung up leaves no sale behind: the empty sale the screen made current goes.
+// A sale with a line stays (above), and so does another operator's or a finished one.
+TEST_F(TelaPrincipalTest, LeavingWithAnEmptySaleLeavesNoSaleRow)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    ASSERT_GT(venda, 0);
+    const qint64 antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE CODIGO <> :V"), {{QStringLiteral("V"), venda}});
+    dialogos.answerYes();
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}}), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), antes);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE SITUACAO = 'X' AND TOTAL = 0")), 0);
+}
+
 TEST_F(TelaPrincipalTest, LoginCancelledEndsTheProgramWithoutAShow)
 {
     dialogos.answerOk();

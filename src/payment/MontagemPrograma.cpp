@@ -12,6 +12,7 @@
 #include "fiscal/impressao/ImpressaoFiscal.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/nfce/IdentificacaoConsumidor.h"
+#include "fiscal/nfce/NotasOffline.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "nfe/model/IdentificadoresNFe.h"
@@ -155,6 +156,9 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     opcoes.reimprimeNFCe = [this](const Reimpressao::NFCe &registro) { return impressaoFiscal().reimprime(registro); };
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
+    };
+    opcoes.notasOffline = [&dados, &configuracoes] {
+        return NotasOffline::pendentes(dados.Conexao, dados.codigoEmpresa(), configuracoes.terminal().nome);
     };
     auto principal = std::make_unique<TFormPrincipal>(dados, configuracoes, sessao, *estoque, opcoes);
     // The supervisor's approval checks passwords against the screen's user control.

@@ -11,6 +11,7 @@
 #include "XmlsecTeste.h"
 
 #include "dfe/validacao/ChaveAcesso.h"
+#include "fiscal/nfce/NotasOffline.h"
 #include "fiscal/nfce/MontagemNFCe.h"
 #include "fiscal/nfce/RegistroNFCe.h"
 #include "fiscal/nfce/TransmissaoNFCe.h"
@@ -215,9 +216,13 @@ TEST_F(TransmissaoNFCeTest, UnreachableServerGivesAnOfflineNoteSentFirstAtTheNex
     EXPECT_TRUE(impressos.first().contains(u"?p="_s + chave + u"|2|2|17|29.88|"_s)) << impressos.first().toStdString();
     EXPECT_EQ(loja.valor(u"SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}), u"S"_s);
     EXPECT_EQ(servidor->Pedidos().size(), 0);
+    // The sale screen tells the terminal issues offline: one note waits; none for another terminal.
+    EXPECT_EQ(NotasOffline::pendentes(loja.db.connection(), 1, LojaFiscal::terminal), 1);
+    EXPECT_EQ(NotasOffline::pendentes(loja.db.connection(), 1, u"OUTRO"_s), 0);
 
     // The server answers again: the next issuing sends the offline note first.
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    EXPECT_EQ(NotasOffline::pendentes(loja.db.connection(), 1, LojaFiscal::terminal), 0);
     EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
     EXPECT_EQ(campo(venda, u"CHAVE"_s), chave);
     EXPECT_TRUE(campo(venda, u"XML"_s).contains(u"<nfeProc"_s));

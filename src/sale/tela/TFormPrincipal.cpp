@@ -211,7 +211,8 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
                                const Opcoes &opcoes, QWidget *parent)
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
       m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_contasReceber(opcoes.contasReceber),
-      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe)
+      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe),
+      m_notasOffline(opcoes.notasOffline)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -440,6 +441,11 @@ void TFormPrincipal::criaTela()
     painelImpressao->setObjectName(QStringLiteral("painelImpressao"));
     painelImpressao->setStyleSheet(QStringLiteral("font-size: 8pt;"));
     statusBar()->addPermanentWidget(painelImpressao);
+    painelFiscal = new QLabel(this);
+    painelFiscal->setObjectName(QStringLiteral("painelFiscal"));
+    painelFiscal->setStyleSheet(QStringLiteral("font-size: 9pt; font-weight: bold; color: #b71c1c;"));
+    painelFiscal->hide();
+    statusBar()->addPermanentWidget(painelFiscal);
 
     edt_codigo_barras->installEventFilter(this);
     edt_Qtde->installEventFilter(this);
@@ -761,6 +767,7 @@ void TFormPrincipal::AberturaPDV()
     executa([this] { m_balanca->ConfiguraBalanca(); });
     CarregaFundo();
     mostraEntrada();
+    mostraNotasOffline();
 }
 
 void TFormPrincipal::VerificaTerminal()
@@ -1028,6 +1035,7 @@ void TFormPrincipal::Action_FinalizarExecute()
     m_venda->LimpaEntrada();
     m_venda->entrada.descricao = kCaixaLivre;
     mostraEntrada();
+    mostraNotasOffline();
     focaCodigo();
 }
 
@@ -1313,6 +1321,28 @@ void TFormPrincipal::Action_ImportarExecute()
         menu.exec();
     });
     mostraEntrada();
+}
+
+void TFormPrincipal::mostraNotasOffline()
+{
+    if (!m_notasOffline)
+        return;
+    int pendentes = 0;
+    try {
+        pendentes = m_notasOffline();
+    } catch (const std::exception &) {
+        return;  // the line keeps what it said; the next look tries again
+    }
+    QStringList partes;
+    if (pendentes < m_offlineVistas)
+        partes << QStringLiteral("NFC-e OFFLINE ENVIADA(S): %1").arg(m_offlineVistas - pendentes);
+    if (pendentes > 0)
+        partes << QStringLiteral("EMITINDO OFFLINE: %1 NFC-e PENDENTE(S) DE ENVIO").arg(pendentes);
+    m_offlineVistas = pendentes;
+    painelFiscal->setText(partes.join(QStringLiteral(" | ")));
+    painelFiscal->setStyleSheet(pendentes > 0 ? QStringLiteral("font-size: 9pt; font-weight: bold; color: #b71c1c;")
+                                              : QStringLiteral("font-size: 9pt; font-weight: bold; color: #2e7d32;"));
+    painelFiscal->setVisible(!partes.isEmpty());
 }
 
 void TFormPrincipal::mostraImpressao(const QString &destino)

@@ -63,6 +63,9 @@ public:
         // "REIMPRIMIR NFCe" prints through the fiscal printouts of the fiscal library above this
         // one; empty: the reprint says plainly that it is not available.
         Reimpressao::ImprimeNFCe reimprimeNFCe;
+        // The terminal's offline NFC-e still to be sent, counted by the fiscal library above this
+        // one; empty: the status line says nothing of them.
+        std::function<int()> notasOffline;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -77,6 +80,9 @@ public:
     void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
     // The status line's "IMPRESSO EM:": where the last receipt went.
     void mostraImpressao(const QString &destino);
+    // The status line's offline NFC-e: how many wait to be sent, and how many went since the last
+    // look (after the screen opens and after each payment).
+    void mostraNotasOffline();
 
     // True once a login succeeded; false when it was cancelled (the program must end).
     bool liberado() const;
@@ -178,6 +184,7 @@ public:
     QLabel *painelIp;
     QLabel *painelUsuario;
     QLabel *painelImpressao;
+    QLabel *painelFiscal;  // offline NFC-e pending or just sent
     QMenu *ppmMenu;
     QMenu *PopupMenuMenuFiscal;
 
@@ -243,6 +250,8 @@ private:
     TDMImpressao *m_impressao = nullptr;
     std::function<bool(const QVariantMap &)> m_testaSat;
     Reimpressao::ImprimeNFCe m_reimprimeNFCe;
+    std::function<int()> m_notasOffline;
+    int m_offlineVistas = 0;  // pending offline notes at the last look
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -466,6 +466,56 @@ TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
     EXPECT_FALSE(tela->acao(QStringLiteral("Action_Excluir"))->isEnabled());
 }
 
+// The status line tells while the terminal issues offline and, after a payment, how many of the
+// pending notes went to the authority. The count is the fiscal library's; here the offline rows
+// of this test's database are counted plainly.
+TEST_F(TelaPrincipalTest, TheStatusLineTellsTheOfflineNotesPendingAndSent)
+{
+    for (int n : {1, 2})
+        executa(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, SITUACAO, FKEMPRESA, CHAVE) VALUES (:N, :N, '1', 'O', 1, 'X')"),
+                {{QStringLiteral("N"), 900 + n}});
+    quandoModal<TfrmLoginWindow>([](TfrmLoginWindow *w) {
+        QTest::keyClicks(w->EditSenha, QString::fromLatin1(kSenha));
+        QTest::keyClick(w->EditSenha, Qt::Key_Return);
+    });
+    TFormPrincipal::Opcoes opcoes;
+    opcoes.esperaSplash = 0;
+    opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
+    opcoes.aoEncerrar = [this] { ++encerramentos; };
+    opcoes.notasOffline = [this] { return int(inteiro(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O'"))); };
+    tela = std::make_unique<TFormPrincipal>(*dados, *configuracoes, sessao, *estoque, opcoes);
+    caixaAberto(sessao.idUsuario, Clock::today());
+    mostra();
+    QLabel *status = tela->findChild<QLabel *>(QStringLiteral("painelFiscal"));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isVisibleTo(tela.get()));
+    EXPECT_EQ(status->text(), QStringLiteral("EMITINDO OFFLINE: 2 NFC-e PENDENTE(S) DE ENVIO"));
+
+    // The next sale's note sends one of them first.
+    tela->setReceberPagamento([this](QWidget *, const VendaAPagar &) {
+        executa(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = 901"));
+        return true;
+    });
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(status->text(), QStringLiteral("NFC-e OFFLINE ENVIADA(S): 1 | EMITINDO OFFLINE: 1 NFC-e PENDENTE(S) DE ENVIO"));
+
+    tela->setReceberPagamento([this](QWidget *, const VendaAPagar &) {
+        executa(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = 902"));
+        return true;
+    });
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(status->text(), QStringLiteral("NFC-e OFFLINE ENVIADA(S): 1"));
+
+    // Back online with nothing pending: the line says nothing more.
+    tela->setReceberPagamento([](QWidget *, const VendaAPagar &) { return true; });
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tecla(Qt::Key_F5);
+    EXPECT_FALSE(status->isVisibleTo(tela.get()));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
 TEST_F(TelaPrincipalTest, FinishingChecksItemsAndHandsTheSaleToThePayment)
 {
     prontoParaVender();

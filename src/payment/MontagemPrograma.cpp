@@ -157,8 +157,11 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
     };
-    opcoes.notasOffline = [&dados, &configuracoes] {
-        return NotasOffline::pendentes(dados.Conexao, dados.codigoEmpresa(), configuracoes.terminal().nome);
+    opcoes.notasOffline = [this, &dados, &configuracoes] {
+        if (!m_notasOffline)
+            m_notasOffline = std::make_unique<NotasOffline>(dados.Conexao, dados.codigoEmpresa(), configuracoes.terminal().nome);
+        const NotasOffline::Situacao s = m_notasOffline->olha();
+        return TFormPrincipal::SituacaoOffline{s.pendentes, s.enviadas};
     };
     auto principal = std::make_unique<TFormPrincipal>(dados, configuracoes, sessao, *estoque, opcoes);
     // The supervisor's approval checks passwords against the screen's user control.

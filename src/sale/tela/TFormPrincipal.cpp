@@ -284,6 +284,11 @@ void TFormPrincipal::criaTela()
     topoLayout->addStretch(1);
     topoLayout->addWidget(lblNumeroVenda);
     topoLayout->addStretch(1);
+    // Offline NFC-e pending or just sent, where the operator looks at every sale.
+    painelFiscal = new QLabel(topo);
+    painelFiscal->setObjectName(QStringLiteral("painelFiscal"));
+    painelFiscal->hide();
+    topoLayout->addWidget(painelFiscal);
     topoLayout->addWidget(lblUsuario);
     SpeedButtonAtualizar = new QToolButton(topo);
     SpeedButtonAtualizar->setObjectName(QStringLiteral("SpeedButtonAtualizar"));
@@ -441,11 +446,6 @@ void TFormPrincipal::criaTela()
     painelImpressao->setObjectName(QStringLiteral("painelImpressao"));
     painelImpressao->setStyleSheet(QStringLiteral("font-size: 8pt;"));
     statusBar()->addPermanentWidget(painelImpressao);
-    painelFiscal = new QLabel(this);
-    painelFiscal->setObjectName(QStringLiteral("painelFiscal"));
-    painelFiscal->setStyleSheet(QStringLiteral("font-size: 9pt; font-weight: bold; color: #b71c1c;"));
-    painelFiscal->hide();
-    statusBar()->addPermanentWidget(painelFiscal);
 
     edt_codigo_barras->installEventFilter(this);
     edt_Qtde->installEventFilter(this);
@@ -1327,21 +1327,21 @@ void TFormPrincipal::mostraNotasOffline()
 {
     if (!m_notasOffline)
         return;
-    int pendentes = 0;
+    SituacaoOffline situacao;
     try {
-        pendentes = m_notasOffline();
+        situacao = m_notasOffline();
     } catch (const std::exception &) {
-        return;  // the line keeps what it said; the next look tries again
+        return;  // the header keeps what it said; the next look tries again
     }
     QStringList partes;
-    if (pendentes < m_offlineVistas)
-        partes << QStringLiteral("NFC-e OFFLINE ENVIADA(S): %1").arg(m_offlineVistas - pendentes);
-    if (pendentes > 0)
-        partes << QStringLiteral("EMITINDO OFFLINE: %1 NFC-e PENDENTE(S) DE ENVIO").arg(pendentes);
-    m_offlineVistas = pendentes;
+    if (situacao.enviadas > 0)
+        partes << QStringLiteral("NFC-e OFFLINE ENVIADA(S): %1").arg(situacao.enviadas);
+    if (situacao.pendentes > 0)
+        partes << QStringLiteral("EMITINDO OFFLINE: %1 NFC-e PENDENTE(S) DE ENVIO").arg(situacao.pendentes);
     painelFiscal->setText(partes.join(QStringLiteral(" | ")));
-    painelFiscal->setStyleSheet(pendentes > 0 ? QStringLiteral("font-size: 9pt; font-weight: bold; color: #b71c1c;")
-                                              : QStringLiteral("font-size: 9pt; font-weight: bold; color: #2e7d32;"));
+    painelFiscal->setStyleSheet(QStringLiteral("color: white; font-size: 11pt; font-weight: bold; padding: 2px 8px; "
+                                               "border-radius: 3px; background: %1;")
+                                    .arg(situacao.pendentes > 0 ? QStringLiteral("#b71c1c") : QStringLiteral("#2e7d32")));
     painelFiscal->setVisible(!partes.isEmpty());
 }
 

@@ -466,10 +466,10 @@ TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
     EXPECT_FALSE(tela->acao(QStringLiteral("Action_Excluir"))->isEnabled());
 }
 
-// The status line tells while the terminal issues offline and, after a payment, how many of the
+// The header tells while the terminal issues offline and, after a payment, how many of the
 // pending notes went to the authority. The count is the fiscal library's; here the offline rows
 // of this test's database are counted plainly.
-TEST_F(TelaPrincipalTest, TheStatusLineTellsTheOfflineNotesPendingAndSent)
+TEST_F(TelaPrincipalTest, TheHeaderTellsTheOfflineNotesPendingAndSent)
 {
     for (int n : {1, 2})
         executa(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, SITUACAO, FKEMPRESA, CHAVE) VALUES (:N, :N, '1', 'O', 1, 'X')"),
@@ -482,7 +482,22 @@ TEST_F(TelaPrincipalTest, TheStatusLineTellsTheOfflineNotesPendingAndSent)
     opcoes.esperaSplash = 0;
     opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
     opcoes.aoEncerrar = [this] { ++encerramentos; };
-    opcoes.notasOffline = [this] { return int(inteiro(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O'"))); };
+    // Pending: 'O'; authorised since the last look: 'T' of those pending then.
+    auto vistas = std::make_shared<QStringList>();
+    opcoes.notasOffline = [this, vistas] {
+        Query q(db.connection(), QStringLiteral("SELECT CODIGO FROM NFCE_MASTER WHERE SITUACAO = 'O'"));
+        q.open();
+        QStringList agora;
+        for (const auto &linha : q.rows())
+            agora << FieldValue::toString(linha.at(0));
+        TFormPrincipal::SituacaoOffline s;
+        s.pendentes = int(agora.size());
+        for (const QString &c : *vistas)
+            s.enviadas += int(inteiro(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE CODIGO = :C AND SITUACAO = 'T'"),
+                                      {{QStringLiteral("C"), c.toInt()}}));
+        *vistas = agora;
+        return s;
+    };
     tela = std::make_unique<TFormPrincipal>(*dados, *configuracoes, sessao, *estoque, opcoes);
     caixaAberto(sessao.idUsuario, Clock::today());
     mostra();

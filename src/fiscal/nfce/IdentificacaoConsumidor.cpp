@@ -69,7 +69,7 @@ void IdentificacaoConsumidor::gravaDocumento(int venda, const ConsumidorNFCe &co
     Query q(m_conexao, u"UPDATE VENDAS_MASTER SET CPF_NOTA = :CPF WHERE CODIGO = :V AND NOT EXISTS "
                        "(SELECT 1 FROM NFCE_MASTER N WHERE N.FK_VENDA = :V AND N.CHAVE IS NOT NULL)"_s);
     const QString documento = SemMascara(consumidor.CNPJ_CPF.trimmed());
-    q.setParam(u"CPF"_s, documento.isEmpty() ? QVariant() : QVariant(documento.left(20)));
+    q.setParam(u"CPF"_s, documento.left(20));  // empty, as a new sale has it, when there is none
     q.setParam(u"V"_s, venda);
     q.exec();
 }

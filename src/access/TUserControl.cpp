@@ -853,6 +853,7 @@ void TUserControl::CheckBD()
     } else {
         id = existente.inteiro(0, QStringLiteral("idUser"));
     }
+    CriaSupervisorInicial();
     const UCDataset direitos = c.UCGetSQLDataset(
         QStringLiteral("SELECT %1 AS IDUSER FROM %2 WHERE %1 = :ID AND %3 = :MODULO")
             .arg(r.FieldUserID, r.TableName, r.FieldModule),
@@ -881,6 +882,29 @@ void TUserControl::CheckBD()
         AddRightEX(id, ApplicationID, parent() ? parent()->objectName() : QString(), nome);
     }
     mensagemInicial(login);
+}
+
+void TUserControl::CriaSupervisorInicial()
+{
+    const QString login = Login.InitialSupervisor.User.trimmed();
+    if (login.isEmpty() || Login.InitialSupervisor.Password.isEmpty())
+        return;
+    const auto &u = TableUsers;
+    TUCDataConnector &c = *DataConnector;
+    const UCDataset existente = c.UCGetSQLDataset(
+        QStringLiteral("SELECT %1 AS idUser FROM %2 WHERE %3 = :LOGIN").arg(u.FieldUserID, u.TableName, u.FieldLogin),
+        {{QStringLiteral("LOGIN"), login}});
+    if (!existente.isEmpty())
+        return;
+    // The supervisors are the users of profile 2: the profile's own row, when that id is free.
+    const UCDataset perfil = c.UCGetSQLDataset(
+        QStringLiteral("SELECT %1 AS idUser FROM %2 WHERE %1 = 2").arg(u.FieldUserID, u.TableName));
+    if (perfil.isEmpty()) {
+        c.UCExecSQL(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (2, 'Supervisor', '', 'P', 0, 0)")
+                        .arg(u.TableName, u.FieldUserID, u.FieldUserName, u.FieldLogin, u.FieldTypeRec, u.FieldProfile,
+                             u.FieldUserInative));
+    }
+    AddUser(login, Login.InitialSupervisor.Password, login, QString(), 2, 0, Login.DaysOfSunExpired, false);
 }
 
 void TUserControl::mensagemInicial(const QString &login)

@@ -103,6 +103,11 @@ public:
             QString Email, Password;  // installation settings
             QStringList InitialRights;
         } InitialLogin;
+        // A supervisor (profile 2) the installation names, made when its login is missing; none
+        // when the login or the password is empty.
+        struct {
+            QString User, Password;  // installation settings
+        } InitialSupervisor;
         int MaxLoginAttempts = 0;
         bool ActiveDateExpired = false;
         quint16 DaysOfSunExpired = 30;
@@ -281,6 +286,7 @@ private:
     void gravaLogon();
     void salvaSenhaTrocada(class TTrocaSenha *dialogo);
     QString dataExpiracao(int dias) const;
+    void CriaSupervisorInicial();
     void mensagemInicial(const QString &login);
     void trocaSenhaObrigatoria();
     int verificaSenhaUnica(const UCDataset &linhas, const QString &senha);

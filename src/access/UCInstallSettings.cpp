@@ -32,6 +32,8 @@ UCInstallSettings UCInstallSettings::carrega(const QString &caminho)
     UCInstallSettings s;
     s.SenhaInicial = ini.readString(kSecao, QStringLiteral("SENHA_INICIAL"), QString());
     s.EmailInicial = ini.readString(kSecao, QStringLiteral("EMAIL_INICIAL"), QString());
+    s.SupervisorInicial = ini.readString(kSecao, QStringLiteral("SUPERVISOR_INICIAL"), QString()).trimmed();
+    s.SenhaSupervisor = ini.readString(kSecao, QStringLiteral("SENHA_SUPERVISOR"), QString());
     s.IteracoesSenha = ini.readInteger(kSecao, QStringLiteral("ITERACOES_SENHA"), UCPasswordHash::IteracoesPadrao);
     if (s.IteracoesSenha < 1)
         s.IteracoesSenha = UCPasswordHash::IteracoesPadrao;
@@ -47,6 +49,8 @@ void UCInstallSettings::aplica(TUserControl &userControl) const
 {
     userControl.Login.InitialLogin.Password = SenhaInicial;
     userControl.Login.InitialLogin.Email = EmailInicial;
+    userControl.Login.InitialSupervisor.User = SupervisorInicial;
+    userControl.Login.InitialSupervisor.Password = SenhaSupervisor;
     userControl.IteracoesSenha = IteracoesSenha;
     userControl.Criptografia = Criptografia;
 }

@@ -14,6 +14,7 @@
 #include "fiscal/impressao/ImpressaoFiscal.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/nfce/IdentificacaoConsumidor.h"
+#include "fiscal/nfce/NotasOffline.h"
 #include "fiscal/sat/TDMSat.h"
 #include "fiscal/telas/TFormGerarNFCe.h"
 #include "nfe/model/IdentificadoresNFe.h"
@@ -160,6 +161,12 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     opcoes.reimprimeNFCe = [this](const Reimpressao::NFCe &registro) { return impressaoFiscal().reimprime(registro); };
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
+    };
+    opcoes.notasOffline = [this, &dados, &configuracoes] {
+        if (!m_notasOffline)
+            m_notasOffline = std::make_unique<NotasOffline>(dados.Conexao, dados.codigoEmpresa(), configuracoes.terminal().nome);
+        const NotasOffline::Situacao s = m_notasOffline->olha();
+        return TFormPrincipal::SituacaoOffline{s.pendentes, s.enviadas};
     };
     auto principal = std::make_unique<TFormPrincipal>(dados, configuracoes, sessao, *estoque, opcoes);
     // The supervisor's approval checks passwords against the screen's user control.

@@ -12,6 +12,7 @@ namespace kivo {
 class AprovacaoSupervisor;
 class IdentificadoresCobranca;
 class ImpressaoFiscal;
+class NotasOffline;
 class ReceberPagamentoVenda;
 class TDMSat;
 class TdmNFe;
@@ -56,6 +57,7 @@ private:
     TFormPrincipal::Opcoes m_opcoes;
     std::unique_ptr<AprovacaoSupervisor> m_supervisor;
     std::unique_ptr<ReceberPagamentoVenda> m_receber;
+    std::unique_ptr<NotasOffline> m_notasOffline;  // the sale screen's look at the offline NFC-e
     // The NF-e component of the fiscal receipts, made at the first F4 or reprint.
     std::unique_ptr<TdmNFe> m_nfe;
     // The SAT component of the CF-e receipts, made at the first F4 or reprint.

@@ -310,6 +310,18 @@ TEST_F(FormGerarNFCe, TheConsumerIdentifiedOnTheFormIsTheRecipientOfTheAuthorise
         EXPECT_TRUE(xml.contains(parte)) << parte.toStdString() << "\n" << xml.toStdString();
         EXPECT_TRUE(recebido().contains(parte)) << parte.toStdString();
     }
+    // The sale and its fiscal record keep the CPF the note went to.
+    EXPECT_EQ(loja.valor(u"SELECT CPF_NOTA FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}), u"38529174682"_s);
+    EXPECT_EQ(loja.valor(u"SELECT CPF_NOTA FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}), u"38529174682"_s);
+
+    // Opened again on the authorised sale, another CPF typed changes nothing of what was issued.
+    const auto outra = identificando(venda, identificacao);
+    QTest::keyClick(outra.get(), Qt::Key_F5);
+    digita(outra->painelDestinatario()->edtCnpjCpf, u"52998224725"_s);
+    QTest::keyClick(outra.get(), Qt::Key_F5);
+    QTest::keyClick(outra.get(), Qt::Key_F6);
+    EXPECT_EQ(loja.valor(u"SELECT CPF_NOTA FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}), u"38529174682"_s);
+    EXPECT_EQ(loja.valor(u"SELECT CPF_NOTA FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}), u"38529174682"_s);
 }
 
 // The form opens at its own size (on a small screen, two thirds of it): every typed identification

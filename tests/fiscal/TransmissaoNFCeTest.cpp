@@ -11,6 +11,8 @@
 #include "XmlsecTeste.h"
 
 #include "dfe/validacao/ChaveAcesso.h"
+#include "fiscal/nfce/CicloNFCe.h"
+#include "fiscal/nfce/NotasOffline.h"
 #include "fiscal/nfce/MontagemNFCe.h"
 #include "fiscal/nfce/RegistroNFCe.h"
 #include "fiscal/nfce/TransmissaoNFCe.h"
@@ -215,9 +217,19 @@ TEST_F(TransmissaoNFCeTest, UnreachableServerGivesAnOfflineNoteSentFirstAtTheNex
     EXPECT_TRUE(impressos.first().contains(u"?p="_s + chave + u"|2|2|17|29.88|"_s)) << impressos.first().toStdString();
     EXPECT_EQ(loja.valor(u"SELECT FLAG_NFCE FROM VENDAS_MASTER WHERE CODIGO = :V"_s, {{u"V"_s, venda}}), u"S"_s);
     EXPECT_EQ(servidor->Pedidos().size(), 0);
+    // The sale screen tells the terminal issues offline: one note waits; none for another terminal.
+    NotasOffline offline(loja.db.connection(), 1, LojaFiscal::terminal);
+    const NotasOffline::Situacao antes = offline.olha();
+    EXPECT_EQ(antes.pendentes, 1);
+    EXPECT_EQ(antes.enviadas, 0);
+    EXPECT_TRUE(NotasOffline::pendentes(loja.db.connection(), 1, u"OUTRO"_s).isEmpty());
 
     // The server answers again: the next issuing sends the offline note first.
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
+    const NotasOffline::Situacao depois = offline.olha();
+    EXPECT_EQ(depois.pendentes, 0);
+    EXPECT_EQ(depois.enviadas, 1);
+    EXPECT_EQ(offline.olha().enviadas, 0);  // told once
     EXPECT_EQ(registro(venda), QStringList{u"100|T|0|0|0"_s});
     EXPECT_EQ(campo(venda, u"CHAVE"_s), chave);
     EXPECT_TRUE(campo(venda, u"XML"_s).contains(u"<nfeProc"_s));
@@ -226,6 +238,25 @@ TEST_F(TransmissaoNFCeTest, UnreachableServerGivesAnOfflineNoteSentFirstAtTheNex
     EXPECT_EQ(transmissao.TransmitirNFCe(outra, reg2, false), TransmissaoNFCe::Resultado::Autorizada);
     EXPECT_EQ(registro(outra), QStringList{u"101|T|0|0|0"_s});
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 0);
+}
+
+// An offline note the authority refuses is left to the back office: the sale screen no longer
+// counts it as waiting, and does not tell it as sent.
+TEST_F(TransmissaoNFCeTest, AnOfflineNoteLeftToTheBackOfficeIsNeitherPendingNorSent)
+{
+    const int venda = vendaEmDinheiro();
+    auto fora = ComponenteFiscal(*servidor, pasta.path(), u"https://127.0.0.1:%1/"_s.arg(portaFechada()));
+    TransmissaoNFCe semRede(loja.db.connection(), loja.chaves, *fora, registroNFCe, dialogos, 7);
+    const int reg = registroNFCe.GravarNFCe(venda, LojaFiscal::terminal);
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*fora, reg, paga());
+    ASSERT_EQ(semRede.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia);
+    NotasOffline offline(loja.db.connection(), 1, LojaFiscal::terminal);
+    EXPECT_EQ(offline.olha().pendentes, 1);
+
+    CicloNFCe(loja.db.connection(), loja.chaves, registroNFCe, 7).ParaRetaguarda(reg);
+    const NotasOffline::Situacao depois = offline.olha();
+    EXPECT_EQ(depois.pendentes, 0);
+    EXPECT_EQ(depois.enviadas, 0);
 }
 
 // A time-out after the note went out: the authority may hold it, so the offline note takes the

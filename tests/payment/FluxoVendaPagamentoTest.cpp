@@ -173,7 +173,7 @@ TEST_F(FluxoVendaPagamento, OpenSupplyWithdrawSellInCashWithChangeAndCloseByKeys
     });
     tecla(Qt::Key_F5);
     EXPECT_EQ(naTela, QStringLiteral("20,00"));
-    EXPECT_EQ(restante, QStringLiteral("50,00|-30,00"));
+    EXPECT_EQ(restante, QStringLiteral("50,00|0,00"));
     EXPECT_EQ(trocoMostrado, QStringLiteral("R$30,00"));
     verificaSemProblemas();
 
@@ -261,15 +261,15 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
         EXPECT_EQ(w->cbxUsuario()->currentText(), QString::fromLatin1(login));
         QTest::keyClick(w->cbxUsuario(), Qt::Key_Return);
         QTest::keyClicks(w->focusWidget(), QString::fromLatin1(senha));
-        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // on to CONFIRMAR
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // confirms
     };
 
-    // Cancelled: CANCELAR, reached by Enter, refuses; the lines stay.
+    // Cancelled: Esc, as CANCELAR, refuses; the lines stay.
     quandoTela<TFormSupervisor>([&](TFormSupervisor *w) {
-        escolhe(w, "ANA", "SUP1");
-        QTest::keyClick(w->focusWidget(), Qt::Key_Return);  // on to CANCELAR
-        ASSERT_EQ(w->focusWidget()->objectName(), QStringLiteral("BitBtn2"));
-        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+        w->cbxUsuario()->setFocus();
+        QTest::keyClicks(w->cbxUsuario(), QStringLiteral("ANA"));
+        QTest::keyClick(w->cbxUsuario(), Qt::Key_Return);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
     });
     f6NaSegundaLinha();
     EXPECT_EQ(itensDaVenda(venda).size(), 3);
@@ -277,14 +277,11 @@ TEST_F(FluxoVendaPagamento, SupervisorApprovesADeleteInItsOwnDialog)
 
     // A wrong password is told and approves nothing; the right one, typed in lower case, does.
     quandoTela<TFormSupervisor>([&](TFormSupervisor *w) {
-        escolhe(w, "ANA", "sup2");
-        ASSERT_EQ(w->focusWidget()->objectName(), QStringLiteral("BitBtn1"));
         dialogos.answerOk();
-        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+        escolhe(w, "ANA", "sup2");
         EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Senha inválida!"));
         EXPECT_TRUE(w->isVisible());
         escolhe(w, "ANA", "sup1");
-        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
     });
     f6NaSegundaLinha();
     EXPECT_TRUE(sessao.vAutorizar);

@@ -7,6 +7,7 @@
 #include "customers/registro/DocumentoConsulta.h"
 #include "customers/registro/ErroConsulta.h"
 #include "dfe/validacao/ValidadorDocumento.h"
+#include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/LinhaConsulta.h"
 #include "platform/data/Connection.h"
 #include "platform/data/FieldValue.h"
@@ -61,6 +62,16 @@ ConsumidorNFCe IdentificacaoConsumidor::daVenda(int venda) const
     c.MUNICIPIO = texto(p, u"MUNICIPIO"_s);
     c.UF = texto(p, u"UF"_s);
     return c;
+}
+
+void IdentificacaoConsumidor::gravaDocumento(int venda, const ConsumidorNFCe &consumidor)
+{
+    Query q(m_conexao, u"UPDATE VENDAS_MASTER SET CPF_NOTA = :CPF WHERE CODIGO = :V AND NOT EXISTS "
+                       "(SELECT 1 FROM NFCE_MASTER N WHERE N.FK_VENDA = :V AND N.CHAVE IS NOT NULL)"_s);
+    const QString documento = SemMascara(consumidor.CNPJ_CPF.trimmed());
+    q.setParam(u"CPF"_s, documento.left(20));  // empty, as a new sale has it, when there is none
+    q.setParam(u"V"_s, venda);
+    q.exec();
 }
 
 std::optional<IdentificacaoConsumidor::Aviso> IdentificacaoConsumidor::pesquisa(ConsumidorNFCe &consumidor) const

@@ -37,6 +37,10 @@ public:
     // without one and identifies nobody.
     ConsumidorNFCe daVenda(int venda) const;
 
+    // The CPF/CNPJ the note goes to, kept on the sale (CPF_NOTA, without its mask) from which the
+    // fiscal record takes it; a sale whose note was already signed keeps the one it went with.
+    void gravaDocumento(int venda, const ConsumidorNFCe &consumidor);
+
     // The search button. Shorter than 15 characters as shown: the customer with exactly that
     // CPF/CNPJ; longer: the CNPJ in the company registry. Fills `consumidor` when found; answers
     // what to tell the operator otherwise.

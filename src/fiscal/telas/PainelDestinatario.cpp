@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo {
@@ -167,6 +169,17 @@ bool PainelDestinatario::confereDocumento()
         return true;
     m_dialogos.criarMensagem(u"AVISO"_s, motivo, FuncoesForm::CaminhoIcone(u"erro.png"_s), u"AVISO"_s);
     return false;
+}
+
+bool PainelDestinatario::gravaDocumento(int venda)
+{
+    try {
+        m_identificacao.gravaDocumento(venda, consumidor());
+        return true;
+    } catch (const std::exception &e) {
+        m_dialogos.criarMensagem(u"AVISO"_s, QString::fromUtf8(e.what()), FuncoesForm::CaminhoIcone(u"erro.png"_s), u"AVISO"_s);
+        return false;
+    }
 }
 
 void PainelDestinatario::estado(bool editando)

@@ -31,6 +31,9 @@ public:
     void mostra(const ConsumidorNFCe &consumidor);
     // Before the note goes out: false, with the reason shown, when its CPF/CNPJ cannot be sent.
     bool confereDocumento();
+    // The CPF/CNPJ of the identification kept on the sale, as the note goes out; false, with the
+    // failure shown, when it could not be written (nothing goes out then).
+    bool gravaDocumento(int venda);
 
     QPushButton *btn_gravar;
     QWidget *pnlDados;

@@ -73,6 +73,8 @@ void TFormGerarNFCe::btnFinalizarTransmitirClick()
         if (!m_destinatario->confereDocumento())
             return;
         m_paga.consumidor = m_destinatario->consumidor();
+        if (!m_destinatario->gravaDocumento(m_venda))
+            return;
     }
     m_btnEmitir->setEnabled(false);
     QCoreApplication::processEvents();

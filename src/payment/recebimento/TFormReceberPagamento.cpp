@@ -77,6 +77,8 @@ QTableView *grade(QWidget *pai)
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are chosen by the arrows; Tab goes on to the next field of the screen.
+    g->setTabKeyNavigation(false);
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
     g->setWordWrap(false);
@@ -536,7 +538,9 @@ void TFormReceberPagamento::atualizaValores()
     vTrocoDinheiro = m_escolhidos->restante();
     m_lblFatura->setText(dinheiro(m_escolhidos->fatura()));
     m_lblFaturado->setText(dinheiro(m_escolhidos->faturado()));
-    m_lblRestante->setText(dinheiro(m_escolhidos->restante()));
+    // Once more was typed than due the difference is the change, shown on its own line: nothing
+    // remains to be paid.
+    m_lblRestante->setText(dinheiro(std::max(m_escolhidos->restante(), Currency())));
     mostraTroco();
     const bool fim = m_escolhidos->podeFinalizar();
     for (QPushButton *b : {m_btnNFCe, m_btnPedido, m_btnFinalizar})

@@ -187,11 +187,16 @@ private:
         linhas << QStringLiteral("<c>") + C::PadDireita(QStringLiteral("COD"), 5) + C::PadDireita(QStringLiteral("PRODUTO"), 26)
                       + C::PadDireita(QStringLiteral("QTD"), 7) + C::PadEsquerda(QStringLiteral("VALOR"), 9)
                       + C::PadEsquerda(QStringLiteral("TOTAL"), 9) + QStringLiteral("</c>");
-        for (const ItensVenda::Item &i : v.itens)
+        for (const ItensVenda::Item &i : v.itens) {
             linhas << QStringLiteral("<c>") + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.produto), 5)
                           + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.descricao), 26)
                           + C::PadDireita(formata("0.###", i.qtd), 7) + C::PadEsquerda(formata("0.00", i.preco), 9)
                           + C::PadEsquerda(formata("0.00", i.valor), 9) + QStringLiteral("</c>");
+            // A size or colour cut off the product column goes on the line below it.
+            if (const QString variante = ItensVenda::varianteCortada(i, 26); !variante.isEmpty())
+                linhas << QStringLiteral("<c>") + C::PadDireita(QString(), 5)
+                              + C::PadDireita(TNexoPosPrinter::TextoLiteral(variante), 26) + QStringLiteral("</c>");
+        }
         linhas << QStringLiteral("</linha_simples>");
     }
     void pagamento()

@@ -128,12 +128,19 @@ void TFormSupervisor::BitBtn2Click()
 void TFormSupervisor::keyPressEvent(QKeyEvent *evento)
 {
     if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-        // Enter moves to the next control.
-        focusNextChild();
+        // Enter moves to the next control; on the password it confirms, on a button it presses it.
+        if (auto *botao = qobject_cast<QPushButton *>(focusWidget()))
+            botao->click();
+        else if (focusWidget() == m_senha)
+            BitBtn1Click();
+        else
+            focusNextChild();
         return;
     }
-    if (evento->key() == Qt::Key_Escape)
-        return;  // closes only through its buttons
+    if (evento->key() == Qt::Key_Escape) {
+        BitBtn2Click();  // as CANCELAR
+        return;
+    }
     QDialog::keyPressEvent(evento);
 }
 
@@ -153,7 +160,8 @@ void TFormSupervisor::showEvent(QShowEvent *evento)
 
 void TFormSupervisor::reject()
 {
-    // The window has no close icon and Esc does not leave it; only CANCELAR rejects.
+    // However the dialog is left without CONFIRMAR, nothing is approved.
+    BitBtn2Click();
 }
 
 }  // namespace kivo

@@ -16,7 +16,8 @@ class TUserControl;
 
 // "Supervisor": an active user of the supervisor profile authorises what the operator alone
 // may not do. CONFIRMAR with the selected supervisor's password sets vAutorizar (and
-// TDados::vAutorizar) true and closes; CANCELAR sets them false and closes. The check is the
+// TDados::vAutorizar) true and closes; CANCELAR sets them false and closes. By keys: Enter goes
+// from the list to the password and there confirms; Esc is CANCELAR. The check is the
 // user-access component's own (TUserControl::VerificaSupervisor).
 class TFormSupervisor : public QDialog {
 public:

@@ -39,7 +39,9 @@ int ImportacaoVenda::empresa() const { return m_venda.dados().codigoEmpresa(); }
 QList<ImportacaoVenda::Linha> ImportacaoVenda::pedidos(const QDate &de, const QDate &ate) const
 {
     Query q(m_venda.dados().Conexao,
-            u"select vm.codigo, vm.data_emissao, vm.total from vendas_master vm "
+            u"select vm.codigo, vm.data_emissao, vm.total, nf.situacao as nfce_situacao, "
+            "iif(nf.xml containing 'Signature', 'S', 'N') as nfce_assinada from vendas_master vm "
+            "left join nfce_master nf on nf.codigo = (select min(n2.codigo) from nfce_master n2 where n2.fk_venda = vm.codigo) "
             "where (vm.data_emissao between :DATA1 and :DATA2) and vm.total > 0 and vm.fkempresa = :EMPRESA "
             "and not (vm.situacao = 'X' and vm.fk_usuario is distinct from :USUARIO) "
             "order by vm.data_emissao desc, vm.codigo desc"_s);
@@ -47,7 +49,23 @@ QList<ImportacaoVenda::Linha> ImportacaoVenda::pedidos(const QDate &de, const QD
     q.setParam(u"DATA2"_s, ate);
     q.setParam(u"EMPRESA"_s, empresa());
     q.setParam(u"USUARIO"_s, m_venda.sessao().idUsuario);
-    return lista(q, u"DATA_EMISSAO"_s, u"TOTAL"_s);
+    q.open();
+    QList<Linha> linhas;
+    for (q.first(); !q.eof(); q.next()) {
+        if (nfceRetemVenda(FieldValue::toString(q.value(u"NFCE_SITUACAO"_s)),
+                           FieldValue::toString(q.value(u"NFCE_ASSINADA"_s)) == u"S"_s))
+            continue;
+        linhas.append({FieldValue::toInt(q.value(u"CODIGO"_s)), FieldValue::toDate(q.value(u"DATA_EMISSAO"_s)),
+                       FieldValue::toDecimal(q.value(u"TOTAL"_s))});
+    }
+    return linhas;
+}
+
+bool ImportacaoVenda::nfceRetemVenda(const QString &situacao, bool assinada)
+{
+    const QString estado = situacao.trimmed();
+    // A receipt issued in contingency is a fiscal document already: its sale may not change.
+    return (!estado.isEmpty() && estado != u"O"_s && estado != u"G"_s) || (estado == u"O"_s && assinada);
 }
 
 QList<ImportacaoVenda::Linha> ImportacaoVenda::orcamentos(const QDate &de, const QDate &ate) const
@@ -95,11 +113,8 @@ void ImportacaoVenda::importaPedido(int codigo)
     nfce.open();
     nfce.first();
     if (!nfce.isEmpty()) {
-        const QString estado = FieldValue::toString(nfce.value(u"SITUACAO"_s)).trimmed();
-        // A receipt issued in contingency is a fiscal document already: its sale may not change.
-        const bool contingenciaGuardada =
-            estado == u"O"_s && FieldValue::toString(nfce.value(u"XML"_s)).contains(u"Signature"_s);
-        if ((!estado.isEmpty() && estado != u"O"_s && estado != u"G"_s) || contingenciaGuardada)
+        if (nfceRetemVenda(FieldValue::toString(nfce.value(u"SITUACAO"_s)),
+                           FieldValue::toString(nfce.value(u"XML"_s)).contains(u"Signature"_s, Qt::CaseInsensitive)))
             throw ErroVenda(u"Já existe NFC-e gerada para esta venda!"_s);
     }
 

@@ -28,7 +28,8 @@ public:
 
     explicit ImportacaoVenda(VendaPDV &venda);
 
-    // The lists of the three pages, for the period.
+    // The lists of the three pages, for the period. The orders leave out the sales whose NFC-e
+    // holds them (they would be refused when picked).
     QList<Linha> pedidos(const QDate &de, const QDate &ate) const;
     QList<Linha> orcamentos(const QDate &de, const QDate &ate) const;
     QList<Linha> ordensServico(const QDate &de, const QDate &ate) const;
@@ -42,6 +43,9 @@ public:
     void importaOS(int codigo);
 
 private:
+    // Whether the sale's first NFC-e record, in this state and with a signed XML or not, keeps
+    // the sale from being imported.
+    static bool nfceRetemVenda(const QString &situacao, bool assinada);
     int venda() const;
     int empresa() const;
     // "Deseja Excluir os Itens...": on yes the current sale's lines go, their stock booked back.

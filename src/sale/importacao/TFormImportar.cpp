@@ -2,6 +2,7 @@
 
 #include "app/TraducaoTela.h"
 #include "platform/Clock.h"
+#include "platform/dialogs/CampoData.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/money/NumberFormat.h"
@@ -31,6 +32,8 @@ QTableWidget *novaLista(QWidget *pai, const QString &nome)
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are chosen by the arrows; Tab goes on to the import button.
+    t->setTabKeyNavigation(false);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -55,12 +58,13 @@ TFormImportar::TFormImportar(VendaPDV &venda, int pagina_, QWidget *parent) : QD
     auto *layout = new QVBoxLayout(this);
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(new QLabel(u"Período"_s, this));
-    edtData1 = new QDateEdit(Clock::today(), this);
+    // One Tab stop each; the arrows never move the period unseen.
+    edtData1 = new CampoData(this);
     edtData1->setObjectName(u"edtData1"_s);
-    edtData1->setDisplayFormat(u"dd/MM/yyyy"_s);
-    edtData2 = new QDateEdit(Clock::today(), this);
+    edtData1->setDate(Clock::today());
+    edtData2 = new CampoData(this);
     edtData2->setObjectName(u"edtData2"_s);
-    edtData2->setDisplayFormat(u"dd/MM/yyyy"_s);
+    edtData2->setDate(Clock::today());
     btnPesquisar = new QPushButton(u"PESQUISAR | F9"_s, this);
     btnPesquisar->setObjectName(u"btnPesquisar"_s);
     periodo->addWidget(edtData1);

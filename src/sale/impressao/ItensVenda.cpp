@@ -8,8 +8,9 @@ namespace kivo {
 QList<ItensVenda::Item> ItensVenda::ler(Connection &conexao, int venda)
 {
     Query q(conexao, QStringLiteral(
-        "SELECT ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, VALOR_ITEM FROM VENDAS_DETALHE "
-        "WHERE FKVENDA = :CODIGO ORDER BY ITEM, CODIGO"));
+        "SELECT VD.ID_PRODUTO, VD.DESCRICAO_SL, VD.QTD, VD.PRECO, VD.VALOR_ITEM, G.DESCRICAO AS VARIANTE "
+        "FROM VENDAS_DETALHE VD LEFT JOIN PRODUTO_GRADE G ON G.CODIGO = VD.FK_GRADE "
+        "WHERE VD.FKVENDA = :CODIGO ORDER BY VD.ITEM, VD.CODIGO"));
     q.setParam(QStringLiteral("CODIGO"), venda);
     q.open();
     QList<Item> itens;
@@ -18,8 +19,16 @@ QList<ItensVenda::Item> ItensVenda::ler(Connection &conexao, int venda)
                       FieldValue::toString(q.value(QStringLiteral("DESCRICAO_SL"))),
                       FieldValue::toDecimal(q.value(QStringLiteral("QTD"))),
                       FieldValue::toDecimal(q.value(QStringLiteral("PRECO"))),
-                      FieldValue::toDecimal(q.value(QStringLiteral("VALOR_ITEM")))};
+                      FieldValue::toDecimal(q.value(QStringLiteral("VALOR_ITEM"))),
+                      FieldValue::toString(q.value(QStringLiteral("VARIANTE"))).trimmed()};
     return itens;
+}
+
+QString ItensVenda::varianteCortada(const Item &item, int largura)
+{
+    if (item.variante.isEmpty() || item.descricao.left(largura).contains(item.variante))
+        return QString();
+    return item.variante;
 }
 
 }  // namespace kivo

@@ -211,7 +211,8 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
                                const Opcoes &opcoes, QWidget *parent)
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
       m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_contasReceber(opcoes.contasReceber),
-      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe)
+      m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe),
+      m_notasOffline(opcoes.notasOffline)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -283,6 +284,11 @@ void TFormPrincipal::criaTela()
     topoLayout->addStretch(1);
     topoLayout->addWidget(lblNumeroVenda);
     topoLayout->addStretch(1);
+    // Offline NFC-e pending or just sent, where the operator looks at every sale.
+    painelFiscal = new QLabel(topo);
+    painelFiscal->setObjectName(QStringLiteral("painelFiscal"));
+    painelFiscal->hide();
+    topoLayout->addWidget(painelFiscal);
     topoLayout->addWidget(lblUsuario);
     SpeedButtonAtualizar = new QToolButton(topo);
     SpeedButtonAtualizar->setObjectName(QStringLiteral("SpeedButtonAtualizar"));
@@ -761,6 +767,7 @@ void TFormPrincipal::AberturaPDV()
     executa([this] { m_balanca->ConfiguraBalanca(); });
     CarregaFundo();
     mostraEntrada();
+    mostraNotasOffline();
 }
 
 void TFormPrincipal::VerificaTerminal()
@@ -1028,6 +1035,7 @@ void TFormPrincipal::Action_FinalizarExecute()
     m_venda->LimpaEntrada();
     m_venda->entrada.descricao = kCaixaLivre;
     mostraEntrada();
+    mostraNotasOffline();
     focaCodigo();
 }
 
@@ -1313,6 +1321,28 @@ void TFormPrincipal::Action_ImportarExecute()
         menu.exec();
     });
     mostraEntrada();
+}
+
+void TFormPrincipal::mostraNotasOffline()
+{
+    if (!m_notasOffline)
+        return;
+    SituacaoOffline situacao;
+    try {
+        situacao = m_notasOffline();
+    } catch (const std::exception &) {
+        return;  // the header keeps what it said; the next look tries again
+    }
+    QStringList partes;
+    if (situacao.enviadas > 0)
+        partes << QStringLiteral("NFC-e OFFLINE ENVIADA(S): %1").arg(situacao.enviadas);
+    if (situacao.pendentes > 0)
+        partes << QStringLiteral("EMITINDO OFFLINE: %1 NFC-e PENDENTE(S) DE ENVIO").arg(situacao.pendentes);
+    painelFiscal->setText(partes.join(QStringLiteral(" | ")));
+    painelFiscal->setStyleSheet(QStringLiteral("color: white; font-size: 11pt; font-weight: bold; padding: 2px 8px; "
+                                               "border-radius: 3px; background: %1;")
+                                    .arg(situacao.pendentes > 0 ? QStringLiteral("#b71c1c") : QStringLiteral("#2e7d32")));
+    painelFiscal->setVisible(!partes.isEmpty());
 }
 
 void TFormPrincipal::mostraImpressao(const QString &destino)
@@ -1681,6 +1711,7 @@ void TFormPrincipal::closeEvent(QCloseEvent *evento)
         if (m_venda->qryVenda.isEditing())
             m_venda->qryVenda.post();
         m_dados.Conexao.commitRetaining();
+        m_venda->DescartaVendaVazia();
     } catch (const std::exception &e) {
         aviso(CaixaPDV::MensagemDe(e));
     }

@@ -45,6 +45,10 @@ struct SessaoCaixa;
 class TFormPrincipal : public QMainWindow, public TelaVenda {
     Q_OBJECT
 public:
+    struct SituacaoOffline {
+        int pendentes = 0;
+        int enviadas = 0;
+    };
     struct Opcoes {
         int esperaSplash = 5000;  // the splash's time on screen, in ms
         QString acessoIni;        // the installation's access settings; empty: beside the program
@@ -63,6 +67,10 @@ public:
         // "REIMPRIMIR NFCe" prints through the fiscal printouts of the fiscal library above this
         // one; empty: the reprint says plainly that it is not available.
         Reimpressao::ImprimeNFCe reimprimeNFCe;
+        // The terminal's offline NFC-e, looked at by the fiscal library above this one: how many
+        // wait to be sent, and how many of those pending at the last look were authorised since;
+        // empty: the header says nothing of them.
+        std::function<SituacaoOffline()> notasOffline;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -77,6 +85,9 @@ public:
     void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
     // The status line's "IMPRESSO EM:": where the last receipt went.
     void mostraImpressao(const QString &destino);
+    // The header's offline NFC-e: how many wait to be sent, and how many went since the last look
+    // (after the screen opens and after each payment).
+    void mostraNotasOffline();
 
     // True once a login succeeded; false when it was cancelled (the program must end).
     bool liberado() const;
@@ -178,6 +189,7 @@ public:
     QLabel *painelIp;
     QLabel *painelUsuario;
     QLabel *painelImpressao;
+    QLabel *painelFiscal;  // offline NFC-e pending or just sent
     QMenu *ppmMenu;
     QMenu *PopupMenuMenuFiscal;
 
@@ -243,6 +255,7 @@ private:
     TDMImpressao *m_impressao = nullptr;
     std::function<bool(const QVariantMap &)> m_testaSat;
     Reimpressao::ImprimeNFCe m_reimprimeNFCe;
+    std::function<SituacaoOffline()> m_notasOffline;
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

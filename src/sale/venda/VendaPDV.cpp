@@ -263,6 +263,24 @@ void VendaPDV::VendaExiste()
     MostraUltimoItem();
 }
 
+void VendaPDV::DescartaVendaVazia()
+{
+    const int codigo = codigoVenda();
+    if (codigo <= 0)
+        return;
+    Query apaga(m_dados.Conexao, QStringLiteral(
+        "delete from VENDAS_MASTER vm where vm.CODIGO = :C and vm.SITUACAO = 'X' and coalesce(vm.TOTAL, 0) = 0 "
+        "and coalesce(vm.SUBTOTAL, 0) = 0 and (vm.OBSERVACOES is null or char_length(trim(vm.OBSERVACOES)) = 0) and vm.FK_OS is null "
+        "and not exists (select 1 from VENDAS_DETALHE d where d.FKVENDA = vm.CODIGO) "
+        "and not exists (select 1 from VENDAS_FPG f where f.VENDAS_MASTER = vm.CODIGO) "
+        "and not exists (select 1 from NFCE_MASTER n where n.FK_VENDA = vm.CODIGO) "
+        "and not exists (select 1 from CRECEBER r where r.FK_VENDA = vm.CODIGO) "
+        "and not exists (select 1 from CAIXA cx where cx.FKVENDA = vm.CODIGO) "
+        "and not exists (select 1 from CONTAS_MOVIMENTO m where m.FKVENDA = vm.CODIGO)"));
+    apaga.setParam(QStringLiteral("C"), codigo);
+    apaga.exec();
+}
+
 void VendaPDV::ProximaVenda()
 {
     m_dados.vEnviarSefa = QStringLiteral("N");
@@ -474,6 +492,20 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
     return true;
 }
 
+QString VendaPDV::descricaoLinha(int grade) const
+{
+    const QString descricao = consulta.qryPesqProd.field(QStringLiteral("DESCRICAO")).asString();
+    if (grade <= 0)
+        return descricao;
+    // The size or colour sold is part of what the line, the screen and the receipts show.
+    Query q(m_dados.Conexao, QStringLiteral("select DESCRICAO from PRODUTO_GRADE where CODIGO = :G"));
+    q.setParam(QStringLiteral("G"), grade);
+    const QString variante = FieldValue::toString(q.openScalar()).trimmed();
+    if (variante.isEmpty())
+        return descricao;
+    return (descricao.trimmed() + QStringLiteral(" - ") + variante).left(250);
+}
+
 int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, const Decimal &qtd)
 {
     const Dataset &produto = consulta.qryPesqProd;
@@ -497,7 +529,7 @@ int VendaPDV::gravaLinha(int venda, const QString &obs, const Decimal &preco, co
     insere.setParam(QStringLiteral("QTD"), qtd);
     insere.setParam(QStringLiteral("UNIDADE"), produto.field(QStringLiteral("UNIDADE")).value());
     insere.setParam(QStringLiteral("OBSERVACAO"), obs.left(150));
-    insere.setParam(QStringLiteral("DESCRICAO_SL"), produto.field(QStringLiteral("DESCRICAO")).value());
+    insere.setParam(QStringLiteral("DESCRICAO_SL"), descricaoLinha(grade));
     insere.setParam(QStringLiteral("PRECO"), preco);
     insere.setParam(QStringLiteral("VALOR_ITEM"), valor);
     insere.setParam(QStringLiteral("COD_BARRA"), produto.field(QStringLiteral("CODBARRA")).asString().trimmed());

@@ -74,6 +74,10 @@ public:
     // Makes the operator's open sale current (left in edit with today's dates and the cash
     // session), or creates one.
     void VendaExiste();
+    // Leaving the program: the current sale goes when nothing was put in it (no line, payment,
+    // fiscal record, receivable, cash row, observation or service order), so no empty sale is
+    // left behind; the next start makes one again.
+    void DescartaVendaVazia();
     // After a paid sale was closed: the next open sale of the operator, or a new one.
     void ProximaVenda();
     // Closes the current sale ('F').
@@ -120,6 +124,8 @@ private:
     // The refusals of VerificaEstoqueDesconto: the text to show, or nullopt; raises the others.
     std::optional<QString> recusaEstoqueDesconto(const Decimal &preco, const Decimal &qtd);
     void gravaTotais(int codigo);
+    // The line's DESCRICAO_SL: the product's description, followed by the variant's when one was chosen.
+    QString descricaoLinha(int grade) const;
     int gravaLinha(int venda, const QString &obs, const Decimal &preco, const Decimal &qtd);
     QString mensagemNFCe(int venda);
     void dataCaixa();

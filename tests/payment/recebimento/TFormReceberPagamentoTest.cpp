@@ -84,7 +84,9 @@ TEST_F(PaymentScreenTest, CashWithChangeShowsTheAmountsAndBooksWithF6)
     digita("150,00");
     tecla(Qt::Key_Return);
     EXPECT_FALSE(form->pnlValor()->isVisible());
-    EXPECT_EQ(amounts(), QStringLiteral("100,00|150,00|-50,00"));
+    // The difference is the change, on its own line: nothing remains to be paid.
+    EXPECT_EQ(amounts(), QStringLiteral("100,00|150,00|0,00"));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblTroco"))->text(), QStringLiteral("50,00"));
     EXPECT_TRUE(form->btnNFCe()->isEnabled());
     EXPECT_TRUE(form->btnPedido()->isEnabled());
     EXPECT_TRUE(form->btnFinalizar()->isEnabled());
@@ -309,6 +311,32 @@ TEST_F(PaymentScreenTest, TermWithoutCustomerAsksForOneAndTheKeysWaitForIt)
     tecla(Qt::Key_F6);
     EXPECT_TRUE(form->var_Finalizou);
     EXPECT_EQ(respostas.prazos.first().idCliente, 2);
+}
+
+// The CPF/CNPJ for the receipt is reached by Tab from the method list, through the lists and
+// the discount edits, and the letters typed there are digits of the document, not methods.
+TEST_F(PaymentScreenTest, TabReachesTheDocumentForTheReceiptWhichIsKept)
+{
+    abre();
+    QStringList caminho;
+    for (int i = 0; i < 12 && QApplication::focusWidget() != form->edtCpf(); ++i) {
+        tecla(Qt::Key_Tab);
+        caminho << foco()->metaObject()->className();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), form->edtCpf()) << caminho.join(u' ').toStdString();
+    EXPECT_FALSE(form->Habilitado());
+    digita("38529174682");
+    EXPECT_EQ(form->edtCpf()->text(), QStringLiteral("38529174682"));
+    EXPECT_TRUE(form->escolhidos().vazia());
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->edtNome());
+    tecla(Qt::Key_Return);  // leaves the customer block
+    EXPECT_TRUE(form->Habilitado());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPF_NOTA FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("38529174682"));
+    paga('a');
+    tecla(Qt::Key_F6);
+    EXPECT_TRUE(form->var_Finalizou);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPF_NOTA FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("38529174682"));
 }
 
 TEST_F(PaymentScreenTest, UnknownCustomerOffersTheRegistration)

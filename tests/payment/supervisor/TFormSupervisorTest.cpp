@@ -3,11 +3,13 @@
 #include "app/SessaoCaixa.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
 
+#include "access/UCInstallSettings.h"
 #include "access/UCTestFixture.h"
 #include "app/ModalHelper.h"
 #include "app/TDados.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -97,15 +99,43 @@ TEST_F(SupervisorTest, PasswordBoxIsUpperCaseMaskedAndTenLong)
     EXPECT_EQ(form->edtSenha()->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(SupervisorTest, CancelRefusesAndEscDoesNotLeave)
+// By keys alone: the list has the focus, Enter goes on to the password, Enter there confirms
+// (a wrong password keeps the dialog up for another try), Esc cancels.
+TEST_F(SupervisorTest, EnterConfirmsFromThePasswordAndEscCancels)
 {
-    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QWidget *foco = QApplication::focusWidget();
+    ASSERT_EQ(foco, form->cbxUsuario());
+    QTest::keyClick(foco, Qt::Key_Down);
+    QTest::keyClick(foco, Qt::Key_Down);
+    EXPECT_EQ(form->cbxUsuario()->currentText(), QStringLiteral("DANI"));
+    QTest::keyClick(foco, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form->edtSenha());
+
+    dialogos.answerOk();
+    QTest::keyClicks(form->edtSenha(), QStringLiteral("sup1"));  // ANA's
+    QTest::keyClick(form->edtSenha(), Qt::Key_Return);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Senha inválida!"));
     EXPECT_TRUE(form->isVisible());
-    sessao.vAutorizar = true;
-    form->BitBtn2Click();
     EXPECT_FALSE(form->vAutorizar());
-    EXPECT_FALSE(sessao.vAutorizar);
+
+    QTest::keyClicks(form->edtSenha(), QStringLiteral("sup4"));
+    QTest::keyClick(form->edtSenha(), Qt::Key_Enter);
+    EXPECT_TRUE(form->vAutorizar());
+    EXPECT_TRUE(sessao.vAutorizar);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
+
+    for (QWidget *alvo : {static_cast<QWidget *>(form->cbxUsuario()), static_cast<QWidget *>(form->edtSenha())}) {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        alvo->setFocus();
+        sessao.vAutorizar = true;
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible()) << alvo->objectName().toStdString();
+        EXPECT_FALSE(form->vAutorizar());
+        EXPECT_FALSE(sessao.vAutorizar);
+        EXPECT_EQ(form->result(), QDialog::Rejected);
+    }
 }
 
 TEST_F(SupervisorTest, GivesUpAfterRepeatedWrongPasswordsAndLogsThem)
@@ -127,6 +157,37 @@ TEST_F(SupervisorTest, GivesUpAfterRepeatedWrongPasswordsAndLogsThem)
             ++recusas;
     }
     EXPECT_EQ(recusas, TFormSupervisor::MaximoTentativas);
+}
+
+// A supervisor named by the installation's access settings is made on a new database with the
+// first user, in the supervisor profile, once; the dialog lists it and takes its password.
+TEST_F(UCFixture, TheInstallationsSupervisorIsMadeOnceWithTheFirstUser)
+{
+    const QString caminho = dir.filePath(QStringLiteral("Acesso.ini"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ACESSO]\nSENHA_INICIAL=KIVO2026\nSUPERVISOR_INICIAL=SUPERVISOR\nSENHA_SUPERVISOR=Demo2026\n");
+    f.close();
+    UCInstallSettings::carrega(caminho).aplica(*uc);
+    primeiroInicio();
+    uc->CheckBD();  // the next start finds it
+
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'SUPORTE'")).inteiro(0, QStringLiteral("UCIDUSER")), 1);
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'SUPERVISOR'")).count(), 1);
+    const QList<TUserControl::Supervisor> lista = uc->ListaSupervisores();
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista.first().login, QStringLiteral("SUPERVISOR"));
+
+    TDados dados;
+    SessaoCaixa sessao;
+    TFormSupervisor form(*uc, &dados, &sessao, dialogos);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.cbxUsuario(), Qt::Key_Down);
+    QTest::keyClick(form.cbxUsuario(), Qt::Key_Return);
+    QTest::keyClicks(form.edtSenha(), QStringLiteral("demo2026"));
+    QTest::keyClick(form.edtSenha(), Qt::Key_Return);
+    EXPECT_TRUE(sessao.vAutorizar);
 }
 
 TEST_F(SupervisorTest, FreeFunctionShowsTheDialogWithTheCallersTitle)

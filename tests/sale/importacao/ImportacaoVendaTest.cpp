@@ -6,6 +6,7 @@
 #include "sale/venda/ErroVenda.h"
 #include "sale/venda/VendaTeste.h"
 
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -83,6 +84,13 @@ TEST_F(ImportacaoTest, ThePeriodListShowsOnlyThisCompanysSalesAndNoOtherOperator
     novaVenda(9002, "X", 2);     // another operator's sale in progress
     novaVenda(9003, "F", 1, 2);  // another company
     novaVenda(9004, "C");
+    // Sales whose NFC-e holds them are left out; a record only begun ('O' unsigned) does not.
+    novaVenda(9005, "F");
+    nfce(9005, "T", "<NFe/>");
+    novaVenda(9006, "F");
+    nfce(9006, "O", "<NFe><Signature/></NFe>");
+    novaVenda(9007, "F");
+    nfce(9007, "O");
     QList<int> codigos;
     for (const auto &l : importacao.pedidos(QDate(2026, 3, 14), QDate(2026, 3, 14)))
         codigos << l.codigo;
@@ -90,6 +98,9 @@ TEST_F(ImportacaoTest, ThePeriodListShowsOnlyThisCompanysSalesAndNoOtherOperator
     EXPECT_TRUE(codigos.contains(9004));  // listed, refused when imported
     EXPECT_FALSE(codigos.contains(9002));
     EXPECT_FALSE(codigos.contains(9003));
+    EXPECT_FALSE(codigos.contains(9005));
+    EXPECT_FALSE(codigos.contains(9006));
+    EXPECT_TRUE(codigos.contains(9007));
 
     EXPECT_THROW(importacao.importaPedido(9002), ErroVenda);
     EXPECT_THROW(importacao.importaPedido(9003), ErroVenda);
@@ -223,6 +234,33 @@ TEST_F(ImportacaoTest, TheMenuOpensThePageAndTheFormImportsTheSelectedOrder)
     EXPECT_EQ(dialogos.texts(), QStringList{u"Importação realizada com sucesso!"_s});
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(venda->codigoVenda(), 9001);
+}
+
+// The period's dates are one Tab stop each and the arrows leave them as typed: Down in a date
+// does not move the period unseen. Tab goes on to the search and the list, and on from the list.
+TEST_F(ImportacaoTest, TheDatesAreOneTabStopEachAndTheArrowsLeaveThemAlone)
+{
+    TFormImportar form(*venda, TFormImportar::Pedido);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.edtData1->setFocus();
+    QCoreApplication::processEvents();
+    const QDate inicio = form.edtData1->date();
+    for (int tecla : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp})
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla));
+    EXPECT_EQ(form.edtData1->date(), inicio);
+    EXPECT_EQ(form.edtData2->date(), inicio);
+
+    const QList<QWidget *> esperados{form.edtData2, form.btnPesquisar, form.grdPedidos, form.btnImportarPedido};
+    for (QWidget *esperado : esperados) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), esperado) << QApplication::focusWidget()->objectName().toStdString();
+    }
+    // Digits still type a date, day, month and year in turn; F9 searches it.
+    form.edtData1->setFocus();
+    form.edtData1->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(form.edtData1, u"14032026"_s);
+    EXPECT_EQ(form.edtData1->date(), QDate(2026, 3, 14));
 }
 
 }  // namespace

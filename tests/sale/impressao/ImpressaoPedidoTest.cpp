@@ -111,6 +111,29 @@ TEST_F(ImpressaoPedidoTest, ASalePaidInCashPrintsOneCopyAsTheGoldenTextAndBytes)
     EXPECT_FALSE(texto.contains("Assinatura"));
 }
 
+// A line sold in a size whose description, cut to the product column, loses the size gets the
+// size on the line below; one that still shows it gets no extra line.
+TEST_F(ImpressaoPedidoTest, ASizeCutOffTheProductColumnGoesOnTheLineBelow)
+{
+    pagaAVista();
+    item(5, 18, "CAMISETA BÁSICA ALGODÃO - TAMANHO P", "1", "39.90", "39.90");
+    item(6, 18, "CAMISETA - TAMANHO G", "1", "39.90", "39.90");
+    executa(QStringLiteral("UPDATE VENDAS_DETALHE SET FK_GRADE = 1 WHERE CODIGO = 5"));
+    executa(QStringLiteral("UPDATE VENDAS_DETALHE SET FK_GRADE = 3 WHERE CODIGO = 6"));
+    terminal();
+    TDMImpressao dm(*dados);
+    ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("dados"))));
+    pedido(dm).ImprimePedido();
+
+    const QStringList linhas = QString::fromUtf8(lerArquivo(arquivoTexto())).split(u'\n');
+    const qsizetype camiseta = linhas.indexOf(QStringLiteral("<c>18   CAMISETA BÁSICA ALGODÃO - 1,000    39,90     39,90</c>"));
+    ASSERT_GE(camiseta, 0) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(linhas.value(camiseta + 1), QStringLiteral("<c>     TAMANHO P                 </c>"));
+    const qsizetype curta = linhas.indexOf(QStringLiteral("<c>18   CAMISETA - TAMANHO G      1,000    39,90     39,90</c>"));
+    ASSERT_GE(curta, 0) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(linhas.value(curta + 1), QStringLiteral("</linha_simples>"));
+}
+
 TEST_F(ImpressaoPedidoTest, ASaleOnTermAddsTheDebtAcknowledgementCopyAfterTheFirstCut)
 {
     pagaAPrazo();

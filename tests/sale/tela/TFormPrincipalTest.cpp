@@ -466,6 +466,71 @@ TEST_F(TelaPrincipalTest, ActionsCarryTheirNamesKeysAndRights)
     EXPECT_FALSE(tela->acao(QStringLiteral("Action_Excluir"))->isEnabled());
 }
 
+// The header tells while the terminal issues offline and, after a payment, how many of the
+// pending notes went to the authority. The count is the fiscal library's; here the offline rows
+// of this test's database are counted plainly.
+TEST_F(TelaPrincipalTest, TheHeaderTellsTheOfflineNotesPendingAndSent)
+{
+    for (int n : {1, 2})
+        executa(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, SITUACAO, FKEMPRESA, CHAVE) VALUES (:N, :N, '1', 'O', 1, 'X')"),
+                {{QStringLiteral("N"), 900 + n}});
+    quandoModal<TfrmLoginWindow>([](TfrmLoginWindow *w) {
+        QTest::keyClicks(w->EditSenha, QString::fromLatin1(kSenha));
+        QTest::keyClick(w->EditSenha, Qt::Key_Return);
+    });
+    TFormPrincipal::Opcoes opcoes;
+    opcoes.esperaSplash = 0;
+    opcoes.acessoIni = pasta.filePath(QStringLiteral("Acesso.ini"));
+    opcoes.aoEncerrar = [this] { ++encerramentos; };
+    // Pending: 'O'; authorised since the last look: 'T' of those pending then.
+    auto vistas = std::make_shared<QStringList>();
+    opcoes.notasOffline = [this, vistas] {
+        Query q(db.connection(), QStringLiteral("SELECT CODIGO FROM NFCE_MASTER WHERE SITUACAO = 'O'"));
+        q.open();
+        QStringList agora;
+        for (const auto &linha : q.rows())
+            agora << FieldValue::toString(linha.at(0));
+        TFormPrincipal::SituacaoOffline s;
+        s.pendentes = int(agora.size());
+        for (const QString &c : *vistas)
+            s.enviadas += int(inteiro(QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE CODIGO = :C AND SITUACAO = 'T'"),
+                                      {{QStringLiteral("C"), c.toInt()}}));
+        *vistas = agora;
+        return s;
+    };
+    tela = std::make_unique<TFormPrincipal>(*dados, *configuracoes, sessao, *estoque, opcoes);
+    caixaAberto(sessao.idUsuario, Clock::today());
+    mostra();
+    QLabel *status = tela->findChild<QLabel *>(QStringLiteral("painelFiscal"));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isVisibleTo(tela.get()));
+    EXPECT_EQ(status->text(), QStringLiteral("EMITINDO OFFLINE: 2 NFC-e PENDENTE(S) DE ENVIO"));
+
+    // The next sale's note sends one of them first.
+    tela->setReceberPagamento([this](QWidget *, const VendaAPagar &) {
+        executa(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = 901"));
+        return true;
+    });
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(status->text(), QStringLiteral("NFC-e OFFLINE ENVIADA(S): 1 | EMITINDO OFFLINE: 1 NFC-e PENDENTE(S) DE ENVIO"));
+
+    tela->setReceberPagamento([this](QWidget *, const VendaAPagar &) {
+        executa(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T' WHERE CODIGO = 902"));
+        return true;
+    });
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(status->text(), QStringLiteral("NFC-e OFFLINE ENVIADA(S): 1"));
+
+    // Back online with nothing pending: the line says nothing more.
+    tela->setReceberPagamento([](QWidget *, const VendaAPagar &) { return true; });
+    digitaCodigo(QStringLiteral("7894561000011"));
+    tecla(Qt::Key_F5);
+    EXPECT_FALSE(status->isVisibleTo(tela.get()));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
 TEST_F(TelaPrincipalTest, FinishingChecksItemsAndHandsTheSaleToThePayment)
 {
     prontoParaVender();
@@ -657,6 +722,22 @@ TEST_F(TelaPrincipalTest, EscAsksBeforeLeavingAndKeepsTheSale)
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE")), 1);
 }
 
+// Leaving with nothing rung up leaves no sale behind: the empty sale the screen made current goes.
+// A sale with a line stays (above), and so does another operator's or a finished one.
+TEST_F(TelaPrincipalTest, LeavingWithAnEmptySaleLeavesNoSaleRow)
+{
+    prontoParaVender();
+    const int venda = tela->venda().codigoVenda();
+    ASSERT_GT(venda, 0);
+    const qint64 antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE CODIGO <> :V"), {{QStringLiteral("V"), venda}});
+    dialogos.answerYes();
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE CODIGO = :V"), {{QStringLiteral("V"), venda}}), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), antes);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE SITUACAO = 'X' AND TOTAL = 0")), 0);
+}
+
 TEST_F(TelaPrincipalTest, LoginCancelledEndsTheProgramWithoutAShow)
 {
     dialogos.answerOk();
@@ -786,15 +867,20 @@ TEST_F(TelaPrincipalTest, AProductWithSizesIsPickedInTheVariantDialogByKeys)
     // A size without a price of its own sells for the product's (39,90); each shows its stock.
     EXPECT_EQ(tamanhos, (QStringList{QStringLiteral("TAMANHO G=39,90/12"), QStringLiteral("TAMANHO GG=44,90/5"),
                                      QStringLiteral("TAMANHO M=39,90/15"), QStringLiteral("TAMANHO P=39,90/10")}));
-    Query linha(db.connection(), QStringLiteral("SELECT ID_PRODUTO, FK_GRADE, PRECO FROM VENDAS_DETALHE WHERE FKVENDA = :V"));
+    Query linha(db.connection(), QStringLiteral("SELECT ID_PRODUTO, FK_GRADE, PRECO, DESCRICAO_SL FROM VENDAS_DETALHE WHERE FKVENDA = :V"));
     linha.setParam(QStringLiteral("V"), venda);
     linha.open();
     ASSERT_EQ(linha.recordCount(), 1);
     EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("ID_PRODUTO"))), 18);
     EXPECT_EQ(FieldValue::toInt(linha.value(QStringLiteral("FK_GRADE"))), 4);
     EXPECT_EQ(FieldValue::toDecimal(linha.value(QStringLiteral("PRECO"))), d("44.90"));
-    // The entry area shows the line just added, as after any other code.
-    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAMISETA BÁSICA ALGODÃO"));
+    // The size sold is read on the line, in the list and in the entry area, as after any other code.
+    EXPECT_EQ(FieldValue::toString(linha.value(QStringLiteral("DESCRICAO_SL"))), QStringLiteral("CAMISETA BÁSICA ALGODÃO - TAMANHO GG"));
+    QStringList naLista;
+    for (int c = 0; c < tela->grdItens->model()->columnCount(); ++c)
+        naLista << tela->grdItens->model()->index(0, c).data().toString();
+    EXPECT_TRUE(naLista.contains(QStringLiteral("CAMISETA BÁSICA ALGODÃO - TAMANHO GG"))) << naLista.join(u'|').toStdString();
+    EXPECT_EQ(tela->lblDescricao->text(), QStringLiteral("CAMISETA BÁSICA ALGODÃO - TAMANHO GG"));
     EXPECT_EQ(tela->lblPreco->text(), QStringLiteral("44,90"));
     EXPECT_EQ(tela->lblTotalItem->text(), QStringLiteral("44,90"));
     EXPECT_TRUE(tela->edt_codigo_barras->text().isEmpty());

@@ -158,6 +158,13 @@ QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF, const QDat
     return instante.toOffsetFromUtc(minutos * 60);
 }
 
+QDateTime NoRelogioDaEmissao(const QDateTime &emissao, const QDateTime &momento)
+{
+    if (!momento.isValid() || !emissao.isValid() || emissao.timeSpec() != Qt::OffsetFromUTC)
+        return momento;
+    return momento.toOffsetFromUtc(emissao.offsetFromUtc());
+}
+
 QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF)
 {
     return DataHoraNoFusoConfigurado(conf, UF, Clock::now());

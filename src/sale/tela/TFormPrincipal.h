@@ -63,6 +63,10 @@ public:
         // "REIMPRIMIR NFCe" prints through the fiscal printouts of the fiscal library above this
         // one; empty: the reprint says plainly that it is not available.
         Reimpressao::ImprimeNFCe reimprimeNFCe;
+        // The fiscal backlog (offline notes, numbers given up) settled at the cash closing
+        // (`fechamento`, which also says what is still open) and when the program leaves; it lives
+        // in the fiscal library above this one. Empty: nothing is done.
+        std::function<void(bool fechamento)> pendenciasFiscais;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -243,6 +247,9 @@ private:
     TDMImpressao *m_impressao = nullptr;
     std::function<bool(const QVariantMap &)> m_testaSat;
     Reimpressao::ImprimeNFCe m_reimprimeNFCe;
+    std::function<void(bool fechamento)> m_pendenciasFiscais;
+    // Settles the fiscal backlog through the option; a failure is only logged.
+    void resolvePendenciasFiscais(bool fechamento);
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -23,6 +23,7 @@
 #include "dfe/conf/TWebServicesConf.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
 #include <netinet/in.h>
@@ -396,6 +397,61 @@ TEST_F(TransmissaoNFCeTest, VoidingAnswersDecideTheGivenUpRecord)
         // Out of the way of the next case.
         loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'N' WHERE CODIGO = :C"_s, {{u"C"_s, reg}});
     }
+}
+
+// The authority's word on the cancellation of a given-up number it authorised: one asked past the
+// NFC-e deadline (501) goes to the back office, said once with the key and not asked again; a
+// cancellation registered before whose answer was lost (573 to the second) is settled by the next query.
+TEST_F(TransmissaoNFCeTest, ALateOrRepeatedCancellationOfAGivenUpNumber)
+{
+    // A number the authority authorised whose answer never came: given up with its signed note.
+    const auto abandonadaAutorizada = [&] {
+        const int reg = prepara(vendaEmDinheiro());
+        EXPECT_TRUE(nexo->Enviar(u"1"_s, false, true, false));
+        const QString chave = nexo->NotasFiscais()[0].NumID();
+        loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X, FLAG = 'A', FK_VENDA = NULL WHERE CODIGO = :C"_s,
+                     {{u"K"_s, chave}, {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()}, {u"C"_s, reg}});
+        nexo->NotasFiscais().Clear();
+        return std::pair{reg, chave};
+    };
+    const auto linha = [&](int reg) {
+        return loja.valor(u"SELECT SITUACAO || '|' || FLAG FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, reg}});
+    };
+
+    const auto [tardia, chaveTardia] = abandonadaAutorizada();
+    // A deadline of no time at all, passed once the authority's clock (in seconds) moved on.
+    servidor->Roteiro(u"NFeRecepcaoEvento4"_s, u"[{\"prazoCancelamento\": 0}]"_s);
+    QThread::msleep(1100);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(tardia), u"O|I"_s);
+    ASSERT_EQ(dialogos.mensagens.size(), 1);
+    EXPECT_TRUE(dialogos.mensagens[0].contains(u"Retorno:501"_s)) << dialogos.mensagens[0].toStdString();
+    EXPECT_TRUE(dialogos.mensagens[0].contains(chaveTardia)) << dialogos.mensagens[0].toStdString();
+    const int consultas = pedidos(u"NFeConsultaProtocolo4"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), consultas);
+    EXPECT_EQ(dialogos.mensagens.size(), 1);
+    loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'N' WHERE CODIGO = :C"_s, {{u"C"_s, tardia}});
+
+    const auto [repetida, chaveRepetida] = abandonadaAutorizada();
+    // The cancellation registered, its answer lost: the record stays open.
+    servidor->Roteiro(u"NFeRecepcaoEvento4"_s, u"[{\"falha\": \"processar-e-fechar\"}]"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(repetida), u"O|A"_s);
+    // A later moment whose queries still answer 100 (the authority slow to list the event): the second
+    // cancellation is a duplicate, which records nothing and says nothing; the next query settles it.
+    transmissao.Recomecar();
+    servidor->Roteiro(u"NFeConsultaProtocolo4"_s, u"[{\"cStat\": 100}, {\"cStat\": 100}]"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(repetida), u"O|A"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(repetida), u"C|N"_s);
+    EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 3);
+    EXPECT_EQ(dialogos.mensagens.size(), 1) << dialogos.mensagens.join(u'\n').toStdString();
+    int canceladas = 0;
+    for (const QJsonValue &n : servidor->Notas()[u"autorizadas"_s].toArray())
+        canceladas += n.toObject()[u"cancelada"_s].toBool();
+    EXPECT_EQ(canceladas, 1);
 }
 
 // A terminal with a cash drawer: it opens before the receipt prints and each opening is counted on

@@ -479,7 +479,11 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
         m_nexo.NotasFiscais().Clear();
-        m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
+        if (!m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)))
+            || m_nexo.NotasFiscais().Count() == 0) {
+            TLog::instance().Logar(u"Registro %1 da NFC-e abandonada sem XML legível: fica para a retaguarda."_s.arg(registro));
+            continue;
+        }
         try {
             resolverAbandonado(registro, m_nexo.NotasFiscais().Items(0));
         } catch (const std::exception &e) {
@@ -519,7 +523,9 @@ void TransmissaoNFCe::resolverAbandonado(int registro, NotaFiscal &nota)
         }
         const auto &itens = evento.EventoRetorno().retEvento;
         const int cStatEvento = itens.isEmpty() ? 0 : itens.first().RetInfEvento.cStat;
-        if (cancelada || cStatEvento == 135 || cStatEvento == 155) {
+        // The event's own status decides: a batch processed may carry a refused event (501 past the
+        // deadline), which is no cancellation.
+        if (cStatEvento == 135 || cStatEvento == 155 || (cancelada && itens.isEmpty())) {
             const QString protocolo = itens.isEmpty() ? QString() : itens.first().RetInfEvento.nProt;
             m_ciclo.CancelarAbandonada(registro, protocolo, itens.isEmpty() ? QString() : itens.first().RetInfEvento.XML);
             return;

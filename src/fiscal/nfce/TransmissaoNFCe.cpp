@@ -136,7 +136,8 @@ TransmissaoNFCe::Envio TransmissaoNFCe::enviar(NotaFiscal &nota)
 void TransmissaoNFCe::anotarFalha(const QString &mensagem)
 {
     if (!m_semResposta)
-        TLog::instance().Logar(u"SEFAZ sem resposta; as pendências fiscais ficam para depois: "_s + mensagem);
+        TLog::instance().Logar(u"SEFAZ sem resposta; as pendências fiscais ficam para depois: "_s
+                               + (mensagem.trimmed().isEmpty() ? u"tempo de resposta esgotado"_s : mensagem.trimmed()));
     m_semResposta = true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/TraducaoTela.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QTableWidget>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,7 @@ TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, Reimpressao::ImprimeNFCe
     // Each receipt says what it is: authorised, offline still pending, cancelled.
     grdLista->setColumnCount(5);
     grdLista->setHorizontalHeaderItem(4, new QTableWidgetItem(u"Situação"_s));
+    grdLista->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     TraducaoTela::instala(this, dados);
 }
 

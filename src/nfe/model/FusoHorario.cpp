@@ -160,7 +160,9 @@ QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF, const QDat
 
 QDateTime NoRelogioDaEmissao(const QDateTime &emissao, const QDateTime &momento)
 {
-    if (!momento.isValid() || !emissao.isValid() || emissao.timeSpec() != Qt::OffsetFromUTC)
+    // An offset of zero is read as UTC: the clock all the same.
+    if (!momento.isValid() || !emissao.isValid()
+        || (emissao.timeSpec() != Qt::OffsetFromUTC && emissao.timeSpec() != Qt::UTC))
         return momento;
     return momento.toOffsetFromUtc(emissao.offsetFromUtc());
 }

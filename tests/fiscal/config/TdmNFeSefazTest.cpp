@@ -369,6 +369,21 @@ TEST_F(TdmNFeSefazTest, ReceiptTimesAreTheDocumentsWhateverThisMachinesZone)
         qunsetenv("TZ");
     else
         qputenv("TZ", zonaAntes);
+
+    // A note written in the machine's clock (+00:00, before the state's clock was set) and answered
+    // at -03:00 two seconds later: both print in the clock of its issue, seconds apart, never hours.
+    xml.replace(QRegularExpression(u"<dhEmi>[^<]*</dhEmi>"_s), u"<dhEmi>2026-12-17T16:49:10+00:00</dhEmi>"_s);
+    QFile::remove(porta);
+    dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
+    dm->PosPrinter().Desativar();
+    QFile capturado(porta);
+    ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+    EscPosInterpretador::Opcoes opcoes;
+    const QString texto = EscPosTexto::gerar(EscPosInterpretador(opcoes).interpretar(capturado.readAll()),
+                                             opcoes.larguraPontos);
+    EXPECT_TRUE(texto.contains(u"17/12/2026 16:49:10"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"17/12/2026 16:49:12"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"13:49:12"_s)) << texto.toStdString();
 }
 
 // The fiscal clock: the note written by the checkout's component carries the offset of the

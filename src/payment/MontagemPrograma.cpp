@@ -1,6 +1,7 @@
 #include "payment/MontagemPrograma.h"
 
 #include "app/ConfiguracoesLoja.h"
+#include "app/LinhaBanco.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/TFormBase.h"
@@ -13,6 +14,7 @@
 #include "fiscal/config/TdmNFe.h"
 #include "fiscal/impressao/ImpressaoFiscal.h"
 #include "fiscal/nfce/EmissaoNFCe.h"
+#include "fiscal/nfce/PendenciasNFCe.h"
 #include "fiscal/nfce/IdentificacaoConsumidor.h"
 #include "fiscal/nfce/NotasOffline.h"
 #include "fiscal/sat/TDMSat.h"
@@ -22,6 +24,8 @@
 #include "nfe/transmission/NotaFiscal.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/IdentificadoresCobranca.h"
 #include "receivables/telas/TFormContasReceber.h"
@@ -100,6 +104,37 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     form.exec();
 }
 
+void MontagemPrograma::resolvePendenciasNFCe(bool fechamento)
+{
+    TDados &dados = *m_inicio.dados();
+    const int empresa = dados.codigoEmpresa();
+    Query q(dados.Conexao, QStringLiteral("SELECT T.SERIE, P.TIPO_APLICATIVO FROM VENDAS_TERMINAIS T LEFT JOIN "
+                                          "VENDAS_PARAMETROS P ON P.EMPRESA = :E WHERE T.NOME = :N"));
+    q.setParam(QStringLiteral("E"), empresa);
+    q.setParam(QStringLiteral("N"), dados.Getcomputer());
+    q.open();
+    const QVariantMap terminal = LinhaBanco::primeira(q);
+    const QString serie = LinhaBanco::texto(terminal, "SERIE");
+    // Only a terminal that issues NFC-e has a backlog of them; one with none open asks nothing.
+    if (serie.isEmpty() || LinhaBanco::texto(terminal, "TIPO_APLICATIVO") != QStringLiteral("N"))
+        return;
+    Query abertos(dados.Conexao, QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O' AND CHAVE IS NOT "
+                                                "NULL AND FKEMPRESA = :E AND SERIE = :S AND (FK_VENDA IS NULL OR "
+                                                "SUBSTRING(CHAVE FROM 35 FOR 1) = '9')"));
+    abertos.setParam(QStringLiteral("E"), empresa);
+    abertos.setParam(QStringLiteral("S"), serie);
+    if (FieldValue::toInt(abertos.openScalar()) == 0)
+        return;
+    nfe().ConfiguraNFe(QStringLiteral("NFCe"));
+    PendenciasNFCe pendencias(dados.Conexao, dados.chaves(), m_nfe->NexoNFe(), DialogService::instance(),
+                              m_inicio.sessao().Lote);
+    if (auto *estoque = dynamic_cast<TDMEstoque *>(m_inicio.objeto(QStringLiteral("DMEstoque"))))
+        pendencias.transmissao().setEstoque(estoque);
+    const QString aviso = PendenciasNFCe::Aviso(pendencias.Resolver(empresa, serie));
+    if (fechamento && !aviso.isEmpty())
+        DialogService::instance().showMessage(aviso);
+}
+
 TdmNFe &MontagemPrograma::nfe()
 {
     if (!m_nfe)
@@ -159,6 +194,7 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
         contas.exec();
     };
     opcoes.reimprimeNFCe = [this](const Reimpressao::NFCe &registro) { return impressaoFiscal().reimprime(registro); };
+    opcoes.pendenciasFiscais = [this](bool fechamento) { resolvePendenciasNFCe(fechamento); };
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
     };

@@ -47,6 +47,8 @@ public:
 private:
     std::unique_ptr<QObject> criaPrincipal();
     void emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &paga);
+    // The NFC-e backlog of this terminal's series at the closing (said when still open) or leaving.
+    void resolvePendenciasNFCe(bool fechamento);
     // The fiscal components, made at their first use, and the road of their printouts.
     TdmNFe &nfe();
     TDMSat &sat();

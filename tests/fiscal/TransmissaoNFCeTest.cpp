@@ -25,6 +25,7 @@
 #include "dfe/conf/TWebServicesConf.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
 #include <netinet/in.h>
@@ -285,11 +286,67 @@ TEST_F(TransmissaoNFCeTest, TimedOutSendingGivesUpItsNumberWhichIsCancelledOnceT
     // The server takes the late note only when its delay has run out.
     while (desde.elapsed() < 3000)
         QThread::msleep(20);
+    transmissao.Recomecar();  // the next F6
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
     transmissao.ResolverAbandonados(1, u"1"_s);
     EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG FROM NFCE_MASTER ORDER BY NUMERO"_s),
               (QStringList{u"100|C|N"_s, u"101|T|N"_s}));
     EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 1);
+}
+
+// One F6 waits for a silent authority once: the pending offline note times out, so the given-up number
+// is not asked about and the sale's own note goes offline on its number without being sent. The next
+// F6, the authority answering, takes the backlog first again.
+TEST_F(TransmissaoNFCeTest, AnF6WaitsForASilentAuthorityOnlyOnce)
+{
+    auto fora = ComponenteFiscal(*servidor, pasta.path(), u"https://127.0.0.1:%1/"_s.arg(portaFechada()));
+    TransmissaoNFCe semRede(loja.db.connection(), loja.chaves, *fora, registroNFCe, dialogos, 7);
+    semRede.setImpressao([](NotaFiscal &) {});
+    const int offline = vendaEmDinheiro();
+    const int regOffline = registroNFCe.GravarNFCe(offline, LojaFiscal::terminal);
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*fora, regOffline, paga());
+    ASSERT_EQ(semRede.TransmitirNFCe(offline, regOffline, false), TransmissaoNFCe::Resultado::Contingencia);
+    const int abandonada = prepara(vendaEmDinheiro());
+    nexo->NotasFiscais().Assinar();
+    loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X, FLAG = 'A', FK_VENDA = NULL WHERE CODIGO = :C"_s,
+                 {{u"K"_s, nexo->NotasFiscais()[0].NumID()},
+                  {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()},
+                  {u"C"_s, abandonada}});
+    nexo->NotasFiscais().Clear();
+    dialogos.mensagens.clear();
+
+    // The F6 of a sale, in EmissaoNFCe's order, while the authority holds its answers past the time-out.
+    const int venda = vendaEmDinheiro();
+    const int reg = registroNFCe.GravarNFCe(venda, LojaFiscal::terminal);
+    nexo->Configuracoes().WebServices().setTimeOut(1000);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 2.5}]"_s);
+    EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 0);
+    EXPECT_TRUE(transmissao.semResposta());
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    nexo->NotasFiscais().Clear();
+    MontagemNFCe(loja.db.connection()).MontarNFCe(*nexo, reg, paga());
+    EXPECT_EQ(transmissao.TransmitirNFCe(venda, reg, false), TransmissaoNFCe::Resultado::Contingencia)
+        << dialogos.mensagens.join(u'\n').toStdString();
+    nexo->Configuracoes().WebServices().setTimeOut(5000);
+    EXPECT_EQ(pedidos(u"NFeAutorizacao4"_s), 1);
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), 0);
+    EXPECT_EQ(pedidos(u"NFeInutilizacao4"_s), 0);
+    // Never sent, the sale's note keeps its number offline; nothing new is given up.
+    EXPECT_EQ(registro(venda), QStringList{u"102|O|0|0|1"_s});
+    EXPECT_EQ(TipoEmissaoDaChave(campo(venda, u"CHAVE"_s)), 9);
+    EXPECT_EQ(loja.valor(u"SELECT COUNT(*) FROM NFCE_MASTER WHERE FLAG = 'A'"_s), u"1"_s);
+    EXPECT_EQ(dialogos.mensagens,
+              QStringList{u"Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!"_s});
+
+    // The next F6 with the authority answering: the offline notes first, then the given-up number.
+    QThread::msleep(2000);
+    TransmissaoNFCe seguinte{loja.db.connection(), loja.chaves, *nexo, registroNFCe, dialogos, 7};
+    seguinte.setEsperaInutilizacao(0);
+    EXPECT_EQ(seguinte.EnviarPendentes(1, u"1"_s), 2);
+    seguinte.ResolverAbandonados(1, u"1"_s);
+    EXPECT_FALSE(seguinte.semResposta());
+    EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO FROM NFCE_MASTER ORDER BY NUMERO"_s),
+              (QStringList{u"100|T"_s, u"101|D"_s, u"102|T"_s}));
 }
 
 // A time-out where the note never reached the authority: once it answers again, the number given
@@ -305,6 +362,7 @@ TEST_F(TransmissaoNFCeTest, TimedOutNoteTheAuthorityNeverSawIsVoidedOnceItAnswer
     nexo->Configuracoes().WebServices().setTimeOut(5000);
     EXPECT_EQ(registro(venda), QStringList{u"101|O|0|0|1"_s});
 
+    transmissao.Recomecar();  // the next F6
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
     transmissao.ResolverAbandonados(1, u"1"_s);
     EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG, FK_VENDA IS NULL, PROTOCOLO IS NULL FROM NFCE_MASTER "
@@ -370,6 +428,61 @@ TEST_F(TransmissaoNFCeTest, VoidingAnswersDecideTheGivenUpRecord)
         // Out of the way of the next case.
         loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'N' WHERE CODIGO = :C"_s, {{u"C"_s, reg}});
     }
+}
+
+// The authority's word on the cancellation of a given-up number it authorised: one asked past the
+// NFC-e deadline (501) goes to the back office, said once with the key and not asked again; a
+// cancellation registered before whose answer was lost (573 to the second) is settled by the next query.
+TEST_F(TransmissaoNFCeTest, ALateOrRepeatedCancellationOfAGivenUpNumber)
+{
+    // A number the authority authorised whose answer never came: given up with its signed note.
+    const auto abandonadaAutorizada = [&] {
+        const int reg = prepara(vendaEmDinheiro());
+        EXPECT_TRUE(nexo->Enviar(u"1"_s, false, true, false));
+        const QString chave = nexo->NotasFiscais()[0].NumID();
+        loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X, FLAG = 'A', FK_VENDA = NULL WHERE CODIGO = :C"_s,
+                     {{u"K"_s, chave}, {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()}, {u"C"_s, reg}});
+        nexo->NotasFiscais().Clear();
+        return std::pair{reg, chave};
+    };
+    const auto linha = [&](int reg) {
+        return loja.valor(u"SELECT SITUACAO || '|' || FLAG FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, reg}});
+    };
+
+    const auto [tardia, chaveTardia] = abandonadaAutorizada();
+    // A deadline of no time at all, passed once the authority's clock (in seconds) moved on.
+    servidor->Roteiro(u"NFeRecepcaoEvento4"_s, u"[{\"prazoCancelamento\": 0}]"_s);
+    QThread::msleep(1100);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(tardia), u"O|I"_s);
+    ASSERT_EQ(dialogos.mensagens.size(), 1);
+    EXPECT_TRUE(dialogos.mensagens[0].contains(u"Retorno:501"_s)) << dialogos.mensagens[0].toStdString();
+    EXPECT_TRUE(dialogos.mensagens[0].contains(chaveTardia)) << dialogos.mensagens[0].toStdString();
+    const int consultas = pedidos(u"NFeConsultaProtocolo4"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), consultas);
+    EXPECT_EQ(dialogos.mensagens.size(), 1);
+    loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'N' WHERE CODIGO = :C"_s, {{u"C"_s, tardia}});
+
+    const auto [repetida, chaveRepetida] = abandonadaAutorizada();
+    // The cancellation registered, its answer lost: the record stays open.
+    servidor->Roteiro(u"NFeRecepcaoEvento4"_s, u"[{\"falha\": \"processar-e-fechar\"}]"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(repetida), u"O|A"_s);
+    // A later moment whose queries still answer 100 (the authority slow to list the event): the second
+    // cancellation is a duplicate, which records nothing and says nothing; the next query settles it.
+    transmissao.Recomecar();
+    servidor->Roteiro(u"NFeConsultaProtocolo4"_s, u"[{\"cStat\": 100}, {\"cStat\": 100}]"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(repetida), u"O|A"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(linha(repetida), u"C|N"_s);
+    EXPECT_EQ(pedidos(u"NFeRecepcaoEvento4"_s), 3);
+    EXPECT_EQ(dialogos.mensagens.size(), 1) << dialogos.mensagens.join(u'\n').toStdString();
+    int canceladas = 0;
+    for (const QJsonValue &n : servidor->Notas()[u"autorizadas"_s].toArray())
+        canceladas += n.toObject()[u"cancelada"_s].toBool();
+    EXPECT_EQ(canceladas, 1);
 }
 
 // A terminal with a cash drawer: it opens before the receipt prints and each opening is counted on
@@ -473,6 +586,7 @@ TEST_F(TransmissaoNFCeTest, ConnectionClosedAfterSendingKeepsTheKeyOnAGivenUpNum
     EXPECT_EQ(loja.linhas(u"SELECT NUMERO, FLAG, FK_VENDA IS NULL, CHAVE IS NULL, XML IS NULL FROM NFCE_MASTER "
                           "WHERE FLAG = 'A'"_s),
               QStringList{u"100|A|1|0|0"_s});
+    transmissao.Recomecar();  // the next F6
     EXPECT_EQ(transmissao.EnviarPendentes(1, u"1"_s), 1);
     transmissao.ResolverAbandonados(1, u"1"_s);
     EXPECT_EQ(loja.linhas(u"SELECT NUMERO, SITUACAO, FLAG FROM NFCE_MASTER ORDER BY NUMERO"_s),

@@ -56,6 +56,7 @@ A STEP is used once, in order, by the next request to the service:
   {"cStatLote": 225, "xMotivo": "..."}   (authorisation) the batch itself rejected, no note looked at
   {"digVal": "..."}, {"chNFe": "..."}    (authorisation) the protocol carries this digest or key instead
   {"itens": {"2": 573}, "inverter": true} (events) the status of the n-th event; the items in reverse order
+  {"prazoCancelamento": 0}               (events) the cancellation deadline, in seconds after the authorisation
   {"cStatLote": 489, "xMotivoLote": "..."} (events) the batch refused
   {"estabelecimentos": 3}                (registry query) that many establishments, 112
   {"maxNSU": 900}                        (distribution) the highest NSU the answer announces
@@ -68,6 +69,8 @@ whatever the server's time zone); 206 when the number (CNPJ, model, series, numb
 range; for a key already authorised 204 with "[nProt:...][dhAut:...]" in xMotivo (same digest) or 539
 (another digest); 539 "[chNFe:...][nRec:...]" when the number was authorised under another key;
 else 100 with a protocol, and the note is kept. An asynchronous batch's protocols wait for its receipt.
+Events: 573 for an event of a type and sequence already registered for the key; a cancellation 501
+when asked past the deadline after the authorisation (NFC-e 30 minutes, NF-e 24 hours); else 135.
 The protocol query answers 100 with the protNFe (or the denial's status), 101 with the cancellation
 event after one, 217 for a key it does not hold (never seen, refused, voided, or still held by a delay).
 Inutilisation keeps the range and answers 102 with a protocol; 241 when a number of the range was
@@ -368,6 +371,32 @@ def consulta_protocolo(pedido, passo):
                + "".join(passo.get("eventos", eventos))))
 
 
+PRAZO_CANCELAMENTO = {"65": datetime.timedelta(minutes=30), "55": datetime.timedelta(hours=24)}
+
+
+def regra_evento(inf, passo):
+    """The status of one event by the rules the server keeps: 573 for an event of the same type and
+    sequence already registered for the key; a cancellation (110111, 110112) 501 past the model's deadline
+    after the authorisation by the server's clock (NFC-e 30 minutes, NF-e 24 hours; a step's
+    "prazoCancelamento" in seconds replaces it); else 135."""
+    chave, tipo, seq = texto(inf, "n:chNFe"), texto(inf, "n:tpEvento"), texto(inf, "n:nSeqEvento")
+    with TRAVA:
+        registrados = list(EVENTOS.get(chave, []))
+        nota = AUTORIZADAS.get(chave)
+    for e in registrados:
+        if "<tpEvento>%s</tpEvento>" % tipo in e and "<nSeqEvento>%s</nSeqEvento>" % seq in e:
+            return "573", "Rejeicao: Duplicidade de evento"
+    if tipo in ("110111", "110112") and nota:
+        prazo = PRAZO_CANCELAMENTO.get(str(nota.get("modelo") or chave[20:22]), PRAZO_CANCELAMENTO["55"])
+        if "prazoCancelamento" in passo:
+            prazo = datetime.timedelta(seconds=float(passo["prazoCancelamento"]))
+        autorizada = instante(nota.get("dhRecbto"))
+        # The authority's own clock says when it was asked, not the event's dhEvento.
+        if autorizada is not None and instante(agora()) - autorizada > prazo:
+            return "501", "Rejeicao: Prazo de cancelamento superior ao previsto na Legislacao"
+    return "135", "Evento registrado e vinculado a NF-e"
+
+
 def recepcao_evento(pedido, passo):
     env = pedido["mensagem"]
     ns = {"n": NS_NFE}
@@ -378,10 +407,14 @@ def recepcao_evento(pedido, passo):
     assinados = re.findall(r"<evento[\s>].*?</evento>", pedido.get("xml", ""), re.S)
     for posicao, evento in enumerate(eventos):
         inf = evento.find("n:infEvento", ns)
-        cstat = str((passo.get("itens") or {}).get(str(posicao + 1), 135)) if isinstance(passo.get("itens"), dict) \
-            else "135"
-        motivo = passo.get("xMotivo", "Evento registrado e vinculado a NF-e") if cstat in ("135", "136", "155") \
-            else "Rejeicao: Duplicidade de evento"
+        roteirizado = (passo.get("itens") or {}).get(str(posicao + 1)) if isinstance(passo.get("itens"), dict) else None
+        if roteirizado is not None:
+            cstat = str(roteirizado)
+            motivo = passo.get("xMotivo", "Evento registrado e vinculado a NF-e") if cstat in ("135", "136", "155") \
+                else "Rejeicao: Duplicidade de evento"
+        else:
+            cstat, motivo = regra_evento(inf, passo)
+            motivo = passo.get("xMotivo", motivo) if cstat == "135" else motivo
         nprot = novo_nprot() if cstat in ("135", "136", "155") else ""
         item = ('<retEvento versao="1.00"><infEvento Id="ID%s"><tpAmb>%s</tpAmb><verAplic>%s</verAplic>'
                 '<cOrgao>%s</cOrgao><cStat>%s</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>'

@@ -205,6 +205,15 @@ void TdmNFe::lerInstalacao()
         m_nexoNFe->CarregarTabelaServicos(false);
     }
     m_nexoNFe->SSL()->setArquivoCA(caminho("CA"));
+    // The fiscal clock: every date-time of a document is written in the offset of the company's
+    // state, whatever this machine's zone, unless the installation names an offset of its own
+    // (FUSO_HORARIO=-04:00, say, for a shop that keeps another state's clock).
+    TTimeZoneConf &fuso = m_nexoNFe->Configuracoes().WebServices().TimeZoneConf;
+    const QString manual = ini.readString(u"NFe"_s, u"FUSO_HORARIO"_s, QString()).trimmed();
+    fuso.setModoDeteccao(TTimeZoneModoDeteccao::tzManual);
+    fuso.setTimeZoneStr(manual);
+    if (manual.isEmpty() || fuso.TimeZoneStr() != manual)
+        fuso.setModoDeteccao(TTimeZoneModoDeteccao::tzUF);
 }
 
 void TdmNFe::AplicarParametros(const ParametrosNFe &p, const QString &Tipo)
@@ -427,6 +436,25 @@ void TdmNFe::AbrirGaveta()
     m_posPrinter->AbrirGaveta(1);
 }
 
+void TdmNFe::marcarCancelamento(const TNFe &nfe)
+{
+    // The roll's cancelled receipt prints the note with its cancellation event: the record keeps the
+    // note, not the event, so the event says what it is (its protocol and times are the back
+    // office's files). An event of another note left from an earlier print never goes out with it.
+    TEventoNFe &eventos = m_nexoNFe->EventoNFe();
+    eventos.Evento.Clear();
+    TInfEventoCollectionItem &evento = eventos.Evento.New();
+    const QString chave = QString(nfe.infNFe.ID).remove(u"NFe"_s);
+    evento.InfEvento.chNFe = chave;
+    evento.InfEvento.setcOrgao(nfe.Ide.cUF);
+    evento.InfEvento.tpEvento = TTpEvento::teCancelamento;
+    evento.InfEvento.nSeqEvento = 1;
+    evento.InfEvento.versaoEvento = u"1.00"_s;
+    evento.RetInfEvento.tpAmb = nfe.Ide.tpAmb;
+    evento.RetInfEvento.chNFe = chave;
+    evento.RetInfEvento.xMotivo = u"NFC-e CANCELADA"_s;
+}
+
 void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
                          const Currency &vTribMun, const Currency &vTribEst)
 {
@@ -455,18 +483,23 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
             rl->setTipoDANFE(tpImp == TTipoImpressao::tiPaisagem ? TTipoImpressao::tiPaisagem : TTipoImpressao::tiRetrato);
     }
     const bool cancelada = Situacao == u"3"_s || Situacao == u"C"_s;
-    // The roll receipt has no cancelled form yet: it is refused rather than printed as a valid one.
     if (cancelada && danfe == m_danfceBobina.get())
-        throw ENexoNFeException(u"Reimpressão de NFC-e cancelada na bobina não disponível"_s);
+        marcarCancelamento(notas.Items(0).NFe());
     danfe->Cancelada = cancelada;
     danfe->vTribFed = vTribFed;
     danfe->vTribEst = vTribEst;
     danfe->vTribMun = vTribMun;
-    // The mark is this print's only: the next sale's receipt must not come out cancelled.
+    // The mark and its event are this print's only: the next sale's receipt must not come out cancelled.
     struct Desmarca {
         TNexoDFeDANFeReport *danfe;
-        ~Desmarca() { danfe->Cancelada = false; }
-    } desmarca{danfe};
+        TEventoNFe *eventos;
+        ~Desmarca()
+        {
+            danfe->Cancelada = false;
+            if (eventos)
+                eventos->Evento.Clear();
+        }
+    } desmarca{danfe, cancelada && danfe == m_danfceBobina.get() ? &m_nexoNFe->EventoNFe() : nullptr};
     m_destinoImpressao.clear();
     notas.Imprimir();
     if (danfe == m_danfceBobina.get()) {

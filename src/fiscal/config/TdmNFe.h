@@ -17,6 +17,7 @@ class ConfiguracoesLoja;
 class TDados;
 class TNexoDFeDANFeReport;
 class TNexoIntegrador;
+class TNFe;
 class TNexoNFe;
 class TNexoNFeDANFCeFortesA4;
 class TNexoNFeDANFeESCPOS;
@@ -138,6 +139,7 @@ private:
 
     void NexoNFeStatusChange();
     void lerInstalacao();
+    void marcarCancelamento(const TNFe &nfe);
     void mostrarStatus(bool trabalhando, const QString &texto);
     void exibirMensagem(const QString &mensagem);
 

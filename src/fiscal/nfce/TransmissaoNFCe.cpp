@@ -128,7 +128,17 @@ TransmissaoNFCe::Envio TransmissaoNFCe::enviar(NotaFiscal &nota)
         envio.tipo = Envio::Recusada;
     else if (c == 108 || c == 109 || NaoChegou(envio.mensagem))
         envio.tipo = Envio::NaoChegou;  // 108, 109: the service is stopped and processed nothing
+    if ((envio.tipo == Envio::NaoChegou && c == 0) || envio.tipo == Envio::Incerta)
+        anotarFalha(envio.mensagem.isEmpty() ? kFalhaConexao : envio.mensagem);
     return envio;
+}
+
+void TransmissaoNFCe::anotarFalha(const QString &mensagem)
+{
+    if (!m_semResposta)
+        TLog::instance().Logar(u"SEFAZ sem resposta; as pendências fiscais ficam para depois: "_s
+                               + (mensagem.trimmed().isEmpty() ? u"tempo de resposta esgotado"_s : mensagem.trimmed()));
+    m_semResposta = true;
 }
 
 QString TransmissaoNFCe::consultar()
@@ -138,7 +148,10 @@ QString TransmissaoNFCe::consultar()
     try {
         m_nexo.Consultar();
     } catch (const std::exception &e) {
-        return mensagemDe(e);
+        const QString falha = mensagemDe(e);
+        if (FalhaDeConexao(falha) && m_nexo.WebServices().Consulta().cStat == 0)
+            anotarFalha(falha);
+        return falha;
     }
     return {};
 }
@@ -153,6 +166,11 @@ TransmissaoNFCe::Resultado TransmissaoNFCe::TransmitirNFCe(int venda, int regist
     } catch (const std::exception &e) {
         m_dialogos.showMessage(mensagemDe(e));
         return Resultado::Recusada;
+    }
+    if (m_semResposta) {
+        // The authority failed to answer in this F6: the note, never sent, goes offline on its number.
+        m_dialogos.showMessage(kFalhaConexao);
+        return emitirContingencia(venda, registro, nota, false);
     }
     m_ciclo.Assinar(registro, chaveDe(nota), nota.XMLAssinado());
     return desfecho(venda, registro, nota, enviar(nota), true, perguntaImpressao);
@@ -354,10 +372,14 @@ std::optional<TransmissaoNFCe::Resultado> TransmissaoNFCe::RecuperarEnvio(int ve
     m_nexo.NotasFiscais().LoadFromString(xml);
     NotaFiscal &nota = m_nexo.NotasFiscais().Items(0);
     const TNFeConsulta &consulta = m_nexo.WebServices().Consulta();
-    const QString falha = consultar();
-    const int cStat = consulta.cStat;
+    // After a failure of the authority in this F6 it is not asked again: as when it cannot be asked.
+    const QString falha = m_semResposta ? kFalhaConexao : consultar();
+    const int cStat = m_semResposta ? 0 : consulta.cStat;
     Resultado resultado;
-    if (autorizadaComEsteXml(m_nexo, nota)) {
+    if (m_semResposta) {
+        m_dialogos.showMessage(kFalhaConexao);
+        resultado = emitirContingencia(venda, registro, nota, true);
+    } else if (autorizadaComEsteXml(m_nexo, nota)) {
         finalizarAutorizada(venda, registro, nota, perguntaImpressao);
         resultado = Resultado::Autorizada;
     } else if (cStat == 100) {
@@ -391,8 +413,10 @@ int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
                        "AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
-    q.open();
     int autorizadas = 0;
+    if (m_semResposta)
+        return autorizadas;
+    q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
         const QString chave = FieldValue::toString(q.value(u"CHAVE"_s));
@@ -450,16 +474,24 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
                        "SITUACAO = 'O' AND FKEMPRESA = :E AND SERIE = :S ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
+    if (m_semResposta)
+        return;
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
         m_nexo.NotasFiscais().Clear();
-        m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)));
+        if (!m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)))
+            || m_nexo.NotasFiscais().Count() == 0) {
+            TLog::instance().Logar(u"Registro %1 da NFC-e abandonada sem XML legível: fica para a retaguarda."_s.arg(registro));
+            continue;
+        }
         try {
             resolverAbandonado(registro, m_nexo.NotasFiscais().Items(0));
         } catch (const std::exception &e) {
-            if (FalhaDeConexao(mensagemDe(e)))
+            if (FalhaDeConexao(mensagemDe(e))) {
+                anotarFalha(mensagemDe(e));
                 break;
+            }
             m_dialogos.showMessage(mensagemDe(e));
         }
     }
@@ -492,7 +524,9 @@ void TransmissaoNFCe::resolverAbandonado(int registro, NotaFiscal &nota)
         }
         const auto &itens = evento.EventoRetorno().retEvento;
         const int cStatEvento = itens.isEmpty() ? 0 : itens.first().RetInfEvento.cStat;
-        if (cancelada || cStatEvento == 135 || cStatEvento == 155) {
+        // The event's own status decides: a batch processed may carry a refused event (501 past the
+        // deadline), which is no cancellation.
+        if (cStatEvento == 135 || cStatEvento == 155 || (cancelada && itens.isEmpty())) {
             const QString protocolo = itens.isEmpty() ? QString() : itens.first().RetInfEvento.nProt;
             m_ciclo.CancelarAbandonada(registro, protocolo, itens.isEmpty() ? QString() : itens.first().RetInfEvento.XML);
             return;

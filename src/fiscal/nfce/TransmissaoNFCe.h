@@ -30,6 +30,11 @@ class TNexoNFe;
 // A refusal (a rejection code, the schema, the business rules) shows its message and leaves the
 // record without key, the number kept for the next attempt after the data is fixed.
 //
+// One F6 waits for the authority at most once: after a request of this object that the authority did
+// not answer (a time-out, a connection that failed), nothing more is sent through it. The sale's own
+// note goes offline at once, and the backlog (offline notes, given-up numbers) waits for a later
+// moment: the next F6, the cash closing, the program's leaving.
+//
 // Outcomes that need a person (a note authorised with another digest, an offline note the authority
 // refused, an abandoned number that cannot be settled) are told once, with the key, and written to the
 // log; the record is left for the back office.
@@ -60,6 +65,10 @@ public:
     void setEsperaInutilizacao(int segundos) { m_esperaInutilizacao = segundos; }
 
     CicloNFCe &ciclo() { return m_ciclo; }
+    // True once the authority failed to answer a request of this object.
+    bool semResposta() const { return m_semResposta; }
+    // A later moment (another F6, the closing): the authority may be asked again.
+    void Recomecar() { m_semResposta = false; }
 
     // Signs the first note of the component's batch, generated from record `registro` (without a
     // key) of sale `venda`, stores it, sends it and records the outcome; `perguntaImpressao`: the
@@ -72,14 +81,16 @@ public:
     std::optional<Resultado> RecuperarEnvio(int venda, int registro, bool perguntaImpressao);
 
     // Sends the offline notes of the series and company still pending, oldest first, as they were
-    // signed, and records each answer. Stops at the first failure to reach the authority. Returns how
-    // many were authorised. The component's batch is emptied.
+    // signed, and records each answer. Stops at the first failure to reach the authority (nothing is
+    // sent once the authority failed to answer). Returns how many were authorised. The component's
+    // batch is emptied.
     int EnviarPendentes(int empresa, const QString &serie);
 
     // Numbers given up after a sending without answer, settled by the authority's word: authorised,
     // they are cancelled (and a later query answering 101 records the cancellation); unknown (217)
     // to a query made at least the waiting time after their last sending, they are voided. Stops at
-    // the first failure to reach the authority. The component's batch is emptied.
+    // the first failure to reach the authority (nothing is asked once the authority failed to
+    // answer). The component's batch is emptied.
     void ResolverAbandonados(int empresa, const QString &serie);
 
     // True for the texts of a failed connection to the authority (name, time-out, refused, reset).
@@ -111,6 +122,8 @@ private:
     void imprimir(NotaFiscal &nota);
     // Opens and counts the drawer when the terminal has one; false when it failed (reported).
     bool abrirGaveta();
+    // Notes a failure to reach the authority (a text of FalhaDeConexao, or no answer at all).
+    void anotarFalha(const QString &mensagem);
 
     Connection &m_conexao;
     TNexoNFe &m_nexo;
@@ -120,6 +133,7 @@ private:
     int m_esperaInutilizacao;
     std::function<void(NotaFiscal &)> m_imprime;
     std::function<void()> m_abreGaveta;
+    bool m_semResposta = false;
 };
 
 }  // namespace kivo

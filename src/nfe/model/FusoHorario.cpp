@@ -158,6 +158,15 @@ QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF, const QDat
     return instante.toOffsetFromUtc(minutos * 60);
 }
 
+QDateTime NoRelogioDaEmissao(const QDateTime &emissao, const QDateTime &momento)
+{
+    // An offset of zero is read as UTC: the clock all the same.
+    if (!momento.isValid() || !emissao.isValid()
+        || (emissao.timeSpec() != Qt::OffsetFromUTC && emissao.timeSpec() != Qt::UTC))
+        return momento;
+    return momento.toOffsetFromUtc(emissao.offsetFromUtc());
+}
+
 QDateTime DataHoraNoFusoConfigurado(const TTimeZoneConf &conf, const QString &UF)
 {
     return DataHoraNoFusoConfigurado(conf, UF, Clock::now());

@@ -43,6 +43,11 @@ QString DataHoraSemOffset(const QDateTime &dataHora);
 QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF);
 QDateTime MomentoFiscal(const TTimeZoneConf &conf, const QString &UF, const QDateTime &instante);
 
+// A moment of a note (its authorisation, an event) in the clock of its issue `emissao` when that
+// was read with an offset (the authority answers in its own offset, which need not be the note's);
+// otherwise the moment as it is. Printouts show both times in one clock.
+QDateTime NoRelogioDaEmissao(const QDateTime &emissao, const QDateTime &momento);
+
 // Now (Clock) as the wall clock of the configured zone: the machine's time with tzSistema, otherwise
 // moved from the machine's offset to the offset of the setting for the state. The result is held as
 // UTC so that no rule of the machine's zone moves its digits.

@@ -1,5 +1,7 @@
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 
+#include "nfe/model/FusoHorario.h"
+
 #include "nfe/model/TNFe.h"
 #include "nfe/printouts/InutilizacaoImpressa.h"
 #include "nfe/printouts/TextoImpressao.h"
@@ -25,6 +27,13 @@ namespace {
 // Dates as a Brazilian workstation shows them, whatever this machine's locale.
 // In the offset the document gives it (the state's clock), whatever this machine's zone.
 QString dataHoraBobina(const QDateTime &valor) { return valor.toString(u"dd/MM/yyyy HH:mm:ss"_s); }
+
+// A moment of the note (its authorisation, an event) in the clock of its issue: a receipt printing
+// two clocks shows a note authorised hours before or after it was issued.
+QString dataHoraDaNota(const TNFe &nfe, const QDateTime &valor)
+{
+    return valor.isValid() ? dataHoraBobina(NoRelogioDaEmissao(nfe.Ide.dEmi, valor)) : QString();
+}
 
 QString comQuebras(const QString &texto) { return QString(texto).replace(u';', u"\r\n"_s); }
 
@@ -188,7 +197,8 @@ QString TNexoNFeDANFeESCPOS::identificacao(const TNFe &nfe, int w, const QString
     if (!(nfe.Ide.tpEmis == TTipoEmissao::teOffLine && protocolo.isEmpty())) {
         texto += C + Quebrar(u"<n>Protocolo de Autorização:</n>"_s + sep + protocolo, w) + u"\r\n"_s;
         if (nfe.procNFe.dhRecbto.isValid())
-            texto += C + Quebrar(u"<n>Data de Autorização</n>"_s + sep + dataHoraBobina(nfe.procNFe.dhRecbto), w) + u"\r\n"_s;
+            texto += C + Quebrar(u"<n>Data de Autorização</n>"_s + sep + dataHoraDaNota(nfe, nfe.procNFe.dhRecbto), w)
+                     + u"\r\n"_s;
     }
     return texto + u"</fn>"_s;
 }
@@ -284,7 +294,7 @@ void TNexoNFeDANFeESCPOS::qrCodeComTextos(const TNFe &nfe, QStringList &b) const
     b << qrCode(conteudoQRCode(nfe));
     b << C + u"Protocolo de Autorização"_s;
     b << C + literalDANFCe(nfe.procNFe.nProt.trimmed()) + u' '
-             + (nfe.procNFe.dhRecbto.isValid() ? dataHoraBobina(nfe.procNFe.dhRecbto) : QString()) + u"</fn>"_s;
+             + dataHoraDaNota(nfe, nfe.procNFe.dhRecbto) + u"</fn>"_s;
     b << u"</linha_simples>"_s;
 }
 
@@ -532,12 +542,12 @@ QStringList TNexoNFeDANFeESCPOS::MontarEvento(const TNFe &nfe, const TInfEventoC
         b << PadR(u"Orgão:"_s, 11) + QString::number(inf.cOrgao());
         b << PadR(u"Ambiente:"_s, 11)
                  + (ret.tpAmb == TTipoAmbiente::taProducao ? u"PRODUCAO"_s : u"HOMOLOGAÇÃO - SEM VALOR FISCAL"_s);
-        b << PadR(u"Emissão:"_s, 11) + dataHoraBobina(inf.dhEvento);
+        b << PadR(u"Emissão:"_s, 11) + dataHoraDaNota(nfe, inf.dhEvento);
         b << PadR(u"Sequencia:"_s, 11) + QString::number(inf.nSeqEvento);
         b << PadR(u"Versão:"_s, 11) + literalDANFCe(inf.versaoEvento);
         b << PadR(u"Status:"_s, 11) + literalDANFCe(ret.xMotivo);
         b << PadR(u"Protocolo:"_s, 11) + literalDANFCe(ret.nProt);
-        b << PadR(u"Registro:"_s, 11) + dataHoraBobina(ret.dhRegEvento);
+        b << PadR(u"Registro:"_s, 11) + dataHoraDaNota(nfe, ret.dhRegEvento);
         b << u"</linha_simples>"_s;
     }
     b << consumidor(nfe, largura());

@@ -1,5 +1,7 @@
 #include "nfe/printouts/TfrmNexoDANFCeFortesFrA4.h"
 
+#include "nfe/model/FusoHorario.h"
+
 #include "nfe/model/DescricoesNFe.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/printouts/TDFeReportFortes.h"
@@ -482,7 +484,7 @@ void TfrmNexoDANFCeFortesFrA4::preencherRodape()
     }
     valor(u"qrcode"_s, qr);
     valor(u"protocolo"_s, u"Protocolo de Autorização: "_s + m_nfe.procNFe.nProt + u' '
-                              + dataHoraA4(m_nfe.procNFe.dhRecbto));
+                              + dataHoraA4(NoRelogioDaEmissao(m_nfe.Ide.dEmi, m_nfe.procNFe.dhRecbto)));
     const QString sistema = m_componente.Sistema.trimmed();
     valor(u"sistema"_s, sistema.isEmpty() ? u"Projeto Nexo"_s : sistema);
 }

@@ -11,6 +11,14 @@ namespace kivo {
 
 namespace {
 Decimal decimalReimpressao(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
+
+// The records that print as a receipt (alias vm): a sale's authorised note (a CF-e accepted
+// included), its cancelled NFC-e, or its offline note still pending (tpEmis 9 at the key's 35th
+// digit, not left for the back office).
+const QString kReimpressaoImprimivel = u"vm.fk_venda is not null and (vm.situacao = 'T' "
+                            "or (vm.situacao = 'C' and vm.sat_numero_cfe is null and vm.xml is not null) "
+                            "or (vm.situacao = 'O' and vm.chave is not null and substring(vm.chave from 35 for 1) = '9' "
+                            "and vm.xml is not null and coalesce(vm.flag, 'N') <> 'I'))"_s;
 }  // namespace
 
 Reimpressao::Reimpressao(TDados &dados) : m_conexao(dados.Conexao) {}
@@ -30,6 +38,9 @@ QList<Reimpressao::Linha> Reimpressao::lista(const QString &sql, const QVariantM
         l.emissao = FieldValue::toDate(q.value(u"DATA_EMISSAO"_s));
         l.cliente = FieldValue::toString(q.value(u"RAZAO"_s));
         l.total = decimalReimpressao(q.value(u"TOTAL"_s));
+        if (numeroProprio)
+            l.situacao = SituacaoImpressa(FieldValue::toString(q.value(u"SITUACAO"_s)),
+                                          FieldValue::toString(q.value(u"CHAVE"_s)));
         linhas << l;
     }
     return linhas;
@@ -37,9 +48,10 @@ QList<Reimpressao::Linha> Reimpressao::lista(const QString &sql, const QVariantM
 
 QList<Reimpressao::Linha> Reimpressao::nfces(const QDate &de, const QDate &ate) const
 {
-    return lista(u"select vm.codigo, vm.numero, vm.data_emissao, pes.razao, vm.total from NFCE_MASTER vm "
-                 "left join pessoa pes on pes.codigo=vm.id_cliente where (vm.data_emissao between :data1 and :data2) "
-                 "and (vm.situacao in ('T','O')) order by vm.numero desc, vm.codigo desc"_s,
+    return lista(u"select vm.codigo, vm.numero, vm.data_emissao, pes.razao, vm.total, vm.situacao, vm.chave "
+                 "from NFCE_MASTER vm left join pessoa pes on pes.codigo=vm.id_cliente where (vm.data_emissao "
+                 "between :data1 and :data2) and "_s
+                     + kReimpressaoImprimivel + u" order by vm.numero desc, vm.codigo desc"_s,
                  {{u"DATA1"_s, de}, {u"DATA2"_s, ate}}, true);
 }
 
@@ -66,13 +78,23 @@ Reimpressao::NFCe Reimpressao::nfce(const Linha &linha) const
     return registro(u"CODIGO=:ID"_s, linha.codigo);
 }
 
+QString Reimpressao::SituacaoImpressa(const QString &situacao, const QString &chave)
+{
+    const bool offline = chave.trimmed().size() == 44 && chave.trimmed().at(34) == u'9';
+    if (situacao.trimmed() == u"C")
+        return u"Cancelada"_s;
+    if (situacao.trimmed() == u"O")
+        return u"Contingência pendente"_s;
+    return offline ? u"Autorizada (contingência)"_s : u"Autorizada"_s;
+}
+
 Reimpressao::NFCe Reimpressao::nfcePorChave(const QString &chave) const { return registro(u"CHAVE=:ID"_s, chave); }
 
 Reimpressao::NFCe Reimpressao::registro(const QString &condicao, const QVariant &valor) const
 {
-    Query q(m_conexao, u"SELECT FIRST 1 XML, SITUACAO, TRIB_FED, TRIB_MUN, TRIB_EST, TRIB_IMP, SAT_NUMERO_CFE "
-                             "FROM NFCE_MASTER WHERE "_s
-                                 + condicao + u" and SITUACAO in ('T','O') ORDER BY CODIGO DESC"_s);
+    Query q(m_conexao, u"SELECT FIRST 1 vm.XML, vm.SITUACAO, vm.TRIB_FED, vm.TRIB_MUN, vm.TRIB_EST, vm.TRIB_IMP, "
+                       "vm.SAT_NUMERO_CFE FROM NFCE_MASTER vm WHERE vm."_s
+                           + condicao + u" and "_s + kReimpressaoImprimivel + u" ORDER BY vm.CODIGO DESC"_s);
     q.setParam(u"ID"_s, valor);
     q.open();
     q.first();

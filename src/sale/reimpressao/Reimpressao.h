@@ -13,9 +13,14 @@ namespace kivo {
 class Connection;
 class TDados;
 
-// What the two reprint forms look up: fiscal receipts sent or in contingency, and finished
-// sales by period or by customer name. A receipt is taken by its record key (a number may
-// repeat across series and companies); names are searched through a bound parameter.
+// What the two reprint forms look up: the fiscal receipts of sales, and finished sales by period
+// or by customer name. A receipt is taken by its record key (a number may repeat across series and
+// companies); names are searched through a bound parameter.
+//
+// A fiscal receipt is printed only for a record that belongs to a sale and holds a note the
+// consumer may carry: authorised, issued offline (its note marked as such), or an authorised NF-e
+// cancelled since. A number given up after a sending without answer, a note still waiting for its
+// outcome, a refused or voided one never print as a receipt.
 class Reimpressao {
 public:
     struct Linha {
@@ -24,6 +29,7 @@ public:
         QDate emissao;
         QString cliente;
         Decimal total;
+        QString situacao;  // what the receipt is: "Autorizada", "Contingência pendente", "Cancelada"
     };
     // A stored receipt as the fiscal printout needs it.
     struct NFCe {
@@ -46,9 +52,11 @@ public:
     QList<Linha> vendasCliente(const QString &nome) const;
 
     // The receipt of a listed row; ErroVenda "Informe o número da NFC-e" for number 0 and
-    // "NFC-e não encontrado!" when the record is gone or is no longer sent or in contingency.
+    // "NFC-e não encontrado!" when the record is gone or no longer holds a printable note.
     NFCe nfce(const Linha &linha) const;
-    // The receipt of an access key as it was recorded (sent or in contingency), for its first print.
+    // What a row's SITUACAO and key say the receipt is.
+    static QString SituacaoImpressa(const QString &situacao, const QString &chave);
+    // The receipt of an access key as it was recorded (authorised or offline), for its first print.
     NFCe nfcePorChave(const QString &chave) const;
 
 private:

@@ -99,6 +99,8 @@ void TFormReimpressaoBase::mostra(const QList<Reimpressao::Linha> &linhas)
         auto *total = new QTableWidgetItem(NumberFormat::format(u",0.00", l.total));
         total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grdLista->setItem(i, 3, total);
+        if (grdLista->columnCount() > 4)
+            grdLista->setItem(i, 4, new QTableWidgetItem(l.situacao));
     }
     if (!linhas.isEmpty())
         grdLista->selectRow(0);

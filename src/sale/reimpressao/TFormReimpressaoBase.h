@@ -14,7 +14,8 @@ class QVBoxLayout;
 namespace kivo {
 
 // The layout both reprint forms share: "Filtrar" with the period (today when shown, the list
-// filled at once), the list ("Número", "Emissão", "Cliente", "Total"), the selected row bold
+// filled at once), the list ("Número", "Emissão", "Cliente", "Total", and the receipt's
+// "Situação" where a form adds that column), the selected row bold
 // white on blue, F2 searching, F3 printing, Esc closing.
 class TFormReimpressaoBase : public QDialog {
     Q_OBJECT

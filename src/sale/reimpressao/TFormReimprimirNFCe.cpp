@@ -3,6 +3,8 @@
 #include "app/TraducaoTela.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,10 @@ TFormReimprimirNFCe::TFormReimprimirNFCe(TDados &dados, Reimpressao::ImprimeNFCe
       m_reimpressao(dados), m_imprime(std::move(imprime))
 {
     setObjectName(u"FormReimprimirNFCe"_s);
+    // Each receipt says what it is: authorised, offline still pending, cancelled.
+    grdLista->setColumnCount(5);
+    grdLista->setHorizontalHeaderItem(4, new QTableWidgetItem(u"Situação"_s));
+    grdLista->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     TraducaoTela::instala(this, dados);
 }
 

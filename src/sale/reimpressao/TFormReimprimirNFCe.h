@@ -6,8 +6,9 @@ namespace kivo {
 
 class TDados;
 
-// "Reimprimir NFCe": receipts sent or in contingency of the period, printed again from their
-// stored document through the fiscal printout of the terminal (`imprime`).
+// "Reimprimir NFCe": the sales' receipts of the period (authorised, offline, cancelled, each
+// saying which), printed again from their stored document through the fiscal printout of the
+// terminal (`imprime`).
 class TFormReimprimirNFCe : public TFormReimpressaoBase {
     Q_OBJECT
 public:

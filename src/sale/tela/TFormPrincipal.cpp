@@ -1,5 +1,7 @@
 #include "sale/tela/TFormPrincipal.h"
 
+#include "app/TLog.h"
+
 #include "access/TFormUserPerf.h"
 #include "access/TUCApplicationMessage.h"
 #include "access/TUCFireDACConn.h"
@@ -212,7 +214,7 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
       m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_contasReceber(opcoes.contasReceber),
       m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe),
-      m_notasOffline(opcoes.notasOffline)
+      m_notasOffline(opcoes.notasOffline), m_pendenciasFiscais(opcoes.pendenciasFiscais)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -956,9 +958,22 @@ void TFormPrincipal::EncerraCaixa()
         if (m_venda->qryVenda.isEditing())
             m_venda->qryVenda.cancel();
         CaixaPDV(m_dados, m_configuracoes, m_sessao).EncerraConta(m_venda->BuscaVendaAberta());
+        // The closing settles the fiscal backlog and says what is still open.
+        resolvePendenciasFiscais(true);
         habilitacampos(true);
         AberturaPDV();
     });
+}
+
+void TFormPrincipal::resolvePendenciasFiscais(bool fechamento)
+{
+    if (!m_pendenciasFiscais)
+        return;
+    try {
+        m_pendenciasFiscais(fechamento);
+    } catch (const std::exception &e) {
+        TLog::instance().Logar(QStringLiteral("Pendências fiscais: ") + CaixaPDV::MensagemDe(e));
+    }
 }
 
 // ---- the supervisor gate
@@ -1717,6 +1732,7 @@ void TFormPrincipal::closeEvent(QCloseEvent *evento)
     }
     m_venda->qryItem.close();
     m_venda->qryVenda.close();
+    resolvePendenciasFiscais(false);
     m_fechando = true;
     evento->accept();
     encerraPrograma();

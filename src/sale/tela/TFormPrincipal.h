@@ -71,6 +71,10 @@ public:
         // wait to be sent, and how many of those pending at the last look were authorised since;
         // empty: the header says nothing of them.
         std::function<SituacaoOffline()> notasOffline;
+        // The fiscal backlog (offline notes, numbers given up) settled at the cash closing
+        // (`fechamento`, which also says what is still open) and when the program leaves; it lives
+        // in the fiscal library above this one. Empty: nothing is done.
+        std::function<void(bool fechamento)> pendenciasFiscais;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -256,6 +260,9 @@ private:
     std::function<bool(const QVariantMap &)> m_testaSat;
     Reimpressao::ImprimeNFCe m_reimprimeNFCe;
     std::function<SituacaoOffline()> m_notasOffline;
+    std::function<void(bool fechamento)> m_pendenciasFiscais;
+    // Settles the fiscal backlog through the option; a failure is only logged.
+    void resolvePendenciasFiscais(bool fechamento);
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -14,17 +14,22 @@
 #include "nfe/printouts/TNexoNFeDANFeESCPOS.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNFeStatusServico.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "nfe/transmission/TWebServices.h"
+#include "nfe/model/FusoHorario.h"
+#include "platform/Clock.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/posprinter/TNexoPosPrinter.h"
+#include "dfe/conf/TWebServicesConf.h"
 #include "platform/reports/PdfTools.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -270,8 +275,31 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
         EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(), qrCode);
     }
 
-    // A cancelled note is never printed on the roll as if it were valid.
-    EXPECT_THROW(dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {}), ENexoNFeException);
+    // A cancelled note prints on the roll as the cancelled receipt: its key, the cancellation event,
+    // never the receipt of a valid sale; the next receipt is a valid one again.
+    const auto impresso = [&] {
+        dm->PosPrinter().Desativar();
+        QFile f(porta);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        QFile::remove(porta);
+        EscPosInterpretador::Opcoes o;
+        return EscPosTexto::gerar(EscPosInterpretador(o).interpretar(bytes), o.larguraPontos);
+    };
+    impresso();
+    dm->ImprimirNFe(xml, u"C"_s, u"NFCe"_s, {}, {}, {});
+    const QString cancelado = impresso();
+    EXPECT_TRUE(cancelado.contains(u"Cancelamento"_s)) << cancelado.toStdString();
+    EXPECT_TRUE(cancelado.contains(u"110111"_s)) << cancelado.toStdString();
+    EXPECT_TRUE(cancelado.contains(u"NFC-e CANCELADA"_s)) << cancelado.toStdString();
+    EXPECT_TRUE(cancelado.contains(u"Número: 000000321"_s)) << cancelado.toStdString();
+    EXPECT_FALSE(cancelado.contains(u"Protocolo de Autorização: "_s + protocolo)) << cancelado.toStdString();
+    EXPECT_FALSE(dm->DANFCeBobina().Cancelada);
+    EXPECT_EQ(dm->NexoNFe().EventoNFe().Evento.Count(), 0);
+    dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
+    const QString valido = impresso();
+    EXPECT_FALSE(valido.contains(u"110111"_s)) << valido.toStdString();
+    EXPECT_TRUE(valido.contains(protocolo)) << valido.toStdString();
 }
 
 // The first print of a note and its reprint take the one road: the record's stored document on the
@@ -291,7 +319,7 @@ TEST_F(TdmNFeSefazTest, FirstPrintAndReprintOfTheRecordAreTheSameBytes)
     const QString qrCode = nota.NFe().infNFeSupl.qrCode;
     ASSERT_TRUE(xml.contains(u"NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"_s));
     executa(u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, CHAVE, XML, DATA_EMISSAO, TRIB_FED, TRIB_IMP, TRIB_EST, "
-            "TRIB_MUN) VALUES (9331, 331, 'T', :C, :X, '2026-12-17', 1.10, 0.40, 0.70, 0.05)"_s,
+            "TRIB_MUN, FK_VENDA) VALUES (9331, 331, 'T', :C, :X, '2026-12-17', 1.10, 0.40, 0.70, 0.05, 331)"_s,
             {{u"C"_s, chave}, {u"X"_s, xml}});
 
     TDMSat sat(pasta.path());
@@ -383,6 +411,86 @@ TEST_F(TdmNFeSefazTest, ReceiptTimesAreTheDocumentsWhateverThisMachinesZone)
         qunsetenv("TZ");
     else
         qputenv("TZ", zonaAntes);
+
+    // A note written in the machine's clock (+00:00, before the state's clock was set) and answered
+    // at -03:00 two seconds later: both print in the clock of its issue, seconds apart, never hours.
+    xml.replace(QRegularExpression(u"<dhEmi>[^<]*</dhEmi>"_s), u"<dhEmi>2026-12-17T16:49:10+00:00</dhEmi>"_s);
+    QFile::remove(porta);
+    dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
+    dm->PosPrinter().Desativar();
+    QFile capturado(porta);
+    ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+    EscPosInterpretador::Opcoes opcoes;
+    const QString texto = EscPosTexto::gerar(EscPosInterpretador(opcoes).interpretar(capturado.readAll()),
+                                             opcoes.larguraPontos);
+    EXPECT_TRUE(texto.contains(u"17/12/2026 16:49:10"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"17/12/2026 16:49:12"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"13:49:12"_s)) << texto.toStdString();
+}
+
+// The fiscal clock: the note written by the checkout's component carries the offset of the
+// company's state (SP, -03:00) whatever the program's zone, or the installation's own offset; the
+// receipt prints its issue and its authorisation (answered at -03:00) in that one clock, seconds apart.
+TEST_F(TdmNFeSefazTest, TheNoteIsWrittenAndPrintedInTheStatesClockWhateverTheProgramsZone)
+{
+    const QString porta = pasta.filePath(u"relogio.prn"_s);
+    terminal({{u"TIPOIMPRESSORA"_s, u"2"_s}, {u"MODELO"_s, u"EPSON"_s}, {u"PORTA"_s, u"file:"_s + porta},
+              {u"COLUNAS"_s, 48}, {u"PAGINA_CODIGO"_s, u"pc860"_s}});
+    const struct {
+        const char *zona;
+        const char *fusoInstalacao;  // Config.ini's FUSO_HORARIO
+        const char *offset;
+    } casos[] = {{"UTC", "", "-03:00"},
+                 {"America/Sao_Paulo", "", "-03:00"},
+                 {"America/Rio_Branco", "", "-03:00"},
+                 {"UTC", "-04:00", "-04:00"},
+                 {"America/Rio_Branco", "hora local", "-03:00"}};
+    const QRegularExpression momento(u"\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"_s);
+    int numero = 340;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::string(caso.zona) + " " + caso.fusoInstalacao);
+        QFile ini(pasta.filePath(u"Config.ini"_s));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QString config = QString::fromUtf8(ini.readAll());
+        ini.close();
+        config.remove(QRegularExpression(u"FUSO_HORARIO=[^\\r\\n]*\\r\\n"_s));
+        if (*caso.fusoInstalacao)
+            config += u"FUSO_HORARIO="_s + QString::fromUtf8(caso.fusoInstalacao) + u"\r\n"_s;
+        escrever(u"Config.ini"_s, config);
+        // The program's zone is the machine's: the instant is now, read in that zone.
+        Clock::setFixed(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(caso.zona)));
+        dm->ConfiguraNFe(u"NFCe"_s);
+        dm->NexoNFe().NotasFiscais().Clear();
+        NotaFiscal &nota = nfce(++numero);
+        // The moment the emission gives the note (MontagemNFCe).
+        nota.NFe().Ide.dEmi = MomentoFiscal(dm->NexoNFe().Configuracoes().WebServices().TimeZoneConf, u"SP"_s);
+        ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
+        const QString xml = nota.XMLOriginal();
+        dm->NexoNFe().NotasFiscais().Clear();
+        const QString dhEmi = QRegularExpression(u"<dhEmi>([^<]*)</dhEmi>"_s).match(xml).captured(1);
+        EXPECT_TRUE(dhEmi.endsWith(QString::fromLatin1(caso.offset))) << dhEmi.toStdString();
+        const QDateTime emitida = QDateTime::fromString(dhEmi, Qt::ISODate);
+        EXPECT_LE(std::abs(emitida.secsTo(Clock::now())), 1) << dhEmi.toStdString();
+
+        QFile::remove(porta);
+        dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
+        dm->PosPrinter().Desativar();
+        QFile capturado(porta);
+        ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+        EscPosInterpretador::Opcoes opcoes;
+        const QString texto = EscPosTexto::gerar(EscPosInterpretador(opcoes).interpretar(capturado.readAll()),
+                                                 opcoes.larguraPontos);
+        QList<QDateTime> impressos;
+        for (auto it = momento.globalMatch(texto); it.hasNext();)
+            impressos << QDateTime::fromString(it.next().captured(0), u"dd/MM/yyyy HH:mm:ss"_s);
+        ASSERT_GE(impressos.size(), 2) << texto.toStdString();
+        // Printed as the shop's wall clock of the note: the issue and every other time within seconds.
+        EXPECT_EQ(impressos.first().toString(u"dd/MM/yyyy HH:mm:ss"_s), emitida.toString(u"dd/MM/yyyy HH:mm:ss"_s))
+            << texto.toStdString();
+        for (const QDateTime &m : impressos)
+            EXPECT_LE(std::abs(impressos.first().secsTo(m)), 120) << texto.toStdString();
+    }
+    Clock::reset();
 }
 
 // The authorisation moment stored with the note is the authority's, on the authority's offset,

@@ -26,6 +26,8 @@ struct Registro {
     // The authority's answer kept for a number voided: 563 says the same range was voided by an
     // earlier request whose answer (and protocol) never arrived.
     int cStatInutilizacao = 0;
+    // The issuer's own moments written in the stored XML (dhEmi, dhSaiEnt, dhCont, dhEvento), as written.
+    QStringList momentos;
 };
 
 struct NotaSefaz {
@@ -81,6 +83,9 @@ QList<AuditoriaNFCe::Violacao> AuditoriaNFCe::verificar(Connection &conexao, con
         r.digest = digest.match(xml).captured(1);
         static const QRegularExpression retorno(u"<retInutNFe.*<cStat>(\\d+)</cStat>"_s);
         r.cStatInutilizacao = retorno.match(xml).captured(1).toInt();
+        static const QRegularExpression momento(u"<(dhEmi|dhSaiEnt|dhCont|dhEvento)>([^<]+)</"_s);
+        for (auto it = momento.globalMatch(xml); it.hasNext();)
+            r.momentos << it.next().captured(2);
         registros << r;
     }
 
@@ -234,6 +239,13 @@ QList<AuditoriaNFCe::Violacao> AuditoriaNFCe::verificar(Connection &conexao, con
         else if (r.situacao != u"C" && r.situacao != u"D")
             viola(venda, u"número abandonado em situação inesperada: %1 — %2"_s.arg(descreve(r), estado));
     }
+    // The fiscal clock: every moment the checkout wrote is in the offset of the shop's state (the
+    // demo company is in SP, -03:00), whatever the machine's zone.
+    for (const Registro &r : std::as_const(registros))
+        for (const QString &m : r.momentos)
+            if (!m.endsWith(u"-03:00"_s))
+                viola(r.venda ? r.venda : vendaDoAbandonado(r),
+                      u"momento %1 fora do relógio fiscal (-03:00): %2"_s.arg(m, descreve(r)));
     for (const auto &numero : std::as_const(inutilizados)) {
         bool registrado = false;
         for (const Registro &r : std::as_const(registros))

@@ -19,7 +19,9 @@ namespace kivo::teste {
 // - no number of the series has two live keys, at the authority or in the database, and none is
 //   both authorised and inutilised;
 // - every number given up (a record without sale) is cancelled or inutilised, at the authority and
-//   on its record, and every number the authority inutilised is recorded 'D'.
+//   on its record, and every number the authority inutilised is recorded 'D';
+// - every moment the checkout wrote in a stored XML (dhEmi, dhSaiEnt, dhCont, dhEvento) is in the
+//   offset of the shop's state, whatever the machine's zone.
 class AuditoriaNFCe {
 public:
     struct Violacao {

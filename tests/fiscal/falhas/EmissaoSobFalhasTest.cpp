@@ -11,8 +11,8 @@
 // missing or wrongly recorded, no number has two live keys or is authorised and inutilised, every
 // number given up is cancelled or inutilised, and `gfix -v -full` finds the database sound.
 //
-// Short form (CTest, label "falhas", registered when the CMake option KIVO_TESTE_FALHAS is on; once
-// under TZ=UTC and once under TZ=America/Sao_Paulo): every stop point of a sale's F6 on a healthy
+// Short form (CTest, label "falhas", registered when the CMake option KIVO_TESTE_FALHAS is on; under
+// TZ=UTC, TZ=America/Sao_Paulo and TZ=America/Rio_Branco): every stop point of a sale's F6 on a healthy
 // server and on one that holds each sending past the time-out, then 6 random starts.
 //   cmake -S . -B build -DKIVO_TESTE_FALHAS=ON && ninja -C build emissao_sob_falhas_tests
 //   (cd build && ctest -L falhas --output-on-failure)

@@ -55,12 +55,22 @@ protected:
                 "DESCRICAO_SL, UNIDADE) VALUES (:D, :C, 1, 1, 1, 18.90, 18.90, 18.90, 2, 'CAFE TORRADO', 'UN')"_s,
                 {{u"C"_s, codigo}, {u"D"_s, codigo * 10}});
     }
-    void nfce(int codigo, int numero, const char *situacao, const QString &xml = {}, const QVariant &numeroCFe = {})
+    // A fiscal record of sale `venda` (none: a number given up, its own row).
+    void nfce(int codigo, int numero, const char *situacao, const QString &xml = {}, const QVariant &numeroCFe = {},
+              const QVariant &venda = 1, const QString &chave = {}, const QString &flag = u"N"_s)
     {
         executa(u"INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, DATA_EMISSAO, TOTAL, ID_CLIENTE, XML, TRIB_FED, "
-                "TRIB_IMP, SAT_NUMERO_CFE) VALUES (:C, :N, :S, '2026-03-14', 18.90, 900, :X, 1.50, 0.25, :CFE)"_s,
+                "TRIB_IMP, SAT_NUMERO_CFE, FK_VENDA, CHAVE, FLAG) VALUES (:C, :N, :S, '2026-03-14', 18.90, 900, :X, "
+                "1.50, 0.25, :CFE, :V, :K, :F)"_s,
                 {{u"C"_s, codigo}, {u"N"_s, numero}, {u"S"_s, QString::fromLatin1(situacao)},
-                 {u"X"_s, xml.isEmpty() ? QVariant() : QVariant(xml)}, {u"CFE"_s, numeroCFe}});
+                 {u"X"_s, xml.isEmpty() ? QVariant() : QVariant(xml)}, {u"CFE"_s, numeroCFe}, {u"V"_s, venda},
+                 {u"K"_s, chave.isEmpty() ? QVariant() : QVariant(chave)}, {u"F"_s, flag}});
+    }
+    // A key of emission type `tpEmis` (its 35th digit).
+    static QString chave(int numero, char tpEmis)
+    {
+        return u"352603123456780001996500100000"_s + u"%1"_s.arg(numero, 4, 10, QChar(u'0')) + QLatin1Char(tpEmis)
+             + u"123456780"_s;
     }
 
     // What F3 hands to the fiscal printouts, as the sale screen's assembly receives it.
@@ -76,31 +86,67 @@ protected:
     QList<Reimpressao::NFCe> impressos;
 };
 
-TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByItsRecord)
+TEST_F(ReimpressaoTest, OnlyASalesAuthorisedOfflineOrCancelledNoteIsListedAndOneIsPrintedByItsRecord)
 {
     TNFe documento;
     teste::PreencherNFCe(documento);
     TNFeW escritor(documento);
     escritor.GerarXml();
     const QString xml = escritor.Gerador.ArquivoFormatoXML;
-    nfce(1, 15, "T", xml);
-    nfce(2, 15, "O", u"<outro/>"_s);  // the same number in another series: never printed for row 1
-    for (const auto &[codigo, situacao] : {std::pair{3, "C"}, {4, "X"}, {5, "D"}})
-        nfce(codigo, 20 + codigo, situacao);
+    nfce(1, 15, "T", xml, {}, 1, chave(15, '1'));
+    nfce(2, 15, "O", u"<outro/>"_s, {}, 2, chave(15, '9'));  // the same number in another series
     nfce(6, 0, "T");
-
     nfce(7, 16, "T", u"<CFe/>"_s, 123);
+
+    // Records that never print as a receipt: each is a note the consumer may not carry.
+    struct Caso {
+        int numero;
+        const char *situacao;
+        QVariant venda;
+        char tpEmis;  // 0: no key
+        const char *flag;
+        const char *porque;
+    };
+    const Caso recusados[] = {
+        {31, "O", QVariant(), '1', "A", "a number given up after a sending without answer"},
+        {32, "O", QVariant(), '1', "I", "a given-up number left for the back office"},
+        {33, "C", QVariant(), '1', "N", "a given-up number cancelled"},
+        {34, "D", QVariant(), '1', "N", "a given-up number voided"},
+        {35, "O", 5, '1', "N", "a note sent, its outcome still unknown"},
+        {36, "O", 5, 0, "N", "a record not signed yet"},
+        {37, "O", 5, '9', "I", "an offline note the authority refused"},
+        {38, "X", 5, '1', "N", "a denied note"},
+        {39, "D", 5, '1', "N", "a rejected note"},
+    };
+    int codigo = 100;
+    for (const Caso &c : recusados)
+        nfce(++codigo, c.numero, c.situacao, u"<nota/>"_s, {}, c.venda, c.tpEmis ? chave(c.numero, c.tpEmis) : QString(),
+             QString::fromLatin1(c.flag));
+    nfce(120, 40, "C", xml, {}, 6, chave(40, '1'));
+    nfce(121, 41, "T", xml, {}, 7, chave(41, '9'));
 
     TFormReimprimirNFCe form(*dados, imprime());
     form.show();
-    QList<int> listadas;
+    ASSERT_EQ(form.grdLista->columnCount(), 5);
+    EXPECT_EQ(form.grdLista->horizontalHeaderItem(4)->text(), u"Situação"_s);
+    QStringList listadas;
     for (int i = 0; i < form.grdLista->rowCount(); ++i)
-        listadas << form.grdLista->item(i, 0)->text().toInt();
-    EXPECT_EQ(listadas, (QList<int>{16, 15, 15, 0}));
+        listadas << form.grdLista->item(i, 0)->text() + u' ' + form.grdLista->item(i, 4)->text();
+    EXPECT_EQ(listadas, (QStringList{u"41 Autorizada (contingência)"_s, u"40 Cancelada"_s, u"16 Autorizada"_s,
+                                     u"15 Contingência pendente"_s, u"15 Autorizada"_s, u"0 Autorizada"_s}));
+
+    // Nor is a given-up row printed when asked by its record or its key.
+    Reimpressao r(*dados);
+    for (int i = 0; i < int(std::size(recusados)); ++i) {
+        Reimpressao::Linha linha;
+        linha.codigo = 101 + i;
+        linha.numero = recusados[i].numero;
+        EXPECT_THROW(r.nfce(linha), ErroVenda) << recusados[i].porque;
+    }
+    EXPECT_THROW(r.nfcePorChave(chave(31, '1')), ErroVenda);
 
     // Rows with the same number are told apart by their record: the sent one (CODIGO 1) is printed.
     int linha = -1;
-    Reimpressao r(*dados);
     const auto linhas = r.nfces(QDate(2026, 3, 14), QDate(2026, 3, 14));
     for (int i = 0; i < linhas.size(); ++i)
         if (linhas[i].codigo == 1)
@@ -116,15 +162,21 @@ TEST_F(ReimpressaoTest, OnlySentOrContingencyReceiptsAreListedAndOneIsPrintedByI
     EXPECT_FALSE(impressos[0].cfe);
     EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
 
-    // A CF-e of the SAT kept in the same table goes out as one.
-    form.grdLista->selectRow(0);
+    // The cancelled one goes out with its state, for the cancelled receipt.
+    form.grdLista->selectRow(1);
     QTest::keyClick(form.grdLista, Qt::Key_F3);
     ASSERT_EQ(impressos.size(), 2);
-    EXPECT_TRUE(impressos[1].cfe);
-    EXPECT_EQ(impressos[1].xml, u"<CFe/>"_s);
+    EXPECT_EQ(impressos[1].situacao, u"C"_s);
+
+    // A CF-e of the SAT kept in the same table goes out as one.
+    form.grdLista->selectRow(2);
+    QTest::keyClick(form.grdLista, Qt::Key_F3);
+    ASSERT_EQ(impressos.size(), 3);
+    EXPECT_TRUE(impressos[2].cfe);
+    EXPECT_EQ(impressos[2].xml, u"<CFe/>"_s);
 
     // Number 0 and a record gone meanwhile.
-    form.grdLista->selectRow(3);
+    form.grdLista->selectRow(5);
     dialogos.answerOk();
     QTest::keyClick(form.grdLista, Qt::Key_F3);
     EXPECT_EQ(dialogos.texts().last(), u"Informe o número da NFC-e"_s);

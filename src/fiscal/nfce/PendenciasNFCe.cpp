@@ -1,0 +1,60 @@
+#include "fiscal/nfce/PendenciasNFCe.h"
+
+#include "app/TLog.h"
+#include "nfe/transmission/TNexoNFe.h"
+#include "nfe/transmission/TNotasFiscais.h"
+#include "platform/data/FieldValue.h"
+#include "platform/data/Query.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kivo {
+
+PendenciasNFCe::PendenciasNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos,
+                               int lote)
+    : m_conexao(conexao), m_registro(conexao, chaves), m_transmissao(conexao, chaves, nexo, m_registro, dialogos, lote)
+{
+}
+
+QList<PendenciasNFCe::Pendente> PendenciasNFCe::Resolver(int empresa, const QString &serie)
+{
+    try {
+        m_transmissao.EnviarPendentes(empresa, serie);
+        m_transmissao.ResolverAbandonados(empresa, serie);
+    } catch (const std::exception &e) {
+        TLog::instance().Logar(u"Pendências da NFC-e não resolvidas: "_s + QString::fromUtf8(e.what()));
+    }
+    const QList<Pendente> abertas = Abertas(empresa, serie);
+    for (const Pendente &p : abertas)
+        TLog::instance().Logar(u"NFC-e Nº %1 (chave %2) abandonada após envio sem resposta ainda não resolvida%3"_s.arg(
+            QString::number(p.numero), p.chave, p.retaguarda ? u": aguarda a retaguarda"_s : QString()));
+    return abertas;
+}
+
+QList<PendenciasNFCe::Pendente> PendenciasNFCe::Abertas(int empresa, const QString &serie)
+{
+    Query q(m_conexao, u"SELECT NUMERO, CHAVE, FLAG FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND SITUACAO = 'O' "
+                       "AND FLAG IN ('A', 'I') AND CHAVE IS NOT NULL AND FKEMPRESA = :E AND SERIE = :S ORDER BY NUMERO"_s);
+    q.setParam(u"E"_s, empresa);
+    q.setParam(u"S"_s, serie);
+    q.open();
+    QList<Pendente> abertas;
+    for (q.first(); !q.eof(); q.next())
+        abertas << Pendente{FieldValue::toInt(q.value(u"NUMERO"_s)), FieldValue::toString(q.value(u"CHAVE"_s)).trimmed(),
+                            FieldValue::toString(q.value(u"FLAG"_s)) == u"I"};
+    return abertas;
+}
+
+QString PendenciasNFCe::Aviso(const QList<Pendente> &pendentes)
+{
+    if (pendentes.isEmpty())
+        return {};
+    QStringList linhas{u"NFC-e abandonadas após envio sem resposta ainda não resolvidas pela SEFAZ:"_s};
+    for (const Pendente &p : pendentes)
+        linhas << u"Nº %1 - chave %2%3"_s.arg(QString::number(p.numero), p.chave,
+                                              p.retaguarda ? u" (aguarda a retaguarda)"_s : QString());
+    linhas << u"Serão consultadas de novo na próxima emissão; informe a retaguarda se persistirem."_s;
+    return linhas.join(u"\r\n"_s);
+}
+
+}  // namespace kivo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "fiscal/nfce/RegistroNFCe.h"
+#include "fiscal/nfce/TransmissaoNFCe.h"
+
+#include <QList>
+#include <QString>
+
+namespace kivo {
+
+class Connection;
+class DialogService;
+class GeradorChaves;
+class TNexoNFe;
+
+// The fiscal backlog of a terminal's series settled outside an F6, at the cash closing and when the
+// program leaves: the offline notes go out and the numbers given up after a sending without answer
+// are settled by the authority's word (TransmissaoNFCe: cancelled when authorised, voided when the
+// authority does not know them once their wait is over), waiting at most one time-out. What is still
+// open is written to the log and listed for the closing to say once, with its number and key.
+class PendenciasNFCe {
+public:
+    struct Pendente {
+        int numero = 0;
+        QString chave;
+        bool retaguarda = false;  // left for the back office (FLAG 'I')
+    };
+
+    PendenciasNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos, int lote);
+
+    TransmissaoNFCe &transmissao() { return m_transmissao; }
+
+    // Settles what the authority's word settles now; answers the given-up numbers still open.
+    QList<Pendente> Resolver(int empresa, const QString &serie);
+    // The given-up numbers of the series still open (not cancelled nor voided), by number.
+    QList<Pendente> Abertas(int empresa, const QString &serie);
+    // What the closing says of them; empty when there is none.
+    static QString Aviso(const QList<Pendente> &pendentes);
+
+private:
+    Connection &m_conexao;
+    RegistroNFCe m_registro;
+    TransmissaoNFCe m_transmissao;
+};
+
+}  // namespace kivo

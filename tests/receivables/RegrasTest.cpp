@@ -244,7 +244,7 @@ TEST(FiltroContasReceber, CondicoesEParametros)
 TEST(FiltroContasReceber, ParametroDoRelatorio)
 {
     EXPECT_EQ(FiltroContasReceber::parametroRelatorio(u"À Receber"_s, u">>>>Vencimento"_s),
-              u" SITUAÇÃO:A Receber | ORDENADO: >>Vencimento"_s);
+              u" SITUAÇÃO:À Receber | ORDENADO: >>Vencimento"_s);
 }
 
 // ---- manual entry

@@ -19,6 +19,7 @@
 #include "nfe/transmission/NotaFiscal.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
+#include "payment/tef/TFormTEF.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/IdentificadoresCobranca.h"
 #include "receivables/telas/TFormContasReceber.h"
@@ -153,6 +154,8 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
         contas.exec();
     };
     opcoes.reimprimeNFCe = [this](const Reimpressao::NFCe &registro) { return impressaoFiscal().reimprime(registro); };
+    opcoes.abrirGaveta = [this] { return nfe().AbrirGaveta(); };
+    opcoes.administrativoTef = [] { TFormTEF::ExecutaAdministrativo(); };
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
     };

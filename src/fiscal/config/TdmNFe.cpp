@@ -413,10 +413,13 @@ void TdmNFe::ImpressoraNFCe(const QString &tipoImpressora)
         ImpressoraBobina(kTipoNFCe);
 }
 
-void TdmNFe::AbrirGaveta()
+bool TdmNFe::AbrirGaveta()
 {
     ImpressoraBobina(kTipoNFCe);
+    if (!m_posPrinter->Ativo())
+        return false;
     m_posPrinter->AbrirGaveta(1);
+    return true;
 }
 
 void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,

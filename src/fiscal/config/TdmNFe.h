@@ -67,8 +67,9 @@ public:
     // The NFC-e printout of this terminal's TIPOIMPRESSORA: "1" the A4 DANFCe, else the roll.
     void ImpressoraNFCe(const QString &tipoImpressora);
     // Opens the cash drawer through the roll printer, which thereby becomes the component's DANFE
-    // (the receipt that follows comes out on the roll); raises the printer's error.
-    void AbrirGaveta();
+    // (the receipt that follows comes out on the roll); raises the printer's error. True when
+    // the opening was sent to the printer.
+    bool AbrirGaveta();
     // The code page named (pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252); -1 for any other.
     static int StrToPaginaCodigo(const QString &nome);
     // The printer model of VENDAS_TERMINAIS.MODELO, exact upper-case names; ppTexto for any other.

@@ -104,13 +104,16 @@ bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, c
                                 Respostas &respostas)
 {
     leEmpresa();
-    Currency valorConta;  // `vValorConta`: open receivables of the customer plus what goes on term
+    Currency aPrazo;  // what this sale's payments put on term so far
+    int parcelas = 0;
     for (const PagamentoSelecionado &p : pagamentos) {
         const QString &tipo = p.forma.tipo;
         if (tipo == u"F" || tipo == u"Q") {
-            std::optional<PlanoParcelas> plano = pagamentoPrazo(p, formasAtivas, valorConta);
+            std::optional<PlanoParcelas> plano = pagamentoPrazo(p, formasAtivas, aPrazo, parcelas + 1);
             if (!plano)
                 return false;
+            aPrazo += p.valor;
+            parcelas += int(plano->parcelas.size());
             respostas.planos.append(*plano);
         }
         if (tipo == u"B") {
@@ -125,8 +128,7 @@ bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, c
 
 void RecebimentoVenda::grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas)
 {
-    for (const PlanoParcelas &plano : respostas.planos)
-        m_livro.gravaParcelas(plano);
+    m_livro.gravaParcelas(respostas.planos);
     for (const QString &codigo : respostas.codigosPix)
         GravaCodigoPix(m_dados.Conexao, m_venda.idVenda(), codigo);
     for (const PagamentoSelecionado &p : pagamentos) {
@@ -228,7 +230,7 @@ QList<Currency> RecebimentoVenda::parcelas(Currency valor, int n)
 
 std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p,
                                                               const QList<FormaPagamento> &formasAtivas,
-                                                              Currency &valorConta)
+                                                              Currency aPrazo, int primeiraParcela)
 {
     const QString icone = FuncoesForm::CaminhoIcone(QStringLiteral("erro.png"));
     if (!m_venda.temClienteReal()) {
@@ -239,7 +241,9 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     }
     const int cliente = m_venda.idCliente();
 
-    // The sale's own customer: his open receivables, this amount and his limit.
+    // The sale's own customer: his open receivables, what this sale puts on term (its earlier
+    // payments' and this one) and his limit.
+    Currency valorConta;  // `vValorConta`
     Query abertas(m_dados.Conexao, QStringLiteral(
         "SELECT COUNT(*) AS QTD, SUM(VALOR) AS ABERTO FROM CRECEBER WHERE FKCLIENTE = :CODIGO "
         "AND ((SITUACAO = 'A') OR (SITUACAO = 'P'))"));
@@ -247,7 +251,7 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     abertas.open();
     if (FieldValue::toInt(abertas.value(QStringLiteral("QTD"))) > 0)
         valorConta = FieldValue::toCurrency(abertas.value(QStringLiteral("ABERTO")));
-    valorConta += p.valor;
+    valorConta += aPrazo + p.valor;
 
     Query limite(m_dados.Conexao, QStringLiteral("SELECT LIMITE FROM PESSOA WHERE CODIGO = :CODIGO"));
     limite.setParam(QStringLiteral("CODIGO"), cliente);
@@ -281,6 +285,7 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     prazo.idVendedor = venda.isEmpty() ? 0 : FieldValue::toInt(venda.value(QStringLiteral("FK_VENDEDOR")));
     prazo.parcelas = base->parcelas;
     prazo.intervalo = base->intervalo;
+    prazo.primeiraParcela = primeiraParcela;
     m_sessao.vChamaImpressao = false;
     return m_dialogos.parcelasPrazo(prazo);
 }

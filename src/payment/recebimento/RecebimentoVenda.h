@@ -88,8 +88,10 @@ private:
                    const QString &sufixo);
     int contaDaForma(const FormaPagamento &forma) const;
     static Currency taxa(const PagamentoSelecionado &p);
+    // `aPrazo`: what the sale's earlier payments put on term (not yet written, so not among
+    // the customer's open receivables); `primeiraParcela`: the number its instalments start at.
     std::optional<PlanoParcelas> pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,
-                                                Currency &valorConta);
+                                                Currency aPrazo, int primeiraParcela);
     void lancaCartaoDebito(const PagamentoSelecionado &p);
     void lancaCartaoCredito(const PagamentoSelecionado &p);
     void lancaPix(const PagamentoSelecionado &p);

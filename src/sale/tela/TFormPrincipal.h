@@ -63,6 +63,11 @@ public:
         // "REIMPRIMIR NFCe" prints through the fiscal printouts of the fiscal library above this
         // one; empty: the reprint says plainly that it is not available.
         Reimpressao::ImprimeNFCe reimprimeNFCe;
+        // The cash drawer (Alt+F1) through the fiscal library's roll printer, above this one;
+        // true when the opening was sent to a printer. Empty: no drawer, nothing counted.
+        std::function<bool()> abrirGaveta;
+        // "ADMINISTRATIVO TEF", the payment library's TEF administrative call; empty: nothing.
+        std::function<void()> administrativoTef;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -75,6 +80,8 @@ public:
     void setReceberPagamento(ReceberPagamento receber) { m_receberPagamento = std::move(receber); }
     void setSupervisor(std::function<bool(QWidget *)> supervisor) { m_supervisor = std::move(supervisor); }
     void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
+    void setAbrirGaveta(std::function<bool()> abrir) { m_abrirGaveta = std::move(abrir); }
+    void setAdministrativoTef(std::function<void()> tef) { m_administrativoTef = std::move(tef); }
     // The status line's "IMPRESSO EM:": where the last receipt went.
     void mostraImpressao(const QString &destino);
 
@@ -218,6 +225,7 @@ private:
     void escolheFundo();
     void encerraPrograma();
     void Action_ReceberExecute();
+    void Action_TEFExecute();
     void naoDisponivel(const QString &funcao);
     void identificacaoPaf();
     void aviso(const QString &texto);
@@ -243,6 +251,8 @@ private:
     TDMImpressao *m_impressao = nullptr;
     std::function<bool(const QVariantMap &)> m_testaSat;
     Reimpressao::ImprimeNFCe m_reimprimeNFCe;
+    std::function<bool()> m_abrirGaveta;
+    std::function<void()> m_administrativoTef;
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

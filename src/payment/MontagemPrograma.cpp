@@ -70,8 +70,10 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     emissao.abrirGaveta = [this] { m_nfe->AbrirGaveta(); };
     // The first print is the record's document as every reprint prints it: what the authority
     // holds (the homologation text in the first item included), on the same printout.
-    emissao.transmissao().setImpressao([this](NotaFiscal &nota) {
-        const QString destino = impressaoFiscal().imprimeNFCe(CaracteresDaChave(nota.NFe().infNFe.ID));
+    // The sale's instalments on term go on the receipt's additional information.
+    emissao.transmissao().setImpressao([this, &dados, venda](NotaFiscal &nota) {
+        const QString destino =
+            impressaoFiscal().imprimeNFCe(CaracteresDaChave(nota.NFe().infNFe.ID), dados.GetParcelas(venda));
         if (TFormPrincipal *tela = principal())
             tela->mostraImpressao(destino);
     });

@@ -423,7 +423,7 @@ bool TdmNFe::AbrirGaveta()
 }
 
 void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
-                         const Currency &vTribMun, const Currency &vTribEst)
+                         const Currency &vTribMun, const Currency &vTribEst, const QString &Parcelas)
 {
     TNotasFiscais &notas = m_nexoNFe->NotasFiscais();
     notas.Clear();
@@ -457,11 +457,21 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     danfe->vTribFed = vTribFed;
     danfe->vTribEst = vTribEst;
     danfe->vTribMun = vTribMun;
-    // The mark is this print's only: the next sale's receipt must not come out cancelled.
+    auto *danfce = dynamic_cast<TNexoNFeDANFCEClass *>(danfe);
+    if (danfce)
+        danfce->Parcelas = Parcelas;
+    // The mark and the instalments are this print's only: the next sale's receipt must not come
+    // out cancelled, nor with this sale's instalments.
     struct Desmarca {
         TNexoDFeDANFeReport *danfe;
-        ~Desmarca() { danfe->Cancelada = false; }
-    } desmarca{danfe};
+        TNexoNFeDANFCEClass *danfce;
+        ~Desmarca()
+        {
+            danfe->Cancelada = false;
+            if (danfce)
+                danfce->Parcelas.clear();
+        }
+    } desmarca{danfe, danfce};
     m_destinoImpressao.clear();
     notas.Imprimir();
     if (danfe == m_danfceBobina.get()) {

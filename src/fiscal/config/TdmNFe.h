@@ -77,9 +77,10 @@ public:
 
     // Prints a stored document again from its XML: Situacao "3"/"C" prints it cancelled; Tipo
     // "NFe" (the A4 DANFE, portrait or landscape as the note's tpImp says) or "NFCe"; the three
-    // approximate-tax amounts go on the receipt.
+    // approximate-tax amounts go on the receipt; `Parcelas`, the sale's instalments on term
+    // (TDados::GetParcelas), on an NFC-e receipt of this print only.
     void ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
-                     const Currency &vTribMun, const Currency &vTribEst);
+                     const Currency &vTribMun, const Currency &vTribEst, const QString &Parcelas = {});
     // Where the last ImprimirNFe went, as the operator reads it: the roll printer's port (a file's
     // full path), or the A4 report's PDF file, printer or preview.
     QString DestinoImpressao() const { return m_destinoImpressao; }

@@ -3,17 +3,21 @@
 #include "app/FuncoesForm.h"
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
+#include "app/Numerador.h"
 #include "app/TDados.h"
 #include "payment/prazo/DivisaoParcelas.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/VendaRecebimento.h"
 #include "platform/Clock.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/NumberFormat.h"
+
+#include <QDeadlineTimer>
 
 #include <algorithm>
 
@@ -27,6 +31,7 @@ const QString kClienteBloqueado =
 const QString kFaltaPagamento = QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
 const QString kPagamentoInvalido = QStringLiteral("VALOR DE PAGAMENTO INVÁLIDO!");
 const QString kTrocoInvalido = QStringLiteral("VALOR DO TROCO INVÁLIDO!");
+constexpr int kPrazoConflito = 60000;  // ms a booking is written again while other checkouts hold its stock
 constexpr int kFormaPrazo = 3;  // the term method whose count and interval the instalments take
 constexpr int kTamanhoFormas = 250;
 constexpr int kTamanhoQrCode = 300;
@@ -58,14 +63,27 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
         // operator reads one, and a refusal has written nothing.
         Respostas respostas;
         if (pergunta(pagamentos, formasAtivas, respostas)) {
-            TransactionGuard transacao(m_dados.Conexao);
-            m_venda.gravaTroco(troco);
-            grava(pagamentos, respostas);
-            Fecha_Venda(QStringLiteral("N"));
-            Lanca_Conta_Movimento();
-            Cadastra_Formas_Pagamento_Venda(pagamentos);
-            transacao.commit();
-            gravou = true;
+            const QDeadlineTimer prazo(kPrazoConflito);
+            for (;;) {
+                try {
+                    TransactionGuard transacao(m_dados.Conexao);
+                    reservaEstoque();
+                    m_venda.gravaTroco(troco);
+                    grava(pagamentos, respostas);
+                    Fecha_Venda(QStringLiteral("N"));
+                    Lanca_Conta_Movimento();
+                    Cadastra_Formas_Pagamento_Venda(pagamentos);
+                    transacao.commit();
+                    gravou = true;
+                    break;
+                } catch (const DatabaseError &e) {
+                    // Another checkout finishing a sale of the same products held their stock
+                    // rows: rolled back, the whole booking is written again on what it committed.
+                    if (prazo.hasExpired() || !Numerador::ehConflitoDeBloqueio(e.driverText() + u' ' + e.message()))
+                        throw;
+                    m_venda.reabre();  // the sale row as it is again, not as the rolled-back try left it
+                }
+            }
         }
     } catch (...) {
         var_Finalizou = false;
@@ -77,6 +95,18 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     // After a commit the row shows what was booked; after a rollback what is really there.
     m_venda.reabre();
     return gravou;
+}
+
+void RecebimentoVenda::reservaEstoque()
+{
+    // The products whose own stock the database moves when the sale is finished, taken first and
+    // in one order: a checkout finishing a sale of the same products makes this one wait here,
+    // at the start, rather than fail at its end.
+    Query produtos(m_dados.Conexao, QStringLiteral(
+        "SELECT CODIGO FROM PRODUTO WHERE CODIGO IN (SELECT ID_PRODUTO FROM VENDAS_DETALHE WHERE FKVENDA = :V) "
+        "ORDER BY CODIGO WITH LOCK"));
+    produtos.setParam(QStringLiteral("V"), m_venda.idVenda());
+    produtos.open();
 }
 
 std::optional<QString> RecebimentoVenda::recusaPagamentos(const QList<PagamentoSelecionado> &pagamentos, Currency troco,

@@ -81,6 +81,7 @@ private:
     // The payments, their cash-book rows, the plans and the PIX codes.
     void grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas);
     void leEmpresa();
+    void reservaEstoque();
     void gravaVendasFpg(const PagamentoSelecionado &p);
     LivroCaixa::Lancamento lancamento(const PagamentoSelecionado &p, const QString &tipoMovimento,
                                       const QString &sufixo) const;

@@ -158,9 +158,26 @@ void LivroCaixa::excluiParcelas(int venda, const QString &opcao)
     apaga.exec();
 }
 
-void LivroCaixa::gravaParcelas(const PlanoParcelas &plano)
+void LivroCaixa::gravaParcelas(const QList<PlanoParcelas> &planos)
 {
-    excluiParcelas(plano.idVenda, plano.opcao);
+    // Each kind is cleared once, before any plan is written: a second plan of the same kind
+    // must not take away the first one's rows.
+    QList<std::pair<int, QString>> limpas;
+    for (const PlanoParcelas &plano : planos) {
+        const std::pair<int, QString> chave{plano.idVenda, plano.opcao};
+        if (limpas.contains(chave))
+            continue;
+        limpas.append(chave);
+        excluiParcelas(plano.idVenda, plano.opcao);
+    }
+    for (const PlanoParcelas &plano : planos)
+        gravaPlano(plano);
+}
+
+void LivroCaixa::gravaParcelas(const PlanoParcelas &plano) { gravaParcelas(QList<PlanoParcelas>{plano}); }
+
+void LivroCaixa::gravaPlano(const PlanoParcelas &plano)
+{
     const QDate hoje = Clock::today();
     const int empresa = m_dados.codigoEmpresa();
     const QString historico = corta(QStringLiteral("CRECEBER"), QStringLiteral("HISTORICO"),

@@ -66,8 +66,10 @@ public:
     // sale never has two; otherwise a new one. Returns the CODIGO.
     int movimentaVenda(const Movimento &movimento);
 
-    // The receivables of a payment on term: the sale's rows of the plan's kind are replaced by
-    // the plan's (their bank remittances cancelled first).
+    // The receivables of a sale's payments on term: the sale's rows of each plan's kind are
+    // replaced by the plans' (their bank remittances cancelled first). Every plan is written,
+    // also two of the same kind.
+    void gravaParcelas(const QList<PlanoParcelas> &planos);
     void gravaParcelas(const PlanoParcelas &plano);
     // Removes the sale's receivables of kind `opcao`, cancelling the remittance of every one.
     void excluiParcelas(int venda, const QString &opcao);
@@ -117,6 +119,7 @@ public:
     QString corta(const QString &tabela, const QString &coluna, const QString &texto);
 
 private:
+    void gravaPlano(const PlanoParcelas &plano);
     // Runs the insert `q` with a fresh key (see GeradorChaves); returns the key.
     int insere(const QString &tabela, Query &q);
 

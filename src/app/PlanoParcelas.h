@@ -26,6 +26,9 @@ public:
     int idVenda = 0;
     int idCliente = 0;
     int idVendedor = 0;
+    // The number of its first instalment among the sale's: a sale with two payments on term
+    // numbers the second one's after the first one's ("id/3" after "id/1" and "id/2").
+    int primeiraParcela = 1;
     QList<Parcela> parcelas;
 
     Currency total() const;

@@ -26,6 +26,7 @@
 #include "payment/supervisor/AprovacaoSupervisor.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
+#include "payment/tef/TFormTEF.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/IdentificadoresCobranca.h"
 #include "receivables/telas/TFormContasReceber.h"
@@ -79,8 +80,10 @@ void MontagemPrograma::emiteNFCe(QWidget *pai, int venda, const VendaPagaNFCe &p
     emissao.abrirGaveta = [this] { m_nfe->AbrirGaveta(); };
     // The first print is the record's document as every reprint prints it: what the authority
     // holds (the homologation text in the first item included), on the same printout.
-    emissao.transmissao().setImpressao([this](NotaFiscal &nota) {
-        const QString destino = impressaoFiscal().imprimeNFCe(CaracteresDaChave(nota.NFe().infNFe.ID));
+    // The sale's instalments on term go on the receipt's additional information.
+    emissao.transmissao().setImpressao([this, &dados, venda](NotaFiscal &nota) {
+        const QString destino =
+            impressaoFiscal().imprimeNFCe(CaracteresDaChave(nota.NFe().infNFe.ID), dados.GetParcelas(venda));
         if (TFormPrincipal *tela = principal())
             tela->mostraImpressao(destino);
     });
@@ -195,6 +198,8 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     };
     opcoes.reimprimeNFCe = [this](const Reimpressao::NFCe &registro) { return impressaoFiscal().reimprime(registro); };
     opcoes.pendenciasFiscais = [this](bool fechamento) { resolvePendenciasNFCe(fechamento); };
+    opcoes.abrirGaveta = [this] { return nfe().AbrirGaveta(); };
+    opcoes.administrativoTef = [] { TFormTEF::ExecutaAdministrativo(); };
     opcoes.testaSat = [&dados, &sessao](const QVariantMap &terminal) {
         return TDMSat::TestaTerminal(dados, sessao.idCaixa, terminal);
     };

@@ -258,17 +258,19 @@ TEST_F(CaixasSimultaneasTest, EveryBookingLandsWithUniqueKeysAndTheStockMovedByT
                   inteiro(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t))) << tabela;
     }
 
-    // Stock: what there was less the sum sold. A kit moves its components as it is sold (a
-    // plain product's own stock is not the checkout's to move); each checkout sold its own variant.
+    // Stock: what there was less the sum sold. A kit moves its components as it is sold, the
+    // two coffees of each sale go when it is finished (the database moves a plain product's own
+    // stock); each checkout sold its own variant.
     const struct {
         int produto;
         const char *porKit;
-    } componentes[] = {{1, "1"}, {2, "2"}, {10, "2"}, {13, "0.5"}};
+        int avulsos;
+    } componentes[] = {{1, "1", 2}, {2, "2", 0}, {10, "2", 0}, {13, "0.5", 0}};
     for (const auto &c : componentes) {
         SCOPED_TRACE(c.produto);
         const Decimal vendido = *Decimal::parse(QString::fromLatin1(c.porKit)) * Decimal(vendas);
         EXPECT_EQ(decimal(QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = %1").arg(c.produto)),
-                  Decimal(1000) - vendido);
+                  Decimal(1000) - vendido - Decimal(c.avulsos * vendas));
         EXPECT_EQ(decimal(QStringLiteral("SELECT SUM(QTD) FROM VENDAS_COMPOSICAO WHERE ID_PRODUTO = %1").arg(c.produto)),
                   vendido);
     }

@@ -430,10 +430,13 @@ void TdmNFe::ImpressoraNFCe(const QString &tipoImpressora)
         ImpressoraBobina(kTipoNFCe);
 }
 
-void TdmNFe::AbrirGaveta()
+bool TdmNFe::AbrirGaveta()
 {
     ImpressoraBobina(kTipoNFCe);
+    if (!m_posPrinter->Ativo())
+        return false;
     m_posPrinter->AbrirGaveta(1);
+    return true;
 }
 
 void TdmNFe::marcarCancelamento(const TNFe &nfe)
@@ -456,7 +459,7 @@ void TdmNFe::marcarCancelamento(const TNFe &nfe)
 }
 
 void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
-                         const Currency &vTribMun, const Currency &vTribEst)
+                         const Currency &vTribMun, const Currency &vTribEst, const QString &Parcelas)
 {
     TNotasFiscais &notas = m_nexoNFe->NotasFiscais();
     notas.Clear();
@@ -489,17 +492,24 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     danfe->vTribFed = vTribFed;
     danfe->vTribEst = vTribEst;
     danfe->vTribMun = vTribMun;
-    // The mark and its event are this print's only: the next sale's receipt must not come out cancelled.
+    auto *danfce = dynamic_cast<TNexoNFeDANFCEClass *>(danfe);
+    if (danfce)
+        danfce->Parcelas = Parcelas;
+    // The mark, its event and the instalments are this print's only: the next sale's receipt must
+    // not come out cancelled, nor with this sale's instalments.
     struct Desmarca {
         TNexoDFeDANFeReport *danfe;
         TEventoNFe *eventos;
+        TNexoNFeDANFCEClass *danfce;
         ~Desmarca()
         {
             danfe->Cancelada = false;
             if (eventos)
                 eventos->Evento.Clear();
+            if (danfce)
+                danfce->Parcelas.clear();
         }
-    } desmarca{danfe, cancelada && danfe == m_danfceBobina.get() ? &m_nexoNFe->EventoNFe() : nullptr};
+    } desmarca{danfe, cancelada && danfe == m_danfceBobina.get() ? &m_nexoNFe->EventoNFe() : nullptr, danfce};
     m_destinoImpressao.clear();
     notas.Imprimir();
     if (danfe == m_danfceBobina.get()) {

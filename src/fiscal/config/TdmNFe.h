@@ -68,8 +68,9 @@ public:
     // The NFC-e printout of this terminal's TIPOIMPRESSORA: "1" the A4 DANFCe, else the roll.
     void ImpressoraNFCe(const QString &tipoImpressora);
     // Opens the cash drawer through the roll printer, which thereby becomes the component's DANFE
-    // (the receipt that follows comes out on the roll); raises the printer's error.
-    void AbrirGaveta();
+    // (the receipt that follows comes out on the roll); raises the printer's error. True when
+    // the opening was sent to the printer.
+    bool AbrirGaveta();
     // The code page named (pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252); -1 for any other.
     static int StrToPaginaCodigo(const QString &nome);
     // The printer model of VENDAS_TERMINAIS.MODELO, exact upper-case names; ppTexto for any other.
@@ -77,9 +78,10 @@ public:
 
     // Prints a stored document again from its XML: Situacao "3"/"C" prints it cancelled; Tipo
     // "NFe" (the A4 DANFE, portrait or landscape as the note's tpImp says) or "NFCe"; the three
-    // approximate-tax amounts go on the receipt.
+    // approximate-tax amounts go on the receipt; `Parcelas`, the sale's instalments on term
+    // (TDados::GetParcelas), on an NFC-e receipt of this print only.
     void ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, const Currency &vTribFed,
-                     const Currency &vTribMun, const Currency &vTribEst);
+                     const Currency &vTribMun, const Currency &vTribEst, const QString &Parcelas = {});
     // Where the last ImprimirNFe went, as the operator reads it: the roll printer's port (a file's
     // full path), or the A4 report's PDF file, printer or preview.
     QString DestinoImpressao() const { return m_destinoImpressao; }

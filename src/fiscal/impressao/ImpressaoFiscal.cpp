@@ -17,24 +17,27 @@ ImpressaoFiscal::ImpressaoFiscal(Connection &conexao, TdmNFe *nfe, TDMSat &sat, 
 {
 }
 
-QString ImpressaoFiscal::reimprime(const Reimpressao::NFCe &registro)
+QString ImpressaoFiscal::reimprime(const Reimpressao::NFCe &registro, const QString &parcelas)
 {
     // A CF-e kept in the same table is printed as the SAT receipt it is, never read as an NF-e.
     if (registro.cfe)
         return imprimeCFe(registro.xml);
     return imprimeNFe(registro.xml, registro.situacao, registro.tribFed + registro.tribImp, registro.tribMun,
-                      registro.tribEst);
+                      registro.tribEst, parcelas);
 }
 
-QString ImpressaoFiscal::imprimeNFCe(const QString &chave) { return reimprime(Reimpressao(m_conexao).nfcePorChave(chave)); }
+QString ImpressaoFiscal::imprimeNFCe(const QString &chave, const QString &parcelas)
+{
+    return reimprime(Reimpressao(m_conexao).nfcePorChave(chave), parcelas);
+}
 
 QString ImpressaoFiscal::imprimeNFe(const QString &xml, const QString &situacao, const Decimal &federal,
-                                    const Decimal &municipal, const Decimal &estadual)
+                                    const Decimal &municipal, const Decimal &estadual, const QString &parcelas)
 {
     if (!m_nfe)
         throw ENexoNFeException(u"Componente DANFE não associado."_s);
     m_nfe->ImprimirNFe(xml, situacao, u"NFCe"_s, Currency::fromDecimal(federal), Currency::fromDecimal(municipal),
-                       Currency::fromDecimal(estadual));
+                       Currency::fromDecimal(estadual), parcelas);
     return m_nfe->DestinoImpressao();
 }
 

@@ -22,14 +22,15 @@ public:
 
     // Prints a listed record again; returns where it went (ImprimirNFe's and the SAT receipt's
     // errors reach the caller).
-    QString reimprime(const Reimpressao::NFCe &registro);
+    QString reimprime(const Reimpressao::NFCe &registro, const QString &parcelas = {});
     // The first print of the note of key `chave` just authorised or recorded offline: its record's
-    // document and taxes, as every reprint of it prints them.
-    QString imprimeNFCe(const QString &chave);
+    // document and taxes, as every reprint of it prints them, and the sale's instalments on term
+    // (`parcelas`, TDados::GetParcelas) in its additional information.
+    QString imprimeNFCe(const QString &chave, const QString &parcelas = {});
 
 private:
     QString imprimeNFe(const QString &xml, const QString &situacao, const Decimal &federal, const Decimal &municipal,
-                       const Decimal &estadual);
+                       const Decimal &estadual, const QString &parcelas);
     QString imprimeCFe(const QString &xml);
 
     Connection &m_conexao;

@@ -33,6 +33,9 @@ public:
 
     Currency vTroco;
     bool ViaConsumidor = false;
+    // The sale's instalments on term, printed after the additional information: a value of the
+    // printout, not of the document.
+    QString Parcelas;
 
     virtual QString ManterDescricaoPagamentos(const TpagCollectionItem &aPagto) const;
 

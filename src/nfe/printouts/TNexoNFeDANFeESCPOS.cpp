@@ -453,6 +453,8 @@ QStringList TNexoNFeDANFeESCPOS::MontarDANFCe(const TNFe &nfe)
             b << C + literalDANFCe(obs.xCampo.trimmed()) + u": "_s + comQuebras(literalDANFCe(obs.xTexto.trimmed()));
     if (!nfe.InfAdic.infCpl.trimmed().isEmpty())
         b << C + comQuebras(literalDANFCe(nfe.InfAdic.infCpl));
+    if (!Parcelas.trimmed().isEmpty())
+        b << C + Quebrar(literalDANFCe(u"Parcelas:"_s + Parcelas), W);
     if (ImprimeTributos != TTributos::trbNenhum) {
         const Currency tributos = vTribFed + vTribEst + vTribMun;
         if (ImprimeTributos == TTributos::trbSeparadamente && tributos > Currency())

@@ -280,12 +280,14 @@ void TfrmNexoDANFCeFortesFrA4::montar()
             Qt::AlignHCenter);
     memo(contribuinte, u"infCpl"_s, 4, 15, largura - 8);
     contribuinte.beforePrint = [this](ReportBand &, bool &imprime) {
-        imprime = !m_nfe.InfAdic.infCpl.trimmed().isEmpty();
+        imprime = !m_nfe.InfAdic.infCpl.trimmed().isEmpty() || !m_componente.Parcelas.trimmed().isEmpty();
         QStringList linhas;
         if (m_componente.ImprimeInfContr)
             for (const auto &obs : m_nfe.InfAdic.obsCont)
                 linhas << obs.xCampo + u": "_s + obs.xTexto;
         linhas << m_nfe.InfAdic.infCpl;
+        if (!m_componente.Parcelas.trimmed().isEmpty())
+            linhas << u"Parcelas:"_s + m_componente.Parcelas;
         valor(u"infCpl"_s, linhas.join(u'\n').replace(u';', u'\n'));
     };
 

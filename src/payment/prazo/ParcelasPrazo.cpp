@@ -22,7 +22,8 @@ QString ParcelasPrazo::gera(Currency valor, int n, int intervalo)
     const QList<Currency> valores = DivisaoParcelas::Divide(valor, n, DivisaoParcelas::Ajuste::Primeira);
     m_plano.parcelas.clear();
     for (int k = 1; k <= n; ++k)
-        m_plano.parcelas.append({QStringLiteral("%1/%2").arg(m_plano.idVenda).arg(k), hoje.addDays(qint64(k) * intervalo),
+        m_plano.parcelas.append({QStringLiteral("%1/%2").arg(m_plano.idVenda).arg(m_plano.primeiraParcela + k - 1),
+                                 hoje.addDays(qint64(k) * intervalo),
                                  valores.at(k - 1)});
     return {};
 }

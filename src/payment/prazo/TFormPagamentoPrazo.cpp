@@ -238,6 +238,7 @@ void TFormPagamentoPrazo::cabecalho()
     p.idVenda = idVenda;
     p.idCliente = idCliente;
     p.idVendedor = idvendedor;
+    p.primeiraParcela = primeiraParcela;
 }
 
 void TFormPagamentoPrazo::reabre()

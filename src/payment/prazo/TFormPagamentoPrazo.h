@@ -38,6 +38,7 @@ public:
     int idVenda = 0;
     int idCliente = 0;
     int idvendedor = 0;
+    int primeiraParcela = 1;  // the number of the first instalment among the sale's
     void setParcelas(const QString &texto);   // the count edit (digits only, default "1")
     void setIntervalo(const QString &texto);  // the interval edit (digits only, default "1")
 

@@ -23,6 +23,7 @@ struct PagamentoPrazo {
     int idVendedor = 0;
     int parcelas = 0;   // prefilled instalment count
     int intervalo = 0;  // prefilled days between instalments
+    int primeiraParcela = 1;  // after the instalments of the sale's earlier payments on term
 };
 
 // What the PIX screen answers: the code shown and whether the operator confirmed it.

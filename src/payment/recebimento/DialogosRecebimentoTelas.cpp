@@ -35,6 +35,7 @@ std::optional<PlanoParcelas> DialogosRecebimentoTelas::parcelasPrazo(const Pagam
     form.idVenda = prazo.idVenda;
     form.idCliente = prazo.idCliente;
     form.idvendedor = prazo.idVendedor;
+    form.primeiraParcela = prazo.primeiraParcela;
     form.setParcelas(QString::number(prazo.parcelas));
     form.setIntervalo(QString::number(prazo.intervalo));
     form.exec();

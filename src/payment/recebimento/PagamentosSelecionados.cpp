@@ -1,5 +1,6 @@
 #include "payment/recebimento/PagamentosSelecionados.h"
 
+#include "payment/recebimento/RecebimentoVenda.h"
 #include "platform/data/FieldValue.h"
 
 namespace kivo {
@@ -56,6 +57,11 @@ bool PagamentosSelecionados::removeAtual()
 void PagamentosSelecionados::limpa() { m_tabela.emptyTable(); }
 
 Currency PagamentosSelecionados::faturado() const { return Currency::fromDecimal(m_tabela.sum(kDigitado)); }
+
+bool PagamentosSelecionados::podeFinalizar() const
+{
+    return !vazia() && !RecebimentoVenda::recusaPagamentos(lista(), troco(), m_fatura);
+}
 
 Currency PagamentosSelecionados::troco() const
 {

@@ -37,7 +37,9 @@ public:
     Currency faturado() const;  // sum of the typed amounts ("VALOR FATURADO")
     Currency restante() const { return m_fatura - faturado(); }  // "VALOR RESTANTE"; negative: change due
     Currency troco() const;  // the change to hand over: 0 unless more was typed than due
-    bool podeFinalizar() const { return !vazia() && restante() <= Currency(); }
+    // Whether the booking takes these payments (its own check): the recorded amounts make the
+    // total, so not after a removal left an amount typed beyond what was due uncovered.
+    bool podeFinalizar() const;
     bool vazia() const { return m_tabela.isEmpty(); }
     int quantidade() const { return m_tabela.recordCount(); }
 

@@ -3,17 +3,21 @@
 #include "app/FuncoesForm.h"
 #include "app/ConfiguracoesLoja.h"
 #include "app/SessaoCaixa.h"
+#include "app/Numerador.h"
 #include "app/TDados.h"
 #include "payment/prazo/DivisaoParcelas.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/VendaRecebimento.h"
 #include "platform/Clock.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/money/NumberFormat.h"
+
+#include <QDeadlineTimer>
 
 #include <algorithm>
 
@@ -27,6 +31,7 @@ const QString kClienteBloqueado =
 const QString kFaltaPagamento = QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!");
 const QString kPagamentoInvalido = QStringLiteral("VALOR DE PAGAMENTO INVÁLIDO!");
 const QString kTrocoInvalido = QStringLiteral("VALOR DO TROCO INVÁLIDO!");
+constexpr int kPrazoConflito = 60000;  // ms a booking is written again while other checkouts hold its stock
 constexpr int kFormaPrazo = 3;  // the term method whose count and interval the instalments take
 constexpr int kTamanhoFormas = 250;
 constexpr int kTamanhoQrCode = 300;
@@ -58,14 +63,27 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
         // operator reads one, and a refusal has written nothing.
         Respostas respostas;
         if (pergunta(pagamentos, formasAtivas, respostas)) {
-            TransactionGuard transacao(m_dados.Conexao);
-            m_venda.gravaTroco(troco);
-            grava(pagamentos, respostas);
-            Fecha_Venda(QStringLiteral("N"));
-            Lanca_Conta_Movimento();
-            Cadastra_Formas_Pagamento_Venda(pagamentos);
-            transacao.commit();
-            gravou = true;
+            const QDeadlineTimer prazo(kPrazoConflito);
+            for (;;) {
+                try {
+                    TransactionGuard transacao(m_dados.Conexao);
+                    reservaEstoque();
+                    m_venda.gravaTroco(troco);
+                    grava(pagamentos, respostas);
+                    Fecha_Venda(QStringLiteral("N"));
+                    Lanca_Conta_Movimento();
+                    Cadastra_Formas_Pagamento_Venda(pagamentos);
+                    transacao.commit();
+                    gravou = true;
+                    break;
+                } catch (const DatabaseError &e) {
+                    // Another checkout finishing a sale of the same products held their stock
+                    // rows: rolled back, the whole booking is written again on what it committed.
+                    if (prazo.hasExpired() || !Numerador::ehConflitoDeBloqueio(e.driverText() + u' ' + e.message()))
+                        throw;
+                    m_venda.reabre();  // the sale row as it is again, not as the rolled-back try left it
+                }
+            }
         }
     } catch (...) {
         var_Finalizou = false;
@@ -77,6 +95,18 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
     // After a commit the row shows what was booked; after a rollback what is really there.
     m_venda.reabre();
     return gravou;
+}
+
+void RecebimentoVenda::reservaEstoque()
+{
+    // The products whose own stock the database moves when the sale is finished, taken first and
+    // in one order: a checkout finishing a sale of the same products makes this one wait here,
+    // at the start, rather than fail at its end.
+    Query produtos(m_dados.Conexao, QStringLiteral(
+        "SELECT CODIGO FROM PRODUTO WHERE CODIGO IN (SELECT ID_PRODUTO FROM VENDAS_DETALHE WHERE FKVENDA = :V) "
+        "ORDER BY CODIGO WITH LOCK"));
+    produtos.setParam(QStringLiteral("V"), m_venda.idVenda());
+    produtos.open();
 }
 
 std::optional<QString> RecebimentoVenda::recusaPagamentos(const QList<PagamentoSelecionado> &pagamentos, Currency troco,
@@ -104,13 +134,16 @@ bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, c
                                 Respostas &respostas)
 {
     leEmpresa();
-    Currency valorConta;  // `vValorConta`: open receivables of the customer plus what goes on term
+    Currency aPrazo;  // what this sale's payments put on term so far
+    int parcelas = 0;
     for (const PagamentoSelecionado &p : pagamentos) {
         const QString &tipo = p.forma.tipo;
         if (tipo == u"F" || tipo == u"Q") {
-            std::optional<PlanoParcelas> plano = pagamentoPrazo(p, formasAtivas, valorConta);
+            std::optional<PlanoParcelas> plano = pagamentoPrazo(p, formasAtivas, aPrazo, parcelas + 1);
             if (!plano)
                 return false;
+            aPrazo += p.valor;
+            parcelas += int(plano->parcelas.size());
             respostas.planos.append(*plano);
         }
         if (tipo == u"B") {
@@ -125,8 +158,7 @@ bool RecebimentoVenda::pergunta(const QList<PagamentoSelecionado> &pagamentos, c
 
 void RecebimentoVenda::grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas)
 {
-    for (const PlanoParcelas &plano : respostas.planos)
-        m_livro.gravaParcelas(plano);
+    m_livro.gravaParcelas(respostas.planos);
     for (const QString &codigo : respostas.codigosPix)
         GravaCodigoPix(m_dados.Conexao, m_venda.idVenda(), codigo);
     for (const PagamentoSelecionado &p : pagamentos) {
@@ -228,7 +260,7 @@ QList<Currency> RecebimentoVenda::parcelas(Currency valor, int n)
 
 std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSelecionado &p,
                                                               const QList<FormaPagamento> &formasAtivas,
-                                                              Currency &valorConta)
+                                                              Currency aPrazo, int primeiraParcela)
 {
     const QString icone = FuncoesForm::CaminhoIcone(QStringLiteral("erro.png"));
     if (!m_venda.temClienteReal()) {
@@ -239,7 +271,9 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     }
     const int cliente = m_venda.idCliente();
 
-    // The sale's own customer: his open receivables, this amount and his limit.
+    // The sale's own customer: his open receivables, what this sale puts on term (its earlier
+    // payments' and this one) and his limit.
+    Currency valorConta;  // `vValorConta`
     Query abertas(m_dados.Conexao, QStringLiteral(
         "SELECT COUNT(*) AS QTD, SUM(VALOR) AS ABERTO FROM CRECEBER WHERE FKCLIENTE = :CODIGO "
         "AND ((SITUACAO = 'A') OR (SITUACAO = 'P'))"));
@@ -247,7 +281,7 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     abertas.open();
     if (FieldValue::toInt(abertas.value(QStringLiteral("QTD"))) > 0)
         valorConta = FieldValue::toCurrency(abertas.value(QStringLiteral("ABERTO")));
-    valorConta += p.valor;
+    valorConta += aPrazo + p.valor;
 
     Query limite(m_dados.Conexao, QStringLiteral("SELECT LIMITE FROM PESSOA WHERE CODIGO = :CODIGO"));
     limite.setParam(QStringLiteral("CODIGO"), cliente);
@@ -281,6 +315,7 @@ std::optional<PlanoParcelas> RecebimentoVenda::pagamentoPrazo(const PagamentoSel
     prazo.idVendedor = venda.isEmpty() ? 0 : FieldValue::toInt(venda.value(QStringLiteral("FK_VENDEDOR")));
     prazo.parcelas = base->parcelas;
     prazo.intervalo = base->intervalo;
+    prazo.primeiraParcela = primeiraParcela;
     m_sessao.vChamaImpressao = false;
     return m_dialogos.parcelasPrazo(prazo);
 }

@@ -81,6 +81,7 @@ private:
     // The payments, their cash-book rows, the plans and the PIX codes.
     void grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas);
     void leEmpresa();
+    void reservaEstoque();
     void gravaVendasFpg(const PagamentoSelecionado &p);
     LivroCaixa::Lancamento lancamento(const PagamentoSelecionado &p, const QString &tipoMovimento,
                                       const QString &sufixo) const;
@@ -88,8 +89,10 @@ private:
                    const QString &sufixo);
     int contaDaForma(const FormaPagamento &forma) const;
     static Currency taxa(const PagamentoSelecionado &p);
+    // `aPrazo`: what the sale's earlier payments put on term (not yet written, so not among
+    // the customer's open receivables); `primeiraParcela`: the number its instalments start at.
     std::optional<PlanoParcelas> pagamentoPrazo(const PagamentoSelecionado &p, const QList<FormaPagamento> &formasAtivas,
-                                                Currency &valorConta);
+                                                Currency aPrazo, int primeiraParcela);
     void lancaCartaoDebito(const PagamentoSelecionado &p);
     void lancaCartaoCredito(const PagamentoSelecionado &p);
     void lancaPix(const PagamentoSelecionado &p);

@@ -51,6 +51,21 @@ std::optional<QString> EtiquetaBalanca::PrefixoProduto(const QString &texto, int
 
 QString EtiquetaBalanca::ValorEtiqueta(const QString &texto) { return texto.mid(7, 5); }
 
+bool EtiquetaBalanca::DigitoConfere(const QString &texto)
+{
+    if (texto.size() != 13)
+        return true;
+    int soma = 0;
+    for (int i = 0; i < 13; ++i) {
+        const QChar c = texto.at(i);
+        if (c < u'0' || c > u'9')
+            return true;  // not a barcode: the value decides (see QuantidadeEtiqueta)
+        if (i < 12)
+            soma += c.digitValue() * (i % 2 == 0 ? 1 : 3);
+    }
+    return (10 - soma % 10) % 10 == texto.at(12).digitValue();
+}
+
 std::optional<QString> EtiquetaBalanca::QuantidadeEtiqueta(int modelo, const QString &valor, const QString &unidade,
                                                            const Decimal &preco)
 {

@@ -66,6 +66,9 @@ public:
 
     // The value of a label: the 5 characters at positions 8 to 12 (fewer when the text is short).
     static QString ValorEtiqueta(const QString &texto);
+    // False for a label of 13 digits whose last one is not its EAN-13 check digit (a misread
+    // or a mistyped label); a shorter label carries no check digit.
+    static bool DigitoConfere(const QString &texto);
 
     // The quantity field's text for a label of `modelo` carrying `valor`, for a product sold in
     // `unidade` at `preco`; nullopt for models 0 and 6 and above, which decode nothing.

@@ -9,6 +9,8 @@
 #include "sale/venda/TransacaoUnica.h"
 #include "sale/venda/VendaPDV.h"
 
+#include <exception>
+
 namespace kivo {
 
 OperacoesVenda::OperacoesVenda(VendaPDV &venda) : m_venda(venda) {}
@@ -81,18 +83,33 @@ void OperacoesVenda::CancelaVenda()
         const QString recusa = recusaCancelamento(codigo);
         if (!recusa.isEmpty())
             throw ErroVenda(recusa);
+        // The reversal, the cancelled state and the lines with their stock land together: a
+        // failure on any line leaves the sale as it was.
         TDados &dados = m_venda.dados();
-        dados.EstornaFinanceiro(codigo);
-        Dataset &venda = m_venda.qryVenda;
-        if (venda.state() != DatasetState::Edit)
-            venda.edit();
-        venda.field(QStringLiteral("SITUACAO")).setValue(QStringLiteral("C"));
-        venda.post();
-        dados.Conexao.commitRetaining();
-        ItensVendaDataset &itens = m_venda.qryItem;
-        while (itens.isActive() && !itens.isEmpty()) {
-            itens.first();
-            itens.deleteRecord();
+        std::exception_ptr falha;
+        {
+            TransacaoUnica transacao(dados.Conexao);
+            try {
+                dados.EstornaFinanceiro(codigo);
+                Dataset &venda = m_venda.qryVenda;
+                if (venda.state() != DatasetState::Edit)
+                    venda.edit();
+                venda.field(QStringLiteral("SITUACAO")).setValue(QStringLiteral("C"));
+                venda.post();
+                ItensVendaDataset &itens = m_venda.qryItem;
+                while (itens.isActive() && !itens.isEmpty()) {
+                    itens.first();
+                    itens.deleteRecord();
+                }
+                transacao.commit();
+            } catch (...) {
+                falha = std::current_exception();
+            }
+        }
+        if (falha) {
+            // Rolled back: the screen reads the sale again as it still is.
+            m_venda.VendaExiste();
+            std::rethrow_exception(falha);
         }
     }
     m_venda.VendaExiste();

@@ -214,7 +214,8 @@ TFormPrincipal::TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, 
     : QMainWindow(parent), m_dados(dados), m_configuracoes(configuracoes), m_sessao(sessao),
       m_receberPagamento(opcoes.receberPagamento), m_supervisor(opcoes.supervisor), m_contasReceber(opcoes.contasReceber),
       m_impressao(opcoes.impressao), m_testaSat(opcoes.testaSat), m_reimprimeNFCe(opcoes.reimprimeNFCe),
-      m_notasOffline(opcoes.notasOffline), m_pendenciasFiscais(opcoes.pendenciasFiscais)
+      m_notasOffline(opcoes.notasOffline), m_pendenciasFiscais(opcoes.pendenciasFiscais),
+      m_abrirGaveta(opcoes.abrirGaveta), m_administrativoTef(opcoes.administrativoTef)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("PDV"));
@@ -497,10 +498,10 @@ void TFormPrincipal::criaAcoes()
     liga("Action_ReiimprimeVenda", &TFormPrincipal::Action_ReiimprimeVendaExecute);
     liga("ActionConfiguracaoBase", &TFormPrincipal::ActionConfiguracaoBaseExecute);
     liga("ActionConfiguracao", &TFormPrincipal::ActionConfiguracaoExecute);
+    liga("Action_TEF", &TFormPrincipal::Action_TEFExecute);
     const std::pair<const char *, const char *> futuras[] = {
         {"Action_Receber", "RECEBER CONTA"},
         {"Action_Cliente", "CADASTRAR CLIENTE"},
-        {"Action_TEF", "ADMINISTRATIVO TEF"},
     };
     for (const auto &[nome, funcao] : futuras) {
         const QString texto = QString::fromUtf8(funcao);
@@ -619,7 +620,10 @@ void TFormPrincipal::FormCreate(const Opcoes &opcoes)
     m_sessao.FTIpoPDV = QStringLiteral("PDV");
     m_entrada->prepara();
     try {
-        m_dados.AbreTerminal();
+        // A row the back office made without a terminal number gets one here; the screen mode
+        // is "PDV".
+        m_dados.ChecaPDV(m_sessao);
+        m_dados.AtualizaTerminal();
         if (m_configuracoes.terminal().cadastrado)
             lblCaixa->setText(QStringLiteral("CX: ") + m_configuracoes.terminal().frente);
         m_venda->parametros();
@@ -1168,13 +1172,19 @@ void TFormPrincipal::ActionObservacaoExecute()
 void TFormPrincipal::Action_AbrirGavetaExecute()
 {
     executa([this] {
-        if (TDMImpressao *impressao = m_impressao) {
-            impressao->ConfiguraImpressora();
-            if (impressao->PosPrinter().Ativo())
-                impressao->PosPrinter().AbrirGaveta(1);
-        }
-        m_operacoes->ContaAberturaGaveta(m_sessao.Lote);
+        // Only an opening that reached a printer is counted.
+        if (m_abrirGaveta && m_abrirGaveta())
+            m_operacoes->ContaAberturaGaveta(m_sessao.Lote);
     });
+}
+
+void TFormPrincipal::Action_TEFExecute()
+{
+    // It acts only while its menu item is enabled: the terminal uses TEF.
+    if (!menuItem(ppmMenu, QStringLiteral("mmi_admtef"))->isEnabled())
+        return;
+    if (m_administrativoTef)
+        m_administrativoTef();
 }
 
 void TFormPrincipal::mmi_ResumoCaixaClick()

@@ -75,6 +75,11 @@ public:
         // (`fechamento`, which also says what is still open) and when the program leaves; it lives
         // in the fiscal library above this one. Empty: nothing is done.
         std::function<void(bool fechamento)> pendenciasFiscais;
+        // The cash drawer (Alt+F1) through the fiscal library's roll printer, above this one;
+        // true when the opening was sent to a printer. Empty: no drawer, nothing counted.
+        std::function<bool()> abrirGaveta;
+        // "ADMINISTRATIVO TEF", the payment library's TEF administrative call; empty: nothing.
+        std::function<void()> administrativoTef;
     };
 
     TFormPrincipal(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, TDMEstoque &estoque,
@@ -87,6 +92,8 @@ public:
     void setReceberPagamento(ReceberPagamento receber) { m_receberPagamento = std::move(receber); }
     void setSupervisor(std::function<bool(QWidget *)> supervisor) { m_supervisor = std::move(supervisor); }
     void setContasReceber(std::function<void(QWidget *)> contas) { m_contasReceber = std::move(contas); }
+    void setAbrirGaveta(std::function<bool()> abrir) { m_abrirGaveta = std::move(abrir); }
+    void setAdministrativoTef(std::function<void()> tef) { m_administrativoTef = std::move(tef); }
     // The status line's "IMPRESSO EM:": where the last receipt went.
     void mostraImpressao(const QString &destino);
     // The header's offline NFC-e: how many wait to be sent, and how many went since the last look
@@ -234,6 +241,7 @@ private:
     void escolheFundo();
     void encerraPrograma();
     void Action_ReceberExecute();
+    void Action_TEFExecute();
     void naoDisponivel(const QString &funcao);
     void identificacaoPaf();
     void aviso(const QString &texto);
@@ -263,6 +271,8 @@ private:
     std::function<void(bool fechamento)> m_pendenciasFiscais;
     // Settles the fiscal backlog through the option; a failure is only logged.
     void resolvePendenciasFiscais(bool fechamento);
+    std::function<bool()> m_abrirGaveta;
+    std::function<void()> m_administrativoTef;
     VersaoSistema m_versaoWeb;  // the published version the button offers
     DatasetTableModel *m_modeloItens = nullptr;
     bool m_encerrado = false;

@@ -90,6 +90,9 @@ void EntradaItem::SelecionaProduto(const QString &texto)
         etiqueta.modelo = parametros.modeloBalanca;
     }
     const bool ehEtiqueta = EtiquetaBalanca::EhEtiqueta(texto, selecionado.prefixoBalanca, etiqueta.prefixo);
+    // A label the scanner misread is refused, as the scanner itself would.
+    if (ehEtiqueta && !texto.contains(u'*') && !EtiquetaBalanca::DigitoConfere(texto))
+        throw ErroVenda(QStringLiteral("ETIQUETA DE BALANÇA INVÁLIDA!"));
     if (ehEtiqueta && texto.contains(u'*') && produto.field(QStringLiteral("GRADE")).asString() == u"S" && m_venda.FGrade > 0) {
         Query grade(m_venda.dados().Conexao, QStringLiteral("select PRECO from PRODUTO_GRADE where CODIGO=:CODIGO"));
         grade.setParam(QStringLiteral("CODIGO"), m_venda.FGrade);
@@ -347,19 +350,26 @@ void EntradaItem::LeSerial()
         insereDaEntrada();
 }
 
-int EntradaItem::BuscaSerial(int produto, int, const QString &serie, const Decimal &)
+int EntradaItem::BuscaSerial(int produto, int venda, const QString &serie, const Decimal &)
 {
     // NUMERO_SERIE holds 60 characters: a longer text is no serial of ours.
-    if (serie.size() <= 60) {
-        Query query(m_venda.dados().Conexao, QStringLiteral(
-            " select codigo from produto_serial where id_produto=:id and numero_serie=:serie"));
-        query.setParam(QStringLiteral("id"), produto);
-        query.setParam(QStringLiteral("serie"), serie);
-        const QVariant codigo = query.openScalar();
-        if (codigo.isValid())
-            return FieldValue::toInt(codigo);
-    }
-    throw ErroVenda(QStringLiteral("SERIAL NÃO FOI ENCONTRADO!"));
+    if (serie.size() > 60)
+        throw ErroVenda(QStringLiteral("SERIAL NÃO FOI ENCONTRADO!"));
+    Query query(m_venda.dados().Conexao, QStringLiteral(
+        " select codigo from produto_serial where id_produto=:id and numero_serie=:serie"));
+    query.setParam(QStringLiteral("id"), produto);
+    query.setParam(QStringLiteral("serie"), serie);
+    const QVariant codigo = query.openScalar();
+    if (!codigo.isValid())
+        throw ErroVenda(QStringLiteral("SERIAL NÃO FOI ENCONTRADO!"));
+    // One unit carries one serial: the same number twice in a sale would sell it twice.
+    Query naVenda(m_venda.dados().Conexao, QStringLiteral(
+        "select count(*) from vendas_detalhe where fkvenda=:venda and id_serial=:serial"));
+    naVenda.setParam(QStringLiteral("venda"), venda);
+    naVenda.setParam(QStringLiteral("serial"), FieldValue::toInt(codigo));
+    if (FieldValue::toInt64(naVenda.openScalar()) > 0)
+        throw ErroVenda(QStringLiteral("SERIAL JÁ LANÇADO NESTA VENDA!"));
+    return FieldValue::toInt(codigo);
 }
 
 }  // namespace kivo

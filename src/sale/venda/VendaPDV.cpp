@@ -17,13 +17,16 @@
 #include "sale/venda/TotalVenda.h"
 #include "sale/venda/TransacaoUnica.h"
 
+#include <QDeadlineTimer>
+
 namespace kivo {
 
 namespace {
 
 const QString zeroReais = QStringLiteral("0,00");
-// How often one insertion is run again after another checkout moved the same stock at once.
-constexpr int tentativasConflito = 20;
+// How long one insertion is run again while other checkouts move the same stock at once (their
+// lines, and the products' own stock when they finish a sale).
+constexpr int prazoConflitoMs = 60000;
 const QString formatoValor = QStringLiteral(",0.00");
 
 Decimal decimalDaVenda(const Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
@@ -429,7 +432,8 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
         return false;
     };
     int linha = 0;
-    for (int tentativa = 1;; ++tentativa) {
+    const QDeadlineTimer prazoConflito(prazoConflitoMs);
+    for (;;) {
         transacao = std::make_unique<TransacaoUnica>(m_dados.Conexao);
         if (m_dados.checanfce(venda)) {
             const QString mensagem = mensagemNFCe(venda);
@@ -467,7 +471,7 @@ bool VendaPDV::InsereItemVenda(const QString &codigo, const QString &obs, const 
             break;
         } catch (const std::exception &e) {
             const auto *banco = dynamic_cast<const DatabaseError *>(&e);
-            const bool repete = banco && transacao->propria() && tentativa < tentativasConflito
+            const bool repete = banco && transacao->propria() && !prazoConflito.hasExpired()
                                 && Numerador::ehConflitoDeBloqueio(banco->driverText() + u' ' + banco->message());
             transacao.reset();
             if (repete)

@@ -160,5 +160,24 @@ TEST_F(ImpressoraBobinaTest, PortsAndLayoutsThatCannotPrint)
     EXPECT_THROW(dm->ImpressoraA4NFe(), ENexoNFeException);
 }
 
+// The drawer opens through the roll printer whatever the receipts' layout: on an A4 terminal
+// too the pulse reaches the port; a port that cannot open is the printer's error.
+TEST_F(ImpressoraBobinaTest, TheDrawerOpensThroughTheRollPrinterOnAnA4Terminal)
+{
+    QDir().mkpath(pasta.filePath(u"Recibos"_s));
+    QVariantMap linha = linhaTerminal();
+    linha.insert(u"TIPOIMPRESSORA"_s, u"1"_s);
+    terminal(linha);
+    EXPECT_TRUE(dm->AbrirGaveta());
+    dm->PosPrinter().Desativar();
+    QFile capturado(porta);
+    ASSERT_TRUE(capturado.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(capturado.readAll().contains(QByteArray("\x1bp\x00", 3)));
+
+    linha.insert(u"PORTA"_s, u"COM2"_s);
+    terminal(linha);
+    EXPECT_THROW(dm->AbrirGaveta(), ENexoPosPrinterException);
+}
+
 }  // namespace
 }  // namespace kivo::test

@@ -302,6 +302,33 @@ TEST_F(TdmNFeSefazTest, AuthorisedNFCeReprintedFromItsXmlOnTheRoll)
     EXPECT_TRUE(valido.contains(protocolo)) << valido.toStdString();
 }
 
+// A sale on term: its instalments, handed to the print, come out in the receipt's additional
+// information, on that print only.
+TEST_F(TdmNFeSefazTest, TheInstalmentsOfASaleOnTermPrintOnItsReceiptOnly)
+{
+    const QString porta = pasta.filePath(u"prazo.prn"_s);
+    terminal({{u"TIPOIMPRESSORA"_s, u"2"_s}, {u"MODELO"_s, u"EPSON"_s}, {u"PORTA"_s, u"file:"_s + porta},
+              {u"COLUNAS"_s, 48}, {u"PAGINA_CODIGO"_s, u"pc860"_s}});
+    dm->ConfiguraNFe(u"NFCe"_s);
+    NotaFiscal &nota = nfce(322);
+    ASSERT_TRUE(dm->NexoNFe().Enviar(u"1"_s, false, true, false)) << log.join(u'\n').toStdString();
+    const QString xml = nota.XMLOriginal();
+    const auto imprime = [&](const QString &parcelas) {
+        QFile::remove(porta);
+        dm->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {}, parcelas);
+        dm->PosPrinter().Desativar();
+        QFile capturado(porta);
+        EXPECT_TRUE(capturado.open(QIODevice::ReadOnly));
+        EscPosInterpretador::Opcoes opcoes;
+        return EscPosTexto::gerar(EscPosInterpretador(opcoes).interpretar(capturado.readAll()), opcoes.larguraPontos);
+    };
+    const QString aPrazo = imprime(u" 13/04/2026 33,34 13/05/2026 33,33"_s);
+    EXPECT_TRUE(aPrazo.contains(u"Parcelas: 13/04/2026 33,34 13/05/2026 33,33"_s)) << aPrazo.toStdString();
+    EXPECT_TRUE(dm->DANFCeBobina().Parcelas.isEmpty());
+    const QString aVista = imprime({});
+    EXPECT_FALSE(aVista.contains(u"Parcelas"_s)) << aVista.toStdString();
+}
+
 // The first print of a note and its reprint take the one road: the record's stored document on the
 // terminal's printout. A homologation note prints the text the authority holds in its first item
 // (not the product's name), and both prints are the same bytes.

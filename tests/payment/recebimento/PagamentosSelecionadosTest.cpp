@@ -1,6 +1,7 @@
 #include "RecebimentoTeste.h"
 
 #include "payment/recebimento/PagamentosSelecionados.h"
+#include "payment/recebimento/RecebimentoVenda.h"
 #include "payment/recebimento/VendaRecebimento.h"
 
 namespace kivo::test {
@@ -40,6 +41,33 @@ TEST(ChosenPayments, AmountsAreRecomputedFromTheRowsAfterARemoval)
     EXPECT_EQ(p.adiciona(dinheiro(), moedaPagamentosSelecionados("100")), moedaPagamentosSelecionados("100"));
     ASSERT_EQ(p.lista().size(), 1);
     EXPECT_EQ(p.lista().first().valor, moedaPagamentosSelecionados("100"));
+}
+
+// A card typed beyond what was due records only what was due; once the payment that covered
+// the rest is removed, the typed amounts pass the total while the recorded ones do not: the
+// end keys stay off, as the booking would refuse.
+TEST(ChosenPayments, EndKeysFollowWhatTheBookingTakes)
+{
+    FormaPagamento cartao;
+    cartao.codigo = 4;
+    cartao.descricao = QStringLiteral("CARTÃO DÉBITO");
+    cartao.tipo = QStringLiteral("E");
+    PagamentosSelecionados p;
+    p.setFatura(moedaPagamentosSelecionados("100"));
+    p.adiciona(dinheiro(), moedaPagamentosSelecionados("30"));
+    EXPECT_EQ(p.adiciona(cartao, moedaPagamentosSelecionados("150")), moedaPagamentosSelecionados("70"));
+    EXPECT_TRUE(p.podeFinalizar());
+    EXPECT_FALSE(RecebimentoVenda::recusaPagamentos(p.lista(), p.troco(), p.fatura()));
+
+    p.tabela().first();  // the cash payment
+    ASSERT_TRUE(p.removeAtual());
+    EXPECT_EQ(p.restante(), moedaPagamentosSelecionados("-50"));
+    EXPECT_TRUE(RecebimentoVenda::recusaPagamentos(p.lista(), p.troco(), p.fatura()));
+    EXPECT_FALSE(p.podeFinalizar());
+    // Removing the card too and typing it again closes the sale.
+    ASSERT_TRUE(p.removeAtual());
+    p.adiciona(cartao, moedaPagamentosSelecionados("100"));
+    EXPECT_TRUE(p.podeFinalizar());
 }
 
 TEST(ChosenPayments, RecordedAmountNeverExceedsWhatWasStillDue)

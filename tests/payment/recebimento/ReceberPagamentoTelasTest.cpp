@@ -90,6 +90,60 @@ TEST_F(OwnScreensTest, ThreeInstalmentsAtThirtyDayIntervals)
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("F"));
 }
 
+// 60,00 on term and the remaining 40,00 on term again (the same method, then another one on
+// term): each instalments screen concludes its plan, and the booking writes both, numbered
+// across the sale.
+TEST_F(OwnScreensTest, TwoPaymentsOnTermKeepBothPlans)
+{
+    for (const char segunda : {'b', 'f'}) {
+        SCOPED_TRACE(segunda);
+        executa(QStringLiteral("DELETE FROM CRECEBER"));
+        executa(QStringLiteral("DELETE FROM VENDAS_FPG"));
+        executa(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'X', FORMA_PAGAMENTO = NULL WHERE CODIGO = 42"));
+        DialogosRecebimentoTelas telas(*dados, sessao, nullptr, supervisor, nullptr);
+        TFormReceberPagamento form(*dados, *configuracoes, sessao, telas);
+        telas.setPai(&form);
+        form.FID_Venda = 42;
+        form.FID_Usuario = 1;
+        form.AbreVenda(TotalVenda(c("100")));
+        ASSERT_TRUE(showActive(&form));
+        const auto foco = [&form] { return QApplication::focusWidget() ? QApplication::focusWidget() : &form; };
+        QTest::keyClick(foco(), 'b');
+        form.edtValor()->selectAll();
+        QTest::keyClicks(foco(), QStringLiteral("60,00"));
+        QTest::keyClick(foco(), Qt::Key_Return);
+        QTest::keyClick(foco(), segunda);
+        QTest::keyClick(foco(), Qt::Key_Return);
+        // The two screens are made at the same place one after the other: a new one is one not
+        // concluded yet.
+        int telasPrazo = 0;
+        int tentativas = 0;
+        std::function<void()> conclui = [&] {
+            auto *prazo = dynamic_cast<TFormPagamentoPrazo *>(QApplication::activeModalWidget());
+            if (!prazo || prazo->vTipoFecharPrazo) {
+                if (++tentativas < 1000)
+                    QTimer::singleShot(5, conclui);
+                return;
+            }
+            ++telasPrazo;
+            prazo->Concluir();
+            if (telasPrazo < 2)
+                QTimer::singleShot(5, conclui);
+        };
+        QTimer::singleShot(5, conclui);
+        QTest::keyClick(foco(), Qt::Key_F6);
+        EXPECT_EQ(telasPrazo, 2);
+        EXPECT_TRUE(form.var_Finalizou);
+        form.iLiberarFecharTela = 1;
+        EXPECT_EQ(receber(), (QStringList{QStringLiteral("42/1|20|2026-04-13|2|A"),
+                                          QStringLiteral("42/2|20|2026-05-13|2|A"),
+                                          QStringLiteral("42/3|20|2026-06-12|2|A"),
+                                          QStringLiteral("42/4|13.34|2026-04-13|2|A"),
+                                          QStringLiteral("42/5|13.33|2026-05-13|2|A"),
+                                          QStringLiteral("42/6|13.33|2026-06-12|2|A")}));
+    }
+}
+
 TEST_F(OwnScreensTest, CancellingTheInstalmentsLeavesNoReceivable)
 {
     pagaAPrazo([](TFormPagamentoPrazo &prazo) { prazo.Cancelar(); });

@@ -58,7 +58,8 @@ public:
         plano.idCliente = p.idCliente;
         plano.idVendedor = p.idVendedor;
         for (int k = 1; k <= p.parcelas; ++k)
-            plano.parcelas.append({QStringLiteral("%1/%2").arg(p.idVenda).arg(k), Clock::today().addDays(30 * k),
+            plano.parcelas.append({QStringLiteral("%1/%2").arg(p.idVenda).arg(p.primeiraParcela + k - 1),
+                                   Clock::today().addDays(30 * k),
                                    Currency::fromInt(1), std::nullopt});
         return plano;
     }

@@ -362,6 +362,79 @@ TEST_F(BookingTest, CreditLimitReachedAsksTheSupervisorWhenTheCompanyChecksIt)
     EXPECT_EQ(respostas.supervisor.size(), 1);
 }
 
+// The products' own stock goes down once when the booking finishes the sale, and back when the
+// finished sale is cancelled; lines whose stock moves elsewhere (a variant, a kit, a service, a
+// line brought from a service order) do not move it here.
+TEST_F(BookingTest, FinishingTheSaleMovesTheProductsOwnStockOnce)
+{
+    struct Linha {
+        int produto;
+        const char *qtd;
+        int grade;
+        const char *os;
+    };
+    const Linha linhasVenda[] = {{1, "2", 0, "N"}, {1, "0.5", 0, nullptr}, {18, "1", 2, "N"},
+                                 {20, "1", 0, "N"}, {22, "1", 0, "N"},     {3, "4", 0, "S"}};
+    int item = 0;
+    for (const Linha &l : linhasVenda)
+        executa(QStringLiteral("INSERT INTO VENDAS_DETALHE (FKVENDA, ITEM, ID_PRODUTO, QTD, PRECO, VALOR_ITEM, FK_GRADE, OS) "
+                               "VALUES (42, :I, :P, :Q, 1, 1, :G, :OS)"),
+                {{QStringLiteral("I"), ++item}, {QStringLiteral("P"), l.produto}, {QStringLiteral("Q"), QString::fromLatin1(l.qtd)},
+                 {QStringLiteral("G"), l.grade}, {QStringLiteral("OS"), l.os ? QVariant(QString::fromLatin1(l.os)) : QVariant()}});
+    const auto estoques = [this] {
+        return linhas(QStringLiteral("SELECT CODIGO, QTD_ATUAL FROM PRODUTO WHERE CODIGO IN (1, 3, 18, 20, 22) ORDER BY CODIGO"));
+    };
+    const QStringList antes = estoques();
+    ASSERT_EQ(antes.first(), QStringLiteral("1|120"));
+
+    abre();
+    paga(1, "100");
+    ASSERT_TRUE(finaliza());
+    QStringList depois = antes;
+    depois[0] = QStringLiteral("1|117.5");
+    EXPECT_EQ(estoques(), depois);
+    // Later changes of the finished sale move nothing.
+    executa(QStringLiteral("UPDATE VENDAS_MASTER SET FLAG_NFCE = 'S' WHERE CODIGO = 42"));
+    EXPECT_EQ(estoques(), depois);
+    // Cancelled: all of it back.
+    executa(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C' WHERE CODIGO = 42"));
+    EXPECT_EQ(estoques(), antes);
+    executa(QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = 'x' WHERE CODIGO = 42"));
+    EXPECT_EQ(estoques(), antes);
+}
+
+// Two payments on term in one sale, of the same method and of two: both plans are written, the
+// second one's instalments numbered after the first one's, and the credit check of the second
+// counts the first. Customer 2 owes 920 of a 1000 limit: 60 passes alone, 60 + 40 does not.
+TEST_F(BookingTest, TwoPaymentsOnTermAreBothWrittenAndCheckedTogether)
+{
+    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, VALOR, SITUACAO) VALUES (901, 1, 2, 920, 'A')"));
+    for (const int segunda : {3, 6}) {
+        SCOPED_TRACE(segunda);
+        const int id = 50 + segunda;
+        venda(id, QStringLiteral("100"), 2);
+        respostas.prazos.clear();
+        respostas.supervisor.clear();
+        vendaRow.abre(id, TotalVenda(c("100")));
+        escolhidos.limpa();
+        escolhidos.setFatura(c("100"));
+        paga(3, "60");
+        paga(segunda, "40");
+        ASSERT_TRUE(finaliza());
+        ASSERT_EQ(respostas.prazos.size(), 2);
+        EXPECT_EQ(respostas.prazos.at(0).primeiraParcela, 1);
+        EXPECT_EQ(respostas.prazos.at(1).primeiraParcela, 4);
+        EXPECT_EQ(respostas.supervisor.size(), 1);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT DOC, FPG_VENDA FROM CRECEBER WHERE FK_VENDA = :V ORDER BY CODIGO"),
+                         {{QStringLiteral("V"), id}}),
+                  (QStringList{QStringLiteral("%1/1|3").arg(id), QStringLiteral("%1/2|3").arg(id), QStringLiteral("%1/3|3").arg(id), QStringLiteral("%1/4|3").arg(id),
+                               QStringLiteral("%1/5|3").arg(id), QStringLiteral("%1/6|3").arg(id)}));
+        EXPECT_EQ(linhas(QStringLiteral("SELECT ID_FORMA, VALOR FROM VENDAS_FPG WHERE VENDAS_MASTER = :V ORDER BY CODIGO"),
+                         {{QStringLiteral("V"), id}}),
+                  (QStringList{QStringLiteral("3|60"), QStringLiteral("%1|40").arg(segunda)}));
+    }
+}
+
 // The supervisor, the instalments and the PIX screen of one booking are all answered before
 // its transaction opens; the rows land after them.
 TEST_F(BookingTest, EveryScreenIsAnsweredBeforeTheTransactionOpens)

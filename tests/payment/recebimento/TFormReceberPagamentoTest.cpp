@@ -232,6 +232,33 @@ TEST_F(PaymentScreenTest, DelTakesBackWhatTheTypedAmountAdded)
     EXPECT_EQ(valor(QStringLiteral("SELECT TROCO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("0"));
 }
 
+// Sale 100: 30 in cash, 150 typed on the debit card (70 recorded), then the cash is taken out:
+// what was typed passes the total, what is recorded does not. The end keys stay off and say
+// so, and nothing is booked.
+TEST_F(PaymentScreenTest, AfterDelTheEndKeysFollowWhatIsRecorded)
+{
+    abre();
+    paga('a', "30,00");
+    paga('d', "150,00");
+    EXPECT_TRUE(form->btnFinalizar()->isEnabled());
+    form->escolhidos().tabela().first();  // the cash payment
+    tecla(Qt::Key_Delete);
+    ASSERT_EQ(form->escolhidos().quantidade(), 1);
+    for (QPushButton *b : {form->btnNFCe(), form->btnPedido(), form->btnFinalizar()})
+        EXPECT_FALSE(b->isEnabled());
+    dialogos.answerOk();
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("PARA FINALIZAR A VENDA.\r\nVOCÊ PRECISA ESCOLER UMA FORMA DE PAGAMENTO!")});
+    EXPECT_FALSE(form->var_Finalizou);
+    EXPECT_EQ(fpg(), QStringList());
+    // The card taken out and typed again for what is due closes the sale.
+    tecla(Qt::Key_Delete);
+    paga('d');
+    EXPECT_TRUE(form->btnFinalizar()->isEnabled());
+    tecla(Qt::Key_F6);
+    EXPECT_EQ(fpg(), QStringList{QStringLiteral("2|100")});
+}
+
 // F4 books like F6 and hands the booked sale to the fiscal issuing: the chosen payments at the
 // amounts they count for, the total and the change, before the change screen.
 TEST_F(PaymentScreenTest, F4BooksAndHandsTheSaleToTheFiscalIssuing)

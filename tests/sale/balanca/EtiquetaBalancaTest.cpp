@@ -101,6 +101,19 @@ TEST(EtiquetaBalanca, LabelsByModel)
     }
 }
 
+TEST(EtiquetaBalanca, TheCheckDigitOfAThirteenDigitLabel)
+{
+    const std::pair<const char *, bool> casos[] = {
+        {"2000010012503", true},  {"2000010012507", false}, {"2000010000982", true},
+        {"2000010000983", false}, {"7894561000011", true},  {"7894561000012", false},
+        {"200001001250", true},   // twelve characters: no check digit to check
+        {"20000100A2507", true},  // not a barcode
+        {"2000010999,97", true},
+    };
+    for (const auto &[texto, confere] : casos)
+        EXPECT_EQ(EtiquetaBalanca::DigitoConfere(QString::fromLatin1(texto)), confere) << texto;
+}
+
 TEST(EtiquetaBalanca, ModelOneRefusesAValueThatIsNotANumber)
 {
     EXPECT_THROW(seleciona("20000100A5002", produto("KG", "20.00"), 1), kivo::ConversionError);

@@ -153,6 +153,19 @@ TEST_F(TelaPrincipalTest, LoginThenClosedCashThenOpenSellDeleteAndCancelByKeys)
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
+TEST_F(TelaPrincipalTest, CreationNumbersATerminalRowLeftWithoutNumberAndStampsItsCompany)
+{
+    // The back office made this computer's row without a terminal number.
+    executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET FRENTE = NULL, EMPRESA_ATIVA = 9 WHERE NOME = 'PDV-DEMO'"));
+    criaTela();
+    EXPECT_EQ(FieldValue::toString(valor(QStringLiteral("SELECT FRENTE FROM VENDAS_TERMINAIS WHERE NOME = 'PDV-DEMO'"))),
+              QStringLiteral("001"));
+    EXPECT_EQ(tela->lblCaixa->text(), QStringLiteral("CX: 001"));
+    EXPECT_EQ(sessao.FTIpoPDV, QStringLiteral("PDV"));
+    // The program's company id, which nothing assigns, is what the row gets.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT EMPRESA_ATIVA FROM VENDAS_TERMINAIS WHERE NOME = 'PDV-DEMO'")), 0);
+}
+
 TEST_F(TelaPrincipalTest, SupplyWithdrawalAndClosingTheCashByKeys)
 {
     criaTela();
@@ -417,10 +430,18 @@ TEST_F(TelaPrincipalTest, KeysReachTheirActions)
     });
     tela->acao(QStringLiteral("ActionConfiguracaoBase"))->trigger();
     EXPECT_EQ(configuracao, QStringLiteral("CONFIGURAÇÃO BASE DE DADOS"));
-    // A function of a later screen says so.
-    dialogos.answerOk();
-    tela->acao(QStringLiteral("Action_TEF"))->trigger();
-    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("AINDA NÃO DISPONÍVEL")));
+    // The TEF administrative call runs only on a terminal that uses TEF, and says nothing.
+    int tef = 0;
+    tela->setAdministrativoTef([&tef] { ++tef; });
+    const int mensagens = int(dialogos.texts().size());
+    tecla(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(tef, 0);
+    executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USA_TEF = 'S' WHERE NOME = 'PDV-DEMO'"));
+    configuracoes->leTerminal();
+    tela->AberturaPDV();
+    tecla(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(tef, 1);
+    EXPECT_EQ(dialogos.texts().size(), mensagens);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
@@ -639,14 +660,52 @@ TEST_F(TelaPrincipalTest, CancellingASaleWithAFiscalReceiptWritesNothing)
     EXPECT_EQ(tela->venda().codigoVenda(), venda);
 }
 
+TEST_F(TelaPrincipalTest, ACancellationThatFailsOnALineChangesNothing)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    digitaCodigo(QStringLiteral("7894561000059"));
+    const int venda = tela->venda().codigoVenda();
+    const QString antes = situacao(venda);
+    executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, FKVENDA, ENTRADA, SAIDA, EMPRESA) VALUES (1, :V, 22.89, 0, 1)"),
+            {{QStringLiteral("V"), venda}});
+    // The second line cannot be deleted.
+    executa(QStringLiteral("CREATE EXCEPTION E_LINHA_PRESA 'linha presa'"));
+    executa(QStringLiteral("CREATE TRIGGER T_LINHA_PRESA FOR VENDAS_DETALHE BEFORE DELETE AS BEGIN "
+                           "IF (OLD.ID_PRODUTO = 5) THEN EXCEPTION E_LINHA_PRESA; END"));
+    dialogos.answerYes().answerOk();
+    tecla(Qt::Key_F7);
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("linha presa"))) << dialogos.texts().last().toStdString();
+    EXPECT_EQ(situacao(venda), antes);
+    EXPECT_EQ(itensDaVenda(venda), (QStringList{QStringLiteral("1:1"), QStringLiteral("2:5")}));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = :V"), {{QStringLiteral("V"), venda}}), 1);
+    // The screen still shows the sale as it is, and it can be cancelled once the line lets go.
+    EXPECT_EQ(tela->venda().codigoVenda(), venda);
+    EXPECT_EQ(tela->grdItens->model()->rowCount(), 2);
+    executa(QStringLiteral("DROP TRIGGER T_LINHA_PRESA"));
+    dialogos.answerYes();
+    tecla(Qt::Key_F7);
+    EXPECT_EQ(situacao(venda), QStringLiteral("C"));
+    EXPECT_TRUE(itensDaVenda(venda).isEmpty());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE FKVENDA = :V"), {{QStringLiteral("V"), venda}}), 0);
+}
+
 TEST_F(TelaPrincipalTest, DrawerOpeningIsCountedInTheSession)
 {
     prontoParaVender();
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 7, 2)"));
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (2, 6, 0)"));
+    bool enviada = true;
+    tela->setAbrirGaveta([&enviada] { return enviada; });
     tecla(Qt::Key_F1, Qt::AltModifier);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 1")), 3);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 2")), 0);
+    // An opening that reached no printer is not counted.
+    enviada = false;
+    tecla(Qt::Key_F1, Qt::AltModifier);
+    tela->setAbrirGaveta({});
+    tecla(Qt::Key_F1, Qt::AltModifier);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 1")), 3);
 }
 
 TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)

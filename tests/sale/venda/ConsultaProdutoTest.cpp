@@ -91,7 +91,7 @@ TEST_F(ConsultaProdutoTest, AThirteenCharacterCodeWithTheScalePrefixIsLookedUpAs
     };
     const Caso casos[] = {
         {"2000010012503", 13},  // a label: product by its first 7 characters
-        {"2000010999999", 13},
+        {"2000010999996", 13},
         {"200001001250", 0},   // 12 characters: a code, and no product has it
         {"2*2000010012503", 0},  // with "*": a code
         {"3000010012503", 0},  // another first character: a code

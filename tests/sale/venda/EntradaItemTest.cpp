@@ -224,6 +224,16 @@ TEST_F(EntradaItemTest, AScaleLabelSellsItsWeight)
     EXPECT_EQ(itens(), QStringList{"13 x 1.25 @ 49.9"});
     // 1,25 x 49,90 = 62,375: ABNT rounds the odd 7 up.
     EXPECT_EQ(totalVenda(), d("62.38"));
+    // The same label with a wrong check digit (a misread) adds nothing.
+    for (const char *errada : {"2000010012507", "2000010012500"}) {
+        try {
+            digita(QString::fromLatin1(errada));
+            ADD_FAILURE() << errada;
+        } catch (const ErroVenda &e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("ETIQUETA DE BALANÇA INVÁLIDA!"));
+        }
+    }
+    EXPECT_EQ(itens(), QStringList{"13 x 1.25 @ 49.9"});
 }
 
 TEST_F(EntradaItemTest, TheVariantChosenGivesItsPriceWhenItHasOneAndItsStock)
@@ -266,6 +276,24 @@ TEST_F(EntradaItemTest, ASerialNumberIsFoundAmongItsProductsSerials)
     digita(QStringLiteral("7894561000196"));
     EXPECT_EQ(itens().size(), 1);
     EXPECT_EQ(tela.seriaisPedidos, 5);
+}
+
+TEST_F(EntradaItemTest, ASerialAlreadyOnTheSaleIsRefused)
+{
+    executa(QStringLiteral("INSERT INTO PRODUTO_SERIAL (CODIGO, ID_PRODUTO, NUMERO_SERIE) VALUES (9, 19, 'BT2026000999')"));
+    tela.serial = QStringLiteral("BT2026000103");
+    digita(QStringLiteral("7894561000196"));
+    try {
+        digita(QStringLiteral("7894561000196"));
+        ADD_FAILURE() << "the same serial was sold twice";
+    } catch (const ErroVenda &e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("SERIAL JÁ LANÇADO NESTA VENDA!"));
+    }
+    // Another unit of the product, with its own serial, is sold.
+    tela.serial = QStringLiteral("BT2026000999");
+    digita(QStringLiteral("7894561000196"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(ID_SERIAL) FROM (SELECT ID_SERIAL FROM VENDAS_DETALHE ORDER BY ITEM)")).toString(),
+              QStringLiteral("3,9"));
 }
 
 // The demo terminal with a scale on the simulator's device.
@@ -317,7 +345,7 @@ TEST_F(EntradaBalancaTest, AScaleThatDoesNotGiveAWeightStopsTheEntry)
     }
     EXPECT_EQ(itens(), QStringList());
     // A label of a weighed product carries its weight: the scale is not asked.
-    digita(QStringLiteral("2000030005001"));
+    digita(QStringLiteral("2000030005004"));
     EXPECT_EQ(itens(), QStringList{"15 x 0.5 @ 16.9"});
 }
 

@@ -1,7 +1,6 @@
 #include "payment/MontagemPrograma.h"
 
 #include "app/ConfiguracoesLoja.h"
-#include "app/LinhaBanco.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/TFormBase.h"
@@ -24,8 +23,6 @@
 #include "nfe/transmission/NotaFiscal.h"
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
-#include "platform/data/FieldValue.h"
-#include "platform/data/Query.h"
 #include "payment/tef/TFormTEF.h"
 #include "platform/dialogs/DialogService.h"
 #include "receivables/IdentificadoresCobranca.h"
@@ -111,22 +108,8 @@ void MontagemPrograma::resolvePendenciasNFCe(bool fechamento)
 {
     TDados &dados = *m_inicio.dados();
     const int empresa = dados.codigoEmpresa();
-    Query q(dados.Conexao, QStringLiteral("SELECT T.SERIE, P.TIPO_APLICATIVO FROM VENDAS_TERMINAIS T LEFT JOIN "
-                                          "VENDAS_PARAMETROS P ON P.EMPRESA = :E WHERE T.NOME = :N"));
-    q.setParam(QStringLiteral("E"), empresa);
-    q.setParam(QStringLiteral("N"), dados.Getcomputer());
-    q.open();
-    const QVariantMap terminal = LinhaBanco::primeira(q);
-    const QString serie = LinhaBanco::texto(terminal, "SERIE");
-    // Only a terminal that issues NFC-e has a backlog of them; one with none open asks nothing.
-    if (serie.isEmpty() || LinhaBanco::texto(terminal, "TIPO_APLICATIVO") != QStringLiteral("N"))
-        return;
-    Query abertos(dados.Conexao, QStringLiteral("SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O' AND CHAVE IS NOT "
-                                                "NULL AND FKEMPRESA = :E AND SERIE = :S AND (FK_VENDA IS NULL OR "
-                                                "SUBSTRING(CHAVE FROM 35 FOR 1) = '9')"));
-    abertos.setParam(QStringLiteral("E"), empresa);
-    abertos.setParam(QStringLiteral("S"), serie);
-    if (FieldValue::toInt(abertos.openScalar()) == 0)
+    const QString serie = PendenciasNFCe::SerieComPendencias(dados.Conexao, empresa, dados.Getcomputer());
+    if (serie.isEmpty())
         return;
     nfe().ConfiguraNFe(QStringLiteral("NFCe"));
     PendenciasNFCe pendencias(dados.Conexao, dados.chaves(), m_nfe->NexoNFe(), DialogService::instance(),

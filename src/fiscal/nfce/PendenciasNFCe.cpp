@@ -16,6 +16,23 @@ PendenciasNFCe::PendenciasNFCe(Connection &conexao, GeradorChaves &chaves, TNexo
 {
 }
 
+QString PendenciasNFCe::SerieComPendencias(Connection &conexao, int empresa, const QString &terminal)
+{
+    Query q(conexao, u"SELECT T.SERIE, P.TIPO_APLICATIVO FROM VENDAS_TERMINAIS T LEFT JOIN VENDAS_PARAMETROS P "
+                     "ON P.EMPRESA = :E WHERE T.NOME = :N"_s);
+    q.setParam(u"E"_s, empresa);
+    q.setParam(u"N"_s, terminal);
+    q.open();
+    const QString serie = q.isEmpty() ? QString() : FieldValue::toString(q.value(u"SERIE"_s)).trimmed();
+    if (serie.isEmpty() || FieldValue::toString(q.value(u"TIPO_APLICATIVO"_s)).trimmed() != u"N")
+        return {};
+    Query abertos(conexao, u"SELECT COUNT(*) FROM NFCE_MASTER WHERE SITUACAO = 'O' AND CHAVE IS NOT NULL "
+                           "AND FKEMPRESA = :E AND SERIE = :S AND (FK_VENDA IS NULL OR SUBSTRING(CHAVE FROM 35 FOR 1) = '9')"_s);
+    abertos.setParam(u"E"_s, empresa);
+    abertos.setParam(u"S"_s, serie);
+    return FieldValue::toInt(abertos.openScalar()) == 0 ? QString() : serie;
+}
+
 QList<PendenciasNFCe::Pendente> PendenciasNFCe::Resolver(int empresa, const QString &serie)
 {
     try {

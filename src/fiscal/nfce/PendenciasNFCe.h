@@ -28,6 +28,10 @@ public:
 
     PendenciasNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos, int lote);
 
+    // The series of a terminal that issues NFC-e and has a backlog (offline notes to send or
+    // numbers given up still open); empty when there is nothing to settle, so nothing is asked.
+    static QString SerieComPendencias(Connection &conexao, int empresa, const QString &terminal);
+
     TransmissaoNFCe &transmissao() { return m_transmissao; }
 
     // Settles what the authority's word settles now; answers the given-up numbers still open.

@@ -408,14 +408,15 @@ std::optional<TransmissaoNFCe::Resultado> TransmissaoNFCe::RecuperarEnvio(int ve
 
 int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
 {
+    // After a failure of the authority in this F6 the backlog waits for a later moment.
+    if (m_semResposta)
+        return 0;
     Query q(m_conexao, u"SELECT CODIGO, XML, NUMERO, CHAVE FROM NFCE_MASTER WHERE SITUACAO = 'O' AND FKEMPRESA = :E "
                        "AND SERIE = :S AND FK_VENDA IS NOT NULL AND COALESCE(FLAG, 'N') <> 'I' AND CHAVE IS NOT NULL "
                        "AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
     int autorizadas = 0;
-    if (m_semResposta)
-        return autorizadas;
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
@@ -470,12 +471,12 @@ int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
 
 void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
 {
+    if (m_semResposta)
+        return;
     Query q(m_conexao, u"SELECT CODIGO, XML FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND FLAG = 'A' AND "
                        "SITUACAO = 'O' AND FKEMPRESA = :E AND SERIE = :S ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
-    if (m_semResposta)
-        return;
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));

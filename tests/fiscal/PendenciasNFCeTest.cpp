@@ -7,6 +7,7 @@
 #include "ServidorSefazTeste.h"
 #include "SuiteComServidor.h"
 
+#include "fiscal/nfce/CicloNFCe.h"
 #include "fiscal/nfce/MontagemNFCe.h"
 #include "fiscal/nfce/PendenciasNFCe.h"
 #include "fiscal/nfce/RegistroNFCe.h"
@@ -65,6 +66,22 @@ protected:
         nexo->NotasFiscais().Clear();
         return chave;
     }
+    // A sale's offline note issued and not yet sent. Answers its key.
+    QString contingencia()
+    {
+        const int v = venda();
+        const int reg = registroNFCe.GravarNFCe(v, LojaFiscal::terminal);
+        nexo->NotasFiscais().Clear();
+        MontagemNFCe(loja.db.connection())
+            .MontarNFCe(*nexo, reg, {{{u"D"_s, moeda("29.88")}}, moeda("29.88"), moeda("0.12")});
+        NotaFiscal &nota = nexo->NotasFiscais()[0];
+        MontagemNFCe::TornarContingencia(nota, Clock::now(), u"FALHA NA CONEXAO COM O SERVIDOR DA SEFAZ"_s);
+        nota.Assinar();
+        const QString chave = nota.NumID();
+        CicloNFCe(loja.db.connection(), loja.chaves, registroNFCe, 7).EmitirContingencia(v, reg, chave, nota.XMLAssinado());
+        nexo->NotasFiscais().Clear();
+        return chave;
+    }
     int pedidos(const QString &servico)
     {
         int n = 0;
@@ -108,23 +125,31 @@ TEST_F(PendenciasNFCeTest, AGivenUpNumberIsNamedUntilItsWaitIsOverAndThenVoided)
     EXPECT_EQ(loja.valor(u"SELECT SITUACAO || FLAG FROM NFCE_MASTER WHERE NUMERO = 100"_s), u"DN"_s);
 }
 
-// An authority that does not answer: the closing waits for it once, settles nothing, and names the
-// number; the offline notes are not lost and go out at a later moment.
+// An authority that does not answer: the closing waits for it once, settles nothing, and names each
+// number given up and each offline note still waiting, with its key; they are not lost and go out at
+// a later moment.
 TEST_F(PendenciasNFCeTest, ASilentAuthorityIsWaitedForOnceAndTheNumbersAreNamed)
 {
     const QString primeira = abandonada();
     const QString segunda = abandonada();
+    const QString offline = contingencia();
     Clock::setFixed(Clock::now().addSecs(10 * 60));
     nexo->Configuracoes().WebServices().setTimeOut(1000);
-    servidor->Roteiro(u"NFeConsultaProtocolo4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 2.5}]"_s);
+    servidor->Roteiro(u"NFeAutorizacao4"_s, u"[{\"falha\": \"atraso\", \"segundos\": 2.5}]"_s);
     PendenciasNFCe pendencias(loja.db.connection(), loja.chaves, *nexo, dialogos, 7);
     const QList<PendenciasNFCe::Pendente> abertas = pendencias.Resolver(1, u"1"_s);
     nexo->Configuracoes().WebServices().setTimeOut(5000);
-    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), 1);
+    EXPECT_EQ(pedidos(u"NFeAutorizacao4"_s), 1);
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), 0);
     EXPECT_EQ(pedidos(u"NFeInutilizacao4"_s), 0);
-    ASSERT_EQ(abertas.size(), 2);
+    ASSERT_EQ(abertas.size(), 3);
     const QString aviso = PendenciasNFCe::Aviso(abertas);
-    EXPECT_TRUE(aviso.contains(primeira) && aviso.contains(segunda)) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(u"Nº 100 - chave "_s + primeira) && aviso.contains(u"Nº 101 - chave "_s + segunda))
+        << aviso.toStdString();
+    const qsizetype grupoOffline = aviso.indexOf(u"NFC-e em contingência ainda não autorizadas pela SEFAZ:"_s);
+    ASSERT_GE(grupoOffline, 0) << aviso.toStdString();
+    EXPECT_GT(aviso.indexOf(u"Nº 102 - chave "_s + offline), grupoOffline) << aviso.toStdString();
+    EXPECT_TRUE(dialogos.mensagens.isEmpty()) << dialogos.mensagens.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -109,6 +109,27 @@ protected:
         return n;
     }
 
+    // A number given up after a sending without answer: its signed note on a row of its own, without a
+    // sale. `autorizada`: the authority authorised it all the same. Answers the record.
+    int abandonada(bool autorizada)
+    {
+        const int reg = prepara(vendaEmDinheiro());
+        if (autorizada)
+            EXPECT_TRUE(nexo->Enviar(u"1"_s, false, true, false));
+        else
+            nexo->NotasFiscais().Assinar();
+        loja.db.exec(u"UPDATE NFCE_MASTER SET CHAVE = :K, XML = :X, FLAG = 'A', FK_VENDA = NULL WHERE CODIGO = :C"_s,
+                     {{u"K"_s, nexo->NotasFiscais()[0].NumID()},
+                      {u"X"_s, nexo->NotasFiscais()[0].XMLAssinado()},
+                      {u"C"_s, reg}});
+        nexo->NotasFiscais().Clear();
+        return reg;
+    }
+    QString situacaoEFlag(int reg)
+    {
+        return loja.valor(u"SELECT SITUACAO || '|' || FLAG FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, reg}});
+    }
+
     LojaFiscal loja;
     QTemporaryDir pasta;
     std::unique_ptr<TNexoNFe> nexo = ComponenteFiscal(*servidor, pasta.path());
@@ -254,7 +275,7 @@ TEST_F(TransmissaoNFCeTest, AnOfflineNoteLeftToTheBackOfficeIsNeitherPendingNorS
     NotasOffline offline(loja.db.connection(), 1, LojaFiscal::terminal);
     EXPECT_EQ(offline.olha().pendentes, 1);
 
-    CicloNFCe(loja.db.connection(), loja.chaves, registroNFCe, 7).ParaRetaguarda(reg);
+    CicloNFCe(loja.db.connection(), loja.chaves, registroNFCe, 7).ParaRetaguarda(reg, u"Retorno:999 - Rejeicao"_s);
     const NotasOffline::Situacao depois = offline.olha();
     EXPECT_EQ(depois.pendentes, 0);
     EXPECT_EQ(depois.enviadas, 0);
@@ -483,6 +504,92 @@ TEST_F(TransmissaoNFCeTest, ALateOrRepeatedCancellationOfAGivenUpNumber)
     for (const QJsonValue &n : servidor->Notas()[u"autorizadas"_s].toArray())
         canceladas += n.toObject()[u"cancelada"_s].toBool();
     EXPECT_EQ(canceladas, 1);
+}
+
+// Only the authority's own word ends a given-up number's road. An answer without it (an HTTP error, a
+// body without the result, XML that cannot be read, a connection closed with the request unprocessed),
+// to the cancellation of a number it authorised or to the voiding of one it never saw, leaves the
+// number open and unsaid; nothing more is asked at that moment, and the next one settles it.
+TEST_F(TransmissaoNFCeTest, AnAnswerWithoutTheAuthoritysWordLeavesTheGivenUpNumberOpenForTheNextMoment)
+{
+    struct Caso {
+        bool autorizada;  // cancelled when authorised, else voided
+        const char *servico;
+        const char *roteiro;
+    };
+    const Caso casos[] = {
+        {true, "NFeRecepcaoEvento4", R"([{"falha": "http500"}])"},
+        {true, "NFeRecepcaoEvento4", R"([{"falha": "sem-resultado"}])"},
+        {true, "NFeRecepcaoEvento4", R"([{"falha": "xml-malformado"}])"},
+        {true, "NFeRecepcaoEvento4", R"([{"falha": "fechar"}])"},
+        // The cancellation's own query of the key, before its event.
+        {true, "NFeConsultaProtocolo4", R"([{}, {"falha": "http500"}])"},
+        {true, "NFeConsultaProtocolo4", R"([{"falha": "sem-resultado"}])"},
+        {false, "NFeInutilizacao4", R"([{"falha": "http500"}])"},
+        {false, "NFeInutilizacao4", R"([{"falha": "sem-resultado"}])"},
+        {false, "NFeInutilizacao4", R"([{"falha": "xml-malformado"}])"},
+        {false, "NFeInutilizacao4", R"([{"falha": "fechar"}])"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.servico) + " " + caso.roteiro);
+        servidor->Limpar();
+        loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'N' WHERE FLAG IN ('A', 'I')"_s);
+        const int primeiro = abandonada(caso.autorizada);
+        const int segundo = abandonada(caso.autorizada);
+        dialogos.mensagens.clear();
+        transmissao.Recomecar();
+        const int antes = int(servidor->Pedidos().size());
+        servidor->Roteiro(QString::fromLatin1(caso.servico), QString::fromLatin1(caso.roteiro));
+        transmissao.ResolverAbandonados(1, u"1"_s);
+        EXPECT_EQ(situacaoEFlag(primeiro), u"O|A"_s);
+        EXPECT_EQ(situacaoEFlag(segundo), u"O|A"_s);
+        // The second number is not asked about after the first got no answer.
+        const QString chaveSegundo = loja.valor(u"SELECT CHAVE FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, segundo}});
+        const QJsonArray feitos = servidor->Pedidos();
+        for (int i = antes; i < feitos.size(); ++i)
+            EXPECT_FALSE(feitos[i].toObject()[u"corpo"_s].toString().contains(chaveSegundo)) << i;
+        EXPECT_TRUE(dialogos.mensagens.isEmpty()) << dialogos.mensagens.join(u'\n').toStdString();
+        EXPECT_GT(int(servidor->Pedidos().size()), antes);
+
+        // The next moment (another F6, the closing, the leaving).
+        transmissao.Recomecar();
+        transmissao.ResolverAbandonados(1, u"1"_s);
+        const QString fim = caso.autorizada ? u"C|N"_s : u"D|N"_s;
+        EXPECT_EQ(situacaoEFlag(primeiro), fim);
+        EXPECT_EQ(situacaoEFlag(segundo), fim);
+        EXPECT_TRUE(dialogos.mensagens.isEmpty()) << dialogos.mensagens.join(u'\n').toStdString();
+    }
+    int vivas = 0;
+    for (const QJsonValue &n : servidor->Notas()[u"autorizadas"_s].toArray())
+        vivas += !n.toObject()[u"cancelada"_s].toBool();
+    EXPECT_EQ(vivas, 0);
+}
+
+// The authority's own refusal hands a given-up number to the back office, said once and marked so;
+// a number an earlier version handed over on an answer it could not read (FLAG 'I' without that
+// mark) is still the authority's, and the next moment settles it.
+TEST_F(TransmissaoNFCeTest, OnlyTheAuthoritysRefusalHandsAGivenUpNumberToTheBackOffice)
+{
+    // The event batch refused as a whole: a status of the authority's own.
+    const int recusada = abandonada(true);
+    servidor->Roteiro(u"NFeRecepcaoEvento4"_s, uR"([{"cStatLote": 489, "xMotivoLote": "Rejeicao: CNPJ invalido"}])"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(situacaoEFlag(recusada), u"O|I"_s);
+    ASSERT_EQ(dialogos.mensagens.size(), 1);
+    EXPECT_TRUE(dialogos.mensagens[0].contains(u"Retorno:489"_s)) << dialogos.mensagens[0].toStdString();
+    EXPECT_TRUE(loja.valor(u"SELECT OBSERVACOES FROM NFCE_MASTER WHERE CODIGO = :C"_s, {{u"C"_s, recusada}})
+                    .contains(u"Retorno:489"_s));
+
+    // What an earlier version left after an unreadable answer to the cancellation.
+    const int entregue = abandonada(true);
+    loja.db.exec(u"UPDATE NFCE_MASTER SET FLAG = 'I' WHERE CODIGO = :C"_s, {{u"C"_s, entregue}});
+    const int consultas = pedidos(u"NFeConsultaProtocolo4"_s);
+    transmissao.ResolverAbandonados(1, u"1"_s);
+    EXPECT_EQ(situacaoEFlag(entregue), u"C|N"_s);
+    EXPECT_EQ(situacaoEFlag(recusada), u"O|I"_s);
+    // Only the earlier version's record was asked about (its query, the cancellation's own query).
+    EXPECT_EQ(pedidos(u"NFeConsultaProtocolo4"_s), consultas + 2);
+    EXPECT_EQ(dialogos.mensagens.size(), 1) << dialogos.mensagens.join(u'\n').toStdString();
 }
 
 // A terminal with a cash drawer: it opens before the receipt prints and each opening is counted on

@@ -27,12 +27,16 @@ Control (same port, same TLS, paths starting with "/_"):
                   documents the distribution hands out (gzip + Base64); "docZip" instead of "xml" is sent
                   as it is, "NSUTexto" instead of the 15-digit NSU
   POST /_falhas   {"servicos": ["NFeAutorizacao4", ...], "semente": 42, "atraso": 0.2, "segundos": 8,
-                   "processarEFechar": 0.2, "fechar": 0.1, "descartar": 0.05}
+                   "processarEFechar": 0.2, "fechar": 0.1, "descartar": 0.05, "http500": 0.05,
+                   "semResultado": 0.05, "xmlMalformado": 0.05}
                   random faults: each request to those services (default: all) draws one fault with those
                   probabilities (none otherwise), from a generator seeded anew by each call, so a run is
-                  repeatable; "descartar" is a hold of "segundos" then a close, unprocessed. A scripted
-                  step comes first (and draws nothing). {} turns the mode off; 400 for settings that
-                  cannot be (an unknown service, probabilities beyond 0..1 or summing over 1)
+                  repeatable; "descartar" is a hold of "segundos" then a close, unprocessed; the last three
+                  are the answers that cannot be read (the STEPs below), the message unprocessed. With
+                  "regras": [{"servicos": [...], "atraso": 1}, {"servicos": [...], "http500": 0.3}, ...]
+                  (and "semente", "segundos" beside it) each service draws from the first rule naming it.
+                  A scripted step comes first (and draws nothing). {} turns the mode off; 400 for settings
+                  that cannot be (an unknown service, probabilities beyond 0..1 or summing over 1)
   GET  /_pedidos  the record: a JSON list of {caminho, servico, acao, contentType, cabecalhos, corpo,
                   cliente, assinatura, schema, zip, falha}
   GET  /_notas    what the authority holds: {"autorizadas": [{chave, digVal, nProt, cnpj, modelo, serie,
@@ -679,7 +683,26 @@ def falha_soap(texto_falha):
 # ---- random faults and the record of notes ----------------------------------------------------
 
 TIPOS_FALHA = (("atraso", {"falha": "atraso"}), ("processarEFechar", {"falha": "processar-e-fechar"}),
-               ("fechar", {"falha": "fechar"}), ("descartar", {"falha": "atraso", "descartar": True}))
+               ("fechar", {"falha": "fechar"}), ("descartar", {"falha": "atraso", "descartar": True}),
+               ("http500", {"falha": "http500"}), ("semResultado", {"falha": "sem-resultado"}),
+               ("xmlMalformado", {"falha": "xml-malformado"}))
+
+
+def regra_de_falhas(opcoes):
+    """One rule of the random fault mode: (rule, "") or (None, the error text)."""
+    servicos = opcoes.get("servicos") or sorted(SERVICOS)
+    desconhecidos = [s for s in servicos if s not in SERVICOS]
+    if desconhecidos:
+        return None, "servicos desconhecidos: " + ", ".join(map(str, desconhecidos))
+    chances = {}
+    for nome, _ in TIPOS_FALHA:
+        valor = opcoes.get(nome, 0)
+        if not isinstance(valor, (int, float)) or not 0 <= valor <= 1:
+            return None, "%s: uma probabilidade entre 0 e 1" % nome
+        chances[nome] = float(valor)
+    if sum(chances.values()) > 1:
+        return None, "a soma das probabilidades passa de 1"
+    return {"servicos": set(servicos), "chances": chances}, ""
 
 
 def configurar_falhas(opcoes):
@@ -687,31 +710,26 @@ def configurar_falhas(opcoes):
     if not opcoes:
         FALHAS.clear()
         return ""
-    servicos = opcoes.get("servicos") or sorted(SERVICOS)
-    desconhecidos = [s for s in servicos if s not in SERVICOS]
-    if desconhecidos:
-        return "servicos desconhecidos: " + ", ".join(map(str, desconhecidos))
-    chances = {}
-    for nome, _ in TIPOS_FALHA:
-        valor = opcoes.get(nome, 0)
-        if not isinstance(valor, (int, float)) or not 0 <= valor <= 1:
-            return "%s: uma probabilidade entre 0 e 1" % nome
-        chances[nome] = float(valor)
-    if sum(chances.values()) > 1:
-        return "a soma das probabilidades passa de 1"
+    regras = []
+    for parte in opcoes.get("regras") or [opcoes]:
+        regra, erro = regra_de_falhas(parte)
+        if erro:
+            return erro
+        regras.append(regra)
     FALHAS.clear()
-    FALHAS.update(servicos=set(servicos), chances=chances, segundos=float(opcoes.get("segundos", 2)),
+    FALHAS.update(regras=regras, segundos=float(opcoes.get("segundos", 2)),
                   sorteio=random.Random(opcoes.get("semente", 0)))
     return ""
 
 
 def sortear_falha(servico):
     """The fault of the random mode for a request of this service: a step, {} for none (caller holds TRAVA)."""
-    if not FALHAS or servico not in FALHAS["servicos"]:
+    regra = next((r for r in FALHAS.get("regras", ()) if servico in r["servicos"]), None)
+    if regra is None:
         return {}
     sorteado = FALHAS["sorteio"].random()
     for nome, passo in TIPOS_FALHA:
-        sorteado -= FALHAS["chances"][nome]
+        sorteado -= regra["chances"][nome]
         if sorteado < 0:
             return dict(passo, segundos=FALHAS["segundos"])
     return {}

@@ -288,11 +288,22 @@ void CicloNFCe::InutilizarAbandonada(int registro, const QString &protocolo, con
     numaTransacao(m_conexao, [&] { q.exec(); });
 }
 
-void CicloNFCe::ParaRetaguarda(int registro)
+namespace {
+const QString kMarcaRetaguarda = u"Recusada pela SEFAZ, para a retaguarda: "_s;
+}
+
+void CicloNFCe::ParaRetaguarda(int registro, const QString &motivo)
 {
-    Query q(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'I' WHERE CODIGO = :C"_s);
+    Query q(m_conexao, u"UPDATE NFCE_MASTER SET FLAG = 'I', OBSERVACOES = IIF(OBSERVACOES IS NULL, '', "
+                       "OBSERVACOES || ASCII_CHAR(13) || ASCII_CHAR(10)) || :M WHERE CODIGO = :C"_s);
+    q.setParam(u"M"_s, kMarcaRetaguarda + motivo);
     q.setParam(u"C"_s, registro);
     numaTransacao(m_conexao, [&] { q.exec(); });
+}
+
+bool CicloNFCe::EntregueARetaguarda(const QString &flag, const QString &observacoes)
+{
+    return flag.trimmed() == u"I" && observacoes.contains(kMarcaRetaguarda);
 }
 
 namespace {

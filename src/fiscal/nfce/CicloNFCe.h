@@ -89,7 +89,13 @@ public:
     void CancelarAbandonada(int registro, const QString &protocolo, const QString &xml);
     void InutilizarAbandonada(int registro, const QString &protocolo, const QString &xml);
     // Left for the back office (FLAG 'I'): an abandoned number or an offline note the authority refused.
-    void ParaRetaguarda(int registro);
+    // `motivo` (the authority's status and reason) is added to the record's observations, marked so
+    // that the record is known as the authority's refusal (see EntregueARetaguarda).
+    void ParaRetaguarda(int registro, const QString &motivo);
+    // True for a record the back office must settle because the authority refused it. A record in
+    // FLAG 'I' without the mark was handed over by an earlier version on an answer that could not be
+    // read: it is still the authority's to settle, and is asked about again.
+    static bool EntregueARetaguarda(const QString &flag, const QString &observacoes);
     // The authority's word on a record's note taken up afterwards: the record becomes Autorizada with
     // the key, protocol and processed XML (stock moved and sale closed when it was not Autorizada yet),
     // or, authorised before, Cancelada. A record that holds another key is refused, untouched.

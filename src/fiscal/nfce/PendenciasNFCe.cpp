@@ -1,6 +1,7 @@
 #include "fiscal/nfce/PendenciasNFCe.h"
 
 #include "app/TLog.h"
+#include "fiscal/nfce/CicloNFCe.h"
 #include "nfe/transmission/TNexoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
 #include "platform/data/FieldValue.h"
@@ -43,22 +44,35 @@ QList<PendenciasNFCe::Pendente> PendenciasNFCe::Resolver(int empresa, const QStr
     }
     const QList<Pendente> abertas = Abertas(empresa, serie);
     for (const Pendente &p : abertas)
-        TLog::instance().Logar(u"NFC-e Nº %1 (chave %2) abandonada após envio sem resposta ainda não resolvida%3"_s.arg(
-            QString::number(p.numero), p.chave, p.retaguarda ? u": aguarda a retaguarda"_s : QString()));
+        TLog::instance().Logar(u"NFC-e Nº %1 (chave %2) %3 ainda não resolvida%4"_s.arg(
+            QString::number(p.numero), p.chave,
+            p.contingencia ? u"em contingência"_s : u"abandonada após envio sem resposta"_s,
+            p.retaguarda ? u": aguarda a retaguarda"_s : QString()));
     return abertas;
 }
 
 QList<PendenciasNFCe::Pendente> PendenciasNFCe::Abertas(int empresa, const QString &serie)
 {
-    Query q(m_conexao, u"SELECT NUMERO, CHAVE, FLAG FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND SITUACAO = 'O' "
-                       "AND FLAG IN ('A', 'I') AND CHAVE IS NOT NULL AND FKEMPRESA = :E AND SERIE = :S ORDER BY NUMERO"_s);
+    // Given-up numbers first (no sale), then the sales' offline notes (tpEmis 9 in the key).
+    Query q(m_conexao, u"SELECT NUMERO, CHAVE, FLAG, OBSERVACOES, IIF(FK_VENDA IS NULL, 0, 1) AS CONTINGENCIA "
+                       "FROM NFCE_MASTER WHERE SITUACAO = 'O' AND CHAVE IS NOT NULL AND FKEMPRESA = :E AND SERIE = :S "
+                       "AND ((FK_VENDA IS NULL AND FLAG IN ('A', 'I')) OR (FK_VENDA IS NOT NULL AND "
+                       "SUBSTRING(CHAVE FROM 35 FOR 1) = '9')) ORDER BY 5, NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
     q.open();
     QList<Pendente> abertas;
-    for (q.first(); !q.eof(); q.next())
+    for (q.first(); !q.eof(); q.next()) {
+        const QString flag = FieldValue::toString(q.value(u"FLAG"_s)).trimmed();
+        const bool contingencia = FieldValue::toInt(q.value(u"CONTINGENCIA"_s)) == 1;
+        // An offline note in FLAG 'I' was always the authority's refusal; a given-up number only with
+        // the refusal's mark (see CicloNFCe::EntregueARetaguarda).
+        const bool retaguarda = contingencia ? flag == u"I"
+                                             : CicloNFCe::EntregueARetaguarda(
+                                                   flag, FieldValue::toString(q.value(u"OBSERVACOES"_s)));
         abertas << Pendente{FieldValue::toInt(q.value(u"NUMERO"_s)), FieldValue::toString(q.value(u"CHAVE"_s)).trimmed(),
-                            FieldValue::toString(q.value(u"FLAG"_s)) == u"I"};
+                            retaguarda, contingencia};
+    }
     return abertas;
 }
 
@@ -66,11 +80,20 @@ QString PendenciasNFCe::Aviso(const QList<Pendente> &pendentes)
 {
     if (pendentes.isEmpty())
         return {};
-    QStringList linhas{u"NFC-e abandonadas após envio sem resposta ainda não resolvidas pela SEFAZ:"_s};
-    for (const Pendente &p : pendentes)
-        linhas << u"Nº %1 - chave %2%3"_s.arg(QString::number(p.numero), p.chave,
-                                              p.retaguarda ? u" (aguarda a retaguarda)"_s : QString());
-    linhas << u"Serão consultadas de novo na próxima emissão; informe a retaguarda se persistirem."_s;
+    QStringList linhas;
+    for (const bool contingencia : {false, true}) {
+        QStringList grupo;
+        for (const Pendente &p : pendentes)
+            if (p.contingencia == contingencia)
+                grupo << u"Nº %1 - chave %2%3"_s.arg(QString::number(p.numero), p.chave,
+                                                     p.retaguarda ? u" (aguarda a retaguarda)"_s : QString());
+        if (grupo.isEmpty())
+            continue;
+        linhas << (contingencia ? u"NFC-e em contingência ainda não autorizadas pela SEFAZ:"_s
+                                : u"NFC-e abandonadas após envio sem resposta ainda não resolvidas pela SEFAZ:"_s)
+               << grupo;
+    }
+    linhas << u"Serão enviadas ou consultadas de novo na próxima emissão; informe a retaguarda se persistirem."_s;
     return linhas.join(u"\r\n"_s);
 }
 

@@ -17,13 +17,15 @@ class TNexoNFe;
 // program leaves: the offline notes go out and the numbers given up after a sending without answer
 // are settled by the authority's word (TransmissaoNFCe: cancelled when authorised, voided when the
 // authority does not know them once their wait is over), waiting at most one time-out. What is still
-// open is written to the log and listed for the closing to say once, with its number and key.
+// open (given-up numbers and offline notes) is written to the log and listed for the closing to say
+// once, with its number and key.
 class PendenciasNFCe {
 public:
     struct Pendente {
         int numero = 0;
         QString chave;
-        bool retaguarda = false;  // left for the back office (FLAG 'I')
+        bool retaguarda = false;    // left for the back office on the authority's refusal (FLAG 'I')
+        bool contingencia = false;  // a sale's offline note not yet authorised; else a given-up number
     };
 
     PendenciasNFCe(Connection &conexao, GeradorChaves &chaves, TNexoNFe &nexo, DialogService &dialogos, int lote);
@@ -34,9 +36,10 @@ public:
 
     TransmissaoNFCe &transmissao() { return m_transmissao; }
 
-    // Settles what the authority's word settles now; answers the given-up numbers still open.
+    // Settles what the authority's word settles now; answers what is still open.
     QList<Pendente> Resolver(int empresa, const QString &serie);
-    // The given-up numbers of the series still open (not cancelled nor voided), by number.
+    // What the series still has open, by number: the given-up numbers not cancelled nor voided, then
+    // the offline notes not yet authorised.
     QList<Pendente> Abertas(int empresa, const QString &serie);
     // What the closing says of them; empty when there is none.
     static QString Aviso(const QList<Pendente> &pendentes);

@@ -26,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo {
@@ -68,6 +70,12 @@ bool autorizadaComEsteXml(TNexoNFe &nexo, NotaFiscal &nota)
     return consulta.cStat == 100 && nota.Autorizada()
         && (digest.isEmpty() || digest == nota.NFe().signature.DigestValue);
 }
+
+// A request about a given-up number that got no status of the authority: the number stays open.
+class SemPalavraDaSefaz : public std::runtime_error {
+public:
+    explicit SemPalavraDaSefaz(const QString &falha) : std::runtime_error(falha.toStdString()) {}
+};
 
 bool denegada(int cStat) { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303; }
 
@@ -353,9 +361,9 @@ void TransmissaoNFCe::imprimir(NotaFiscal &nota)
     }
 }
 
-void TransmissaoNFCe::paraRetaguarda(int registro, const QString &mensagem)
+void TransmissaoNFCe::paraRetaguarda(int registro, const QString &mensagem, const QString &motivo)
 {
-    m_ciclo.ParaRetaguarda(registro);
+    m_ciclo.ParaRetaguarda(registro, motivo);
     TLog::instance().Logar(mensagem);
     m_dialogos.showMessage(mensagem);
 }
@@ -461,9 +469,9 @@ int TransmissaoNFCe::EnviarPendentes(int empresa, const QString &serie)
             continue;
         }
         // The authority refused the offline note as it was issued: it cannot go out again unchanged.
+        const QString motivo = envio.cStat != 0 ? retorno(m_nexo) : envio.mensagem;
         paraRetaguarda(registro, u"NFC-e em contingência Nº %1 (chave %2) não autorizada: "_s.arg(
-                                     FieldValue::toString(q.value(u"NUMERO"_s)), chave)
-                                     + (envio.cStat != 0 ? retorno(m_nexo) : envio.mensagem));
+                                     FieldValue::toString(q.value(u"NUMERO"_s)), chave) + motivo, motivo);
     }
     m_nexo.NotasFiscais().Clear();
     return autorizadas;
@@ -473,12 +481,18 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
 {
     if (m_semResposta)
         return;
-    Query q(m_conexao, u"SELECT CODIGO, XML FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND FLAG = 'A' AND "
-                       "SITUACAO = 'O' AND FKEMPRESA = :E AND SERIE = :S ORDER BY NUMERO"_s);
+    // FLAG 'I' without the authority's refusal: handed over by an earlier version on an answer that
+    // could not be read, still open at the authority.
+    Query q(m_conexao, u"SELECT CODIGO, XML, FLAG, OBSERVACOES FROM NFCE_MASTER WHERE FK_VENDA IS NULL AND "
+                       "FLAG IN ('A', 'I') AND SITUACAO = 'O' AND CHAVE IS NOT NULL AND FKEMPRESA = :E AND SERIE = :S "
+                       "ORDER BY NUMERO"_s);
     q.setParam(u"E"_s, empresa);
     q.setParam(u"S"_s, serie);
     q.open();
     for (q.first(); !q.eof(); q.next()) {
+        if (CicloNFCe::EntregueARetaguarda(FieldValue::toString(q.value(u"FLAG"_s)),
+                                           FieldValue::toString(q.value(u"OBSERVACOES"_s))))
+            continue;
         const int registro = FieldValue::toInt(q.value(u"CODIGO"_s));
         m_nexo.NotasFiscais().Clear();
         if (!m_nexo.NotasFiscais().LoadFromString(FieldValue::toString(q.value(u"XML"_s)))
@@ -488,11 +502,17 @@ void TransmissaoNFCe::ResolverAbandonados(int empresa, const QString &serie)
         }
         try {
             resolverAbandonado(registro, m_nexo.NotasFiscais().Items(0));
+        } catch (const SemPalavraDaSefaz &e) {
+            // No word of the authority (a time-out, a connection lost, an answer that cannot be read):
+            // the number stays open for the next moment, and nothing more is asked now.
+            const QString falha = mensagemDe(e);
+            if (FalhaDeConexao(falha))
+                anotarFalha(falha);
+            else
+                TLog::instance().Logar(u"NFC-e abandonada (registro %1) sem resposta legível da SEFAZ; fica para "
+                                       "o próximo momento: "_s.arg(registro) + falha);
+            break;
         } catch (const std::exception &e) {
-            if (FalhaDeConexao(mensagemDe(e))) {
-                anotarFalha(mensagemDe(e));
-                break;
-            }
             m_dialogos.showMessage(mensagemDe(e));
         }
     }
@@ -505,7 +525,7 @@ void TransmissaoNFCe::resolverAbandonado(int registro, NotaFiscal &nota)
     const QString falha = consultar();
     const int cStat = consulta.cStat;
     if (cStat == 0)
-        throw std::runtime_error(falha.toStdString());
+        throw SemPalavraDaSefaz(falha);
     const QString chave = chaveDe(nota);
     if (cStat == 101) {
         // Cancelled: by this program, whose answer was lost, or by the back office.
@@ -514,33 +534,37 @@ void TransmissaoNFCe::resolverAbandonado(int registro, NotaFiscal &nota)
     }
     if (cStat == 100 || denegada(cStat)) {
         TNFeEnvEvento &evento = m_nexo.WebServices().EnvEvento();
+        // The cancellation may fail before its event is sent (in its own query): the answer of an
+        // earlier record's event must not be read as this one's.
+        evento.Clear();
         QString falhaCancelamento;
         bool cancelada = false;
         try {
             cancelada = m_nexo.Cancelamento(kJustificativaCancelamento);
         } catch (const std::exception &e) {
             falhaCancelamento = mensagemDe(e);
-            if (FalhaDeConexao(falhaCancelamento))
-                throw;
         }
         const auto &itens = evento.EventoRetorno().retEvento;
         const int cStatEvento = itens.isEmpty() ? 0 : itens.first().RetInfEvento.cStat;
         // The event's own status decides: a batch processed may carry a refused event (501 past the
         // deadline), which is no cancellation.
-        if (cStatEvento == 135 || cStatEvento == 155 || (cancelada && itens.isEmpty())) {
+        if (cStatEvento == 135 || cStatEvento == 155 || (cancelada && itens.isEmpty() && evento.cStat != 0)) {
             const QString protocolo = itens.isEmpty() ? QString() : itens.first().RetInfEvento.nProt;
             m_ciclo.CancelarAbandonada(registro, protocolo, itens.isEmpty() ? QString() : itens.first().RetInfEvento.XML);
             return;
         }
         if (cStatEvento == 573)
             return;  // cancelled already: the next query answers 101 and records it
-        if (cStatEvento == 0 && falhaCancelamento.isEmpty())
-            return;
-        paraRetaguarda(registro, u"NFC-e Nº %1 (chave %2), abandonada após envio sem resposta e autorizada pela SEFAZ, "
-                                 "não pôde ser cancelada: "_s.arg(nota.NFe().Ide.nNF).arg(chave)
-                                     + (cStatEvento != 0 ? u"Retorno:%1 - %2"_s.arg(cStatEvento).arg(
-                                                               itens.first().RetInfEvento.xMotivo)
-                                                         : falhaCancelamento));
+        // Only the authority's own status hands the number over: the event's, or the batch's refusal.
+        if (cStatEvento == 0 && evento.cStat == 0)
+            throw SemPalavraDaSefaz(falhaCancelamento.isEmpty() ? u"cancelamento sem resposta"_s : falhaCancelamento);
+        const QString motivo = cStatEvento != 0
+                                   ? u"Retorno:%1 - %2"_s.arg(cStatEvento).arg(itens.first().RetInfEvento.xMotivo)
+                                   : u"Retorno:%1 - %2"_s.arg(evento.cStat).arg(evento.xMotivo);
+        paraRetaguarda(registro,
+                       u"NFC-e Nº %1 (chave %2), abandonada após envio sem resposta e autorizada pela SEFAZ, "
+                       "não pôde ser cancelada: "_s.arg(nota.NFe().Ide.nNF).arg(chave) + motivo,
+                       motivo);
         return;
     }
     if (cStat == 217) {
@@ -563,9 +587,10 @@ void TransmissaoNFCe::inutilizarAbandonado(int registro, NotaFiscal &nota)
                                         ide.serie, ide.nNF, ide.nNF);
     } catch (const std::exception &e) {
         falha = mensagemDe(e);
-        if (FalhaDeConexao(falha))
-            throw;
     }
+    // No status of the authority: asking again at the next moment is harmless (563).
+    if (inutilizacao.cStat == 0)
+        throw SemPalavraDaSefaz(falha.isEmpty() ? u"inutilização sem resposta"_s : falha);
     // 563: the range was asked to be voided before (an earlier answer that never arrived).
     if (inutilizacao.cStat == 102 || inutilizacao.cStat == 563)
         inutilizado = true;
@@ -574,11 +599,13 @@ void TransmissaoNFCe::inutilizarAbandonado(int registro, NotaFiscal &nota)
         return;
     }
     // 241: the number was used meanwhile (a request held by the authority was authorised): the next
-    // query finds it and cancels it. No answer: asking again is harmless (563).
-    if (inutilizacao.cStat == 0 || inutilizacao.cStat == 241)
+    // query finds it and cancels it.
+    if (inutilizacao.cStat == 241)
         return;
-    paraRetaguarda(registro, u"Inutilização da NFC-e Nº %1 (chave %2) não realizada: "_s.arg(ide.nNF).arg(chaveDe(nota))
-                                 + u"Retorno:"_s + QString::number(inutilizacao.cStat) + u" - "_s + inutilizacao.xMotivo);
+    const QString motivo = u"Retorno:"_s + QString::number(inutilizacao.cStat) + u" - "_s + inutilizacao.xMotivo;
+    paraRetaguarda(registro,
+                   u"Inutilização da NFC-e Nº %1 (chave %2) não realizada: "_s.arg(ide.nNF).arg(chaveDe(nota)) + motivo,
+                   motivo);
 }
 
 }  // namespace kivo

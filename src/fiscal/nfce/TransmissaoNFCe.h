@@ -118,7 +118,7 @@ private:
     void autorizadaComOutroDigest(int venda, int registro, NotaFiscal &nota, const QString &xmlGuardado);
     void resolverAbandonado(int registro, NotaFiscal &nota);
     void inutilizarAbandonado(int registro, NotaFiscal &nota);
-    void paraRetaguarda(int registro, const QString &mensagem);
+    void paraRetaguarda(int registro, const QString &mensagem, const QString &motivo);
     void imprimir(NotaFiscal &nota);
     // Opens and counts the drawer when the terminal has one; false when it failed (reported).
     bool abrirGaveta();

@@ -542,11 +542,27 @@ TEST_F(SefazLocalTest, RandomFaultsFollowTheSeedAndGiveWayToScriptedSteps)
     EXPECT_TRUE(trocar(u"NFeAutorizacao4"_s, lote(outra)).erro.startsWith(u"\r\nErro Interno: 12030"_s));
     EXPECT_EQ(numerosAutorizados(), QList<int>{1});
 
+    // One rule per group of services, and the answers that cannot be read among the faults drawn.
+    ASSERT_TRUE(servidor->Falhas(u"{\"regras\": [{\"servicos\": [\"NFeAutorizacao4\"], \"fechar\": 1}, "
+                                 "{\"servicos\": [\"NFeStatusServico4\"], \"http500\": 0.5, \"semResultado\": 0.5}]}"_s));
+    Nota terceira;
+    terceira.numero = 3;
+    EXPECT_TRUE(trocar(u"NFeAutorizacao4"_s, lote(terceira)).erro.startsWith(u"\r\nErro Interno: 12030"_s));
+    QStringList ilegiveis;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(trocar(u"NFeStatusServico4"_s, status).cStat.isEmpty());
+    const QJsonArray ultimos = servidor->Pedidos();
+    for (qsizetype i = ultimos.size() - 8; i < ultimos.size(); ++i)
+        ilegiveis << ultimos[i][u"falha"_s].toString();
+    EXPECT_TRUE(ilegiveis.contains(u"http500"_s) && ilegiveis.contains(u"sem-resultado"_s)) << ilegiveis.join(u' ').toStdString();
+    EXPECT_EQ(numerosAutorizados(), QList<int>{1});
+
     // Off, and settings that cannot be are refused.
     ASSERT_TRUE(servidor->Falhas(u"{}"_s));
     EXPECT_EQ(rodada(), QString(16, u'.'));
     EXPECT_FALSE(servidor->Falhas(u"{\"fechar\": 0.6, \"atraso\": 0.5}"_s));
     EXPECT_FALSE(servidor->Falhas(u"{\"servicos\": [\"NFeInexistente\"], \"fechar\": 0.1}"_s));
+    EXPECT_FALSE(servidor->Falhas(u"{\"regras\": [{\"servicos\": [\"NFeInexistente\"], \"http500\": 0.1}]}"_s));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // is killed with SIGKILL at one of its stop points (each commit of the database, before and after
 // each request to the authority), every point in turn for the first sales and then at random, while
 // the server holds requests past the client's time-out and processes them all the same, processes
-// them and drops the answer, closes connections, or is stopped and started again (it remembers what
+// them and drops the answer, answers what cannot be read (an HTTP error, a body without the result,
+// XML that is not well-formed), closes connections, or is stopped and started again (it remembers what
 // it authorised). After each stop the checkout is started again and F6 pressed on every unfinished
 // sale. At the end, with the server healthy, F6 on what is left and on one more sale flushes the
 // offline notes and the numbers given up, and the records are held against the authority's own
@@ -13,7 +14,8 @@
 //
 // Short form (CTest, label "falhas", registered when the CMake option KIVO_TESTE_FALHAS is on; under
 // TZ=UTC, TZ=America/Sao_Paulo and TZ=America/Rio_Branco): every stop point of a sale's F6 on a healthy
-// server and on one that holds each sending past the time-out, then 6 random starts.
+// server and on one that holds each sending past the time-out, a number given up whose cancellation
+// gets only answers that cannot be read, then 6 random starts.
 //   cmake -S . -B build -DKIVO_TESTE_FALHAS=ON && ninja -C build emissao_sob_falhas_tests
 //   (cd build && ctest -L falhas --output-on-failure)
 //
@@ -75,15 +77,27 @@ const Cenario kRespostasPerdidas{"respostas perdidas", R"({"semente": %1, "proce
 // Every sending held past the time-out, and processed all the same: the number is given up.
 const Cenario kAutorizacaoLenta{"autorização lenta",
                                 R"({"semente": %1, "servicos": ["NFeAutorizacao4"], "atraso": 1, "segundos": %2})"};
+// Every cancellation and voiding answered with something that cannot be read (an HTTP error, a body
+// without the result, XML that is not well-formed): a number given up stays open until a later moment.
+const Cenario kEventosIlegiveis{"eventos ilegíveis",
+                                R"({"semente": %1, "regras": [{"servicos": ["NFeRecepcaoEvento4", "NFeInutilizacao4"],
+                                    "http500": 0.34, "semResultado": 0.33, "xmlMalformado": 0.33}]})"};
 const Cenario kCenariosAleatorios[] = {
     kSaudavel,
     kParado,
     kRespostasPerdidas,
     kAutorizacaoLenta,
+    kEventosIlegiveis,
     {"servidor lento", R"({"semente": %1, "atraso": 0.4, "segundos": %2})"},
     {"conexões fechadas", R"({"semente": %1, "fechar": 0.3, "descartar": 0.15, "segundos": %2})"},
+    {"respostas ilegíveis", R"({"semente": %1, "http500": 0.15, "semResultado": 0.1, "xmlMalformado": 0.1})"},
+    {"autorização lenta, eventos ilegíveis",
+     R"({"semente": %1, "segundos": %2, "regras": [{"servicos": ["NFeAutorizacao4"], "atraso": 0.5},
+         {"servicos": ["NFeRecepcaoEvento4", "NFeInutilizacao4", "NFeConsultaProtocolo4"], "http500": 0.2,
+          "semResultado": 0.15, "xmlMalformado": 0.15}]})"},
     {"tudo misturado",
-     R"({"semente": %1, "atraso": 0.15, "processarEFechar": 0.2, "fechar": 0.1, "descartar": 0.05, "segundos": %2})"},
+     R"({"semente": %1, "atraso": 0.15, "processarEFechar": 0.2, "fechar": 0.1, "descartar": 0.05, "http500": 0.05,
+         "semResultado": 0.03, "xmlMalformado": 0.02, "segundos": %2})"},
 };
 
 struct Execucao {
@@ -461,6 +475,15 @@ TEST_F(EmissaoSobFalhas, EveryPaidSaleEndsWithOneAuthorisedNoteWhateverStopsTheP
             rodar(kSaudavel, 0);
         }
     }
+
+    // A sale's note held past the time-out and authorised all the same: its number is given up, and the
+    // next F6 finds it authorised while every answer to its cancellation cannot be read. It must stay
+    // open, and be cancelled at a later moment.
+    novaVenda();
+    rodar(kAutorizacaoLenta, 0);
+    QThread::sleep(kSegundosRetidos);
+    novaVenda();
+    rodar(kEventosIlegiveis, 0);
 
     // At random: a stop point, the server's faults, a restart of the server, now and then a new sale.
     const int aleatorias = qEnvironmentVariableIsSet("KIVO_FALHAS_ALEATORIAS")

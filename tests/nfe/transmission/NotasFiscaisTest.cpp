@@ -349,6 +349,9 @@ TEST_F(NotasFiscaisTest, LoadedZeroCodeKeepsItsKeyUnderTheSignature)
         EXPECT_TRUE(lida.GerarXML().contains(u"Id=\"NFe"_s + chave + u'"'));
         EXPECT_EQ(lida.NumID(), chave);
         EXPECT_FALSE(lida.Alertas.contains(u"cNF"_s)) << lida.Alertas.toStdString();
+        // The business rules see the key and the kept code as the same.
+        lida.ValidarRegrasdeNegocios();
+        EXPECT_FALSE(lida.ErroRegrasdeNegocios.contains(u"502-"_s)) << lida.ErroRegrasdeNegocios.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "dfe/ssl/TDFeSSL.h"
 #include "dfe/ssl/TDFeSSLConfiguravel.h"
 #include "dfe/ssl/XmlDSigNos.h"
+#include "dfe/ws/TNexoIntegrador.h"
 #include "platform/ini/IniFile.h"
 #include "platform/mail/SmtpMail.h"
 
@@ -121,6 +122,31 @@ void TNexoDFe::alimentarSSL()
 SmtpMail *TNexoDFe::MAIL() const { return static_cast<SmtpMail *>(m_mail.data()); }
 
 void TNexoDFe::setMAIL(SmtpMail *mail) { m_mail = mail; }
+
+void TNexoDFe::setIntegrador(TNexoIntegrador *integrador)
+{
+    if (integrador == m_integrador)
+        return;
+    QObject::disconnect(m_avisoIntegrador);
+    m_integrador = integrador;
+    if (integrador != nullptr) {
+        m_avisoIntegrador = connect(
+            integrador, &QObject::destroyed, this, [this, integrador] { ComponenteRemovido(integrador); },
+            Qt::DirectConnection);
+    }
+}
+
+TDFeSSL::TDFeSSLAntesDeAssinar TNexoDFe::OnAntesDeAssinar()
+{
+    auto *ssl = dynamic_cast<TDFeSSL *>(SSL());
+    return ssl != nullptr ? ssl->AntesDeAssinar : TDFeSSL::TDFeSSLAntesDeAssinar();
+}
+
+void TNexoDFe::setOnAntesDeAssinar(const TDFeSSL::TDFeSSLAntesDeAssinar &evento)
+{
+    if (auto *ssl = dynamic_cast<TDFeSSL *>(SSL()))
+        ssl->AntesDeAssinar = evento;
+}
 
 void TNexoDFe::ComponenteRemovido(const void *componente)
 {

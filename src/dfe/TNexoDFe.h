@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/conf/TDonoConfiguracoes.h"
+#include "dfe/ssl/TDFeSSL.h"
 #include "dfe/tabelas/CodigosDocumento.h"
 
 #include <QObject>
@@ -57,10 +58,16 @@ public:
     // The mail sender; the link clears itself when the sender is destroyed.
     SmtpMail *MAIL() const;
     void setMAIL(SmtpMail *mail);
+    // The fiscal integrator client; the link clears itself when the integrator is destroyed.
     TNexoIntegrador *Integrador() const { return m_integrador; }
-    void setIntegrador(TNexoIntegrador *integrador) { m_integrador = integrador; }
+    void setIntegrador(TNexoIntegrador *integrador);
     // Called by a linked component that is going away: the link to it is cleared.
     void ComponenteRemovido(const void *componente);
+
+    // The hook run before signing; it is the facade's own (nothing is kept when the facade is a
+    // family's own kind without one).
+    TDFeSSL::TDFeSSLAntesDeAssinar OnAntesDeAssinar();
+    void setOnAntesDeAssinar(const TDFeSSL::TDFeSSLAntesDeAssinar &evento);
 
     TNexoDFeOnTransmit OnTransmit;
     TNexoDFeOnTransmitError OnTransmitError;
@@ -133,6 +140,7 @@ private:
     bool m_criandoSSL = false;
     QPointer<QObject> m_mail;
     TNexoIntegrador *m_integrador = nullptr;
+    QMetaObject::Connection m_avisoIntegrador;
     QStringList m_schemas;
     QString m_pastaSchemas;
     std::unique_ptr<IniFile> m_tabelaServicos;

@@ -3,6 +3,7 @@
 #include "dfe/conf/TArquivosConf.h"
 #include "dfe/conf/TConfiguracoesNFe.h"
 #include "dfe/conf/TWebServicesConf.h"
+#include "dfe/ssl/TDFeSSL.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/mail/SmtpMail.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -69,6 +71,29 @@ protected:
 };
 
 }  // namespace
+
+// The component's hook before signing is the facade's: set on the component, the facade's signing
+// runs it, and a handler that signs the text itself gives the result.
+TEST_F(NexoDFe, HookBeforeSigningIsTheFacadesOwn)
+{
+    auto *ssl = dynamic_cast<TDFeSSL *>(componente.SSL());
+    ASSERT_NE(ssl, nullptr);
+    EXPECT_FALSE(componente.OnAntesDeAssinar());
+    QStringList vistos;
+    componente.setOnAntesDeAssinar([&](QString &xml, const QString &docElement, const QString &infElement,
+                                       const QString &, const QString &, const QString &) {
+        vistos << docElement + u'/' + infElement;
+        xml = u"<NFe><assinadaPorFora/></NFe>"_s;
+    });
+    EXPECT_TRUE(bool(ssl->AntesDeAssinar));
+    EXPECT_TRUE(bool(componente.OnAntesDeAssinar()));
+    EXPECT_EQ(ssl->Assinar(u"<NFe><infNFe Id=\"NFe1\"/></NFe>"_s, u"NFe"_s, u"infNFe"_s),
+              u"<NFe><assinadaPorFora/></NFe>"_s);
+    EXPECT_EQ(vistos, QStringList{u"NFe/infNFe"_s});
+
+    ssl->AntesDeAssinar = nullptr;
+    EXPECT_FALSE(componente.OnAntesDeAssinar());
+}
 
 TEST_F(NexoDFe, GravarWritesUtf8WithTheDeclaration)
 {
@@ -273,8 +298,11 @@ TEST_F(NexoDFe, BuiltInTableResolvesStatesAuthorisersAndContingency)
         {"NFCe", "SP", P, "NfeAutorizacao", 4, u"https://nfce.fazenda.sp.gov.br/ws/NFeAutorizacao4.asmx"_s, 4},
         {"NFCe", "SP", H, "NfeAutorizacao", 4, u"https://homologacao.nfce.fazenda.sp.gov.br/ws/NFeAutorizacao4.asmx"_s, 4},
         {"NFCe", "BA", P, "NfeAutorizacao", 4, u"https://nfce.svrs.rs.gov.br/ws/NfeAutorizacao/NFeAutorizacao4.asmx"_s, 4},
-        {"NFCe", "CE", H, "NfeStatusServico", 4,
-         u"https://nfce-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx"_s, 4},
+        {"NFCe", "CE", H, "NfeStatusServico", 4, u"https://nfceh.sefaz.ce.gov.br/nfce4/services/NFeStatusServico4"_s, 4},
+        {"NFCe", "SVAN", P, "NfeAutorizacao", 4,
+         u"https://nfce.sefazvirtual.fazenda.gov.br/NFeAutorizacao4/NFeAutorizacao4.asmx"_s, 4},
+        {"NFe", "MA", H, "NfeConsultaCadastro", 4,
+         u"https://sistemas.sefaz.ma.gov.br/wscadastro-homologacao/CadConsultaCadastro4"_s, 2},
         {"NFCe", "BA", P, "URL-QRCode", 2, u"http://nfe.sefaz.ba.gov.br/servicos/nfce/qrcode.aspx"_s, 2},
         {"NFCe", "MG", P, "URL-ConsultaNFCe", 2, u"https://portalsped.fazenda.mg.gov.br/portalnfce"_s, 2},
         {"NFCe", "RS", P, "RecepcaoEvento", 1, u"https://nfce.sefazrs.rs.gov.br/ws/recepcaoevento/recepcaoevento4.asmx"_s, 1},
@@ -304,6 +332,88 @@ TEST_F(NexoDFe, BuiltInTableResolvesStatesAuthorisersAndContingency)
     QString url, servico, acao;
     componente.LerServicoDeParams(u"NFe"_s, u"BA"_s, TTipoAmbiente::taProducao, u"NfeAutorizacao"_s, versao, url, servico, acao);
     EXPECT_EQ(acao, u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLote"_s);
+}
+
+// The built-in table has the sections and redirections of the national list: which states answer for
+// themselves, which go to a shared authoriser, and which keys a redirected state keeps.
+TEST(TabelaServicosInterna, SectionsAndRedirectionsFollowTheNationalList)
+{
+    QFile recurso(u":/dfe/NexoNFeServicos"_s);
+    ASSERT_TRUE(recurso.open(QIODevice::ReadOnly));
+    QMap<QString, QMap<QString, QString>> secoes;
+    QString atual;
+    int usar = 0;
+    for (QString linha : QString::fromUtf8(recurso.readAll()).split(u'\n')) {
+        linha = linha.trimmed();
+        if (linha.isEmpty() || linha.startsWith(u';'))
+            continue;
+        if (linha.startsWith(u'[')) {
+            atual = linha.mid(1, linha.size() - 2);
+            EXPECT_FALSE(secoes.contains(atual)) << atual.toStdString();
+            secoes[atual];
+            continue;
+        }
+        const QString chave = linha.section(u'=', 0, 0);
+        usar += chave == u"Usar"_s;
+        secoes[atual][chave] = linha.section(u'=', 1);
+    }
+    QStringList presentes = secoes.keys();  // before the lookups below add empty entries
+
+    const QStringList autorizadores{u"SVAN"_s, u"SVRS"_s, u"SVC-AN"_s, u"SVC-RS"_s, u"AN"_s};
+    struct Modelo {
+        QString nome;
+        QStringList proprios;  // answer for themselves
+        QStringList svrs;      // "Usar" the SVRS section
+        QStringList svan;      // "Usar" the SVAN section
+    };
+    const Modelo modelos[] = {
+        {u"NFe"_s,
+         QStringList{u"AM"_s, u"BA"_s, u"GO"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PE"_s, u"PR"_s, u"RS"_s, u"SP"_s} + autorizadores,
+         {u"AC"_s, u"AL"_s, u"AP"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"PA"_s, u"PB"_s, u"PI"_s, u"RJ"_s, u"RN"_s, u"RO"_s,
+          u"RR"_s, u"SC"_s, u"SE"_s, u"TO"_s},
+         {u"MA"_s}},
+        {u"NFCe"_s,
+         {u"AM"_s, u"CE"_s, u"GO"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PR"_s, u"RS"_s, u"SP"_s, u"SVAN"_s, u"SVRS"_s},
+         {u"AC"_s, u"AL"_s, u"AP"_s, u"BA"_s, u"DF"_s, u"ES"_s, u"MA"_s, u"PA"_s, u"PB"_s, u"PE"_s, u"PI"_s, u"RJ"_s,
+          u"RN"_s, u"RO"_s, u"RR"_s, u"SC"_s, u"SE"_s, u"TO"_s},
+         {}},
+    };
+    QStringList esperadas{u"WSDL_V4"_s, u"SOAP_V4"_s, u"WSDL_V4_SP"_s, u"SOAP_V4_SP"_s, u"SOAP_V4_BA"_s};
+    for (const Modelo &modelo : modelos) {
+        for (const QString &amb : {u"P"_s, u"H"_s}) {
+            const auto nome = [&](const QString &uf) { return modelo.nome + u'_' + uf + u'_' + amb; };
+            for (const QString &uf : modelo.proprios) {
+                esperadas << nome(uf);
+                EXPECT_FALSE(secoes[nome(uf)].contains(u"Usar"_s)) << nome(uf).toStdString();
+                EXPECT_GE(secoes[nome(uf)].size(), 1) << nome(uf).toStdString();
+            }
+            for (const auto &[estados, destino] :
+                 {std::pair{modelo.svrs, nome(u"SVRS"_s)}, std::pair{modelo.svan, nome(u"SVAN"_s)}}) {
+                for (const QString &uf : estados) {
+                    esperadas << nome(uf);
+                    EXPECT_EQ(secoes[nome(uf)].value(u"Usar"_s), destino) << nome(uf).toStdString();
+                    if (modelo.nome == u"NFCe") {
+                        EXPECT_TRUE(secoes[nome(uf)].contains(u"URL-QRCode"_s)) << nome(uf).toStdString();
+                        EXPECT_TRUE(secoes[nome(uf)].contains(u"URL-ConsultaNFCe"_s)) << nome(uf).toStdString();
+                    }
+                }
+            }
+            // MA goes to SVAN but answers its registry queries itself; only BA names SOAP actions.
+            if (modelo.nome == u"NFe") {
+                EXPECT_TRUE(secoes[nome(u"MA"_s)].contains(u"NfeConsultaCadastro_2.00"_s));
+                EXPECT_EQ(secoes[nome(u"BA"_s)].value(u"SoapAction"_s), u"SOAP_V4_BA"_s);
+            }
+        }
+    }
+    presentes.sort();
+    esperadas.sort();
+    EXPECT_EQ(presentes, esperadas);
+    EXPECT_EQ(presentes.size(), 127);
+    EXPECT_EQ(usar, 70);
+    int nomeiamAuxiliar = 0;
+    for (auto it = secoes.cbegin(); it != secoes.cend(); ++it)
+        nomeiamAuxiliar += it->contains(u"WSDL"_s) + it->contains(u"SoapAction"_s);
+    EXPECT_EQ(nomeiamAuxiliar, 2);
 }
 
 TEST_F(NexoDFe, ReplacingFileIsUsedAndNamedInTheLog)

@@ -41,7 +41,13 @@ TGeralConf::~TGeralConf() = default;
 
 void TGeralConf::setSSLLib(TSSLLib valor)
 {
-    m_aplicandoPreset = true;
+    // The facade may refuse a provider; the reverse computation must come back on every exit, or
+    // no later provider choice would move SSLLib again.
+    struct Suspensao {
+        bool &flag;
+        explicit Suspensao(bool &f) : flag(f) { flag = true; }
+        ~Suspensao() { flag = false; }
+    } suspensao(m_aplicandoPreset);
     for (const Preset &preset : presets) {
         if (preset.lib == valor) {
             setSSLCryptLib(preset.crypt);
@@ -49,7 +55,6 @@ void TGeralConf::setSSLLib(TSSLLib valor)
             setSSLXmlSignLib(preset.xmlSign);
         }
     }
-    m_aplicandoPreset = false;
     m_sslLib = valor;
 }
 

@@ -34,7 +34,6 @@ public:
     // The store's list handed to the facade's OnSelecionarCertificado (refused without one); the chosen
     // certificate becomes the facade's NumeroSerie and is loaded.
     QString SelecionarCertificado() override;
-    const QList<TDadosCertificado> &ListaCertificados() const { return m_lista; }
 
     // Serials whose PIN was handed to their token in this run.
     static QStringList SeriesComPIN();
@@ -46,7 +45,6 @@ private:
     bool carregarDaPasta(const QString &serie);
     void recusarDigest(TSSLDgst digest) const;
 
-    QList<TDadosCertificado> m_lista;
     void *m_slot = nullptr;  // the token's slot of the loaded certificate (PKCS11_SLOT)
 };
 

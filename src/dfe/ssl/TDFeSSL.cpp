@@ -335,6 +335,8 @@ bool TDFeSSL::CarregarCertificadoPublico(const QString &dadosX509Base64)
 QString TDFeSSL::SelecionarCertificado() { return m_crypt->SelecionarCertificado(); }
 void TDFeSSL::LerCertificadosStore() { m_crypt->LerCertificadosStore(); }
 
+const QList<TDadosCertificado> &TDFeSSL::ListaCertificados() const { return m_crypt->ListaCertificados(); }
+
 void TDFeSSL::ValidarCNPJCertificado(const QString &CNPJDocumento)
 {
     // A CNPJ may hold letters: both are compared with them.

@@ -122,6 +122,8 @@ public:
     // Shows the certificates for the operator to choose one: its index, or -1 for none.
     std::function<int(const QList<TDadosCertificado> &certificados)> OnSelecionarCertificado;
     void LerCertificadosStore();
+    // The provider's list that LerCertificadosStore fills.
+    const QList<TDadosCertificado> &ListaCertificados() const;
     void ValidarCNPJCertificado(const QString &CNPJDocumento);
 
     bool CertificadoLido() const;

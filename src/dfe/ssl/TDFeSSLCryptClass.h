@@ -4,6 +4,7 @@
 #include "dfe/ssl/TDadosCertificado.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace kivo {
@@ -37,6 +38,8 @@ public:
 
     bool CertificadoLido() const { return m_certificadoLido; }
     TDadosCertificado &DadosCertificado() { return m_dados; }
+    // The store's certificates as LerCertificadosStore last found them (empty before).
+    const QList<TDadosCertificado> &ListaCertificados() const { return m_lista; }
 
     // Loaded on demand: the certificate is loaded first when none is.
     QString CertNumeroSerie();
@@ -60,6 +63,7 @@ protected:
 
     TDFeSSL *FpDFeSSL;
     TDadosCertificado m_dados;
+    QList<TDadosCertificado> m_lista;
     bool m_certificadoLido = false;
 };
 

@@ -1,39 +1,19 @@
 #include "dfe/texto/TLeitor.h"
 
 #include "dfe/ENexoDFeException.h"
+#include "dfe/texto/TextoDosBytes.h"
 #include "dfe/texto/TextoXML.h"
 #include "dfe/texto/ValorCampo.h"
 #include "platform/money/Decimal.h"
-#include "platform/text/Windows1252.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
 namespace {
-
-QString textoDosBytes(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decodificador(QStringConverter::Utf16LE);
-        return decodificador.decode(bytes.mid(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decodificador(QStringConverter::Utf16BE);
-        return decodificador.decode(bytes.mid(2));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString texto = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return texto;
-    return Windows1252::decode(bytes);
-}
 
 // Each line followed by CR LF, as the text was always held.
 QString comQuebrasCRLF(const QString &texto)
@@ -124,7 +104,7 @@ bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)
 
 bool TLeitor::CarregarArquivo(QIODevice &Stream)
 {
-    Arquivo = comQuebrasCRLF(textoDosBytes(Stream.readAll()));
+    Arquivo = comQuebrasCRLF(TextoDosBytes(Stream.readAll()));
     return true;
 }
 

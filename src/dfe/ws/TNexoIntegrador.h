@@ -2,6 +2,7 @@
 
 #include "dfe/ws/TComandoIntegrador.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,9 @@ class TRetornoRespostaFiscal;
 // from the output folder; the answer text is split at "|" into Respostas. The MF-e driver, the
 // payment validator messages and the web services (in the states that use the integrator) send
 // through it.
-class TNexoIntegrador {
+//
+// A QObject so that the components linked to it hear of its destruction and drop the link.
+class TNexoIntegrador : public QObject {
 public:
     TNexoIntegrador();
     virtual ~TNexoIntegrador();

@@ -12,6 +12,8 @@
 #include "nfe/model/TNFe.h"
 #include "nfe/model/TNFeWComum.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace kivo {
@@ -143,17 +145,20 @@ void TNFeW::MontarChave()
 
     // The key routine keeps the leading digits of a number wider than its field: that key cannot be
     // the document's, so say so plainly.
+    // A negative cNF is no number of the key: -1 and 0 ask for a drawn code, below -1 is the code
+    // 00000000 of a note read from a file.
     const struct {
         const char16_t *campo;
         qint64 valor;
+        qint64 minimo;
         qint64 maximo;
     } campos[] = {
-        {u"cUF", nfe.Ide.cUF, 99},        {u"mod", nfe.Ide.modelo, 99},
-        {u"serie", nfe.Ide.serie, 999},   {u"nNF", nfe.Ide.nNF, 999999999},
-        {u"cNF", nfe.Ide.cNF, 99999999},
+        {u"cUF", nfe.Ide.cUF, 0, 99},        {u"mod", nfe.Ide.modelo, 0, 99},
+        {u"serie", nfe.Ide.serie, 0, 999},   {u"nNF", nfe.Ide.nNF, 0, 999999999},
+        {u"cNF", nfe.Ide.cNF, std::numeric_limits<int>::min(), 99999999},
     };
     for (const auto &c : campos) {
-        if (c.valor < 0 || c.valor > c.maximo)
+        if (c.valor < c.minimo || c.valor > c.maximo)
             Gerador.wAlerta(u"A03"_s, u"Id"_s, u"Chave de Acesso"_s,
                             u"Valor não cabe na chave de acesso: "_s + QString::fromUtf16(c.campo) + u" ["_s
                                 + QString::number(c.valor) + u']');
@@ -163,7 +168,11 @@ void TNFeW::MontarChave()
                                  nfe.Ide.cNF, nfe.Ide.modelo);
     nfe.infNFe.ID = u"NFe"_s + ChaveNFe;
     nfe.Ide.cDV = DigitoDaChave(ChaveNFe);
-    nfe.Ide.cNF = ChaveNFe.mid(35, 8).toInt();
+    // The code 00000000 of a loaded note stays marked as kept: stored as 0 it would ask the next
+    // writing for a new code, and a signed note would change its key under its signature.
+    const int codigo = ChaveNFe.mid(35, 8).toInt();
+    if (!(codigo == 0 && nfe.Ide.cNF < -1))
+        nfe.Ide.cNF = codigo;
 }
 
 void TNFeW::AjustarDadosMunicipio(int cPais, int &cMun, QString &xMun, QString &UF)

@@ -719,7 +719,7 @@ bool RegrasNegocioNFe::ChaveConfereComCampos() const
         && chave.mid(6, 14) == documento(m_nfe.Emit.CNPJCPF).rightJustified(14, u'0')
         && chave.mid(20, 2) == comZeros(ide.modelo, 2) && chave.mid(22, 3) == comZeros(ide.serie, 3)
         && chave.mid(25, 9) == comZeros(ide.nNF, 9) && chave.mid(34, 1) == TipoEmissaoParaTexto(ide.tpEmis)
-        && chave.mid(35, 8) == comZeros(ide.cNF, 8);
+        && chave.mid(35, 8) == comZeros(ide.cNF < -1 ? 0 : ide.cNF, 8);  // below -1: the kept code 0
 }
 
 }  // namespace kivo

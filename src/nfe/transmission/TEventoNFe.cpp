@@ -1,12 +1,13 @@
 #include "nfe/transmission/TEventoNFe.h"
 
+#include "dfe/texto/TextoDosBytes.h"
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
 #include "dfe/validacao/ValidadorDocumento.h"
 #include "dfe/xml/TNexoXmlDocument.h"
 #include "dfe/xml/TNexoXmlNode.h"
 #include "nfe/model/FusoHorario.h"
-#include "nfe/transmission/ENexoNFeException.h"
+#include "nfe/transmission/EventoException.h"
 #include "nfe/transmission/TEventoNFeIniLeitor.h"
 #include "nfe/transmission/TRetEventoNFe.h"
 
@@ -373,7 +374,7 @@ bool TEventoNFe::LerFromIniArquivo(const QString &caminho, bool CCe)
 bool TEventoNFe::LerXML(const QString &caminho)
 {
     QFile arquivo(caminho);
-    const QString texto = arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    const QString texto = arquivo.open(QIODevice::ReadOnly) ? TextoDosBytes(arquivo.readAll()) : QString();
     return LerXMLFromString(texto);
 }
 
@@ -398,6 +399,7 @@ bool TEventoNFe::LerXMLFromString(const QString &xml)
 QString TEventoNFe::ObterNomeArquivo(TTpEvento tipoEvento) const
 {
     using enum TTpEvento;
+    QString sufixo;
     switch (tipoEvento) {
     case teCCe:
         return QString::number(idLote) + u"-cce.xml"_s;
@@ -409,30 +411,31 @@ QString TEventoNFe::ObterNomeArquivo(TTpEvento tipoEvento) const
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada:
         return QString::number(idLote) + u"-man-des.xml"_s;
-    default:
-        break;
-    }
-    if (Evento.Count() == 0)
-        throw ENexoNFeException(u"Obter nome do arquivo de Evento não Implementado!"_s);
-    const QString chave = Evento.Items(0).InfEvento.chNFe;
-    switch (tipoEvento) {
     case teEPECNFe:
-        return chave + u"-ped-epec.xml"_s;
+        sufixo = u"-ped-epec.xml"_s;
+        break;
     case tePedProrrog1:
     case tePedProrrog2:
-        return chave + u"-ped-prorr.xml"_s;
+        sufixo = u"-ped-prorr.xml"_s;
+        break;
     case teCanPedProrrog1:
     case teCanPedProrrog2:
-        return chave + u"-can-prorr.xml"_s;
+        sufixo = u"-can-prorr.xml"_s;
+        break;
     case teComprEntregaNFe:
-        return chave + u"-comp-entr.xml"_s;
+        sufixo = u"-comp-entr.xml"_s;
+        break;
     case teCancComprEntregaNFe:
-        return chave + u"-can-entr.xml"_s;
+        sufixo = u"-can-entr.xml"_s;
+        break;
     case teAtorInteressadoNFe:
-        return chave + u"-ator-inter.xml"_s;
+        sufixo = u"-ator-inter.xml"_s;
+        break;
     default:
-        throw ENexoNFeException(u"Obter nome do arquivo de Evento não Implementado!"_s);
+        throw EventoException(u"Obter nome do arquivo de Evento não Implementado!"_s);
     }
+    // The key-based names need the first event: an empty batch is the list's index error.
+    return Evento.Items(0).InfEvento.chNFe + sufixo;
 }
 
 }  // namespace kivo

@@ -2,7 +2,6 @@
 
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/tabelas/Conversao.h"
-#include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/transmission/TConsCad.h"
 #include "nfe/transmission/TNexoNFe.h"
 
@@ -110,14 +109,7 @@ void TNFeConsultaCadastro::DefinirDadosMsg()
 void TNFeConsultaCadastro::PrepararIntegrador()
 {
     TNFeWebService::PrepararIntegrador();
-    if (TNexoIntegrador *integrador = FPNexoNFe->Integrador()) {
-        integrador->setParametro(u"versaoDados"_s, VersaoDFParaTexto(FPConfiguracoesNFe->Geral().VersaoDF));
-        integrador->NomeMetodo = u"CadConsultaCadastro2Soap12"_s;
-        integrador->setParametro(u"homologacao"_s,
-                                 FPConfiguracoesNFe->WebServices().Ambiente == TTipoAmbiente::taHomologacao
-                                     ? u"true"_s
-                                     : u"false"_s);
-    }
+    MetodoDoIntegrador(u"CadConsultaCadastro2Soap12"_s);
 }
 
 bool TNFeConsultaCadastro::TratarResposta()

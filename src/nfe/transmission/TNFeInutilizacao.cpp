@@ -3,7 +3,6 @@
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/tabelas/Conversao.h"
 #include "dfe/validacao/Validacoes.h"
-#include "dfe/ws/TNexoIntegrador.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/LeituraRetorno.h"
 #include "nfe/transmission/TNexoNFe.h"
@@ -103,14 +102,7 @@ void TNFeInutilizacao::DefinirDadosMsg()
 void TNFeInutilizacao::PrepararIntegrador()
 {
     TNFeWebService::PrepararIntegrador();
-    if (TNexoIntegrador *integrador = FPNexoNFe->Integrador()) {
-        integrador->setParametro(u"versaoDados"_s, VersaoDFParaTexto(FPConfiguracoesNFe->Geral().VersaoDF));
-        integrador->NomeMetodo = u"NfeInutilizacao2Soap12"_s;
-        integrador->setParametro(u"homologacao"_s,
-                                 FPConfiguracoesNFe->WebServices().Ambiente == TTipoAmbiente::taHomologacao
-                                     ? u"true"_s
-                                     : u"false"_s);
-    }
+    MetodoDoIntegrador(u"NfeInutilizacao2Soap12"_s);
 }
 
 bool TNFeInutilizacao::TratarResposta()

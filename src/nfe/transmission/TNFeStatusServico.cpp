@@ -117,11 +117,10 @@ bool TNFeStatusServico::TratarResposta()
     FPMsg = xMotivo + u"\r\n"_s + xObs;
 
     TWebServicesConf &webServices = FPConfiguracoesNFe->WebServices();
-    // The authority's average time sets the first wait of the receipt query, never beyond the interval
-    // configured between attempts: an answer cannot make the program wait as long as it says.
+    // The authority's average time (seconds) becomes the first wait of the receipt query; a negative
+    // or absurd figure cannot wrap the millisecond count.
     if (webServices.AjustaAguardaConsultaRet)
-        webServices.AguardarConsultaRet =
-            qMin<unsigned>(unsigned(qBound(0, TMed, 86400)) * 1000u, qMax(webServices.IntervaloTentativas(), 1000u));
+        webServices.AguardarConsultaRet = unsigned(qBound(0, TMed, 86400)) * 1000u;
     return cStat == 107;
 }
 

@@ -1,5 +1,6 @@
 #include "nfe/transmission/TNotasFiscais.h"
 
+#include "dfe/texto/TextoDosBytes.h"
 #include "nfe/transmission/ENexoNFeException.h"
 #include "nfe/transmission/NotaFiscal.h"
 #include "nfe/transmission/TNexoDFeDANFeReport.h"
@@ -166,7 +167,7 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw ENexoNFeException(u"Arquivo não encontrado: "_s + CaminhoArquivo);
-    QString texto = QString::fromUtf8(arquivo.readAll());
+    QString texto = TextoDosBytes(arquivo.readAll());
     if (!(texto.contains(u"<?"_s) && texto.contains(u"?>"_s)))
         texto.prepend(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
     const int antes = Count();
@@ -182,7 +183,7 @@ bool TNotasFiscais::LoadFromStream(QIODevice &AStream, bool AGerarNFe)
 {
     if (!AStream.isSequential())
         AStream.seek(0);
-    return LoadFromString(QString::fromUtf8(AStream.readAll()), AGerarNFe);
+    return LoadFromString(TextoDosBytes(AStream.readAll()), AGerarNFe);
 }
 
 bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)

@@ -1,6 +1,7 @@
 #include "nfe/transmission/TinutNFe.h"
 
 #include "dfe/tabelas/Conversao.h"
+#include "dfe/texto/TextoDosBytes.h"
 #include "dfe/validacao/Validacoes.h"
 #include "dfe/xml/RotinasXml.h"
 #include "dfe/xml/TNexoXMLAttributeList.h"
@@ -49,7 +50,7 @@ bool TinutNFe::LerXML(const QString &CaminhoArquivo)
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         return false;
-    return LerXMLFromString(QString::fromUtf8(arquivo.readAll()));
+    return LerXMLFromString(TextoDosBytes(arquivo.readAll()));
 }
 
 bool TinutNFe::LerXMLFromString(const QString &AXML)

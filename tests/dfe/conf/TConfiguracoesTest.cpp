@@ -215,6 +215,23 @@ TEST_F(Configuracoes, ProviderPresetAndReverseComputation)
     EXPECT_EQ(geral.SSLLib(), TSSLLib::libOpenSSL);
 }
 
+// The real facade refuses the Windows providers; a refused preset must leave the reverse computation
+// working for the choices that follow.
+TEST_F(Configuracoes, RefusedPresetKeepsTheReverseComputation)
+{
+    for (TSSLLib recusada : {TSSLLib::libCapicom, TSSLLib::libCapicomSoap}) {
+        TNexoDFe componente;
+        TGeralConf &geral = componente.Configuracoes().Geral();
+        EXPECT_THROW(geral.setSSLLib(recusada), ENexoDFeException);
+        geral.setSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        geral.setSSLHttpLib(TSSLHttpLib::httpOpenSSL);
+        geral.setSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+        EXPECT_EQ(geral.SSLLib(), TSSLLib::libOpenSSL) << int(recusada);
+        geral.setSSLHttpLib(TSSLHttpLib::httpNone);
+        EXPECT_EQ(geral.SSLLib(), TSSLLib::libCustom) << int(recusada);
+    }
+}
+
 TEST_F(Configuracoes, OwnerMustBeAFiscalComponent)
 {
     QObject outro;

@@ -306,12 +306,13 @@ TEST_F(LinuxStoreTest, OperatorChoosesAmongTheStoresCertificates)
 
 TEST_F(LinuxStoreTest, ListsTheTokensCertificatesAndStillLoadsPfxFiles)
 {
-    auto &loja = dynamic_cast<TDFeLinuxStore &>(ssl.SSLCryptClass());
+    // The facade offers the list the provider filled.
+    EXPECT_TRUE(ssl.ListaCertificados().isEmpty());
     ssl.LerCertificadosStore();
-    ASSERT_EQ(loja.ListaCertificados().size(), 1);
-    EXPECT_EQ(loja.ListaCertificados().first().NumeroSerie, u"1A2B3C"_s);
-    EXPECT_EQ(loja.ListaCertificados().first().Tipo, TSSLTipoCertificado::tpcA3);
-    EXPECT_EQ(loja.ListaCertificados().first().CNPJ, u"11222333000181"_s);
+    ASSERT_EQ(ssl.ListaCertificados().size(), 1);
+    EXPECT_EQ(ssl.ListaCertificados().first().NumeroSerie, u"1A2B3C"_s);
+    EXPECT_EQ(ssl.ListaCertificados().first().Tipo, TSSLTipoCertificado::tpcA3);
+    EXPECT_EQ(ssl.ListaCertificados().first().CNPJ, u"11222333000181"_s);
 
     const teste::ArquivoCertificado a1 = teste::certificado(teste::Certificado::A1);
     ssl.setArquivoPFX(a1.arquivo);

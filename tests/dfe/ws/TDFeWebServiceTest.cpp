@@ -345,6 +345,33 @@ TEST_F(WebServiceTest, IntegratorAnswersNeedSevenFields)
               servico->EnvelopeSoap());
 }
 
+// An integrator destroyed before the component is dropped from it: the next request clears and sends
+// without touching it, over the component's own transport. Only the destroyed one is dropped.
+TEST_F(WebServiceTest, DestroyedIntegratorIsDroppedFromTheComponent)
+{
+    auto integrador = std::make_unique<IntegradorFalso>();
+    IntegradorFalso outro;
+    componente->setIntegrador(integrador.get());
+    integrador.reset();
+    EXPECT_EQ(componente->Integrador(), nullptr);
+    const qsizetype antes = enviados.size();
+    servico->Executar();
+    EXPECT_EQ(enviados.size(), antes + 1);
+
+    auto primeiro = std::make_unique<IntegradorFalso>();
+    componente->setIntegrador(primeiro.get());
+    componente->setIntegrador(&outro);
+    primeiro.reset();
+    EXPECT_EQ(componente->Integrador(), &outro);
+
+    // A component that goes first leaves the integrator usable.
+    auto sobrevivente = std::make_unique<IntegradorFalso>();
+    componente->setIntegrador(sobrevivente.get());
+    servico.reset();
+    componente.reset();
+    sobrevivente.reset();
+}
+
 TEST_F(WebServiceTest, AnswerSummaryIsLoggedAndShownOnlyWhenAsked)
 {
     QStringList exibidas;

@@ -8,7 +8,10 @@
 #include "dfe/ssl/TDFeSSL.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNotasFiscais.h"
+#include "nfe/transmission/TinutNFe.h"
+#include "platform/text/Windows1252.h"
 #include "platform/Clock.h"
 
 #include <QBuffer>
@@ -245,6 +248,111 @@ TEST_F(NotasFiscaisTest, LoadingSplitsBareAndProcessedNotes)
     EXPECT_TRUE(nexo.NotasFiscais().LoadFromString(u"nada"_s) == false);
     nexo.NotasFiscais().Add();
     EXPECT_TRUE(nexo.NotasFiscais().LoadFromString(u"nada"_s));
+}
+
+// Notes, events and voided ranges saved by other programs in a single-byte code page keep their
+// accented letters, by file and by stream alike; UTF-8 files read as before.
+TEST_F(NotasFiscaisTest, FilesInSingleByteCodePagesKeepTheirAccents)
+{
+    NotaFiscal &modelo = nfceDemo();
+    nexo.Configuracoes().Geral().RetirarAcentos = false;
+    QString nfe = modelo.GerarXML();
+    nfe = nfe.mid(nfe.indexOf(u"<NFe"_s));
+    const qsizetype inicio = nfe.indexOf(u"<xNome>"_s) + 7;
+    const QString evento =
+        u"<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"ID110111"_s
+        + modelo.NumID() + u"01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>47851236000103</CNPJ><chNFe>"_s
+        + modelo.NumID()
+        + u"</chNFe><dhEvento>2024-05-10T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
+          "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento"
+          "</descEvento><nProt>135240000012345</nProt><xJust>%1</xJust></detEvento></infEvento></evento>"_s;
+    const QString inut =
+        u"<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut "
+        "Id=\"ID35241122233300018165001000000010000000020\"><tpAmb>2</tpAmb><xServ>INUTILIZAR</xServ><cUF>35</cUF>"
+        "<ano>24</ano><CNPJ>11222333000181</CNPJ><mod>65</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20"
+        "</nNFFin><xJust>%1</xJust></infInut></inutNFe>"_s;
+
+    const struct {
+        const char *rotulo;
+        QString nome;  // with a letter only Windows-1252 has in the last case
+        std::function<QByteArray(const QString &)> codificar;
+    } casos[] = {
+        {"UTF-8", u"JOÃO AÇÚCAR"_s, [](const QString &t) { return t.toUtf8(); }},
+        {"ISO-8859-1", u"JOÃO AÇÚCAR"_s, [](const QString &t) { return t.toLatin1(); }},
+        {"windows-1252", u"JOÃO AÇÚCAR – LOJA"_s, [](const QString &t) { return Windows1252::encode(t); }},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.rotulo);
+        const QString declaracao = u"<?xml version=\"1.0\" encoding=\"%1\"?>"_s.arg(QLatin1String(caso.rotulo));
+        const QString nota = declaracao + QString(nfe).replace(inicio, nfe.indexOf(u'<', inicio) - inicio, caso.nome);
+        const QString justificativa = caso.nome + u" desistiu da compra"_s;
+        const QString base = pasta.filePath(QLatin1String(caso.rotulo));
+        const auto gravar = [&](const QString &sufixo, const QString &texto) {
+            QFile f(base + sufixo);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(caso.codificar(texto));
+            return base + sufixo;
+        };
+
+        nexo.NotasFiscais().Clear();
+        ASSERT_TRUE(nexo.NotasFiscais().LoadFromFile(gravar(u"-nfe.xml"_s, nota)));
+        QBuffer fluxo;
+        fluxo.setData(caso.codificar(nota));
+        ASSERT_TRUE(fluxo.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(nexo.NotasFiscais().LoadFromStream(fluxo));
+        ASSERT_EQ(nexo.NotasFiscais().Count(), 2);
+        EXPECT_EQ(nexo.NotasFiscais()[0].NFe().Emit.xNome, caso.nome);
+        EXPECT_EQ(nexo.NotasFiscais()[1].NFe().Emit.xNome, caso.nome);
+        const QString guardado = nexo.NotasFiscais()[0].XMLOriginal();
+        EXPECT_TRUE(guardado.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe"_s)) << guardado.left(80).toStdString();
+        EXPECT_TRUE(guardado.contains(u"<xNome>"_s + caso.nome + u"</xNome>"_s));
+
+        TEventoNFe eventos;
+        ASSERT_TRUE(eventos.LerXML(gravar(u"-can.xml"_s, declaracao + evento.arg(justificativa))));
+        EXPECT_EQ(eventos.Evento.Items(0).InfEvento.detEvento.xJust, justificativa);
+
+        TinutNFe inutilizacao;
+        ASSERT_TRUE(inutilizacao.LerXML(gravar(u"-inu.xml"_s, declaracao + inut.arg(justificativa))));
+        EXPECT_EQ(inutilizacao.xJust, justificativa);
+    }
+}
+
+// A note whose numeric code is 00000000, loaded from a file, keeps its key through signing (which
+// writes it twice): the signature holds and the key is the one read.
+TEST_F(NotasFiscaisTest, LoadedZeroCodeKeepsItsKeyUnderTheSignature)
+{
+    for (TModeloDF modelo : {TModeloDF::moNFCe, TModeloDF::moNFe}) {
+        SCOPED_TRACE(int(modelo));
+        QTemporaryDir destino;
+        ComponenteNFe componente{destino.path(), modelo};
+        componente.usarA1();
+        NotaFiscal &origem = componente.NotasFiscais().Add();
+        if (modelo == TModeloDF::moNFCe)
+            NFCeDemo(origem.NFe());
+        else
+            NFeDemo(origem.NFe());
+        origem.NFe().Ide.cNF = -2;
+        const QString xml = origem.GerarXML();
+        const QString chave = origem.NumID();
+        ASSERT_EQ(chave.mid(35, 8), u"00000000"_s);
+        ASSERT_TRUE(xml.contains(u"<cNF>00000000</cNF>"_s));
+
+        componente.NotasFiscais().Clear();
+        ASSERT_TRUE(componente.NotasFiscais().LoadFromString(xml));
+        NotaFiscal &lida = componente.NotasFiscais()[0];
+        componente.NotasFiscais().Assinar();
+        EXPECT_EQ(lida.NumID(), chave);
+        EXPECT_TRUE(lida.XMLAssinado().contains(u"Id=\"NFe"_s + chave + u'"'));
+        EXPECT_TRUE(lida.XMLAssinado().contains(u"<cNF>00000000</cNF>"_s));
+        EXPECT_TRUE(lida.VerificarAssinatura()) << lida.ErroValidacao.toStdString();
+        // Written once more, the key still does not move, and the writer raises no alert over it.
+        EXPECT_TRUE(lida.GerarXML().contains(u"Id=\"NFe"_s + chave + u'"'));
+        EXPECT_EQ(lida.NumID(), chave);
+        EXPECT_FALSE(lida.Alertas.contains(u"cNF"_s)) << lida.Alertas.toStdString();
+        // The business rules see the key and the kept code as the same.
+        lida.ValidarRegrasdeNegocios();
+        EXPECT_FALSE(lida.ErroRegrasdeNegocios.contains(u"502-"_s)) << lida.ErroRegrasdeNegocios.toStdString();
+    }
 }
 
 // Names with "&" and "<" come back as they were: the reader decodes each field once.

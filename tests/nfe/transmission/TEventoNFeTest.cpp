@@ -11,6 +11,7 @@
 #include "nfe/model/FusoHorario.h"
 #include "nfe/model/TNFe.h"
 #include "nfe/transmission/NotaFiscal.h"
+#include "nfe/transmission/EventoException.h"
 #include "nfe/transmission/TEventoNFe.h"
 #include "nfe/transmission/TNFeConsulta.h"
 #include "nfe/transmission/TNFeEnvEvento.h"
@@ -357,6 +358,78 @@ TEST_F(EscritaEventoTest, AlertsNeverStopTheWriting)
     EXPECT_EQ(lote.XmlEnvio.count(u"<evento "_s), 21);
     EXPECT_EQ(mensagemDe([&] { lote.ObterNomeArquivo(TTpEvento::teInsucessoEntregaNFe); }),
               u"Obter nome do arquivo de Evento não Implementado!"_s);
+    EXPECT_THROW(lote.ObterNomeArquivo(TTpEvento::teEncerramento), EventoException);
+    EXPECT_THROW(lote.ObterNomeArquivo(TTpEvento::teNaoMapeado), EventoException);
+    TEventoNFe vazio;
+    EXPECT_THROW(vazio.ObterNomeArquivo(TTpEvento::teInsucessoEntregaNFe), EventoException);
+    EXPECT_THROW(vazio.ObterNomeArquivo(TTpEvento::teEPECNFe), std::out_of_range);
+}
+
+// The plain and printable descriptions of every type, of this family and of the others that share
+// the enumeration; anything else is "" and "Não Definido".
+TEST(DescricaoEventoTest, EveryListedTypeHasItsTexts)
+{
+    using enum TTpEvento;
+    const struct {
+        TTpEvento tipo;
+        QString desc;
+        QString impressa;  // empty: the same as desc
+    } casos[] = {
+        {teCCe, u"Carta de Correcao"_s, u"CARTA DE CORREÇÃO ELETRÔNICA"_s},
+        {teCancelamento, u"Cancelamento"_s, u"CANCELAMENTO DE NF-e"_s},
+        {teCancSubst, u"Cancelamento por substituicao"_s, {}},
+        {teEPECNFe, u"EPEC"_s, {}},
+        {tePedProrrog1, u"Pedido de Prorrogacao"_s, {}},
+        {tePedProrrog2, u"Pedido de Prorrogacao"_s, {}},
+        {teCanPedProrrog1, u"Cancelamento de Pedido de Prorrogacao"_s, {}},
+        {teCanPedProrrog2, u"Cancelamento de Pedido de Prorrogacao"_s, {}},
+        {teManifDestConfirmacao, u"Confirmacao da Operacao"_s, u"CONFIRMAÇÃO DA OPERAÇÃO"_s},
+        {teManifDestCiencia, u"Ciencia da Operacao"_s, u"CIÊNCIA DA OPERAÇÃO"_s},
+        {teManifDestDesconhecimento, u"Desconhecimento da Operacao"_s, u"DESCONHECIMENTO DA OPERAÇÃO"_s},
+        {teManifDestOperNaoRealizada, u"Operacao nao Realizada"_s, u"OPERAÇÃO NÃO REALIZADA"_s},
+        {teComprEntregaNFe, u"Comprovante de Entrega da NF-e"_s, {}},
+        {teCancComprEntregaNFe, u"Cancelamento Comprovante de Entrega da NF-e"_s, {}},
+        {teAtorInteressadoNFe, u"Ator interessado na NF-e"_s, {}},
+        {teInsucessoEntregaNFe, u"Insucesso na Entrega da NF-e"_s, {}},
+        {teCancInsucessoEntregaNFe, u"Cancelamento Insucesso na Entrega da NF-e"_s, {}},
+        {teConcFinanceira, u"ECONF"_s, {}},
+        {teCancConcFinanceira, u"Cancelamento Conciliação Financeira"_s, {}},
+        {teEncerramento, u"Encerramento"_s, u"ENCERRAMENTO"_s},
+        {teEPEC, u"EPEC"_s, {}},
+        {teInclusaoCondutor, u"Inclusao Condutor"_s, u"INCLUSAO CONDUTOR"_s},
+        {teMultiModal, u"Registro Multimodal"_s, u"REGISTRO MULTIMODAL"_s},
+        {teRegistroPassagem, u"Registro de Passagem"_s, u"REGISTRO DE PASSAGEM"_s},
+        {teRegistroPassagemBRId, u"Registro de Passagem BRId"_s, u"REGISTRO DE PASSAGEM BRId"_s},
+        {teRegistroCTe, u"CT-e Autorizado para NF-e"_s, {}},
+        {teRegistroPassagemNFeCancelado, u"Registro de Passagem para NF-e Cancelado"_s, {}},
+        {teRegistroPassagemNFeRFID, u"Registro de Passagem para NF-e RFID"_s, {}},
+        {teCTeCancelado, u"CT-e Cancelado"_s, {}},
+        {teMDFeCancelado, u"MDF-e Cancelado"_s, {}},
+        {teMDFeCancelado2, u"MDF-e Cancelado"_s, {}},
+        {teVistoriaSuframa, u"Vistoria SUFRAMA"_s, {}},
+        {teEventoFiscoPP1, u"Evento Fisco"_s, {}},
+        {teEventoFiscoPP2, u"Evento Fisco"_s, {}},
+        {teEventoFiscoCPP1, u"Evento Fisco"_s, {}},
+        {teEventoFiscoCPP2, u"Evento Fisco"_s, {}},
+        {teRegistroPassagemNFe, u"Registro de Passagem NF-e"_s, u"REGISTRO DE PASSAGEM NF-e"_s},
+        {teConfInternalizacao, u"Confirmacao de Internalizacao da Mercadoria na SUFRAMA"_s, {}},
+        {teCTeAutorizado, u"CT-e Autorizado"_s, {}},
+        {teMDFeAutorizado, u"MDF-e Autorizado"_s, {}},
+        {teMDFeAutorizado2, u"MDF-e Autorizado"_s, {}},
+        {teComprEntrega, u"Comprovante de Entrega do CT-e"_s, {}},
+    };
+    TInfEvento evento;
+    for (const auto &caso : casos) {
+        evento.tpEvento = caso.tipo;
+        const QString impressa = caso.impressa.isEmpty() ? caso.desc : caso.impressa;
+        EXPECT_EQ(evento.DescEvento(), caso.desc) << TpEventoParaNome(caso.tipo).toStdString();
+        EXPECT_EQ(TInfEvento::DescricaoTipoEvento(caso.tipo), impressa) << TpEventoParaNome(caso.tipo).toStdString();
+    }
+    for (TTpEvento outro : {teNaoMapeado, teGTV, tePrestDesacordo, teCancComprEntrega, teInsucessoEntregaCTe}) {
+        evento.tpEvento = outro;
+        EXPECT_EQ(evento.DescEvento(), QString()) << TpEventoParaNome(outro).toStdString();
+        EXPECT_EQ(TInfEvento::DescricaoTipoEvento(outro), u"Não Definido"_s) << TpEventoParaNome(outro).toStdString();
+    }
 }
 
 // ---- against the local tax-authority server ----------------------------------------------------

@@ -123,14 +123,19 @@ TEST_F(StatusServicoTest, AnswerFieldsMessageAndFirstWait)
     EXPECT_EQ(status().verAplic, u"SVRS"_s);
     EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, 777u);  // not asked to adjust
 
+    // The average time in seconds becomes the first wait in milliseconds, whatever the interval
+    // between attempts (here the default 1000 ms).
     nexo.Configuracoes().WebServices().AjustaAguardaConsultaRet = true;
-    nexo.Configuracoes().WebServices().setIntervaloTentativas(5000);
-    status().Executar();
-    EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
-    // The authority's average time is capped by the configured interval between attempts.
-    proxima = resposta(retorno(107, u"2025-01-15T10:30:05-03:00"_s, 86400));
-    EXPECT_TRUE(status().Executar());
-    EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, 5000u);
+    ASSERT_EQ(nexo.Configuracoes().WebServices().IntervaloTentativas(), 1000u);
+    const struct {
+        int tMed;
+        unsigned espera;
+    } casos[] = {{3, 3000u}, {40, 40000u}, {0, 0u}, {-5, 0u}};
+    for (const auto &caso : casos) {
+        proxima = resposta(retorno(107, u"2025-01-15T10:30:05-03:00"_s, caso.tMed));
+        EXPECT_TRUE(status().Executar());
+        EXPECT_EQ(nexo.Configuracoes().WebServices().AguardarConsultaRet, caso.espera) << caso.tMed;
+    }
 }
 
 TEST_F(StatusServicoTest, ClockRuleOfTheSharedAuthoriser)

@@ -4,7 +4,11 @@
 // payment answers, and writes the answer into the output folder.
 //
 //   integrador-simulador --entrada DIR --saida DIR [--config emulator.ini] [--cenario NAME]
-//                        [--atraso MS]
+//                        [--atraso MS] [--registro FILE]
+//
+// With --registro each request taken is appended to FILE as one line: component, method and the
+// parameter names, separated by tabs (names joined by ","). The NF-e components ("NFE", "NFCE") are
+// not served: their requests get the integrator's failure answer "Servico NF-e nao atendido".
 //
 // Scenarios: normal; nunca (never takes a request); reescrito (takes only a request written again
 // under a suffixed name); outra-sessao (writes an answer of another session first); barra-aspas
@@ -156,6 +160,16 @@ QString resposta(int sessao, const QString &codigo, const QString &corpo)
         .arg(codigo, corpo);
 }
 
+void registrar(const QString &arquivo, const Pedido &p)
+{
+    QStringList nomes;
+    for (const auto &parametro : p.parametros)
+        nomes << parametro.first;
+    QFile f(arquivo);
+    if (f.open(QIODevice::Append))
+        f.write((p.componente + u'\t' + p.metodo + u'\t' + nomes.join(u',') + u'\n').toUtf8());
+}
+
 void gravarInteiro(const QString &arquivo, const QByteArray &dados)
 {
     QSaveFile f(arquivo);
@@ -172,6 +186,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString entrada, saida, cenario = u"normal"_s;
     int atraso = 0;
+    QString registro;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--entrada")
@@ -184,6 +199,8 @@ int main(int argc, char **argv)
             cenario = args[i + 1];
         else if (args[i] == u"--atraso")
             atraso = args[i + 1].toInt();
+        else if (args[i] == u"--registro")
+            registro = args[i + 1];
     }
     if (entrada.isEmpty() || saida.isEmpty()) {
         std::fprintf(stderr, "uso: integrador-simulador --entrada DIR --saida DIR [--config INI] [--cenario NOME] [--atraso MS]\n");
@@ -205,9 +222,14 @@ int main(int argc, char **argv)
             if (cenario == u"reescrito" && info.completeBaseName().endsWith(u'-' + QString::number(p.sessao)))
                 continue;
             QFile::remove(info.absoluteFilePath());
+            if (!registro.isEmpty())
+                registrar(registro, p);
             if (atraso > 0)
                 QThread::msleep(atraso);
-            QString corpo = p.componente == u"VFP-e" ? responderVFPe(p) : responderMFe(p);
+            const bool nfe = p.componente == u"NFE" || p.componente == u"NFCE";
+            QString corpo = p.componente == u"VFP-e" ? responderVFPe(p)
+                            : nfe                    ? QString::number(p.sessao) + u"|99999|Servico NF-e nao atendido|||"_s
+                                                     : responderMFe(p);
             QString codigo = u"AP"_s;
             if (cenario == u"barra-aspas")
                 corpo = u"\\\""_s + corpo;

@@ -208,13 +208,6 @@ void LivroCaixa::gravaPlano(const PlanoParcelas &plano)
     }
 }
 
-void LivroCaixa::apagaLancamentosRecebimento(int recebimento)
-{
-    Query apaga(m_dados.Conexao, QStringLiteral("DELETE FROM CAIXA WHERE FKRECEBER = :RECEBIMENTO"));
-    apaga.setParam(QStringLiteral("RECEBIMENTO"), recebimento);
-    apaga.exec();
-}
-
 void LivroCaixa::gravaTotaisReceber(int receber, const TotaisReceber &t)
 {
     Query q(m_dados.Conexao, QStringLiteral(
@@ -241,15 +234,6 @@ bool LivroCaixa::marcaReceber(int receber, int usuario, bool marca)
     q.setParam(QStringLiteral("USUARIO"), usuario);
     q.setParam(QStringLiteral("CODIGO"), receber);
     return q.exec() > 0;
-}
-
-void LivroCaixa::limpaFlagsCliente(int cliente, int usuario)
-{
-    Query q(m_dados.Conexao, QStringLiteral(
-        "UPDATE CRECEBER SET FLAG = 'N', FK_USUARIO = NULL WHERE FKCLIENTE = :CLIENTE AND FK_USUARIO = :USUARIO"));
-    q.setParam(QStringLiteral("CLIENTE"), cliente);
-    q.setParam(QStringLiteral("USUARIO"), usuario);
-    q.exec();
 }
 
 namespace {

@@ -75,8 +75,8 @@ public:
     void excluiParcelas(int venda, const QString &opcao);
 
     // ---- receivables and their receipts
-    // The cash rows of one receipt (CAIXA.FKRECEBER holds the receipt's code).
-    void apagaLancamentosRecebimento(int recebimento);
+    // (The cash rows of one receipt, CAIXA.FKRECEBER holding the receipt's code, are deleted by
+    // TDados::LimpaCaixa.)
     // A receivable's totals after its receipts changed; an invalid date clears DATA_RECEBIMENTO.
     struct TotaisReceber {
         QDate dataRecebimento;
@@ -90,9 +90,8 @@ public:
     // The batch flag of a receivable, owned by the operator who set it: setting takes the row for
     // `usuario` (only while it has a balance); clearing touches only that operator's flag.
     // Returns whether the row changed.
+    // (Clearing all of them for a customer is TDados::limpaFlagCR.)
     bool marcaReceber(int receber, int usuario, bool marca);
-    // Clears the flags `usuario` set on the customer's receivables.
-    void limpaFlagsCliente(int cliente, int usuario);
 
     // A receivable entered by hand.
     struct Receber {

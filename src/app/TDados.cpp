@@ -153,7 +153,6 @@ void TDados::preparaConsultas()
     qryIdiomas.setSql(QStringLiteral("SELECT * FROM IDIOMAS ORDER BY DESCRICAO"));
     qryIdiomas.setUpdateTable(QStringLiteral("IDIOMAS"), QStringLiteral("CODIGO"));
 
-    qryBuscaIcms.setSql(QStringLiteral("SELECT * FROM TABELA_ICMS WHERE ORIGEM = :ORIGEM"));
 
     QueryMensagem.setSql(QStringLiteral("SELECT * FROM MENSAGEM_ZAP"));
     QueryMensagem.setUpdateTable(QStringLiteral("MENSAGEM_ZAP"), QStringLiteral("CODIGO"));
@@ -495,10 +494,12 @@ void TDados::LimpaCaixa(int receber)
     Conexao.commitRetaining();
 }
 
-void TDados::limpaFlagCR(int cliente)
+void TDados::limpaFlagCR(int cliente, int usuario)
 {
-    Query update(Conexao, QStringLiteral("update creceber set flag='N' where fkcliente=:id"));
+    Query update(Conexao, QStringLiteral(
+        "update creceber set flag='N', fk_usuario=null where fkcliente=:id and fk_usuario=:usuario"));
     update.setParam(QStringLiteral("id"), cliente);
+    update.setParam(QStringLiteral("usuario"), usuario);
     update.exec();
     Conexao.commitRetaining();
 }
@@ -510,12 +511,13 @@ int TDados::DiasAtraso(int Carencia, const QDate &DataAtual, const QDate &DataVe
     return 0;
 }
 
-Decimal TDados::CalculaJuros()
+Decimal TDados::CalculaJuros() { return CalculaJuros(qryCR.field(QStringLiteral("DTVENCIMENTO")).asDate()); }
+
+Decimal TDados::CalculaJuros(const QDate &vencimento)
 {
     codigoEmpresa();
     const int carencia = qryEmpresa.field(QStringLiteral("CARENCIA_JUROS")).asInteger();
     const Decimal jurosDia = qryEmpresa.field(QStringLiteral("JUROS_DIA")).asDecimal();
-    const QDate vencimento = qryCR.field(QStringLiteral("DTVENCIMENTO")).asDate();
     return Decimal(DiasAtraso(carencia, Clock::today(), vencimento)) * jurosDia;
 }
 
@@ -573,15 +575,6 @@ int TDados::ReservaNumeroBoleto(int quantos)
         kivo::Numerador::elevaMarca(Conexao, kMarcaBoleto, qint64(primeiro) + std::max(quantos, 1) - 1);
     });
     return primeiro;
-}
-
-int TDados::SorteiaNumeroBoleto()
-{
-    if (!Conexao.inTransaction())
-        return ReservaNumeroBoleto();
-    int numero = 0;
-    kivo::Numerador::exclusivo(Conexao, codigoEmpresa(), [&] { numero = RetornoNumeroBoleto(); });
-    return numero;
 }
 
 void TDados::UpdateTipoBoleto(int receber)
@@ -647,19 +640,23 @@ void TDados::CarregaConfigEmail(TEmail &email)
 
 Decimal TDados::BuscaIcms(const QString &, const QString &UFOrigem, const QString &UFDestino)
 {
+    return BuscaIcms(Conexao, UFOrigem, UFDestino);
+}
+
+Decimal TDados::BuscaIcms(Connection &conexao, const QString &UFOrigem, const QString &UFDestino)
+{
     QString coluna = UFDestino.trimmed().toUpper();
     if (coluna == u"PI")
         coluna = QStringLiteral("P_I");
     else if (coluna == u"TO")
         coluna = QStringLiteral("T_O");
-    if (coluna == u"ORIGEM" || !Conexao.tableColumns(QStringLiteral("TABELA_ICMS")).contains(coluna))
+    // The column's name goes into the statement: only a state's column of the table may.
+    if (coluna == u"ORIGEM" || !conexao.tableColumns(QStringLiteral("TABELA_ICMS")).contains(coluna))
         throw DatabaseError(QStringLiteral("UF de destino inválida para a tabela de ICMS: %1").arg(UFDestino));
-    qryBuscaIcms.close();
-    qryBuscaIcms.setParam(QStringLiteral("ORIGEM"), UFOrigem);
-    qryBuscaIcms.open();
-    if (qryBuscaIcms.isEmpty())
-        return Decimal();
-    return qryBuscaIcms.field(coluna).asDecimal();
+    // ORIGEM is a CHAR(2) of upper-case letters: a state typed " sp" is SP.
+    Query query(conexao, QStringLiteral("SELECT %1 FROM TABELA_ICMS WHERE ORIGEM = :ORIGEM").arg(coluna));
+    query.setParam(QStringLiteral("ORIGEM"), UFOrigem.trimmed().toUpper());
+    return FieldValue::toDecimal(query.openScalar());
 }
 
 QString TDados::PegaNomePessoa(int pessoa)

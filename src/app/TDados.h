@@ -84,10 +84,17 @@ public:
     // is deleted afterwards, only when it lies in the company's remittance folder.
     void EstornaFinanceiro(int venda);
     void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
+    // Deletes the cash-book rows of a receipt (CAIXA.FKRECEBER), in the caller's transaction when one runs.
     void LimpaCaixa(int receber);
-    void limpaFlagCR(int cliente);
+    // Clears the selection of the customer's receivables that this user made; another cashier's
+    // selection in progress is left alone.
+    void limpaFlagCR(int cliente, int usuario);
     static int DiasAtraso(int Carencia, const QDate &DataAtual, const QDate &DataVencimento);
+    // The interest percentage of the current row of qryCR: days late (after the company's grace
+    // days) times the company's interest per day.
     Decimal CalculaJuros();
+    // The same for a receivable due on `vencimento`.
+    Decimal CalculaJuros(const QDate &vencimento);
     QString GetParcelas(int venda);
     int buscafpg(const QString &tipo);
     // The next bank-slip number: one above the largest stored (the installation's first number
@@ -97,17 +104,20 @@ public:
     // are written (the term payment's): drawn under the company lock and marked as handed out,
     // so no other terminal gets them meanwhile. Returns the first.
     int ReservaNumeroBoleto(int quantos = 1);
-    // The next slip number for a receivable written in the caller's transaction: the company
-    // lock is taken for that transaction and held until it ends, when the row holds the number.
-    // Outside a transaction the number is reserved as above.
-    int SorteiaNumeroBoleto();
+    // Numbers a receivable as a bank slip (TIPO 'B') when it has no slip number yet, under the
+    // company lock: in the caller's transaction the lock is held until it ends, when the row
+    // holds the number; outside one the drawing and the row's update land together.
     void UpdateTipoBoleto(int receber);
     // The folder bank remittance files are written to (CBR_CONFIG.DIRENVIA of the company).
     QString pastaRemessa();
 
     // ---- look-ups and text utilities
+    // The ICMS rate from UFOrigem to UFDestino in TABELA_ICMS (0 when the origin has no row);
+    // throws DatabaseError for a destination that is no state of the table.
     Decimal BuscaIcms(const QString &tipo, const QString &UFOrigem, const QString &UFDestino);
+    static Decimal BuscaIcms(Connection &conexao, const QString &UFOrigem, const QString &UFDestino);
     QString PegaNomePessoa(int pessoa);
+    // The IBGE code of the city of that exact name and state; 0 when none.
     int BuscaCodigoIbge(const QString &cidade, const QString &uf);
     static Decimal Truncar(int casas, const Decimal &valor);
     static bool EhNumero(const QString &texto);
@@ -180,7 +190,6 @@ public:
     Dataset QueryStatusCaixa{Conexao};
     Dataset qryTradutor{Conexao};
     Dataset qryIdiomas{Conexao};
-    Dataset qryBuscaIcms{Conexao};
     Dataset QueryMensagem{Conexao};
     Dataset QueryWhatsApp{Conexao};
     Dataset qryAjustaPreco{Conexao};

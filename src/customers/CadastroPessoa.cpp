@@ -218,19 +218,19 @@ int CadastroPessoa::codigoCidade(const QString &municipio, const QString &uf)
     const QString nome = maiusculas(municipio.trimmed());
     if (nome.isEmpty())
         return 0;
+    const QString sigla = maiusculas(uf.trimmed());
+    if (const int exata = m_dados.BuscaCodigoIbge(nome, sigla))
+        return exata;
+    // The city table may keep a name in other letters or without its accents ("SAO PAULO"):
+    // the first city of the state whose name reads the same without them.
     Query q(m_dados.Conexao, u"SELECT CODIGO, DESCRICAO FROM CIDADE WHERE UF = :UF ORDER BY CODIGO"_s);
-    q.setParam(u"UF"_s, maiusculas(uf.trimmed()));
+    q.setParam(u"UF"_s, sigla);
     q.open();
     const QString semAcento = FuncoesTexto::RemoveAcentos(nome);
-    int aproximada = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString descricao = maiusculas(FieldValue::toString(q.value(u"DESCRICAO"_s)).trimmed());
-        if (descricao == nome)
+    for (q.first(); !q.eof(); q.next())
+        if (FuncoesTexto::RemoveAcentos(maiusculas(FieldValue::toString(q.value(u"DESCRICAO"_s)).trimmed())) == semAcento)
             return FieldValue::toInt(q.value(u"CODIGO"_s));
-        if (aproximada == 0 && FuncoesTexto::RemoveAcentos(descricao) == semAcento)
-            aproximada = FieldValue::toInt(q.value(u"CODIGO"_s));
-    }
-    return aproximada;
+    return 0;
 }
 
 void CadastroPessoa::aplicaEndereco(DatasetBase &pessoa, const TNexoCEP::Endereco &e)

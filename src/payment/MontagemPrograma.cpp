@@ -165,6 +165,7 @@ std::unique_ptr<QObject> MontagemPrograma::criaPrincipal()
     m_supervisor = std::make_unique<AprovacaoSupervisor>(&dados, &sessao);
     m_receber = std::make_unique<ReceberPagamentoVenda>(dados, configuracoes, sessao, impressao, *m_supervisor);
     m_receber->setEmissaoNFCe([this](QWidget *pai, int venda, const VendaPagaNFCe &paga) { emiteNFCe(pai, venda, paga); });
+    m_receber->setAbreGaveta([this] { return nfe().AbrirGaveta(); });
 
     TFormPrincipal::Opcoes opcoes = m_opcoes;
     opcoes.receberPagamento = [this](QWidget *pai, const VendaAPagar &venda) { return m_receber->recebe(pai, venda); };

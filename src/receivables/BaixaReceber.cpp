@@ -56,7 +56,7 @@ RegrasBaixa::Recebimento BaixaReceber::novo(const Conta &conta)
     r.formaPagamento = 1;
     r.conta = m_dados.qryEmpresa.field(u"ID_CAIXA_GERAL"_s).asInteger();
     r.valorParcela = conta.restante;
-    r.percJuros = RegrasBaixa::percentualJuros(diasAtraso(conta), m_dados.qryEmpresa.field(u"JUROS_DIA"_s).asDecimal());
+    r.percJuros = RegrasBaixa::R2(m_dados.CalculaJuros(conta.vencimento));
     r.juros = RegrasBaixa::valorDoPercentual(r.percJuros, r.valorParcela);
     return r;
 }
@@ -116,7 +116,7 @@ int BaixaReceber::grava(const Conta &conta, const RegrasBaixa::Recebimento &r)
     const int codigo = gravaRecibo(recibo);
 
     if (r.valorRecebido.sign() > 0) {
-        livro.apagaLancamentosRecebimento(codigo);
+        m_dados.LimpaCaixa(codigo);
         LivroCaixa::Lancamento l;
         l.emissao = r.data;
         l.doc = u"REC.%1/%2"_s.arg(conta.codigo).arg(codigo);

@@ -17,7 +17,7 @@ namespace kivo {
 
 void BaixaReceberLote::Lote::jurosDoPercentual()
 {
-    jurosValor = RegrasBaixa::R2(RegrasBaixa::T3((jurosPerc * saldo).divide(Decimal(100), 6)));
+    jurosValor = RegrasBaixa::R2(TDados::Truncar(3, (jurosPerc * saldo).divide(Decimal(100), 6)));
     totais();
 }
 
@@ -30,7 +30,7 @@ void BaixaReceberLote::Lote::percentualDoJuros()
 
 void BaixaReceberLote::Lote::descontoDoPercentual()
 {
-    descontoValor = RegrasBaixa::R2(RegrasBaixa::T3((descontoPerc * saldo).divide(Decimal(100), 6)));
+    descontoValor = RegrasBaixa::R2(TDados::Truncar(3, (descontoPerc * saldo).divide(Decimal(100), 6)));
     totais();
 }
 
@@ -58,7 +58,6 @@ QList<BaixaReceberLote::Conta> BaixaReceberLote::marcadas(int cliente)
 {
     m_dados.codigoEmpresa();
     const int carencia = m_dados.qryEmpresa.field(u"CARENCIA_JUROS"_s).asInteger();
-    const Decimal jurosDia = m_dados.qryEmpresa.field(u"JUROS_DIA"_s).asDecimal();
     Query q(m_dados.Conexao, u"SELECT CODIGO, FKCLIENTE, FKEMPRESA, DATA, DOC, VALOR, VL_RESTANTE, DTVENCIMENTO "
                              "FROM CRECEBER WHERE FKCLIENTE = :CLIENTE AND FLAG = 'S' AND FK_USUARIO = :USUARIO "
                              "ORDER BY DTVENCIMENTO, CODIGO"_s);
@@ -77,7 +76,7 @@ QList<BaixaReceberLote::Conta> BaixaReceberLote::marcadas(int cliente)
         c.restante = FieldValue::toDecimal(q.value(u"VL_RESTANTE"_s));
         c.vencimento = FieldValue::toDate(q.value(u"DTVENCIMENTO"_s));
         c.diasAtraso = TDados::DiasAtraso(carencia, Clock::today(), c.vencimento);
-        c.juros = RegrasBaixa::T3((jurosDia * Decimal(c.diasAtraso) * c.restante).divide(Decimal(100), 6));
+        c.juros = TDados::Truncar(3, (m_dados.CalculaJuros(c.vencimento) * c.restante).divide(Decimal(100), 6));
         contas.append(c);
     }
     return contas;
@@ -190,7 +189,7 @@ int BaixaReceberLote::grava(Lote &lote, const std::function<void()> &antesDeConf
 
         if (p.recebido.sign() <= 0)
             continue;
-        livro.apagaLancamentosRecebimento(codigo);
+        m_dados.LimpaCaixa(codigo);
         LivroCaixa::Lancamento caixa;
         caixa.emissao = lote.data;
         caixa.doc = u"REC.%1/%2"_s.arg(c.codigo).arg(codigo);
@@ -221,7 +220,7 @@ int BaixaReceberLote::grava(Lote &lote, const std::function<void()> &antesDeConf
             livro.lanca(fee);
         }
     }
-    livro.limpaFlagsCliente(lote.cliente, usuario);
+    m_dados.limpaFlagCR(lote.cliente, usuario);
     if (antesDeConfirmar)
         antesDeConfirmar();
     transacao.commit();

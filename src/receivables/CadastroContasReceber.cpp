@@ -153,25 +153,25 @@ QList<int> CadastroContasReceber::grava(int codigo, LivroCaixa::Receber r, int p
         r.recebido = FieldValue::toDecimal(atual.value(u"VRECEBIDO"_s));
         if (!r.boleto && !atual.value(u"NBOLETO"_s).isNull())
             r.boleto = FieldValue::toInt(atual.value(u"NBOLETO"_s));  // a slip keeps its number
-        if (r.tipo == u"B" && !r.boleto)
-            r.boleto = m_dados.SorteiaNumeroBoleto();
         r.reenviarRemessa = r.tipo == u"B";
         livro.alteraReceber(codigo, r);
         codigos.append(codigo);
         parcelas = 1;
     } else {
-        if (r.tipo == u"B" && !r.boleto)
-            r.boleto = m_dados.SorteiaNumeroBoleto();
         codigos.append(livro.insereReceber(r));
     }
     LivroCaixa::Receber copia = r;
     copia.data = Clock::today();
     copia.recebido = Decimal();
+    copia.boleto = std::nullopt;
     for (const QDate &vencimento : vencimentosCopias(r.vencimento, parcelas)) {
         copia.vencimento = vencimento;
-        copia.boleto = r.tipo == u"B" ? std::optional<int>(m_dados.SorteiaNumeroBoleto()) : std::nullopt;
         codigos.append(livro.insereReceber(copia));
     }
+    // A bank slip without a number gets the next one, under the lock of the slip numbers.
+    if (r.tipo == u"B")
+        for (int c : codigos)
+            m_dados.UpdateTipoBoleto(c);
     transacao.commit();
     return codigos;
 }

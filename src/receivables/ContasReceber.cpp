@@ -46,7 +46,7 @@ void ContasReceber::marcaTodas(const QList<int> &receber, bool marca)
 
 void ContasReceber::limpaFlags(int cliente)
 {
-    LivroCaixa(m_dados).limpaFlagsCliente(cliente, m_sessao.idUsuario);
+    m_dados.limpaFlagCR(cliente, m_sessao.idUsuario);
 }
 
 void ContasReceber::confereEstorno(int recebimento)
@@ -67,7 +67,7 @@ void ContasReceber::estorna(int recebimento)
     Query r(m_dados.Conexao, u"SELECT FKRECEBER FROM CRRECEBIMENTO WHERE CODIGO = :CODIGO"_s);
     r.setParam(u"CODIGO"_s, recebimento);
     const int receber = FieldValue::toInt(r.openScalar());
-    livro.apagaLancamentosRecebimento(recebimento);
+    m_dados.LimpaCaixa(recebimento);
     Query apaga(m_dados.Conexao, u"DELETE FROM CRRECEBIMENTO WHERE CODIGO = :CODIGO"_s);
     apaga.setParam(u"CODIGO"_s, recebimento);
     apaga.exec();

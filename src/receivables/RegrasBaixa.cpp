@@ -4,11 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace kivo {
 
-Decimal RegrasBaixa::percentualJuros(int diasAtraso, const Decimal &jurosDia)
-{
-    return R2(Decimal(diasAtraso) * jurosDia);
-}
-
 Decimal RegrasBaixa::valorDoPercentual(const Decimal &percentual, const Decimal &base)
 {
     return R2((percentual * base).divide(Decimal(100), 6));

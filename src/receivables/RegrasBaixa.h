@@ -13,12 +13,10 @@ namespace kivo {
 // fields that follow each other, the balance and the state a receivable ends in.
 class RegrasBaixa {
 public:
-    // Two decimals, halves away from zero; three decimals, truncated.
+    // Two decimals, halves away from zero (three decimals truncated is TDados::Truncar).
     static Decimal R2(const Decimal &valor) { return valor.roundHalfAwayFromZero(2); }
-    static Decimal T3(const Decimal &valor) { return valor.truncate(3); }
 
-    // Days late × the company's interest per day.
-    static Decimal percentualJuros(int diasAtraso, const Decimal &jurosDia);
+    // (The interest percentage by days late is TDados::CalculaJuros.)
     // R2(percentage × base / 100): the interest amount of a percentage of the parcel, and the
     // discount amount of a percentage of the parcel.
     static Decimal valorDoPercentual(const Decimal &percentual, const Decimal &base);

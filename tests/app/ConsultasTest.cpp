@@ -62,6 +62,9 @@ TEST_F(ConsultasTest, BuscaIcmsReadsTheColumnOfTheDestinationState)
         EXPECT_EQ(dados->BuscaIcms(QString(), QStringLiteral("PA"), QString::fromLatin1(destino)), dec(esperado)) << destino;
     EXPECT_EQ(dados->BuscaIcms(QString(), QStringLiteral("SP"), QStringLiteral("SP")), dec("18"));
     EXPECT_EQ(dados->BuscaIcms(QString(), QStringLiteral("AC"), QStringLiteral("SP")), Decimal());  // no row
+    // The company's state as typed in its row: the origin is a state all the same.
+    EXPECT_EQ(dados->BuscaIcms(QString(), QStringLiteral(" pa"), QStringLiteral("SP")), dec("12"));
+    EXPECT_EQ(TDados::BuscaIcms(dados->Conexao, QStringLiteral("Pa "), QStringLiteral("PI")), dec("7.5"));
     for (const char *invalido : {"XX", "ORIGEM", "SP FROM EMPRESA --", ""})
         EXPECT_THROW(dados->BuscaIcms(QString(), QStringLiteral("PA"), QString::fromLatin1(invalido)), DatabaseError) << invalido;
 }

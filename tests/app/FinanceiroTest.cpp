@@ -181,6 +181,7 @@ TEST_F(FinanceiroTest, CalculaJurosIsTheDaysLateTimesTheDailyInterestOfTheCompan
         dados->qryCR.open();
         EXPECT_EQ(dados->CalculaJuros(), juros) << codigo;
     }
+    EXPECT_EQ(dados->CalculaJuros(QDate(2026, 3, 4)), Decimal::fromUnscaled(330, 2));
 }
 
 TEST_F(FinanceiroTest, SlipNumbersStartAtTheInstallationsFirstNumberAndAreGivenOnce)
@@ -221,18 +222,22 @@ TEST_F(FinanceiroTest, BuscafpgGivesTheFirstPaymentFormOfAType)
     EXPECT_EQ(dados->buscafpg(QStringLiteral("Z")), 0);
 }
 
+// limpaFlagCR clears one cashier's selection: another cashier choosing the same customer's
+// receivables at the same time keeps the rows chosen.
 TEST_F(FinanceiroTest, LimpaCaixaAndLimpaFlagCRTouchOnlyTheirRows)
 {
     executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, FKRECEBER) VALUES (1, 5)"));
     executa(QStringLiteral("INSERT INTO CAIXA (CODIGO, FKRECEBER) VALUES (2, 6)"));
-    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, VALOR, FLAG) VALUES (5, 2, 1, 'S')"));
-    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, VALOR, FLAG) VALUES (6, 3, 1, 'S')"));
+    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, VALOR, FLAG, FK_USUARIO) VALUES (5, 2, 1, 'S', 1)"));
+    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, VALOR, FLAG, FK_USUARIO) VALUES (6, 3, 1, 'S', 1)"));
+    executa(QStringLiteral("INSERT INTO CRECEBER (CODIGO, FKCLIENTE, VALOR, FLAG, FK_USUARIO) VALUES (7, 2, 1, 'S', 9)"));
     dados->LimpaCaixa(5);
-    dados->limpaFlagCR(2);
+    dados->limpaFlagCR(2, 1);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE FKRECEBER = 5")), 0);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE FKRECEBER = 6")), 1);
-    EXPECT_EQ(texto(QStringLiteral("SELECT FLAG FROM CRECEBER WHERE CODIGO = 5")), QStringLiteral("N"));
-    EXPECT_EQ(texto(QStringLiteral("SELECT FLAG FROM CRECEBER WHERE CODIGO = 6")), QStringLiteral("S"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(CODIGO || ':' || FLAG || ':' || COALESCE(FK_USUARIO, '-')) FROM "
+                                   "(SELECT * FROM CRECEBER ORDER BY CODIGO)")),
+              QStringLiteral("5:N:-,6:S:1,7:S:9"));
 }
 
 }  // namespace

@@ -266,6 +266,31 @@ TEST_F(FormGerarNFCe, StopsWithTheFormOpenAndNothingWritten)
     EXPECT_EQ(servidor->Pedidos().size(), 0);
 }
 
+// A fiscal application that is neither NFC-e nor SAT/MF-e: F6 writes the sale's record and
+// sends nothing, whatever the NF-e component was left set up for.
+TEST_F(FormGerarNFCe, AnUnknownFiscalApplicationWritesTheRecordAndIssuesNoNote)
+{
+    for (const QVariant &aplicativo : {QVariant(u"X"_s), QVariant()}) {
+        SCOPED_TRACE(aplicativo.toString().toStdString());
+        LojaFiscal outra;
+        outra.db.exec(u"UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = :A"_s, {{u"A"_s, aplicativo}});
+        DialogosGravados vistas;
+        EmissaoNFCe e(outra.db.connection(), outra.chaves, *nexo, vistas, 3);
+        const int venda = outra.venda({{1, u"1"_s, u"18.90"_s}});
+        TFormGerarNFCe form(e, venda, LojaFiscal::terminal, {{{u"D"_s, moeda("18.90")}}, moeda("18.90"), {}, std::nullopt});
+        form.show();
+        QTest::keyClick(&form, Qt::Key_F6);
+        EXPECT_TRUE(form.vFinalizou);
+        EXPECT_TRUE(vistas.mensagens.isEmpty()) << vistas.mensagens.join(u'\n').toStdString();
+        EXPECT_EQ(outra.linhas(u"SELECT SITUACAO, CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :V"_s, {{u"V"_s, venda}}),
+                  QStringList{u"O|"_s});
+        EXPECT_EQ(outra.valor(u"SELECT COUNT(*) FROM NFCE_DETALHE D JOIN NFCE_MASTER M ON M.CODIGO = D.FKVENDA "
+                              "WHERE M.FK_VENDA = :V"_s, {{u"V"_s, venda}}), u"1"_s);
+    }
+    EXPECT_EQ(servidor->Pedidos().size(), 0);
+    EXPECT_FALSE(QFile::exists(bobina));
+}
+
 TEST_F(FormGerarNFCe, TheConsumerIdentifiedOnTheFormIsTheRecipientOfTheAuthorisedNote)
 {
     const int venda = loja.venda({{1, u"1"_s, u"18.90"_s}});

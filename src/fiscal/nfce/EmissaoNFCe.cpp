@@ -104,6 +104,12 @@ bool EmissaoNFCe::Emitir(int venda, const QString &terminal, const VendaPagaNFCe
             m_dialogos.showMessage(fim);
             return true;
         }
+        if (aplicativo != u"N") {
+            // No fiscal application chosen: the record is written, and no note is issued.
+            if (estado != CicloNFCe::Estado::Enviada)
+                m_registro.GravarNFCe(venda, terminal);
+            return true;
+        }
         // A record whose note was signed keeps its rows as they were signed.
         const int registro = estado == CicloNFCe::Estado::Enviada ? existente : m_registro.GravarNFCe(venda, terminal);
         const bool pergunta = LinhaBanco::texto(terminalRow, "IMPRIME") == u"S";

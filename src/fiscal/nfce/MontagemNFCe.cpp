@@ -3,6 +3,7 @@
 #include "dfe/tabelas/CodigosDocumento.h"
 #include "dfe/tabelas/CodigosTributarios.h"
 #include "app/LinhaBanco.h"
+#include "app/TDados.h"
 #include "dfe/conf/TWebServicesConf.h"
 #include "dfe/validacao/Validacoes.h"
 #include "fiscal/nfce/ErroEmissaoNFCe.h"
@@ -86,21 +87,6 @@ TpagCollectionItem &pagamento(TNFe &nfe, const QString &codigo, Currency valor)
     if (codigo == u"03" || codigo == u"04")
         pag.tpIntegra = TtpIntegra::tiPagNaoIntegrado;
     return pag;
-}
-
-// The ICMS rate of the company's state for itself, in percent, from TABELA_ICMS.
-Decimal aliquotaInterna(Connection &conexao, const QString &uf)
-{
-    QString coluna = uf.trimmed().toUpper();
-    if (coluna == u"PI")
-        coluna = u"P_I"_s;
-    else if (coluna == u"TO")
-        coluna = u"T_O"_s;
-    if (!SiglaUFValida(uf.trimmed().toUpper()) || !conexao.tableColumns(u"TABELA_ICMS"_s).contains(coluna))
-        throw ErroEmissaoNFCe(u"UF da empresa inválida para a tabela de ICMS: "_s + uf);
-    const QVariantMap linha = LinhaConsulta::primeira(conexao, u"SELECT %1 FROM TABELA_ICMS WHERE ORIGEM = :UF"_s.arg(coluna),
-                                       {{u"UF"_s, uf.trimmed().toUpper()}});
-    return FieldValue::toDecimal(linha.value(coluna));
 }
 
 }  // namespace
@@ -236,7 +222,7 @@ void MontagemNFCe::preencher(TNexoNFe &nexo, NotaFiscal &nota, int registro, con
         icms.orig = OrigemDoProduto(t("ORIGEM"));
         if (!prod.cBenef.isEmpty()) {
             if (!aliquotaDesoneracao)
-                aliquotaDesoneracao = aliquotaInterna(m_conexao, texto(emp, u"UF"_s));
+                aliquotaDesoneracao = TDados::BuscaIcms(m_conexao, texto(emp, u"UF"_s), texto(emp, u"UF"_s));
             const Decimal taxa = aliquotaDesoneracao->divide(Decimal(100), 10);
             bool ok = false;
             const TMotivoDesoneracaoICMS motivo = TextoParaMotivoDesoneracaoICMS(ok, t("MOTIVO_DESONERACAO"));

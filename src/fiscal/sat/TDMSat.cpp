@@ -108,6 +108,7 @@ void TDMSat::ConfiguraSAT(const LinhasConfiguracaoSAT &linhas)
 void TDMSat::ConfiguraComponente(const LinhasConfiguracaoSAT &linhas)
 {
     m_arqLogImpressora = PastaLog() + u"POSPRINTER_"_s + Clock::now().toString(u"yyyyMMdd"_s) + u".TXT"_s;
+    m_posPrinter->setArqLog(m_arqLogImpressora);
     if (linhas.parametros.isEmpty())
         throw ENexoSATErro(u"Módulo DF-e ainda não foi configurado, impossível continuar!"_s);
     const QVariantMap &p = linhas.parametros;

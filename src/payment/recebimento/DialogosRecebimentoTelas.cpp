@@ -71,8 +71,11 @@ void DialogosRecebimentoTelas::imprimePedido(int idVenda, const QList<PagamentoS
 
 void DialogosRecebimentoTelas::abreGaveta(int idVenda)
 {
-    if (m_impressao)
-        SaidaVenda(m_dados, m_sessao, *m_impressao, idVenda).Abrir_Gaveta();
+    if (!m_impressao || !m_abreGaveta)
+        return;
+    SaidaVenda saida(m_dados, m_sessao, *m_impressao, idVenda);
+    saida.setAbreGaveta(m_abreGaveta);
+    saida.Abrir_Gaveta();
 }
 
 void DialogosRecebimentoTelas::mostraTroco(Currency troco) { TFormTrocoDinheiro::Mostrar_Troco(m_pai, troco); }

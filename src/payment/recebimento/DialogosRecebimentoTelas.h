@@ -16,7 +16,7 @@ class TDados;
 struct SessaoCaixa;
 
 // The program's own screens for a booking: the supervisor dialog, the instalments form, the
-// PIX screen, the order printout and drawer of the receipt printer, and the change screen.
+// PIX screen, the order printout of the receipt printer, the drawer, and the change screen.
 class DialogosRecebimentoTelas : public DialogosRecebimento {
 public:
     // `impressao`: the receipt printer's module (nullptr: no printout and no drawer).
@@ -38,6 +38,8 @@ public:
     // Opens the emission form over `pai` for the sale; nothing when not set.
     using EmissaoNFCe = std::function<void(QWidget *pai, int idVenda, const VendaPagaNFCe &paga)>;
     void setEmissaoNFCe(EmissaoNFCe emissao) { m_emissaoNFCe = std::move(emissao); }
+    // The drawer of the fiscal module's roll printer (see SaidaVenda::setAbreGaveta); no drawer when not set.
+    void setAbreGaveta(std::function<bool()> abre) { m_abreGaveta = std::move(abre); }
 
 private:
     TDados &m_dados;
@@ -46,6 +48,7 @@ private:
     AprovacaoSupervisor &m_supervisor;
     QWidget *m_pai;
     EmissaoNFCe m_emissaoNFCe;
+    std::function<bool()> m_abreGaveta;
     ConfiguracoesLoja *m_configuracoes = nullptr;
 };
 

@@ -18,6 +18,7 @@ bool ReceberPagamentoVenda::recebe(QWidget *pai, const VendaAPagar &venda)
     TFormReceberPagamento form(m_dados, m_configuracoes, m_sessao, telas, pai);
     telas.setPai(&form);
     telas.setEmissaoNFCe(m_emissaoNFCe);
+    telas.setAbreGaveta(m_abreGaveta);
     telas.setConfiguracoes(&m_configuracoes);
     form.iLiberarFecharTela = 0;
     form.FID_Venda = venda.idVenda;

@@ -24,6 +24,8 @@ public:
     bool recebe(QWidget *pai, const VendaAPagar &venda);
     // F4's emission form (see DialogosRecebimentoTelas::setEmissaoNFCe).
     void setEmissaoNFCe(DialogosRecebimentoTelas::EmissaoNFCe emissao) { m_emissaoNFCe = std::move(emissao); }
+    // F5's and F6's drawer (see DialogosRecebimentoTelas::setAbreGaveta).
+    void setAbreGaveta(std::function<bool()> abre) { m_abreGaveta = std::move(abre); }
 
 private:
     TDados &m_dados;
@@ -32,6 +34,7 @@ private:
     TDMImpressao *m_impressao;
     AprovacaoSupervisor &m_supervisor;
     DialogosRecebimentoTelas::EmissaoNFCe m_emissaoNFCe;
+    std::function<bool()> m_abreGaveta;
 };
 
 }  // namespace kivo

@@ -373,11 +373,11 @@ SaidaVenda::Resultado SaidaVenda::imprimeRolo(const QList<PagamentoEscolhido> &p
 
 bool SaidaVenda::Abrir_Gaveta()
 {
+    if (!m_abreGaveta)
+        return false;
     try {
-        m_impressao.ConfiguraImpressora();
-        if (!m_impressao.PosPrinter().Ativo())
+        if (!m_abreGaveta())
             return false;
-        m_impressao.PosPrinter().AbrirGaveta(1);
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(QStringLiteral("Erro ao abrir a gaveta: ") + QString::fromUtf8(e.what()));
         return false;

@@ -4,6 +4,8 @@
 #include "platform/money/Currency.h"
 
 #include <QList>
+
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -43,10 +45,12 @@ public:
     // never thrown: the sale is already booked and the caller goes on.
     Resultado Imprimir_Pedido(const QList<PagamentoEscolhido> &pagamentos, const Currency &valorRestante);
 
-    // Opens the drawer of the receipt printer and counts the opening in the GAVETA row of the
-    // cash session (no row, no count). Nothing happens when the printer is not active.
-    // Returns whether the drawer was opened.
+    // Opens the drawer through the fiscal module's roll printer (set by setAbreGaveta) and counts
+    // the opening in the GAVETA row of the cash session (no row, no count). Nothing happens when
+    // that printer is not active or none is set. Returns whether the drawer was opened.
     bool Abrir_Gaveta();
+    // Opens drawer 1 of the roll printer the NFC-e is printed on; false when that printer is not active.
+    void setAbreGaveta(std::function<bool()> abre) { m_abreGaveta = std::move(abre); }
 
     // The tickets of the sale, one per unit sold, in the printer's tag language.
     QStringList TextoTickets();
@@ -75,6 +79,7 @@ private:
     int m_venda;
     QString m_pastaSaida;
     bool m_preview = true;
+    std::function<bool()> m_abreGaveta;
 };
 
 }  // namespace kivo

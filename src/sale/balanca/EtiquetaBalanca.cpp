@@ -1,5 +1,7 @@
 #include "sale/balanca/EtiquetaBalanca.h"
 
+#include "app/TDados.h"
+
 #include "platform/money/NumberFormat.h"
 
 namespace kivo {
@@ -85,7 +87,7 @@ std::optional<QString> EtiquetaBalanca::QuantidadeEtiqueta(int modelo, const QSt
         // Weight in grams, or the count for counted products; cut, never rounded up.
         const Decimal lido = numeroOu(valor, Decimal(1));
         const Decimal quantidade = unidadeContada(unidade) ? lido : lido * umMilesimo;
-        return NumberFormat::format(u"0.000", quantidade.truncate(3));
+        return NumberFormat::format(u"0.000", TDados::Truncar(3, quantidade));
     }
     case 3: {
         const Decimal quantia = (numeroOu(valor, Decimal(0)) * umCentesimo).roundAbnt(2);

@@ -89,8 +89,9 @@ void TDMImpressao::AplicaTerminal(TNexoPosPrinter &impressora, const ImpressoraT
     TNexoConfigLogo &logo = impressora.ConfigLogo();
     logo.KeyCode1 = t.L1;
     logo.KeyCode2 = t.L2;
-    logo.FatorX = t.L3;
-    logo.FatorY = t.L4;
+    // The terminal form stores the vertical factor in L3 and the horizontal one in L4.
+    logo.FatorY = t.L3;
+    logo.FatorX = t.L4;
 }
 
 QString TDMImpressao::arquivoLogo() const

@@ -13,10 +13,9 @@ namespace {
 Decimal decimalReimpressao(const QVariant &v) { return v.isValid() && !v.isNull() ? FieldValue::toDecimal(v) : Decimal(); }
 
 // The records that print as a receipt (alias vm): a sale's authorised note (a CF-e accepted
-// included), its cancelled NFC-e, or its offline note still pending (tpEmis 9 at the key's 35th
-// digit, not left for the back office).
+// included) or its offline note still pending (tpEmis 9 at the key's 35th digit, not left for the
+// back office). A cancelled, denied or rejected note is no receipt the consumer may carry.
 const QString kReimpressaoImprimivel = u"vm.fk_venda is not null and (vm.situacao = 'T' "
-                            "or (vm.situacao = 'C' and vm.sat_numero_cfe is null and vm.xml is not null) "
                             "or (vm.situacao = 'O' and vm.chave is not null and substring(vm.chave from 35 for 1) = '9' "
                             "and vm.xml is not null and coalesce(vm.flag, 'N') <> 'I'))"_s;
 }  // namespace

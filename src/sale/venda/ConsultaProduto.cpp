@@ -15,16 +15,6 @@ const QString marcaWhere = QStringLiteral("/*where*/");
 
 Decimal decimalDe(const Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
 
-bool soDigitos(const QString &texto)
-{
-    if (texto.isEmpty())
-        return false;
-    for (QChar c : texto)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 }  // namespace
 
 ConsultaProduto::ConsultaProduto(TDados &dados, ConfiguracoesLoja &configuracoes, const AreaEntrada &entrada)
@@ -67,11 +57,14 @@ bool ConsultaProduto::abre(int empresa, const QString &condicao, const QVariantM
 bool ConsultaProduto::pareceCodigoDeBarras(const QString &T)
 {
     const qsizetype n = T.size();
-    return (n == 8 || n == 12 || n == 13 || n == 14) && soDigitos(T);
+    return (n == 8 || n == 12 || n == 13 || n == 14) && TDados::EhNumero(T);
 }
 
 bool ConsultaProduto::BuscaProdutoCodigo(int empresa, const QString &T)
 {
+    // No code ("3*" and nothing after it) is no product, though some may have a blank barcode.
+    if (T.trimmed().isEmpty())
+        return abre(empresa, QStringLiteral(" AND (1=0)"), {});
     const QVariantMap barra{{QStringLiteral("BARRA"), T.left(14)}};
     const QString porBarra = QStringLiteral(" AND PRO.CODBARRA=:BARRA ORDER BY PRO.CODBARRA");
     if (m_configuracoes.empresa().pesquisaPorCodbarra)
@@ -81,7 +74,7 @@ bool ConsultaProduto::BuscaProdutoCodigo(int empresa, const QString &T)
         return true;
     QVariantMap parametros = barra;
     parametros.insert(QStringLiteral("REF"), T.left(19));
-    parametros.insert(QStringLiteral("CODIGO"), soDigitos(T) && T.size() <= 6 ? QVariant(T.toInt()) : QVariant());
+    parametros.insert(QStringLiteral("CODIGO"), TDados::EhNumero(T) && T.size() <= 6 ? QVariant(T.toInt()) : QVariant());
     return abre(empresa,
                 QStringLiteral(" AND ((PRO.CODBARRA=:BARRA) or (PRO.REFERENCIA=:REF) or (PRO.CODIGO =:CODIGO)) "
                                "ORDER BY PRO.CODBARRA"),

@@ -20,20 +20,6 @@
 
 namespace kivo {
 
-namespace {
-
-bool soDigitosEntrada(const QString &texto)
-{
-    if (texto.isEmpty())
-        return false;
-    for (QChar c : texto)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
-}  // namespace
-
 EntradaItem::EntradaItem(VendaPDV &venda) : m_venda(venda) {}
 
 QString EntradaItem::campoProduto(const QString &coluna) const
@@ -170,7 +156,7 @@ void EntradaItem::edt_codigo_barrasExit()
             NumberFormat::toDecimal(entrada.quantidade);
             vPesquisa = EtiquetaBalanca::Codigo(R);
             BuscaProduto(vPesquisa, R);
-            if (!soDigitosEntrada(vPesquisa) && consulta.ehCaixaRapido != u"S") {
+            if (!TDados::EhNumero(vPesquisa) && consulta.ehCaixaRapido != u"S") {
                 PesquisaProduto = false;
                 entrada.codigo = campoProduto(QStringLiteral("DESCRICAO"));
                 PesquisaProduto = true;

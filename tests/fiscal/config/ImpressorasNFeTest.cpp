@@ -76,8 +76,8 @@ TEST_F(ImpressoraBobinaTest, RollPrinterFromTheTerminalRow)
     EXPECT_EQ(pos.ColunasFonteNormal(), 42);
     EXPECT_EQ(pos.ConfigLogo().KeyCode1, 32);
     EXPECT_EQ(pos.ConfigLogo().KeyCode2, 40);
-    EXPECT_EQ(pos.ConfigLogo().FatorX, 2);
-    EXPECT_EQ(pos.ConfigLogo().FatorY, 1);
+    EXPECT_EQ(pos.ConfigLogo().FatorY, 2);  // L3, "Fator Y" on the terminal form
+    EXPECT_EQ(pos.ConfigLogo().FatorX, 1);
     EXPECT_FALSE(pos.ConfigLogo().IgnorarLogo);
     EXPECT_EQ(pos.LinhasEntreCupons(), 3);
     EXPECT_EQ(pos.EspacoEntreLinhas(), 2);

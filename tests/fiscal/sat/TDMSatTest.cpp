@@ -94,6 +94,9 @@ TEST(ConfiguracaoSAT, ComponenteConfiguradoVendeNoEmuladorSemGravarOCodigoDeAtiv
     l.terminal[u"CAMINHO_SAT_DLL"_s] = QStringLiteral(KIVO_SAT_EMULADOR);
     l.parametros[u"PASTA_CFE_VENDA"_s] = ambiente.pasta() + u"/Vendas"_s;
     l.parametros[u"PASTA_CFE_ENVIO"_s] = ambiente.pasta() + u"/Enviado"_s;
+    l.impressora.TipoImpressora = u"2"_s;
+    l.impressora.Modelo = u"EPSON"_s;
+    l.impressora.Porta = u"file:"_s + programa.filePath(u"bobina.bin"_s);
     dm.ConfiguraSAT(l);
     TNexoSAT &sat = dm.NexoSAT();
     sat.Inicializar();
@@ -109,4 +112,14 @@ TEST(ConfiguracaoSAT, ComponenteConfiguradoVendeNoEmuladorSemGravarOCodigoDeAtiv
     const QByteArray texto = log.readAll();
     EXPECT_TRUE(texto.contains("EnviarDadosVenda"));
     EXPECT_FALSE(texto.contains(teste::codigoAtivacao));
+
+    // The receipt printed on the roll is written, as sent, to the day's printer log of the CF-e folder.
+    sat.ImprimirExtrato();
+    EXPECT_FALSE(QFileInfo(programa.filePath(u"bobina.bin"_s)).size() == 0);
+    EXPECT_EQ(QFileInfo(dm.ArqLogImpressora()).absolutePath(), QDir(programa.path() + u"/CFe/Log"_s).absolutePath());
+    QFile logImpressora(dm.ArqLogImpressora());
+    ASSERT_TRUE(logImpressora.open(QIODevice::ReadOnly)) << dm.ArqLogImpressora().toStdString();
+    const QByteArray impresso = logImpressora.readAll();
+    EXPECT_TRUE(impresso.contains(" Ativar ")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(" Imprimir ")) << impresso.toStdString();
 }

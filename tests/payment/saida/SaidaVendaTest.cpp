@@ -1,6 +1,7 @@
 #include "payment/saida/SaidaVenda.h"
 
 #include "app/GuiTestApp.h"
+#include "fiscal/config/TdmNFe.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/money/Currency.h"
 #include "platform/reports/ReportTemplatePaths.h"
@@ -185,20 +186,25 @@ TEST_F(SaidaVendaTest, FailuresAreReportedAndNeverThrown)
     EXPECT_TRUE(r.erro.isEmpty() && r.pdfs.isEmpty() && r.recibos.isEmpty());
 }
 
-TEST_F(SaidaVendaTest, DrawerOpensAndCountsInTheSessionsRow)
+// The drawer is the one of the roll printer the NFC-e prints on, as on the sale screen (Alt+F1),
+// whatever printer the order printout goes to.
+TEST_F(SaidaVendaTest, DrawerOpensThroughTheFiscalRollPrinterAndCountsInTheSessionsRow)
 {
     sessao.Lote = 7;
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 7, 2)"));
     executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (2, 8, 0)"));
     auto contagem = [this] { return texto(QStringLiteral("SELECT LIST(FLAG || ':' || QTD_ABERTO) FROM (SELECT * FROM GAVETA ORDER BY CODIGO)")); };
-
-    // No roll printer: nothing opens, nothing is counted.
     terminal({{QStringLiteral("TIPOIMPRESSORA"), QStringLiteral("1")}});
+
+    // No drawer given: nothing opens, nothing is counted.
     EXPECT_FALSE(saida->Abrir_Gaveta());
     EXPECT_EQ(contagem(), QStringLiteral("7:2,8:0"));
 
-    executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2'"));
+    TdmNFe nfe(*dados, *configuracoes);
+    saida->setAbreGaveta([&nfe] { return nfe.AbrirGaveta(); });
+    // The order printout set to A4: the drawer opens all the same.
     EXPECT_TRUE(saida->Abrir_Gaveta());
+    executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2'"));
     EXPECT_TRUE(saida->Abrir_Gaveta());
     EXPECT_EQ(contagem(), QStringLiteral("7:4,8:0"));
     EXPECT_EQ(impresso().count("\x1bp"), 2) << legivel(impresso());

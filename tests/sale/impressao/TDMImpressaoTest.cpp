@@ -69,8 +69,8 @@ TEST_F(ImpressaoTest, SettingsThatAreNotNumbersTakeTheirDefaults)
          19200, 42, 5, 0, 32, 32, 1, 1},
         {{{"LINHAS_ENTRE_CUPOM", "3,5"}, {"ESPACO_ENTRE_LINHAS", nulo}}, 115200, 40, 5, 0, 32, 32, 1, 1},
         {{{"COLUNAS", 48}, {"LINHAS_ENTRE_CUPOM", " 3"}, {"ESPACO_ENTRE_LINHAS", "6"}, {"L1", 48}, {"L2", 49},
-          {"L3", 2}, {"L4", 2}, {"VELOCIDADE", 9600}},
-         9600, 48, 3, 6, 48, 49, 2, 2},
+          {"L3", 2}, {"L4", 1}, {"VELOCIDADE", 9600}},
+         9600, 48, 3, 6, 48, 49, 1, 2},  // L3 is "Fator Y" on the terminal form, L4 "Fator X"
     };
     for (const Caso &caso : casos) {
         executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));

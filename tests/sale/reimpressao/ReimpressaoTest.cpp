@@ -86,7 +86,7 @@ protected:
     QList<Reimpressao::NFCe> impressos;
 };
 
-TEST_F(ReimpressaoTest, OnlyASalesAuthorisedOfflineOrCancelledNoteIsListedAndOneIsPrintedByItsRecord)
+TEST_F(ReimpressaoTest, OnlyASalesAuthorisedOrOfflineNoteIsListedAndOneIsPrintedByItsRecord)
 {
     TNFe documento;
     teste::PreencherNFCe(documento);
@@ -117,12 +117,12 @@ TEST_F(ReimpressaoTest, OnlyASalesAuthorisedOfflineOrCancelledNoteIsListedAndOne
         {37, "O", 5, '9', "I", "an offline note the authority refused"},
         {38, "X", 5, '1', "N", "a denied note"},
         {39, "D", 5, '1', "N", "a rejected note"},
+        {42, "C", 6, '1', "N", "a sale's cancelled note, its XML kept"},
     };
     int codigo = 100;
     for (const Caso &c : recusados)
         nfce(++codigo, c.numero, c.situacao, u"<nota/>"_s, {}, c.venda, c.tpEmis ? chave(c.numero, c.tpEmis) : QString(),
              QString::fromLatin1(c.flag));
-    nfce(120, 40, "C", xml, {}, 6, chave(40, '1'));
     nfce(121, 41, "T", xml, {}, 7, chave(41, '9'));
 
     TFormReimprimirNFCe form(*dados, imprime());
@@ -132,7 +132,7 @@ TEST_F(ReimpressaoTest, OnlyASalesAuthorisedOfflineOrCancelledNoteIsListedAndOne
     QStringList listadas;
     for (int i = 0; i < form.grdLista->rowCount(); ++i)
         listadas << form.grdLista->item(i, 0)->text() + u' ' + form.grdLista->item(i, 4)->text();
-    EXPECT_EQ(listadas, (QStringList{u"41 Autorizada (contingência)"_s, u"40 Cancelada"_s, u"16 Autorizada"_s,
+    EXPECT_EQ(listadas, (QStringList{u"41 Autorizada (contingência)"_s, u"16 Autorizada"_s,
                                      u"15 Contingência pendente"_s, u"15 Autorizada"_s, u"0 Autorizada"_s}));
 
     // Nor is a given-up row printed when asked by its record or its key.
@@ -162,21 +162,15 @@ TEST_F(ReimpressaoTest, OnlyASalesAuthorisedOfflineOrCancelledNoteIsListedAndOne
     EXPECT_FALSE(impressos[0].cfe);
     EXPECT_TRUE(dialogos.shown().isEmpty()) << dialogos.texts().join(u"|"_s).toStdString();
 
-    // The cancelled one goes out with its state, for the cancelled receipt.
+    // A CF-e of the SAT kept in the same table goes out as one.
     form.grdLista->selectRow(1);
     QTest::keyClick(form.grdLista, Qt::Key_F3);
     ASSERT_EQ(impressos.size(), 2);
-    EXPECT_EQ(impressos[1].situacao, u"C"_s);
-
-    // A CF-e of the SAT kept in the same table goes out as one.
-    form.grdLista->selectRow(2);
-    QTest::keyClick(form.grdLista, Qt::Key_F3);
-    ASSERT_EQ(impressos.size(), 3);
-    EXPECT_TRUE(impressos[2].cfe);
-    EXPECT_EQ(impressos[2].xml, u"<CFe/>"_s);
+    EXPECT_TRUE(impressos[1].cfe);
+    EXPECT_EQ(impressos[1].xml, u"<CFe/>"_s);
 
     // Number 0 and a record gone meanwhile.
-    form.grdLista->selectRow(5);
+    form.grdLista->selectRow(4);
     dialogos.answerOk();
     QTest::keyClick(form.grdLista, Qt::Key_F3);
     EXPECT_EQ(dialogos.texts().last(), u"Informe o número da NFC-e"_s);

@@ -130,6 +130,30 @@ TEST_F(EntradaItemTest, ABlankCodeFinishesTheSale)
     EXPECT_FALSE(venda->entrada.cartaoItens);
 }
 
+// A quantity with no code after it finds nothing, not a product whose barcode or reference is
+// blank, and neither adds a line nor finishes the sale.
+TEST_F(EntradaItemTest, AQuantityWithoutACodeFindsNothing)
+{
+    executa(QStringLiteral("INSERT INTO PRODUTO (CODIGO, EMPRESA, ATIVO, DESCRICAO, CODBARRA, REFERENCIA, UNIDADE, PR_VENDA, "
+                           "QTD_ATUAL, GRADE, SERIAL) VALUES (90, 1, 'S', 'SEM CODIGO', '', '', 'UN', 2, 10, 'N', 'N')"));
+    for (const char *codigo : {"3*", "3*  ", "2,5*"}) {
+        SCOPED_TRACE(codigo);
+        digita(QString::fromLatin1(codigo));
+        EXPECT_EQ(itens(), QStringList());
+        EXPECT_FALSE(venda->consulta.temProduto());
+        EXPECT_EQ(venda->entrada.descricao, QStringLiteral("PRODUTO NÃO CADASTRADO"));
+        EXPECT_EQ(tela.finalizacoes, 0);
+    }
+    // In confirm mode too: nothing is shown to be confirmed.
+    empresa(QStringLiteral("CAIXA_RAPIDO"), QStringLiteral("N"));
+    venda->consulta.ehCaixaRapido = QStringLiteral("N");
+    digita(QStringLiteral("3*"));
+    EXPECT_FALSE(venda->consulta.temProduto());
+    EXPECT_FALSE(entrada->ConfirmaItem(QString()));
+    EXPECT_EQ(itens(), QStringList());
+    EXPECT_EQ(tela.finalizacoes, 0);
+}
+
 class Gravador : public SoundPlayer {
 public:
     Gravador() : m_anterior(SoundPlayer::setInstance(this)) {}

@@ -5,6 +5,7 @@
 #include "payment/MontagemPrograma.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/FocoAposJanela.h"
+#include "platform/dialogs/TraducaoQt.h"
 #include "sale/tela/TFormPrincipal.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
     kivo::Inicializacao &inicio = programa.inicio();
     inicio.inicializaUnidades();
     QApplication app(argc, argv);
+    // The print and save dialogs a clerk meets speak Portuguese too.
+    kivo::TraducaoQt::instala(app);
     kivo::EncerramentoPorSinal sinais;
     kivo::FocoAposJanela foco;
     app.installEventFilter(&foco);

@@ -6,6 +6,7 @@
 #include "platform/data/Query.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
+#include "platform/system/PastaPrivada.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -50,10 +51,7 @@ void MensagemZap::CodificaBase64Arquivo(const QString &entrada, const QString &s
             lines += "\r\n";
         lines += base64.mid(at, 76);
     }
-    QFile file(saida);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(lines) != lines.size())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(saida, file.errorString()).toStdString());
+    PastaPrivada::grava(saida, lines);
 }
 
 void MensagemZap::InsereMensagemZap(Connection &connection, const QString &sTextoPersonalizado,

@@ -29,8 +29,9 @@ public:
     static QString NumeroWhatsApp(const QString &telefone);
 
     // Writes the Base64 text of the input file into the output file (created or replaced),
-    // in lines of 76 characters ended by CR LF. Throws std::runtime_error with the file's name
-    // when either file cannot be used.
+    // in lines of 76 characters ended by CR LF, readable by this user only. The output's folder
+    // must be this user's own (PastaPrivada): a link or a folder of someone else is refused.
+    // Throws std::runtime_error with the file's name when either file cannot be used.
     static void CodificaBase64Arquivo(const QString &entrada, const QString &saida);
 };
 

@@ -233,7 +233,7 @@ TFormTerminais::TFormTerminais(QWidget *parent, TDados *dados) : QDialog(parent)
             btnGravarClick();
             return true;
         }
-        if (tecla->key() == Qt::Key_F4) {
+        if (tecla->key() == Qt::Key_F3) {
             btnExcluirClick();
             return true;
         }
@@ -441,7 +441,8 @@ void TFormTerminais::btnCancelarClick() { reject(); }
 
 void TFormTerminais::btnExcluirClick()
 {
-    if (!m_dados || !DialogService::instance().question(u"Confirmação"_s, u"Deseja realmente excluir terminal?"_s))
+    // "NÃO" first: an Enter pressed by habit keeps the terminal.
+    if (!m_dados || !DialogService::instance().question(u"Confirmação"_s, u"Deseja realmente excluir terminal?"_s, true))
         return;
     try {
         ConfiguracaoTerminal(m_dados->Conexao, m_dados->Getcomputer(), m_dados->configIni()).exclui();

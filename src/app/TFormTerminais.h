@@ -28,7 +28,7 @@ class TDados;
 // ConfiguracaoTerminal. Each tab scrolls within a window that fits the screen, and the field with
 // the focus is always in view. "GRAVAR | F10" writes the rows and the layout keys the operator
 // changed, and says so only once it is written;
-// "CANCELAR | ESC" closes without writing; "EXCLUIR | F3" (key F4) deletes the terminal row.
+// "CANCELAR | ESC" closes without writing; "EXCLUIR | F3" deletes the terminal row after asking (NÃO preselected).
 // The TEF log opens in the program's own read-only viewer. "TESTAR SAT" starts the SAT from
 // the settings on screen, through the test the program's assembly hands in.
 class TFormTerminais : public QDialog {

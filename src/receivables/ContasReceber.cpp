@@ -8,10 +8,12 @@
 #include "platform/data/Query.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/system/PastaPrivada.h"
 #include "receivables/BaixaReceber.h"
 #include "receivables/ErroContasReceber.h"
 #include "receivables/RegrasBaixa.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -223,6 +225,11 @@ QString ContasReceber::mensagemAtraso(const QString &fantasia, const QString &li
         + u"\\n\\nPedimos, por gentileza, que regularize a situação o "_s
         + u"mais breve possível para evitar a aplicação de *encargos* adicionais por atraso e a *inclussão de seu CPF* "
           "nos orgãos de proteção de crédito."_s;
+}
+
+QString ContasReceber::arquivoTemp(const TDados &dados, const QString &nome)
+{
+    return PastaPrivada::arquivo(QDir(dados.pastaPrograma()).filePath(u"Temp"_s), nome);
 }
 
 QString ContasReceber::limpaNumero(const QString &numero)

@@ -83,6 +83,10 @@ public:
     static QString mensagemAtraso(const QString &fantasia, const QString &lista);
     // Blanks, parentheses, commas, hyphens, points and slashes removed.
     static QString limpaNumero(const QString &numero);
+    // Where a printout of receivables (or its copy for sending) named `nome` is written: in the
+    // program folder's "Temp", this user's alone (made 0700; refused when it is a link or someone
+    // else's; a link under the name is taken away: see PastaPrivada).
+    static QString arquivoTemp(const TDados &dados, const QString &nome);
 
 private:
     TDados &m_dados;

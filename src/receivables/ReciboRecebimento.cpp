@@ -7,22 +7,14 @@
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportRows.h"
 #include "platform/reports/ReportTemplate.h"
+#include "receivables/ContasReceber.h"
 
-#include <QDir>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace kivo {
 
 namespace {
-
-QString arquivoPdf(const QString &nome)
-{
-    const QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"kivo-recibos"_s);
-    QDir().mkpath(pasta);
-    return QDir(pasta).filePath(nome);
-}
 
 std::shared_ptr<ReportRows> consulta(TDados &dados, const QString &sql, int codigo)
 {
@@ -44,7 +36,7 @@ QString ReciboRecebimento::conclui(Report &r, const QString &nome, QWidget *prev
 {
     r.setVariable(u"CAIXA"_s, u"CAIXA GERAL"_s);
     r.setVariable(u"USUARIO"_s, m_sessao.vUsuario);
-    const QString pdf = arquivoPdf(nome);
+    const QString pdf = ContasReceber::arquivoTemp(m_dados, nome);
     r.exportPdf(pdf);
     if (preview)
         r.preview(preview, u"Recibo"_s);

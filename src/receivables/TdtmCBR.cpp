@@ -7,6 +7,7 @@
 #include "platform/data/Query.h"
 #include "platform/mail/MailError.h"
 #include "platform/mail/SmtpMail.h"
+#include "platform/system/PastaPrivada.h"
 #include "receivables/ErroContasReceber.h"
 
 #include <QFile>
@@ -109,9 +110,7 @@ CobrancaBancaria::Layout TdtmCBR::layoutBoletos() const
 QString TdtmCBR::gerarPdf()
 {
     // Where the operator can find them again; they hold the customer's data: this user only.
-    const QString pasta = QDir(m_dados.pastaPrograma()).filePath(u"Boletos"_s);
-    QDir().mkpath(pasta);
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString pasta = PastaPrivada::garante(QDir(m_dados.pastaPrograma()).filePath(u"Boletos"_s));
     const QString arquivo = QDir(pasta).filePath(u"Boleto-%1.pdf"_s.arg(Clock::now().toString(u"yyyyMMddHHmmsszzz"_s)));
     NexoBoleto1.gerarPdf(arquivo, layoutBoletos());
     QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -270,6 +271,33 @@ TEST_F(TEmailTest, FlagsNotSetToSKeepTheCallersValue)
     none.GetEmail(db.connection(), 99);
     EXPECT_EQ(none.usuario, "");
     EXPECT_EQ(none.Senha, "");
+}
+
+// The Base64 copy of the document is written in place of a link planted under its name, never
+// through it; the file the link pointed to keeps its bytes.
+TEST_F(MensagemZapTest, TheBase64CopyReplacesAPlantedLinkInsteadOfWritingThroughIt)
+{
+    const QString documento = dir.filePath("lista.pdf");
+    QFile file(documento);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 lista");
+    file.close();
+    const QString vitima = dir.filePath("config-de-outro.ini");
+    QFile outro(vitima);
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    outro.write("[BD]\n");
+    outro.close();
+    const QString base64 = dir.filePath("lista.txt");
+    ASSERT_TRUE(QFile::link(vitima, base64));
+
+    MensagemZap::InsereMensagemZap(db.connection(), "Segue a lista", "PADARIA", base64, documento, "48 99999-9999");
+
+    ASSERT_TRUE(outro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outro.readAll(), QByteArray("[BD]\n"));
+    EXPECT_FALSE(QFileInfo(base64).isSymLink());
+    EXPECT_EQ(QFileInfo(base64).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(json(server.requests()[0].body).value("media").toString().toLatin1(), QByteArray("%PDF-1.4 lista").toBase64());
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include "GuiTestApp.h"
 #include "ModalHelper.h"
 #include "app/ConfiguracaoTerminal.h"
+#include "platform/dialogs/QtDialogService.h"
 #include "platform/dialogs/ScriptedDialogService.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -136,7 +140,7 @@ TEST_F(TFormTerminaisTest, DeleteAsksFirstAndTheTefLogOpensInTheProgramsOwnViewe
     EXPECT_EQ(visto, u"TRANSACAO APROVADA\n"_s);
 
     dialogos.answerNo().answerYes();
-    QTest::keyClick(form.campo(u"SERIE"_s), Qt::Key_F4);
+    QTest::keyClick(form.campo(u"SERIE"_s), Qt::Key_F3);
     EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM VENDAS_TERMINAIS WHERE NOME = 'PDV-TESTE'"_s), 1);
     form.btnExcluir->click();
     EXPECT_EQ(dialogos.texts(), QStringList(2, u"Deseja realmente excluir terminal?"_s));
@@ -226,6 +230,90 @@ TEST_F(TFormTerminaisTest, TheWindowFitsTheScreenAndTabKeepsTheFieldInView)
     }
     EXPECT_TRUE(viuTipo);
     EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0) << "the tab is taller than the window here";
+}
+
+// Each button's caption names its key, and the key does what the button does: "EXCLUIR | F3"
+// asks on the real question box with NÃO preselected (Enter keeps the terminal, SIM deletes it);
+// F4, named by no caption, does nothing; "CANCELAR | ESC" and "GRAVAR | F10" close the form.
+TEST_F(TFormTerminaisTest, EachKeyACaptionNamesDoesWhatItsButtonDoes)
+{
+    QtDialogService caixas;
+    DialogService *antes = DialogService::setInstance(&caixas);
+    struct Volta {
+        DialogService *s;
+        ~Volta() { DialogService::setInstance(s); }
+    } volta{antes};
+    const auto teclaDa = [](const QPushButton *b) {
+        const QString nome = b->text().section(u"| "_s, 1).trimmed();
+        return nome == u"ESC"_s ? int(Qt::Key_Escape) : QKeySequence::fromString(nome)[0].key();
+    };
+    const auto terminais = [this] { return inteiro(u"SELECT COUNT(*) FROM VENDAS_TERMINAIS WHERE NOME = 'PDV-TESTE'"_s); };
+
+    TFormTerminais form(nullptr, dados.get());
+    form.FormShow();
+    form.show();
+    QWidget *campo = form.campo(u"SERIE"_s);
+    EXPECT_EQ(form.btnExcluir->text(), u"EXCLUIR | F3"_s);
+    EXPECT_EQ(teclaDa(form.btnExcluir), int(Qt::Key_F3));
+
+    // F4: no question, nothing deleted.
+    bool perguntou = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&perguntou] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            perguntou = true;
+            m->close();
+        }
+    });
+    vigia.start(100);
+    QTest::keyClick(campo, Qt::Key_F4);
+    QTest::qWait(300);
+    vigia.stop();
+    EXPECT_FALSE(perguntou);
+    EXPECT_EQ(terminais(), 1);
+    EXPECT_TRUE(form.isVisible());
+
+    // The other two captions close the form by their keys.
+    for (QPushButton *b : {form.btnCancelar, form.btnGravar}) {
+        SCOPED_TRACE(b->text().toStdString());
+        form.FormShow();
+        form.show();
+        const int tecla = teclaDa(b);
+        if (b == form.btnGravar) {
+            EXPECT_EQ(tecla, int(Qt::Key_F10));
+            test::whenModalShown([](QWidget *janela) { QTest::keyClick(janela, Qt::Key_Return); });  // "alteradas com sucesso"
+        } else {
+            EXPECT_EQ(tecla, int(Qt::Key_Escape));
+        }
+        QTest::keyClick(form.campo(u"NVIAS"_s), Qt::Key(tecla));
+        EXPECT_FALSE(form.isVisible());
+    }
+
+    // The caption's key, answered by Enter and then by SIM.
+    struct Resposta {
+        const char *como;
+        qint64 restam;
+    };
+    form.FormShow();
+    form.show();
+    for (const Resposta &r : {Resposta{"Enter", 1}, Resposta{"SIM", 0}}) {
+        SCOPED_TRACE(r.como);
+        QString padrao, texto;
+        test::whenModalShown([&padrao, &texto, &r](QWidget *janela) {
+            auto *caixa = qobject_cast<QMessageBox *>(janela);
+            ASSERT_NE(caixa, nullptr) << janela->metaObject()->className();
+            texto = caixa->text();
+            padrao = caixa->defaultButton() ? caixa->defaultButton()->text() : QString();
+            if (QByteArray(r.como) == "Enter")
+                QTest::keyClick(caixa, Qt::Key_Return);
+            else
+                caixa->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(campo, Qt::Key(teclaDa(form.btnExcluir)));
+        EXPECT_EQ(texto, u"Deseja realmente excluir terminal?"_s);
+        EXPECT_EQ(padrao, u"NÃO"_s);
+        EXPECT_EQ(terminais(), r.restam);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/reports/ReportTemplatePaths.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/ModeloContasReceber.h"
+#include "receivables/telas/NavegadorGrade.h"
 #include "receivables/telas/CampoValor.h"
 #include "receivables/telas/TFormBaixaReceber.h"
 #include "receivables/telas/TFormBaixaReceberLote.h"
@@ -22,6 +23,10 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -374,13 +379,20 @@ TEST_F(ContasReceberTela, DeleteKeyAndDoubleClickOnlyOutsideACashSession)
         const auto duploClique = [&] {
             const int linha = linhaDoc(&c, u"502/1"_s);
             const QRect r = c.dbGrid1->visualRect(c.modelo()->index(linha, 2));
-            quandoModal<TFormCadastroContasReceber>([&](TFormCadastroContasReceber *f) {
-                ++abertos;
-                EXPECT_EQ(f->DBEdit2->text(), u"502/1"_s);
-                f->reject();
-            }, 40);
+            // Watched only while the double click runs: a wait for a form that must not open
+            // would outlive this test and fail a later one.
+            QTimer vigia;
+            QObject::connect(&vigia, &QTimer::timeout, [&abertos] {
+                if (auto *f = qobject_cast<TFormCadastroContasReceber *>(QApplication::activeModalWidget())) {
+                    ++abertos;
+                    EXPECT_EQ(f->DBEdit2->text(), u"502/1"_s);
+                    f->reject();
+                }
+            });
+            vigia.start(5);
             QTest::mouseDClick(c.dbGrid1->viewport(), Qt::LeftButton, {}, r.center());
             espera(&c);
+            QTest::qWait(50);
         };
         duploClique();
         EXPECT_EQ(abertos, 0);
@@ -518,6 +530,185 @@ TEST_F(ContasReceberTela, CarneA4ComCapaQuandoAEmpresaPede)
         EXPECT_EQ(imagens(), esperadas);
         QFile::remove(c.ultimoPdf());
     }
+}
+
+// The bar's navigator: its buttons carry their hints and move the list's current row (Tab reaches
+// them, Space presses them); Ctrl+Home, Ctrl+Up, Ctrl+Down and Ctrl+End do the same from anywhere
+// on the form; the buttons that cannot move the list are disabled.
+TEST_F(ContasReceberTela, NavegadorMoveALinhaPorBotoesETeclas)
+{
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    QApplication::setActiveWindow(&c);
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    espera(&c);
+    NavegadorGrade *nav = c.navegador;
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(nav->isVisible());
+    const int ultima = c.modelo()->rowCount() - 1;
+    ASSERT_GE(ultima, 3);
+    const auto linha = [&c] { return c.dbGrid1->currentIndex().row(); };
+    const auto habilitados = [nav] {
+        return QList<bool>{nav->btnPrimeiro->isEnabled(), nav->btnAnterior->isEnabled(), nav->btnProximo->isEnabled(),
+                           nav->btnUltimo->isEnabled()};
+    };
+    EXPECT_EQ((QStringList{nav->btnPrimeiro->toolTip(), nav->btnAnterior->toolTip(), nav->btnProximo->toolTip(),
+                           nav->btnUltimo->toolTip()}),
+              (QStringList{u"PRIMEIRO"_s, u"ANTERIOR"_s, u"PRÓXIMO"_s, u"ULTIMO"_s}));
+    ASSERT_EQ(linha(), 0);
+    EXPECT_EQ(habilitados(), (QList<bool>{false, false, true, true}));
+
+    ASSERT_EQ(QApplication::focusWidget(), c.edtLoc);
+    struct Passo {
+        const char *nome;
+        std::function<void()> acao;
+        int linha;
+    };
+    const auto tecla = [&c](Qt::Key k) { return [&c, k] { QTest::keyClick(QApplication::focusWidget(), k, Qt::ControlModifier); }; };
+    const Passo passos[] = {
+        {"Ctrl+End", tecla(Qt::Key_End), ultima},
+        {"Ctrl+Up", tecla(Qt::Key_Up), ultima - 1},
+        {"Ctrl+Down", tecla(Qt::Key_Down), ultima},
+        {"Ctrl+Down at the last row", tecla(Qt::Key_Down), ultima},
+        {"Ctrl+Home", tecla(Qt::Key_Home), 0},
+        {"Ctrl+Up at the first row", tecla(Qt::Key_Up), 0},
+        {"ULTIMO", [nav] { nav->btnUltimo->click(); }, ultima},
+        {"ANTERIOR", [nav] { nav->btnAnterior->click(); }, ultima - 1},
+        {"PRIMEIRO", [nav] { nav->btnPrimeiro->click(); }, 0},
+        {"PRÓXIMO", [nav] { nav->btnProximo->click(); }, 1},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        p.acao();
+        EXPECT_EQ(linha(), p.linha);
+        EXPECT_EQ(QApplication::focusWidget(), c.edtLoc);  // the search box keeps the keyboard
+    }
+    QTest::keyClick(c.edtLoc, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(habilitados(), (QList<bool>{true, true, false, false}));
+    // The receipts page follows the row the navigator chose.
+    EXPECT_EQ(c.modelo()->codigo(linha()), c.modelo()->codigo(ultima));
+
+    // By Tab and Space, as any button of the bar.
+    QTest::keyClick(c.edtLoc, Qt::Key_Home, Qt::ControlModifier);
+    bool chegou = false;
+    for (int i = 0; i < 25 && !chegou; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        chegou = QApplication::focusWidget() == nav->btnProximo;
+    }
+    ASSERT_TRUE(chegou);
+    QTest::keyClick(nav->btnProximo, Qt::Key_Space);
+    EXPECT_EQ(linha(), 1);
+}
+
+// IMPRIMIR A4 on the "Recebidas" tab prints the received receivables shown; it offers no
+// message to the customer (that one speaks of open accounts). A list with nothing to print says so.
+TEST_F(ContasReceberTela, ImprimirA4NaAbaRecebidasImprimeAsRecebidas)
+{
+    executa(u"UPDATE CRECEBER SET SITUACAO = 'T', VRECEBIDO = VALOR, VL_RESTANTE = 0, DATA_RECEBIMENTO = :D "
+            "WHERE DOC = '501/1'"_s, {{u"D"_s, Clock::today()}});
+    executa(u"UPDATE EMPRESA SET ENVIAR_WHATSAPP = 'S'"_s);
+    dados->qryEmpresa.close();
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    QApplication::setActiveWindow(&c);
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    c.TabSet1->setCurrentIndex(3);
+    espera(&c);
+    ASSERT_EQ(c.TabSet1->tabText(c.TabSet1->currentIndex()), u"Recebidas"_s);
+    ASSERT_EQ(c.modelo()->rowCount(), 1);
+
+    // A window the list should not open is closed and noted, so the test goes on.
+    QString janelaAberta;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&janelaAberta] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            janelaAberta = QString::fromLatin1(m->metaObject()->className());
+            m->close();
+        }
+    });
+    vigia.start(200);
+    auto *menu = c.findChild<QMenu *>(u"menuOutros"_s);
+    const auto imprimeA4 = [&] {
+        QApplication::setActiveWindow(&c);
+        c.edtLoc->setFocus();
+        QTest::keyClick(c.edtLoc, Qt::Key_F6);
+        ASSERT_TRUE(menu->isVisible());
+        ASSERT_EQ(menu->activeAction()->text(), u"IMPRIMIR A4"_s);
+        QTest::keyClick(menu, Qt::Key_Return);
+        espera(&c);
+    };
+    imprimeA4();
+    ASSERT_TRUE(QFile::exists(c.ultimoPdf()));
+    const QString texto = pdfText(c.ultimoPdf());
+    EXPECT_TRUE(texto.contains(u"501/1"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"502/1"_s)) << texto.toStdString();
+    EXPECT_TRUE(janelaAberta.isEmpty()) << janelaAberta.toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+
+    // "Boleto": nothing of the kind, nothing to print, and the operator is told.
+    QFile::remove(c.ultimoPdf());
+    c.TabSet2->setCurrentIndex(4);
+    espera(&c);
+    ASSERT_EQ(c.modelo()->rowCount(), 0);
+    dialogos.answerOk();
+    imprimeA4();
+    EXPECT_EQ(dialogos.texts(), QStringList{u"Não existem contas na lista para imprimir!"_s});
+    EXPECT_FALSE(QFile::exists(c.ultimoPdf()));
+    vigia.stop();
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// The list's PDF goes to the program folder's "Temp", which only this user may enter: a link
+// planted under the PDF's name is replaced, not written through; a "Temp" that is a link to
+// another folder is refused, with the folder named, and nothing is written there.
+TEST_F(ContasReceberTela, ListaSoGravaNaPastaTempDoUsuario)
+{
+    const QDir programa(dados->pastaPrograma());
+    const QString temp = programa.filePath(u"Temp"_s);
+    ASSERT_TRUE(programa.mkpath(u"Temp"_s));
+    ASSERT_EQ(::chmod(QFile::encodeName(temp).constData(), 0777), 0);
+    const QString vitima = programa.filePath(u"vitima.ini"_s);
+    {
+        QFile f(vitima);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[BD]\n");
+    }
+    const QString pdf = QDir(temp).filePath(u"Relação de Contas.pdf"_s);
+    ASSERT_TRUE(QFile::link(vitima, pdf));
+
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    espera(&c);
+    c.imprimeLista(true);
+    EXPECT_EQ(c.ultimoPdf(), pdf);
+    EXPECT_FALSE(QFileInfo(pdf).isSymLink());
+    EXPECT_TRUE(pdfText(pdf).contains(u"501/1"_s));
+    QFile f(vitima);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[BD]\n"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(temp).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // "Temp" replaced by a link to a folder of someone else's choosing.
+    ASSERT_TRUE(QDir(temp).removeRecursively());
+    const QString fora = programa.filePath(u"fora"_s);
+    ASSERT_TRUE(programa.mkpath(u"fora"_s));
+    ASSERT_TRUE(QFile::link(fora, temp));
+    dialogos.answerOk();
+    c.findChild<QMenu *>(u"menuOutros"_s)->actions().at(1)->trigger();  // IMPRIMIR A4
+    espera(&c);
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts().first().contains(temp)) << dialogos.texts().first().toStdString();
+    EXPECT_TRUE(QDir(fora).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).isEmpty());
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
 }  // namespace

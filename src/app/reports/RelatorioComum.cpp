@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
 
 namespace kivo {
@@ -55,17 +56,22 @@ QList<QPair<int, QString>> RelatorioComum::lista(Query &query)
 }
 
 QHBoxLayout *RelatorioComum::botoes(QDialog *form, QPushButton *&btnImprimir, QPushButton *&btnCancelar,
-                                    const QString &legendaCancelar, const std::function<void()> &imprimir)
+                                    Qt::Key teclaCancelar, const std::function<void()> &imprimir)
 {
     btnImprimir = new QPushButton(QStringLiteral("IMPRIMIR | F6"), form);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnCancelar = new QPushButton(legendaCancelar, form);
+    const QString tecla = teclaCancelar == Qt::Key_Escape ? QStringLiteral("ESC") : QKeySequence(teclaCancelar).toString();
+    btnCancelar = new QPushButton(QStringLiteral("CANCELAR | ") + tecla, form);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     QObject::connect(btnImprimir, &QPushButton::clicked, form, imprimir);
     QObject::connect(btnCancelar, &QPushButton::clicked, form, &QDialog::reject);
-    KeyPreview::install(form, [imprimir](QWidget *, QKeyEvent *event) {
-        if (event->key() == Qt::Key_F4 || event->key() == Qt::Key_F6) {
+    KeyPreview::install(form, [form, imprimir, teclaCancelar](QWidget *, QKeyEvent *event) {
+        if (event->key() == Qt::Key_F6) {
             imprimir();
+            return true;
+        }
+        if (event->key() == teclaCancelar) {
+            form->reject();
             return true;
         }
         return false;

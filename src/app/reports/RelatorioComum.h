@@ -42,10 +42,11 @@ public:
     // Opens the query and reads its first two columns as code and text (a list to choose from).
     static QList<QPair<int, QString>> lista(Query &query);
 
-    // The row of a form's buttons at its right, "IMPRIMIR | F6" and `legendaCancelar`: print runs
-    // `imprimir`, and so do F4 and F6 anywhere on the form; cancel rejects the form.
+    // The row of a form's buttons at its right, "IMPRIMIR | F6" and "CANCELAR | <teclaCancelar>"
+    // ("ESC" or "F4"): print runs `imprimir`, and so does F6 anywhere on the form; cancel and its
+    // key reject the form (Esc always does). No other key prints or closes.
     static QHBoxLayout *botoes(QDialog *form, QPushButton *&btnImprimir, QPushButton *&btnCancelar,
-                               const QString &legendaCancelar, const std::function<void()> &imprimir);
+                               Qt::Key teclaCancelar, const std::function<void()> &imprimir);
     // On each activation: the form becomes the data module's current one, its menu text cleared, and
     // its texts are translated when the company works in several languages.
     static void ativar(TDados &dados, QWidget *form);

@@ -11,6 +11,8 @@ namespace kivo {
 
 namespace {
 
+// Names are ordered as the Portuguese alphabet orders them ("ÁGUA" with "AGUA", before "BOLO"),
+// not by the code page's byte values, which put every accented capital after "Z".
 // Conditions on the documents that move the fiscal stock.
 #define KIVO_COMPRA_FISCAL "C.STATUS = 'F' AND C.FISCAL = 'S' AND C.FKEMPRESA = :EMPRESA AND COALESCE(CI.BLOQUEADO, 'N') <> 'S'"
 #define KIVO_NFCE_SAIDA "NM.FKEMPRESA = :EMPRESA AND NM.SITUACAO IN ('T', 'D', 'O') AND COALESCE(ND.BLOQUEADO, 'N') <> 'S'"
@@ -34,13 +36,14 @@ const char *const SqlResumido =
     "                     WHERE ND.ID_PRODUTO = P.CODIGO AND " KIVO_NFE " AND " KIVO_CFOP_SAIDA "), 0) AS SAIDAS "
     "          FROM PRODUTO P WHERE CAST(P.CODIGO AS VARCHAR(11)) LIKE :PRODUTO) X "
     " WHERE 1 = 1 /*opcao*/ "
-    " ORDER BY X.DESCRICAO, X.CODIGO";
+    " ORDER BY X.DESCRICAO COLLATE WIN_PTBR, X.CODIGO";
 
 #define KIVO_LINHA(tipo) "SELECT P.CODIGO, P.DESCRICAO, CAST(" tipo " AS VARCHAR(20)) AS TIPO, "
 #define KIVO_QTD(entrada, saida) \
     "CAST(" entrada " AS NUMERIC(18,3)) AS ENTRADA, CAST(" saida " AS NUMERIC(18,3)) AS SAIDA "
 
 const char *const SqlDetalhado =
+    "SELECT * FROM ("
     KIVO_LINHA("'COMPRA'") "C.CODIGO AS DOCUMENTO, CAST(NULL AS VARCHAR(44)) AS CHAVE, "
     "       COALESCE(C.DTENTRADA, C.DTEMISSAO) AS DATA, " KIVO_QTD("SUM(CI.E_MEDIO)", "0")
     "  FROM COMPRA_ITENS CI JOIN COMPRA C ON C.CODIGO = CI.FK_COMPRA JOIN PRODUTO P ON P.CODIGO = CI.FK_PRODUTO "
@@ -71,13 +74,13 @@ const char *const SqlDetalhado =
     "  FROM NFE_DETALHE ND JOIN NFE_MASTER NM ON NM.CODIGO = ND.FKNFE JOIN PRODUTO P ON P.CODIGO = ND.ID_PRODUTO "
     " WHERE " KIVO_NFE " AND " KIVO_CFOP_SAIDA " AND CAST(P.CODIGO AS VARCHAR(11)) LIKE :PRODUTO "
     " GROUP BY P.CODIGO, P.DESCRICAO, NM.CODIGO, NM.NUMERO, NM.CHAVE, NM.DATA_EMISSAO "
-    "ORDER BY 2, 1, 6, 3, 4";
+    ") L ORDER BY L.DESCRICAO COLLATE WIN_PTBR, L.CODIGO, L.DATA, L.TIPO, L.DOCUMENTO";
 
 }  // namespace
 
 QList<RelatorioEstoqueFiscal::Produto> RelatorioEstoqueFiscal::produtos() const
 {
-    Query query(m_connection, QStringLiteral("SELECT CODIGO, DESCRICAO, REFERENCIA FROM PRODUTO ORDER BY DESCRICAO"));
+    Query query(m_connection, QStringLiteral("SELECT CODIGO, DESCRICAO, REFERENCIA FROM PRODUTO ORDER BY DESCRICAO COLLATE WIN_PTBR, CODIGO"));
     query.open();
     QList<Produto> lista;
     for (const QList<QVariant> &row : query.rows())

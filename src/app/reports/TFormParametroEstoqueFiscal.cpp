@@ -57,7 +57,7 @@ TFormParametroEstoqueFiscal::TFormParametroEstoqueFiscal(TDados &dados, QWidget 
     campos->addRow(rotulo(this, "lblTipo", QStringLiteral("Tipo")), cbTipo);
     campos->addRow(rotulo(this, "lblOpcao", QStringLiteral("Opção")), cbOpcao);
 
-    QHBoxLayout *botoes = RelatorioComum::botoes(this, btnImprimir, btnCancelar, QStringLiteral("CANCELAR | ESC"),
+    QHBoxLayout *botoes = RelatorioComum::botoes(this, btnImprimir, btnCancelar, Qt::Key_Escape,
                                                  [this] { btnImprimirClick(); });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(campos);

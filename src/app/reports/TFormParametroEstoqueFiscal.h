@@ -14,7 +14,7 @@ class TDados;
 
 // "Parâmetros - Estoque Fiscal": one product (chosen by reference, code or description, the
 // three kept in step) or all, summary or per document, and for the summary which balances
-// to list. Print (the button, F4, or F6 as its caption says) shows the report; Esc closes.
+// to list. Print (the button or F6, as its caption says) shows the report; Esc closes.
 class TFormParametroEstoqueFiscal : public TFormBase {
     Q_OBJECT
 public:

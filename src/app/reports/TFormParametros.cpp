@@ -78,8 +78,8 @@ TFormParametros::TFormParametros(TDados &dados, QWidget *parent) : TFormBase(par
     pnlOrdem = painel(this, "pnlOrdem", QStringLiteral("Ordernado Por"), cbOrdem);
     pnlSituacao->hide();
 
-    // F4 prints (F6 too, as the print button's caption names it); Esc closes (the base form).
-    QHBoxLayout *botoes = RelatorioComum::botoes(this, btnImprimir, btnCancelar, QStringLiteral("CANCELAR | F4"),
+    // F6 prints and F4 cancels, as the buttons say; Esc closes too.
+    QHBoxLayout *botoes = RelatorioComum::botoes(this, btnImprimir, btnCancelar, Qt::Key_F4,
                                                  [this] { btnImprimirClick(); });
     auto *layout = new QVBoxLayout(this);
     for (QWidget *w : {static_cast<QWidget *>(pnlTipo), static_cast<QWidget *>(pnlCliente), static_cast<QWidget *>(pnlVendedor),

@@ -20,8 +20,8 @@ class Report;
 class TDados;
 
 // The parameters of the sales and purchase reports (`vtipo`): "1" sales per customer, "2" sales
-// per seller, "3" purchase history, "4" sales identified by CPF/CNPJ. Print (the button, F4,
-// or F6 as its caption says) reads the report's data and shows its template; Esc closes.
+// per seller, "3" purchase history, "4" sales identified by CPF/CNPJ. Print (the button or
+// F6, as its caption says) reads the report's data and shows its template; F4 and Esc close.
 class TFormParametros : public TFormBase {
     Q_OBJECT
 public:

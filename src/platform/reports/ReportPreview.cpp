@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -42,14 +41,6 @@ QPushButton *botaoPreview(const QString &texto, const QString &nome, QWidget *pa
     b->setFocusPolicy(Qt::NoFocus);
     b->setMinimumHeight(32);
     return b;
-}
-
-QString nomeDeArquivoPreview(const QString &caption)
-{
-    static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
-    QString nome = caption.trimmed();
-    nome.replace(proibidos, QStringLiteral("_"));
-    return (nome.isEmpty() ? QStringLiteral("Relatorio") : nome) + QStringLiteral(".pdf");
 }
 
 }  // namespace
@@ -314,7 +305,7 @@ QString ReportPreview::salvarPdf()
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-    dialogo.selectFile(nomeDeArquivoPreview(m_caption));
+    dialogo.selectFile(ReportPrinter::fileName(m_caption));
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};
     const QString arquivo = dialogo.selectedFiles().first();

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace kivo {
 
@@ -23,6 +24,14 @@ ReportPrinter::RollPrinter &impressoraDeRolo()
 void ReportPrinter::setRollPrinter(RollPrinter printer) { impressoraDeRolo() = std::move(printer); }
 
 const ReportPrinter::RollPrinter &ReportPrinter::rollPrinter() { return impressoraDeRolo(); }
+
+QString ReportPrinter::fileName(const QString &caption)
+{
+    static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
+    QString nome = caption.trimmed();
+    nome.replace(proibidos, QStringLiteral("_"));
+    return (nome.isEmpty() ? QStringLiteral("Relatorio") : nome) + QStringLiteral(".pdf");
+}
 
 QStringList ReportPrinter::printerNames()
 {
@@ -41,7 +50,8 @@ bool ReportPrinter::print(const std::vector<ReportPage> &pages, const PrintOptio
         throw ReportError(QStringLiteral("Nenhuma impressora instalada"));
     }
     printer.setFullPage(true);
-    printer.setDocName(jobName);
+    // The print dialog offers the document's name as the file to print to.
+    printer.setDocName(fileName(jobName));
     if (options.copies > 0)
         printer.setCopyCount(options.copies);
     if (options.duplexOff)

@@ -26,6 +26,12 @@ struct PrintOptions {
 class ReportPrinter {
 public:
     static QStringList printerNames();
+    // The name a printout's file gets wherever it is saved (the PDF button, the print dialog's
+    // print to file): the caption with every character a path treats specially ("/", "\\",
+    // ":", "*", "?", quotes, "<", ">", "|") and blanks made "_", plus ".pdf"; "Relatorio.pdf"
+    // for an empty caption. A caption such as "VENDAS IDENTIFICADA PELO CPF/CNPJ" thus stays one
+    // file in the folder chosen.
+    static QString fileName(const QString &caption);
     // False when the print dialog was cancelled. Throws ReportError when the printer named is
     // not installed, when there is no printer at all, or when the job cannot be started.
     static bool print(const std::vector<ReportPage> &pages, const PrintOptions &options, const QString &jobName);

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/KeyPreview.h"
 #include "platform/ini/IniFile.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/Report.h"
@@ -19,6 +20,7 @@
 #include "receivables/ErroContasReceber.h"
 #include "receivables/telas/ListaEscolha.h"
 #include "receivables/telas/ModeloContasReceber.h"
+#include "receivables/telas/NavegadorGrade.h"
 #include "receivables/telas/TFormBaixaReceber.h"
 #include "receivables/telas/TFormBaixaReceberLote.h"
 #include "receivables/telas/TFormCadastroContasReceber.h"
@@ -43,7 +45,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -164,6 +165,8 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     // its cells: the list is moved through by the arrows.
     dbGrid1->setTabKeyNavigation(false);
     meio->addWidget(dbGrid1, 1);
+    navegador = new NavegadorGrade(dbGrid1, this);
+    barra->insertWidget(0, navegador);
     auto *lado = new QVBoxLayout;
     btnReceber = botao(u"RECEBER"_s, u"btnReceber"_s, pagina1);
     btnRecLote = botao(u"REC. LOTE"_s, u"btnRecLote"_s, pagina1);
@@ -318,12 +321,15 @@ TFormContasReceber::TFormContasReceber(TDados &dados, SessaoCaixa &sessao, Dialo
     // Tab from the search box goes straight to the list, then to the status and type tabs (the
     // arrows choose among them), the list's buttons and the bar; Shift+Tab back the same way.
     const QList<QWidget *> ordem{edtLoc, dbGrid1, TabSet1, TabSet2, btnReceber, btnRecLote, btnCobranca,
-                                 btnNovo, btnAlterar, btnAtualizar, btnOutros, cbCliente, btnCliente,
+                                 navegador->btnPrimeiro, navegador->btnAnterior, navegador->btnProximo,
+                                 navegador->btnUltimo, btnNovo, btnAlterar, btnAtualizar, btnOutros, cbCliente, btnCliente,
                                  ChkPeriodo, maskInicio, maskFim, btnPeriodo, btnColunas};
     for (int i = 0; i + 1 < ordem.size(); ++i)
         setTabOrder(ordem[i], ordem[i + 1]);
     // The two pages are changed by Ctrl+Tab: their bar is not a stop on the way to the list.
     paginas->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // The navigator's keys work wherever the focus is on the form (in the search box too).
+    KeyPreview::install(this, [this](QWidget *, QKeyEvent *evento) { return navegador->tecla(evento); });
 }
 
 TFormContasReceber::~TFormContasReceber() = default;
@@ -631,10 +637,14 @@ void TFormContasReceber::btnEstornarClick()
 
 void TFormContasReceber::imprimeLista(bool a4)
 {
-    if (linhaAtual() < 0 || (situacaoAtual() != u"A" && situacaoAtual() != u"P"))
-        return;
+    esperaFiltro();
+    // Any list that is shown prints, the received ones too; only a list of open receivables
+    // goes on to the customer, whose message speaks of accounts "em aberto".
+    const bool emAberto = linhaAtual() >= 0 && (situacaoAtual() == u"A" || situacaoAtual() == u"P");
     Filtrar();
     esperaFiltro();
+    if (linhaAtual() < 0)
+        throw ErroContasReceber(u"Não existem contas na lista para imprimir!"_s);
     Report r;
     ReportTemplate::load(r, a4 ? u"\\Report\\A4\\ListaContasReceber.fr3"_s : u"\\Report\\Bubina\\ListaContasReceber.fr3"_s);
     auto lista = std::make_shared<ReportRows>(m_modelo->linhas().colunas);
@@ -649,18 +659,16 @@ void TFormContasReceber::imprimeLista(bool a4)
     r.setMasterDataset(u"frxDBReceber"_s);
     r.setVariable(u"PARAMETRO"_s, FiltroContasReceber::parametroRelatorio(
                                         TabSet1->tabText(TabSet1->currentIndex()), m_modelo->titulo(m_idx)));
-    const QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"kivo-relatorios"_s);
-    QDir().mkpath(pasta);
-    m_ultimoPdf = QDir(pasta).filePath(u"Relação de Contas.pdf"_s);
+    m_ultimoPdf = ContasReceber::arquivoTemp(m_dados, u"Relação de Contas.pdf"_s);
     r.exportPdf(m_ultimoPdf);
     if (m_preview)
         r.preview(this, kTitulo);
 
     m_dados.codigoEmpresa();
-    if (m_dados.qryEmpresa.field(u"ENVIAR_WHATSAPP"_s).asString() == u"S" && QFile::exists(m_ultimoPdf)) {
+    if (emAberto && m_dados.qryEmpresa.field(u"ENVIAR_WHATSAPP"_s).asString() == u"S" && QFile::exists(m_ultimoPdf)) {
         const ContasReceber::Devedor cliente = m_servico.pessoa(cbCliente->codigo());
         const QString fantasia = cliente.fantasia;
-        const QString base64 = QDir(pasta).filePath(u"Relação de Contas.txt"_s);
+        const QString base64 = ContasReceber::arquivoTemp(m_dados, u"Relação de Contas.txt"_s);
         const bool enviado = enviaWhatsApp(cliente.whatsapp, [&](const QString &destino) {
             m_dados.InsereMensagemZap(u"Olá "_s + fantasia
                                           + u", segue em anexo o relatório de contas💳 em aberto que consta em nosso sitema."_s,
@@ -715,9 +723,7 @@ void TFormContasReceber::imprimeCarne(bool a4)
         if (capa && rodape && capa->loadFile(arquivoCapaCarne()))
             rodape->setVisible(true);
     }
-    const QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(u"kivo-relatorios"_s);
-    QDir().mkpath(pasta);
-    m_ultimoPdf = QDir(pasta).filePath(u"Carne.pdf"_s);
+    m_ultimoPdf = ContasReceber::arquivoTemp(m_dados, u"Carne.pdf"_s);
     r.exportPdf(m_ultimoPdf);
     if (m_preview)
         r.preview(this, u"Carnê"_s);

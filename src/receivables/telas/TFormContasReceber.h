@@ -24,6 +24,7 @@ namespace kivo {
 class DialogService;
 class ListaEscolha;
 class ModeloContasReceber;
+class NavegadorGrade;
 class TDados;
 struct SessaoCaixa;
 
@@ -98,6 +99,7 @@ public:
     QLabel *lblTotais = nullptr;
     QLabel *lblExcluir = nullptr;
     QListWidget *lstColunas = nullptr;
+    NavegadorGrade *navegador = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;

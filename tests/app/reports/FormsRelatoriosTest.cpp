@@ -21,7 +21,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -291,16 +297,94 @@ TEST_F(FormsRelatoriosTest, MissingTemplateShowsTheReportMessageAndTheFormStaysO
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Modelo de relatório não encontrado: \\Report\\A4\\EstoqueFiscalResumido.fr3"));
 }
 
-TEST_F(FormsRelatoriosTest, F4PrintsAndEscCloses)
+// Each button's caption names its key: pressing that key does what the button does, and no
+// other key prints or closes ("CANCELAR | F4" closes the sales form; F4 on the fiscal stock form,
+// whose cancel names Esc, does nothing).
+TEST_F(FormsRelatoriosTest, EachKeyACaptionNamesDoesWhatItsButtonDoes)
 {
-    auto form = parametros("2");
+    const auto teclaDa = [](const QPushButton *b) {
+        const QString nome = b->text().section(QStringLiteral("| "), 1).trimmed();
+        return nome == QStringLiteral("ESC") ? int(Qt::Key_Escape) : QKeySequence::fromString(nome)[0].key();
+    };
+    struct Caso {
+        const char *form;
+        const char *botao;  // the button whose caption's key is pressed; empty: a key no caption names
+        int tecla;          // for the unnamed key
+        int impressoes;
+        bool aberto;
+    };
+    const Caso casos[] = {
+        {"vendas", "btnImprimir", 0, 1, true},  {"vendas", "btnCancelar", 0, 0, false},
+        {"estoque", "btnImprimir", 0, 1, true}, {"estoque", "btnCancelar", 0, 0, false},
+        {"estoque", "", Qt::Key_F4, 0, true},   {"vendas", "", Qt::Key_F3, 0, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.form) + " " + (*c.botao ? c.botao : "unnamed key"));
+        std::unique_ptr<QDialog> form;
+        QWidget *campo = nullptr;
+        if (QByteArray(c.form) == "vendas") {
+            auto f = parametros("2");
+            paraPdf(*f, QStringLiteral("tecla-vendas"));
+            EXPECT_EQ(f->btnImprimir->text(), QStringLiteral("IMPRIMIR | F6"));
+            EXPECT_EQ(f->btnCancelar->text(), QStringLiteral("CANCELAR | F4"));
+            campo = f->cbOrdem;
+            form = std::move(f);
+        } else {
+            auto f = std::make_unique<TFormParametroEstoqueFiscal>(*dados);
+            f->show();
+            paraPdf(*f, QStringLiteral("tecla-estoque"));
+            EXPECT_EQ(f->btnImprimir->text(), QStringLiteral("IMPRIMIR | F6"));
+            EXPECT_EQ(f->btnCancelar->text(), QStringLiteral("CANCELAR | ESC"));
+            campo = f->cbOpcao;
+            form = std::move(f);
+        }
+        ASSERT_TRUE(showActive(form.get()));
+        campo->setFocus();
+        impressoes = 0;
+        const int tecla = *c.botao ? teclaDa(form->findChild<QPushButton *>(QString::fromLatin1(c.botao))) : c.tecla;
+        QTest::keyClick(campo, Qt::Key(tecla));
+        EXPECT_EQ(impressoes, c.impressoes);
+        EXPECT_EQ(form->isVisible(), c.aberto);
+        if (!c.aberto)
+            EXPECT_EQ(form->result(), QDialog::Rejected);
+    }
+}
+
+// Printing the previewed report by Enter offers in the print dialog the same file name as F8 does:
+// one file in the folder offered, also for a title with a "/" ("VENDAS IDENTIFICADA PELO CPF/CNPJ").
+TEST_F(FormsRelatoriosTest, PrintingByEnterNamesTheFileAsF8Does)
+{
+    auto form = parametros("4");
     ASSERT_TRUE(showActive(form.get()));
-    paraPdf(*form, QStringLiteral("tecla-f4"));
-    QTest::keyClick(form->cbOrdem, Qt::Key_F4);
-    EXPECT_EQ(impressoes, 1);
-    QTest::keyClick(form->cbOrdem, Qt::Key_Escape);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->result(), QDialog::Rejected);
+    QString pelaTeclaF8, pelaImpressao, titulo;
+    whenModalShown([&](QWidget *janela) {
+        auto *preview = qobject_cast<ReportPreview *>(janela);
+        ASSERT_NE(preview, nullptr) << janela->metaObject()->className();
+        titulo = preview->windowTitle();
+        whenModalShown([&, preview](QWidget *salvar) {
+            auto *nome = salvar->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr) << salvar->metaObject()->className();
+            pelaTeclaF8 = nome->text();
+            QMetaObject::invokeMethod(salvar, "reject");
+            QTimer::singleShot(0, [&, preview] {
+                whenModalShown([&, preview](QWidget *imprimir) {
+                    auto *dialogo = qobject_cast<QPrintDialog *>(imprimir);
+                    ASSERT_NE(dialogo, nullptr) << imprimir->metaObject()->className();
+                    pelaImpressao = dialogo->printer()->docName();
+                    dialogo->reject();
+                    QTimer::singleShot(0, [preview] { QTest::keyClick(preview->area(), Qt::Key_Escape); });
+                });
+                QTest::keyClick(preview->area(), Qt::Key_Return);
+            });
+        });
+        QTest::keyClick(preview->area(), Qt::Key_F8);
+    });
+    QTest::keyClick(form.get(), Qt::Key_F6);
+    EXPECT_EQ(titulo, QStringLiteral("VENDAS IDENTIFICADA PELO CPF/CNPJ"));
+    EXPECT_EQ(pelaImpressao, pelaTeclaF8);
+    EXPECT_EQ(QFileInfo(QDir::home().filePath(pelaImpressao)).absolutePath(), QDir::homePath()) << pelaImpressao.toStdString();
+    EXPECT_TRUE(pelaImpressao.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(FormsRelatoriosTest, TheReportOpensInAPreviewThatReadsAndSavesItsPdfByKeys)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+
 #include <algorithm>
 #include <vector>
 
@@ -155,10 +157,47 @@ TEST_F(RelatoriosConsultasTest, FiscalStockBalancesEntriesAgainstExits)
     EXPECT_FALSE(zerados.contains(3) || zerados.contains(4));
     const auto todos = estoque.resumido({0, false, O::Todos}, 1);
     EXPECT_EQ(todos->recordCount(), 30);
-    // by description
-    EXPECT_EQ(FieldValue::toString(todos->value(0, QStringLiteral("DESCRICAO"))), QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+    // by description (the order of the names is checked on its own below)
+    EXPECT_EQ(FieldValue::toString(todos->value(2, QStringLiteral("DESCRICAO"))), QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
     // another company's documents count for nothing
     EXPECT_EQ(FieldValue::toDecimal(estoque.resumido({3, false, O::Todos}, 2)->value(0, QStringLiteral("SALDO"))), Decimal(2));
+}
+
+// Names go in the order of the Portuguese alphabet: "AÇÚCAR" and "ÁGUA" among the A's, "ÓLEO"
+// among the O's, not after "VINHO" as the code page's bytes would put them. Every list of the
+// fiscal stock: the summary, the detail (per product) and the product choice.
+TEST_F(RelatoriosConsultasTest, FiscalStockSortsAccentedNamesAsPortugueseDoes)
+{
+    const RelatorioEstoqueFiscal estoque(conexao());
+    QStringList resumido = textos(*estoque.resumido({0, false, RelatorioEstoqueFiscal::Opcao::Todos}, 1), QStringLiteral("DESCRICAO"));
+    QStringList detalhado = textos(*estoque.detalhado({0, true, RelatorioEstoqueFiscal::Opcao::Todos}, 1), QStringLiteral("DESCRICAO"));
+    detalhado.removeDuplicates();
+    QStringList escolha;
+    for (const auto &p : estoque.produtos())
+        escolha << p.descricao.trimmed();
+    QCollator portugues{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    portugues.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto ordenada = [&portugues](QStringList l) {
+        std::stable_sort(l.begin(), l.end(), [&portugues](const QString &a, const QString &b) { return portugues.compare(a, b) < 0; });
+        return l;
+    };
+    struct Caso {
+        const char *lista;
+        QStringList nomes;
+    };
+    for (const Caso &c : {Caso{"summary", resumido}, Caso{"detail", detalhado}, Caso{"choice", escolha}}) {
+        SCOPED_TRACE(c.lista);
+        ASSERT_GE(c.nomes.size(), 3);
+        EXPECT_EQ(c.nomes, ordenada(c.nomes));
+        if (QByteArray(c.lista) != "detail") {
+            EXPECT_EQ(c.nomes.mid(0, 3), (QStringList{QStringLiteral("AÇÚCAR CRISTAL 1KG"), QStringLiteral("ÁGUA MINERAL SEM GÁS 500ML"),
+                                                      QStringLiteral("ARROZ BRANCO TIPO 1 5KG")}));
+            const qsizetype oleo = c.nomes.indexOf(QStringLiteral("ÓLEO DE SOJA 900ML"));
+            ASSERT_GE(oleo, 1);
+            EXPECT_TRUE(c.nomes.at(oleo - 1).startsWith(u'M') || c.nomes.at(oleo - 1).startsWith(u'O')
+                        || c.nomes.at(oleo - 1).startsWith(u'N')) << c.nomes.at(oleo - 1).toStdString();
+        }
+    }
 }
 
 TEST_F(RelatoriosConsultasTest, DetailedFiscalStockListsEachDocument)
@@ -210,7 +249,7 @@ TEST_F(RelatoriosConsultasTest, ChoiceListsHoldOnlyTheirKindByName)
     const auto produtos = RelatorioEstoqueFiscal(conexao()).produtos();
     EXPECT_EQ(produtos.size(), FieldValue::toInt(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUTO"))));
     ASSERT_FALSE(produtos.isEmpty());
-    EXPECT_EQ(produtos.first().descricao, QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+    EXPECT_EQ(produtos.first().descricao, QStringLiteral("AÇÚCAR CRISTAL 1KG"));
     const auto produto = [&](int codigo) {
         return *std::find_if(produtos.begin(), produtos.end(), [codigo](const auto &p) { return p.codigo == codigo; });
     };

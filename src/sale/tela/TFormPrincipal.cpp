@@ -718,6 +718,8 @@ void TFormPrincipal::trocaOperador()
         aviso(CaixaPDV::MensagemDe(e));
     }
     CaixaAberto = false;
+    // The name at the top is the operator's of an open cash (MostraCaixa), never the one before.
+    lblUsuario->clear();
     habilitacampos(true);
     AberturaPDV();
     mostraEntrada();

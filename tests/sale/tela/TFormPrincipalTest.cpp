@@ -873,6 +873,7 @@ TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
     EXPECT_EQ(tela->btnFinalizar->maximumWidth(), 255);
     EXPECT_EQ(tela->painelUsuario->width(), (tela->statusBar()->width() - 325) / 4);
     EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nSUPORTE"));
+    EXPECT_EQ(tela->lblUsuario->text(), QStringLiteral("SUPORTE"));
 
     IniFile ini(dados->configIni());
     ini.writeString(QStringLiteral("PDV"), QStringLiteral("PAINEL ESQUERDO"), QStringLiteral("420"));
@@ -1274,6 +1275,7 @@ TEST_F(TelaPrincipalTest, TwoOperatorsOnOneDrawer)
     EXPECT_EQ(encerramentos, 0);
     EXPECT_TRUE(tela->windowTitle().contains(QStringLiteral(" | OPERADOR: SUPORTE | ")));
     EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nSUPORTE"));
+    EXPECT_EQ(tela->lblUsuario->text(), QStringLiteral("SUPORTE"));
     EXPECT_TRUE(tela->edt_codigo_barras->isEnabled());
 
     // A supply of 2,50, then the closing counts 102,50: no difference.
@@ -1306,6 +1308,7 @@ TEST_F(TelaPrincipalTest, TwoOperatorsOnOneDrawer)
     EXPECT_EQ(dialogos.texts().last(), kFechado);
     EXPECT_EQ(sessao.idUsuario, outro);
     EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nCAIXA DOIS"));
+    EXPECT_TRUE(tela->lblUsuario->text().isEmpty()) << tela->lblUsuario->text().toStdString();
     EXPECT_TRUE(tela->windowTitle().contains(QStringLiteral("CAIXA FECHADO"))) << tela->windowTitle().toStdString();
     EXPECT_FALSE(tela->windowTitle().contains(QStringLiteral("SUPORTE")));
     // What the screen shows is the new operator's own sale.

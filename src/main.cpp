@@ -4,6 +4,7 @@
 #include "app/Inicializacao.h"
 #include "payment/MontagemPrograma.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/dialogs/FocoAposJanela.h"
 #include "platform/dialogs/TraducaoQt.h"
 #include "sale/tela/TFormPrincipal.h"
@@ -54,6 +55,9 @@ int main(int argc, char *argv[])
     kivo::EncerramentoPorSinal sinais;
     kivo::FocoAposJanela foco;
     app.installEventFilter(&foco);
+    // Before the main window: its own Alt+F4 (the TEF call) comes first.
+    kivo::FecharComAltF4 fecharComAltF4;
+    app.installEventFilter(&fecharComAltF4);
     MedeInicio medidor;
     if (medeInicio)
         app.installEventFilter(&medidor);

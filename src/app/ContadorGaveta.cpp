@@ -13,4 +13,17 @@ void ContadorGaveta::contaAbertura(Connection &conexao, int lote)
     conexao.commitRetaining();
 }
 
+void ContadorGaveta::criaContador(Connection &conexao, int lote)
+{
+    if (lote <= 0)
+        return;
+    Query cria(conexao, QStringLiteral(
+        "INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) "
+        "SELECT (SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM GAVETA), :LOTE, 0 FROM RDB$DATABASE "
+        "WHERE NOT EXISTS (SELECT 1 FROM GAVETA WHERE FLAG = :LOTE_EXISTE)"));
+    cria.setParam(QStringLiteral("LOTE"), lote);
+    cria.setParam(QStringLiteral("LOTE_EXISTE"), lote);
+    cria.exec();
+}
+
 }  // namespace kivo

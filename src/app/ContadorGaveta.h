@@ -11,6 +11,9 @@ public:
     // transaction). One statement, so two openings never count once; a session without its
     // GAVETA row counts nothing.
     static void contaAbertura(Connection &conexao, int lote);
+    // Makes session `lote`'s counter (0 openings) when it has none yet, so that the openings are
+    // counted from the first; the caller commits.
+    static void criaContador(Connection &conexao, int lote);
 };
 
 }  // namespace kivo

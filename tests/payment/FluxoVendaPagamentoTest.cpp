@@ -173,7 +173,7 @@ TEST_F(FluxoVendaPagamento, OpenSupplyWithdrawSellInCashWithChangeAndCloseByKeys
     });
     tecla(Qt::Key_F5);
     EXPECT_EQ(naTela, QStringLiteral("20,00"));
-    EXPECT_EQ(restante, QStringLiteral("50,00|0,00"));
+    EXPECT_EQ(restante, QStringLiteral("50,00|-30,00"));
     EXPECT_EQ(trocoMostrado, QStringLiteral("R$30,00"));
     verificaSemProblemas();
 

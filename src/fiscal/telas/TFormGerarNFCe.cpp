@@ -2,6 +2,7 @@
 
 #include "fiscal/nfce/EmissaoNFCe.h"
 #include "fiscal/telas/PainelDestinatario.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/money/Decimal.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ void TFormGerarNFCe::identificaConsumidor(IdentificacaoConsumidor &identificacao
 
 void TFormGerarNFCe::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
+    switch (FecharComAltF4::teclaDoForm(event)) {
     case Qt::Key_F5:
         if (m_destinatario)
             m_destinatario->btn_gravarClick();

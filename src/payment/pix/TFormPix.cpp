@@ -2,6 +2,7 @@
 
 #include "payment/pix/ConfiguraPix.h"
 #include "payment/pix/PixBrCode.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/money/NumberFormat.h"
 #include "platform/reports/QrMatrix.h"
 
@@ -97,7 +98,7 @@ void TFormPix::ActionConcluir()
 
 void TFormPix::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_F5) {
+    if (FecharComAltF4::teclaDoForm(evento) == Qt::Key_F5) {
         ActionConcluir();
         return;
     }

@@ -11,12 +11,14 @@
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/SelecionaAoEntrar.h"
 #include "platform/money/NumberFormat.h"
 #include "sale/caixa/ValorMascara.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -221,6 +223,8 @@ void TFormReceberPagamento::montaTela()
     desconto->addWidget(new QLabel(QStringLiteral("[F11] ACRESCIMO"), m_pnlDesconto), 1, 0);
     desconto->addWidget(m_edtPercAcrescimo, 1, 1);
     desconto->addWidget(m_edtAcrescimo, 1, 2);
+    for (QLineEdit *e : {m_edtPercentual, m_edtDesconto, m_edtPercAcrescimo, m_edtAcrescimo})
+        SelecionaAoEntrar::instala(e);
     direita->addWidget(m_pnlDesconto);
 
     m_pnlCliente = new QWidget(this);
@@ -313,6 +317,24 @@ void TFormReceberPagamento::ajustaEscolhidos()
     FuncoesForm::AjustarColunasGrid(m_grdEscolhidos, &m_escolhidos->tabela());
     QHeaderView *h = m_grdEscolhidos->horizontalHeader();
     h->resizeSection(0, std::max(0, h->sectionSize(0) - 20));
+    // The amount is always read whole, up to 99.999,99 and any larger one chosen: its column
+    // takes what it needs from the method's name, which is never cut below its longest text
+    // while the grid has room for both.
+    m_grdEscolhidos->ensurePolished();
+    const QFontMetrics medida(m_grdEscolhidos->font());
+    const int folga = 2 * (m_grdEscolhidos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grdEscolhidos) + 1)
+                      + medida.horizontalAdvance(QLatin1Char(' '));
+    int valor = medida.horizontalAdvance(QStringLiteral("99.999,99")) + folga;
+    int nome = 0;
+    for (int r = 0; r < m_modeloEscolhidos->rowCount(); ++r) {
+        valor = std::max(valor, medida.horizontalAdvance(m_modeloEscolhidos->index(r, 1).data().toString()) + folga);
+        nome = std::max(nome, medida.horizontalAdvance(m_modeloEscolhidos->index(r, 0).data().toString()) + folga);
+    }
+    if (h->sectionSize(1) >= valor)
+        return;
+    const int livre = m_grdEscolhidos->viewport()->width() - 20;
+    h->resizeSection(1, std::max(valor, livre - std::max(nome, h->sectionSize(0))));
+    h->resizeSection(0, std::max(0, livre - h->sectionSize(1)));
 }
 
 void TFormReceberPagamento::resizeEvent(QResizeEvent *event)
@@ -394,6 +416,10 @@ bool TFormReceberPagamento::eventFilter(QObject *watched, QEvent *event)
 bool TFormReceberPagamento::tecla(QObject *watched, int key, Qt::KeyboardModifiers mods, const QString &texto)
 {
     auto *w = qobject_cast<QWidget *>(watched);
+    // The screen's F-keys are plain ones: Alt+F4 is the close box (never the fiscal receipt's
+    // F4), Alt+F5 no order printout.
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35 && (mods & (Qt::AltModifier | Qt::ControlModifier)))
+        return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (w && noCliente(w)) {
             m_grdFormas->setFocus();  // leaving the customer block does the rest
@@ -538,10 +564,10 @@ void TFormReceberPagamento::atualizaValores()
     vTrocoDinheiro = m_escolhidos->restante();
     m_lblFatura->setText(dinheiro(m_escolhidos->fatura()));
     m_lblFaturado->setText(dinheiro(m_escolhidos->faturado()));
-    // Once more was typed than due the difference is the change, shown on its own line: nothing
-    // remains to be paid.
-    m_lblRestante->setText(dinheiro(std::max(m_escolhidos->restante(), Currency())));
+    // Negative once more was typed than due: the change, also shown on its own line.
+    m_lblRestante->setText(dinheiro(m_escolhidos->restante()));
     mostraTroco();
+    ajustaEscolhidos();
     const bool fim = m_escolhidos->podeFinalizar();
     for (QPushButton *b : {m_btnNFCe, m_btnPedido, m_btnFinalizar})
         b->setEnabled(fim);

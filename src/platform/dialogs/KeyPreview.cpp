@@ -1,5 +1,7 @@
 #include "platform/dialogs/KeyPreview.h"
 
+#include "platform/dialogs/FecharComAltF4.h"
+
 #include <QPushButton>
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -40,6 +42,10 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     // A window of its own opened on the form (a message box, a dialog) keeps its keys: Esc on a
     // "leave?" question would otherwise ask it again.
     if (widget->window() != m_form->window())
+        return false;
+    auto *tecla = static_cast<QKeyEvent *>(event);
+    // The forms' F-keys are plain ones: Alt+F4 is the close box, never F4, and Alt+F5 no F5.
+    if (FecharComAltF4::teclaDoForm(tecla) == Qt::Key_unknown && tecla->key() != Qt::Key_unknown)
         return false;
     return m_handler(widget, static_cast<QKeyEvent *>(event));
 }

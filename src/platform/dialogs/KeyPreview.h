@@ -12,7 +12,8 @@ namespace kivo {
 // A form that sees its keys before its controls do: every key press meant for the form or
 // for any widget inside it (also widgets added later) goes to the handler first. A handler
 // that returns true has used the key and the widget never gets it. A key the handler leaves
-// and the widget ignores travels up to the parents, so the handler may see it again.
+// and the widget ignores travels up to the parents, so the handler may see it again. An F-key
+// pressed with Alt or Ctrl never reaches the handler (see FecharComAltF4).
 class KeyPreview : public QObject {
     Q_OBJECT
 public:

@@ -1,9 +1,10 @@
 #include "receivables/telas/TFormBaixaReceber.h"
 
-#include "app/TraducaoTela.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/money/NumberFormat.h"
 #include "receivables/ContasReceber.h"
 #include "receivables/ErroContasReceber.h"
@@ -222,7 +223,7 @@ bool TFormBaixaReceber::btnGravarClick()
 
 void TFormBaixaReceber::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_F5) {
+    if (FecharComAltF4::teclaDoForm(evento) == Qt::Key_F5) {
         btnGravarClick();
         return;
     }

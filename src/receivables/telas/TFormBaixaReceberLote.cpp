@@ -1,8 +1,9 @@
 #include "receivables/telas/TFormBaixaReceberLote.h"
 
-#include "app/TraducaoTela.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "receivables/ContasReceber.h"
 #include "receivables/ErroContasReceber.h"
 #include "receivables/ReciboRecebimento.h"
@@ -153,7 +154,7 @@ bool TFormBaixaReceberLote::btnGravarClick()
 
 void TFormBaixaReceberLote::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_F5) {
+    if (FecharComAltF4::teclaDoForm(evento) == Qt::Key_F5) {
         btnGravarClick();
         return;
     }

@@ -1,10 +1,11 @@
 #include "receivables/telas/TFormCadastroContasReceber.h"
 
-#include "app/TraducaoTela.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "receivables/ErroContasReceber.h"
 #include "receivables/telas/CampoDataVazia.h"
 #include "receivables/telas/CampoValor.h"
@@ -173,7 +174,7 @@ bool TFormCadastroContasReceber::eventFilter(QObject *objeto, QEvent *evento)
 
 void TFormCadastroContasReceber::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_F5) {
+    if (FecharComAltF4::teclaDoForm(evento) == Qt::Key_F5) {
         btnGravarClick();
         return;
     }

@@ -1,13 +1,14 @@
 #include "receivables/telas/TFormContasReceber.h"
 
-#include "app/TraducaoTela.h"
 #include "app/MensagemZap.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
 #include "app/TFormMensagemWhatsApp.h"
+#include "app/TraducaoTela.h"
 #include "platform/Clock.h"
 #include "platform/data/FieldValue.h"
 #include "platform/dialogs/DialogService.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/dialogs/KeyPreview.h"
 #include "platform/ini/IniFile.h"
 #include "platform/money/NumberFormat.h"
@@ -812,7 +813,7 @@ void TFormContasReceber::gravaLarguras()
 
 void TFormContasReceber::keyPressEvent(QKeyEvent *evento)
 {
-    switch (evento->key()) {
+    switch (FecharComAltF4::teclaDoForm(evento)) {
     case Qt::Key_F2: executa([this] { btnNovoClick(); }); return;
     case Qt::Key_F3: executa([this] { btnAlterarClick(); }); return;
     case Qt::Key_F5: executa([this] { btnAtualizarClick(); }); return;

@@ -1,5 +1,7 @@
 #include "receivables/telas/TeclasFormulario.h"
 
+#include "platform/dialogs/FecharComAltF4.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,7 +21,7 @@ bool TeclasFormulario::filtra(QWidget *form, QObject *objeto, QEvent *evento, co
         QCoreApplication::sendEvent(form->focusWidget() ? static_cast<QObject *>(form->focusWidget()) : form, &tab);
         return true;
     }
-    if (k->key() == Qt::Key_F5 || k->key() == Qt::Key_Escape) {
+    if (FecharComAltF4::teclaDoForm(k) == Qt::Key_F5 || k->key() == Qt::Key_Escape) {
         tecla(k);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "sale/caixa/CaixaPDV.h"
 
 #include "app/ConfiguracoesLoja.h"
+#include "app/ContadorGaveta.h"
 #include "app/Numerador.h"
 #include "app/SessaoCaixa.h"
 #include "app/TDados.h"
@@ -118,6 +119,7 @@ void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
                 movimento.entrada = valor;
                 movimento.lote = numero;
                 m_livro.movimenta(movimento);
+                ContadorGaveta::criaContador(m_dados.Conexao, numero);
 
                 LancaAberturaCaixa(valor, descricao);
             });

@@ -144,6 +144,9 @@ void TFormSuprimentoSangria::btnGravarClick()
         m_movimento = m_caixa->LancaMovimento(tipo, m_historico->text(), valor, plano);
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
+        // The refused amount is typed again, not added to.
+        m_valor->setFocus();
+        m_valor->selectAll();
         return;
     }
     if (DialogService::instance().question(QStringLiteral("Confirmação"), QStringLiteral("Deseja imprimir comprovante?"))) {

@@ -1,5 +1,7 @@
 #include "sale/caixa/ValorMascara.h"
 
+#include "platform/dialogs/SelecionaAoEntrar.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -11,6 +13,7 @@ ValorMascara *ValorMascara::instala(QLineEdit *edit)
 {
     auto *filtro = new ValorMascara(edit);
     edit->installEventFilter(filtro);
+    SelecionaAoEntrar::instala(edit);
     return filtro;
 }
 

@@ -8,7 +8,8 @@ class QLineEdit;
 namespace kivo {
 
 // The amount edit of the cash forms: only digits, comma, backspace, tab, Enter and Esc reach
-// it, and after each digit the digits are regrouped as "1.234,56".
+// it, and after each digit the digits are regrouped as "1.234,56". Reached by a key, the edit
+// selects its text (SelecionaAoEntrar).
 class ValorMascara : public QObject {
 public:
     // Installs the filter on `edit` (the filter is a child of the edit).

@@ -94,7 +94,20 @@ bool ImportacaoVenda::lojaRoupa() const
     return FieldValue::toString(q.openScalar()) == u"S"_s;
 }
 
-void ImportacaoVenda::importaPedido(int codigo)
+QStringList ImportacaoVenda::boletosDaVenda(int codigo) const
+{
+    Query q(m_venda.dados().Conexao, u"select CODIGO, DOC from CRECEBER where FK_VENDA = :C order by DTVENCIMENTO, CODIGO"_s);
+    q.setParam(u"C"_s, codigo);
+    q.open();
+    QStringList numeros;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString doc = FieldValue::toString(q.value(u"DOC"_s)).trimmed();
+        numeros << (doc.isEmpty() ? QString::number(FieldValue::toInt(q.value(u"CODIGO"_s))) : doc);
+    }
+    return numeros;
+}
+
+bool ImportacaoVenda::importaPedido(int codigo)
 {
     TDados &dados = m_venda.dados();
     Query pedido(dados.Conexao, u"select SITUACAO, FK_USUARIO, FKEMPRESA from VENDAS_MASTER where CODIGO = :C"_s);
@@ -117,6 +130,14 @@ void ImportacaoVenda::importaPedido(int codigo)
                            FieldValue::toString(nfce.value(u"XML"_s)).contains(u"Signature"_s, Qt::CaseInsensitive)))
             throw ErroVenda(u"Já existe NFC-e gerada para esta venda!"_s);
     }
+    // The reversal deletes the sale's receivables: slips the customer may already hold stop
+    // being valid, so the operator says so first.
+    const QStringList boletos = boletosDaVenda(codigo);
+    if (!boletos.isEmpty()
+        && !DialogService::instance().question(
+            u"Confirmação"_s, u"ESTA VENDA TEM PARCELAS A RECEBER. AO IMPORTÁ-LA, OS CARNÊS/BOLETOS Nº %1 SERÃO CANCELADOS."
+                              "\r\nDESEJA IMPORTAR A VENDA?"_s.arg(boletos.join(u", "_s))))
+        return false;
 
     {
         TransactionGuard transacao(dados.Conexao);
@@ -138,6 +159,7 @@ void ImportacaoVenda::importaPedido(int codigo)
         m_venda.qryVenda.post();
     m_venda.AbreVenda(codigo, m_venda.sessao().FTIpoPDV);
     m_venda.MostraUltimoItem();
+    return true;
 }
 
 void ImportacaoVenda::perguntaExcluiItens(const QString &pergunta)

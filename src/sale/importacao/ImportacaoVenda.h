@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kivo {
 
@@ -36,7 +37,11 @@ public:
     // The company sells clothes: the budget button reads "CONDICIONAL [F3]".
     bool lojaRoupa() const;
 
-    void importaPedido(int codigo);
+    // Reopens the sale as the one being typed; false when the operator declined the question
+    // about its receivables (nothing changed then).
+    bool importaPedido(int codigo);
+    // The numbers (DOC, else the key) of the sale's receivables, which an import voids.
+    QStringList boletosDaVenda(int codigo) const;
     // Copies the budget's lines; false when a line without stock stopped the copy (the
     // message was shown; the lines before it stay).
     bool importaOrcamento(int codigo);

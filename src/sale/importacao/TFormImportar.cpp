@@ -161,10 +161,7 @@ void TFormImportar::importa(const std::function<bool(int)> &passo, QTableWidget 
 
 void TFormImportar::btnImportarPedidoClick()
 {
-    importa([this](int c) {
-        m_importacao.importaPedido(c);
-        return true;
-    }, grdPedidos);
+    importa([this](int c) { return m_importacao.importaPedido(c); }, grdPedidos);
 }
 
 void TFormImportar::btnImportarOrcamentoClick()

@@ -127,6 +127,12 @@ void OperacoesVenda::AlteraVendedor(int vendedor)
     m_venda.dados().Conexao.commitRetaining();
 }
 
+void OperacoesVenda::AbreContadorGaveta(int lote)
+{
+    ContadorGaveta::criaContador(m_venda.dados().Conexao, lote);
+    m_venda.dados().Conexao.commitRetaining();
+}
+
 void OperacoesVenda::ContaAberturaGaveta(int lote)
 {
     ContadorGaveta::contaAbertura(m_venda.dados().Conexao, lote);

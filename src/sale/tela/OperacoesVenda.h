@@ -31,6 +31,8 @@ public:
     void AlteraVendedor(int vendedor);
 
     // One more opening of the drawer in the session's GAVETA row, when it exists.
+    // The drawer counter of the open session (GAVETA), made when it is missing.
+    void AbreContadorGaveta(int lote);
     void ContaAberturaGaveta(int lote);
 
 private:

@@ -1,5 +1,7 @@
 #include "sale/tela/TFormAlterarPreco.h"
 
+#include "platform/dialogs/FecharComAltF4.h"
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -70,7 +72,7 @@ void TFormAlterarPreco::fecha(bool confirmar)
 
 void TFormAlterarPreco::keyPressEvent(QKeyEvent *evento)
 {
-    switch (evento->key()) {
+    switch (FecharComAltF4::teclaDoForm(evento)) {
     case Qt::Key_F3:
         edtPreco->setFocus();
         edtPreco->selectAll();

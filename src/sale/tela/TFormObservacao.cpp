@@ -1,7 +1,8 @@
 #include "sale/tela/TFormObservacao.h"
 
-#include "app/TraducaoTela.h"
 #include "app/TDados.h"
+#include "app/TraducaoTela.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "sale/venda/ObservacaoVenda.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ void TFormObservacao::btnGravarClick()
 
 void TFormObservacao::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_F5) {
+    if (FecharComAltF4::teclaDoForm(evento) == Qt::Key_F5) {
         btnGravar->click();
         return;
     }

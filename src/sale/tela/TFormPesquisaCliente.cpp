@@ -2,6 +2,7 @@
 
 #include "app/TraducaoTela.h"
 #include "platform/data/DatasetTableModel.h"
+#include "platform/dialogs/FecharComAltF4.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -71,7 +72,7 @@ void TFormPesquisaCliente::seleciona()
 
 void TFormPesquisaCliente::keyPressEvent(QKeyEvent *evento)
 {
-    if (evento->key() == Qt::Key_F10) {
+    if (FecharComAltF4::teclaDoForm(evento) == Qt::Key_F10) {
         btnSelecionar->click();
         return;
     }

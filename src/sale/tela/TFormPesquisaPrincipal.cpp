@@ -3,6 +3,7 @@
 #include "app/TraducaoTela.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
+#include "platform/dialogs/FecharComAltF4.h"
 
 #include <QBrush>
 #include <QGridLayout>
@@ -156,7 +157,7 @@ void TFormPesquisaPrincipal::escolhe()
 
 void TFormPesquisaPrincipal::keyPressEvent(QKeyEvent *evento)
 {
-    switch (evento->key()) {
+    switch (FecharComAltF4::teclaDoForm(evento)) {
     case Qt::Key_F2: edtCodigo->setFocus(); return;
     case Qt::Key_F3: edtDescricao->setFocus(); return;
     case Qt::Key_F4: edtReferencia->setFocus(); return;

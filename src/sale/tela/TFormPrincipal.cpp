@@ -679,8 +679,51 @@ void TFormPrincipal::login(const Opcoes &opcoes)
     } catch (const std::exception &e) {
         DialogService::instance().showMessage(CaixaPDV::MensagemDe(e));
     }
+    // Connected after the user control's own handler: runs once the new login is done.
+    connect(acao(QStringLiteral("Action_Logoff")), &QAction::triggered, this, [this] { trocaOperador(); });
     if (uc.Terminado() || !liberado())
         m_encerrado = true;
+}
+
+// After a logoff and a new login. A cash session belongs to the operator who opened it (its
+// summary and closing count that operator's movements), so another operator is not let in while
+// this terminal's cash is open: the login is asked again until its owner (or an operator
+// without a cash elsewhere, when none is open here) logs in, or the program ends. Then the
+// screen shows the operator who is logged in and that operator's cash and sale.
+void TFormPrincipal::trocaOperador()
+{
+    if (m_encerrado || !m_userControl || !m_mostrado)
+        return;
+    while (!m_encerrado && liberado()) {
+        bool valido = false;
+        try {
+            valido = VerificacaoCaixa(m_dados, m_sessao).VerificaCaixa(m_dados.Getcomputer()).usuarioValido;
+        } catch (const std::exception &e) {
+            aviso(CaixaPDV::MensagemDe(e));
+        }
+        if (valido)
+            break;
+        aviso(QStringLiteral("CAIXA ESTÁ ABERTO COM OUTRO USUÁRIO. FAÇA O LOGIN COM O USUÁRIO CORRETO!"));
+        m_userControl->Logoff();
+        if (m_userControl->Terminado())
+            m_encerrado = true;
+    }
+    if (m_encerrado || !liberado())
+        return;
+    try {
+        if (m_venda->qryVenda.isEditing())
+            m_venda->qryVenda.post();
+        m_dados.Conexao.commitRetaining();
+    } catch (const std::exception &e) {
+        aviso(CaixaPDV::MensagemDe(e));
+    }
+    CaixaAberto = false;
+    // The name at the top is the operator's of an open cash (MostraCaixa), never the one before.
+    lblUsuario->clear();
+    habilitacampos(true);
+    AberturaPDV();
+    mostraEntrada();
+    focaCodigo();
 }
 
 void TFormPrincipal::encerraPrograma()
@@ -741,6 +784,8 @@ void TFormPrincipal::AberturaPDV()
             CaixaAberto = VerificaCaixa();
             if (sStatusCaixa == u"USUÁRIO VALIDO") {
                 if (CaixaAberto) {
+                    // A session opened before its counter was made gets it now.
+                    m_operacoes->AbreContadorGaveta(m_sessao.Lote);
                     VerificaDataCaixa();
                     if (!m_abortado)
                         habilitacampos(true);
@@ -1341,6 +1386,8 @@ void TFormPrincipal::Action_ReceberExecute()
 
 void TFormPrincipal::Action_ImportarExecute()
 {
+    if (!btnImportar->isEnabled() || btnImportar->isHidden())
+        return;
     executa([this] {
         TFormMenuImportar menu(*m_venda, this);
         menu.exec();
@@ -1398,6 +1445,8 @@ void TFormPrincipal::Action_ReiimprimeVendaExecute()
         naoDisponivel(QStringLiteral("REIMPRIMIR VENDAS"));
         return;
     }
+    if (!menuItem(ppmMenu, QStringLiteral("mmi_ReimprirVenda"))->isEnabled())
+        return;
     // The reprint loads other sales into the sale query: the operator's open sale comes back after.
     executa([this] {
         TFormReimprimirVenda form(*m_venda, *m_impressao, this);
@@ -1696,15 +1745,53 @@ bool TFormPrincipal::FormKeyDown(QKeyEvent *tecla, QWidget *alvo)
             break;
         }
     }
-    if (mods == Qt::AltModifier && k == Qt::Key_F12) {
-        // The key its button shows; Alt+F2 stays the action's own.
-        acao(QStringLiteral("Action_Desconto"))->trigger();
-        return true;
-    }
-    QAction *a = acaoDaTecla(ActionList_Menu, tecla);
+    QAction *a = mods == Qt::AltModifier && k == Qt::Key_F12
+                     ? acao(QStringLiteral("Action_Desconto"))  // the key its button shows; Alt+F2 stays the action's own
+                     : acaoDaTecla(ActionList_Menu, tecla);
     if (!a)
         return false;
-    a->trigger();
+    if (teclaLiberada(a))
+        a->trigger();
+    return true;
+}
+
+// A key does what its button or menu item does, and only while that control is enabled (and a
+// button shown): with the cash closed or of an earlier day, the import would reopen a finished
+// sale into no session or a stale one.
+bool TFormPrincipal::teclaLiberada(const QAction *a) const
+{
+    static const std::pair<const char *, const char *> kControles[] = {
+        {"Action_Ajuda", "btnMaisOpcoes"},
+        {"Action_Pesquisar", "btnPesquisar"},
+        {"Action_Finalizar", "btnFinalizar"},
+        {"Action_Excluir", "btnExcluir"},
+        {"Action_Cancelar", "btnCancelar"},
+        {"Action_Importar", "btnImportar"},
+        {"Action_Receber", "btnReceber"},
+        {"Action_Desconto", "btnDesconto"},
+        {"Action_MenuFiscal", "btnMenuFiscal"},
+        {"Action_Caixa", "btnCaixa"},
+        {"Action_Vendedor", "V1"},
+        {"Action_AbrirGaveta", "MenuItemAbrirGaveta"},
+        {"Action_Cliente", "mmi_Cliente"},
+        {"Action_Reimprimir", "mmi_ReimprimirNFCe"},
+        {"Action_TEF", "mmi_admtef"},
+        {"Action_ReiimprimeVenda", "mmi_ReimprirVenda"},
+        {"Action_RetiradaCaixa", "mmi_RetiradaCaixa"},
+        {"Action_SuprimentoCaixa", "mmi_SuprimentoCaixa"},
+        {"Action_ResumoCaixa", "mmi_ResumoCaixa"},
+    };
+    if (!a->isEnabled())
+        return false;
+    for (const auto &[nome, controle] : kControles) {
+        if (a->objectName() != QLatin1String(nome))
+            continue;
+        const QString alvo = QString::fromLatin1(controle);
+        if (const auto *b = findChild<QPushButton *>(alvo))
+            return b->isEnabled() && !b->isHidden();
+        const QAction *item = menuItem(ppmMenu, alvo);
+        return item && item->isEnabled();
+    }
     return true;
 }
 

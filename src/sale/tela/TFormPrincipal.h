@@ -113,6 +113,8 @@ public:
     VendaPDV &venda() const { return *m_venda; }
     TUserControl &userControl() const { return *m_userControl; }
     QAction *acao(const QString &nome) const;
+    bool teclaLiberada(const QAction *a) const;
+    void trocaOperador();
     QList<QAction *> ActionList_Menu;
 
     // ---- the screen's steps

@@ -3,8 +3,12 @@
 #include "app/GuiTestApp.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
 #include "payment/recebimento/TFormReceberPagamento.h"
+#include "platform/dialogs/FecharComAltF4.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -84,8 +88,8 @@ TEST_F(PaymentScreenTest, CashWithChangeShowsTheAmountsAndBooksWithF6)
     digita("150,00");
     tecla(Qt::Key_Return);
     EXPECT_FALSE(form->pnlValor()->isVisible());
-    // The difference is the change, on its own line: nothing remains to be paid.
-    EXPECT_EQ(amounts(), QStringLiteral("100,00|150,00|0,00"));
+    // The remainder goes below zero by the change, which also has its own line.
+    EXPECT_EQ(amounts(), QStringLiteral("100,00|150,00|-50,00"));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lblTroco"))->text(), QStringLiteral("50,00"));
     EXPECT_TRUE(form->btnNFCe()->isEnabled());
     EXPECT_TRUE(form->btnPedido()->isEnabled());
@@ -439,6 +443,72 @@ TEST_F(PaymentScreenTest, FailedBookingCanBeRetried)
     EXPECT_EQ(conta(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("FKVENDA")), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT FORMA_PAGAMENTO FROM VENDAS_MASTER WHERE CODIGO = 42")),
               QStringLiteral("DINHEIRO - CARTÃO DE DÉBITO - DINHEIRO"));
+}
+
+// Alt+F4 is the window's close box, as the program installs it on the application: with a
+// payment chosen it is refused with the close-box message and nothing is booked; with none the
+// screen closes and the operator is back at the sale. It never reaches the screen as F4 (the
+// fiscal receipt), nor Alt+F5 as F5.
+TEST_F(PaymentScreenTest, AltF4IsTheCloseBoxNeverTheFiscalReceiptsKey)
+{
+    FecharComAltF4 fechar;
+    qApp->installEventFilter(&fechar);
+    abre();
+    letra('a');
+    tecla(Qt::Key_Return);
+    ASSERT_TRUE(form->btnNFCe()->isEnabled());
+    dialogos.answerOk();
+    QTest::keyClick(foco(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("PARA VOLTAR A VENDER EXCLUA A(S) FORMA(S) DE PAGAMENTO SELECIONADA(S)!")});
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(foco(), Qt::Key_F5, Qt::AltModifier);
+    EXPECT_FALSE(form->var_Finalizou);
+    EXPECT_TRUE(fpg().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("X"));
+    EXPECT_TRUE(respostas.saidas.isEmpty());
+
+    // Without a payment chosen the close box lets the operator go back to the sale.
+    QTest::keyClick(form->grdEscolhidos(), Qt::Key_Delete);
+    QTest::keyClick(foco(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_FALSE(form->var_Finalizou);
+    EXPECT_EQ(dialogos.texts().size(), 1);
+    qApp->removeEventFilter(&fechar);
+}
+
+// Reached by Enter from the discount percentage, the discount amount is typed over, not after
+// its "0,00".
+TEST_F(PaymentScreenTest, TheDiscountAmountReachedByEnterIsTypedOver)
+{
+    abre();
+    tecla(Qt::Key_F10);
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form->edtDesconto());
+    digita("5");
+    EXPECT_EQ(form->edtDesconto()->text(), QStringLiteral("5"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(amounts(), QStringLiteral("95,00|0,00|95,00"));
+}
+
+// Amounts of five digits and the longest method names are read whole in the chosen payments.
+TEST_F(PaymentScreenTest, ChosenPaymentsShowTheirAmountAndMethodWhole)
+{
+    abre("67890.12");
+    paga('a', "12345,67");
+    paga('c');
+    QTableView *grade = form->grdEscolhidos();
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    const QFontMetrics medida(grade->font());
+    const int margem = 2 * (grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1);
+    for (int linha = 0; linha < 2; ++linha) {
+        for (int coluna = 0; coluna < 2; ++coluna) {
+            const QString texto = grade->model()->index(linha, coluna).data().toString();
+            EXPECT_LE(medida.horizontalAdvance(texto) + margem, grade->horizontalHeader()->sectionSize(coluna))
+                << texto.toStdString();
+        }
+    }
+    EXPECT_EQ(grade->model()->index(1, 1).data().toString(), QStringLiteral("55.544,45"));
 }
 
 }  // namespace

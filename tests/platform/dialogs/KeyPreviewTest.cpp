@@ -1,8 +1,12 @@
 #include "platform/dialogs/KeyPreview.h"
 
+#include "platform/dialogs/FecharComAltF4.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,6 +136,81 @@ TEST_F(KeyPreviewTest, AMessageBoxOpenedOnTheFormKeepsItsKeys)
     // The form's own controls still go through the handler.
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(seen, QList<int>{Qt::Key_Escape});
+}
+
+// A form's F-keys are plain ones: with Alt or Ctrl they never reach its handler (Alt+F4 is no
+// F4), while plain, shifted and keypad F-keys and other keys with Alt still do.
+TEST_F(KeyPreviewTest, FKeysWithAltOrCtrlNeverReachTheHandler)
+{
+    QStringList vistas;
+    KeyPreview::install(&form(), [&vistas](QWidget *, QKeyEvent *e) {
+        if (e->key() != Qt::Key_Alt && e->key() != Qt::Key_Control && e->key() != Qt::Key_Shift)
+            vistas << QKeySequence(e->keyCombination()).toString();
+        return true;
+    });
+    auto *campo = add(new QLineEdit);
+    form().show();
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        bool chega;
+    } casos[] = {
+        {Qt::Key_F4, Qt::NoModifier, true},         {Qt::Key_F4, Qt::AltModifier, false},
+        {Qt::Key_F5, Qt::AltModifier, false},       {Qt::Key_F10, Qt::ControlModifier, false},
+        {Qt::Key_F4, Qt::AltModifier | Qt::KeypadModifier, false},
+        {Qt::Key_F6, Qt::ShiftModifier, true},      {Qt::Key_A, Qt::AltModifier, true},
+    };
+    for (const auto &caso : casos) {
+        vistas.clear();
+        QTest::keyClick(campo, caso.tecla, caso.mods);
+        EXPECT_EQ(!vistas.isEmpty(), caso.chega) << QKeySequence(caso.mods | caso.tecla).toString().toStdString();
+    }
+}
+
+// A dialog that refuses to close while it holds work, as the payment screen does.
+class JanelaGuardada : public QDialog {
+public:
+    bool guardada = true;
+    int pedidos = 0;
+    int f4 = 0;
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        ++pedidos;
+        guardada ? e->ignore() : e->accept();
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_F4)
+            ++f4;
+        QDialog::keyPressEvent(e);
+    }
+};
+
+// Installed on the application, Alt+F4 is a close request to the window that has the keyboard:
+// the window's own rules decide, and the form never sees an F4, even one that reads its F-keys
+// without looking at the modifiers.
+TEST_F(KeyPreviewTest, AltF4AsksTheWindowWithTheKeyboardToClose)
+{
+    kivo::FecharComAltF4 fechar;
+    qApp->installEventFilter(&fechar);
+    JanelaGuardada janela;
+    auto *campo = new QLineEdit(&janela);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(janela.pedidos, 1);
+    EXPECT_EQ(janela.f4, 0);
+    EXPECT_TRUE(janela.isVisible());
+
+    janela.guardada = false;
+    QTest::keyClick(campo, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(janela.pedidos, 2);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.f4, 0);
+    qApp->removeEventFilter(&fechar);
 }
 
 }  // namespace

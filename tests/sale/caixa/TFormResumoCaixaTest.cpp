@@ -179,7 +179,8 @@ TEST_F(ResumoCaixaTest, F2OpensThePrintChooserAndTheTemplatesFollowTheCompanysSw
 {
     sessaoDoDia();
     sessao.vConta = QStringLiteral("CAIXA 01");
-    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 1, 3)"));
+    // The session's counter, made when it opened, after three openings.
+    executa(QStringLiteral("UPDATE GAVETA SET QTD_ABERTO = 3 WHERE FLAG = 1"));
     auto form = mostra();
     conta(*form, QStringLiteral("13950"));
     QTest::keyClick(form.get(), Qt::Key_F2);

@@ -88,6 +88,32 @@ TEST_F(SuprimentoSangriaTest, AWithdrawalIsCheckedInOrderThenStored)
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
+// Refused for the balance, the amount is typed again over the refused one, not after it; so is
+// the amount reached by Tab.
+TEST_F(SuprimentoSangriaTest, TheRefusedAmountIsTypedOver)
+{
+    auto form = mostra("1");
+    QTest::keyClicks(form->edtHistorico(), QStringLiteral("troco"));
+    plano(*form, QStringLiteral("SANGRIA DE CAIXA"));
+    form->cbDestino()->setFocus();
+    QTest::keyClick(form->cbDestino(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->edtValor());
+    QTest::keyClicks(form->edtValor(), QStringLiteral("50000"));
+    EXPECT_EQ(form->edtValor()->text(), QStringLiteral("500,00"));
+    dialogos.answerOk();
+    QTest::keyClick(form->edtValor(), Qt::Key_F10);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Saldo do caixa insuficiente!\rSaldo:100,00"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"));
+    EXPECT_EQ(form->edtValor()->text(), QStringLiteral("30,00"));
+    dialogos.answerNo();
+    QTest::keyClick(form->edtValor(), Qt::Key_F10);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(texto(QStringLiteral("SELECT HISTORICO || '|' || SAIDA FROM CONTAS_MOVIMENTO WHERE CODIGO=:C"),
+                    {{QStringLiteral("C"), form->movimento()}}),
+              QStringLiteral("TROCO|30.00"));
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
 TEST_F(SuprimentoSangriaTest, ASupplyPrintsItsVoucherWhenAsked)
 {
     const QString saida = pasta.filePath(QStringLiteral("Impressora.bin"));

@@ -112,7 +112,9 @@ TEST_F(ImportacaoTest, APaidSaleIsReopenedForThisOperatorWithItsPaymentsVoided)
 {
     novaVenda(9001, "F", 3);
     pagamentos(9001);
-    importacao.importaPedido(9001);
+    dialogos.answerYes();
+    EXPECT_TRUE(importacao.importaPedido(9001));
+    EXPECT_TRUE(dialogos.texts().last().contains(u"Nº 90010 SERÃO CANCELADOS"_s)) << dialogos.texts().last().toStdString();
 
     EXPECT_EQ(situacaoDe(9001), u"X"_s);
     EXPECT_EQ(valor(u"SELECT FLAG_NFCE || TIPO_DESCONTO FROM VENDAS_MASTER WHERE CODIGO = 9001"_s).toString(), u"ND"_s);
@@ -124,6 +126,42 @@ TEST_F(ImportacaoTest, APaidSaleIsReopenedForThisOperatorWithItsPaymentsVoided)
         EXPECT_EQ(conta(tabela, coluna, 9001), 0) << tabela;
     EXPECT_EQ(venda->codigoVenda(), 9001);
     EXPECT_EQ(linhas(), 1);
+}
+
+// A term sale's slips may be in the customer's hands: the import names them and asks first; No
+// leaves the sale finished with its receivables and says no success.
+TEST_F(ImportacaoTest, ATermSaleNamesItsSlipsAndImportsOnlyWhenTheOperatorAgrees)
+{
+    novaVenda(9001, "F");
+    for (const auto &[codigo, doc, vencimento] : {std::tuple{90011, "9001-1/2", "2026-04-13"}, {90012, "9001-2/2", "2026-05-13"}})
+        executa(u"INSERT INTO CRECEBER (CODIGO, FK_VENDA, DOC, DTVENCIMENTO, VALOR) VALUES (:C, 9001, :D, :V, 18.90)"_s,
+                {{u"C"_s, codigo}, {u"D"_s, QString::fromLatin1(doc)}, {u"V"_s, QString::fromLatin1(vencimento)}});
+    EXPECT_EQ(importacao.boletosDaVenda(9001), (QStringList{u"9001-1/2"_s, u"9001-2/2"_s}));
+
+    TFormImportar form(*venda, TFormImportar::Pedido);
+    int linha = -1;
+    for (int i = 0; i < form.grdPedidos->rowCount(); ++i)
+        if (form.grdPedidos->item(i, 0)->text() == u"9001"_s)
+            linha = i;
+    ASSERT_GE(linha, 0);
+    form.grdPedidos->selectRow(linha);
+    dialogos.answerNo();
+    QTest::keyClick(form.grdPedidos, Qt::Key_F2);
+    ASSERT_EQ(dialogos.shown().size(), 1);
+    EXPECT_EQ(dialogos.shown().last().kind, ScriptedDialogService::Kind::Question);
+    EXPECT_EQ(dialogos.texts().last(),
+              u"ESTA VENDA TEM PARCELAS A RECEBER. AO IMPORTÁ-LA, OS CARNÊS/BOLETOS Nº 9001-1/2, 9001-2/2 SERÃO CANCELADOS."
+              "\r\nDESEJA IMPORTAR A VENDA?"_s);
+    EXPECT_EQ(situacaoDe(9001), u"F"_s);
+    EXPECT_EQ(conta("CRECEBER", "FK_VENDA", 9001), 2);
+    EXPECT_NE(form.result(), QDialog::Accepted);
+
+    dialogos.answerYes().answerOk();
+    QTest::keyClick(form.grdPedidos, Qt::Key_F2);
+    EXPECT_EQ(dialogos.texts().last(), u"Importação realizada com sucesso!"_s);
+    EXPECT_EQ(situacaoDe(9001), u"X"_s);
+    EXPECT_EQ(conta("CRECEBER", "FK_VENDA", 9001), 0);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
 TEST_F(ImportacaoTest, CancelledSalesAndSalesWithAnIssuedReceiptAreRefused)
@@ -229,9 +267,10 @@ TEST_F(ImportacaoTest, TheMenuOpensThePageAndTheFormImportsTheSelectedOrder)
             linha = i;
     ASSERT_GE(linha, 0);
     form.grdPedidos->selectRow(linha);
-    dialogos.answerOk();
+    dialogos.answerYes().answerOk();  // its receivable is voided
     QTest::keyClick(form.grdPedidos, Qt::Key_F2);
-    EXPECT_EQ(dialogos.texts(), QStringList{u"Importação realizada com sucesso!"_s});
+    EXPECT_EQ(dialogos.texts().size(), 2);
+    EXPECT_EQ(dialogos.texts().last(), u"Importação realizada com sucesso!"_s);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(venda->codigoVenda(), 9001);
 }

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 
 #include "access/TUserControl.h"
 
@@ -68,6 +69,13 @@ public:
     Decimal estoqueDe(int produto)
     {
         return decimal(QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = :C"), {{QStringLiteral("C"), produto}});
+    }
+    bool menuItemLigado(const char *nome)
+    {
+        for (QAction *a : tela->ppmMenu->actions())
+            if (a->objectName() == QLatin1String(nome))
+                return a->isEnabled();
+        return false;
     }
     void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier, QWidget *alvo = nullptr)
     {
@@ -693,19 +701,163 @@ TEST_F(TelaPrincipalTest, ACancellationThatFailsOnALineChangesNothing)
 TEST_F(TelaPrincipalTest, DrawerOpeningIsCountedInTheSession)
 {
     prontoParaVender();
-    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 7, 2)"));
-    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (2, 6, 0)"));
+    // The session's counter was made when the screen found the cash open.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM GAVETA WHERE FLAG = 7")), 1);
+    executa(QStringLiteral("UPDATE GAVETA SET QTD_ABERTO = 2 WHERE FLAG = 7"));
+    executa(QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (99, 6, 0)"));
     bool enviada = true;
     tela->setAbrirGaveta([&enviada] { return enviada; });
     tecla(Qt::Key_F1, Qt::AltModifier);
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 1")), 3);
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 2")), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 7")), 3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 6")), 0);
     // An opening that reached no printer is not counted.
     enviada = false;
     tecla(Qt::Key_F1, Qt::AltModifier);
     tela->setAbrirGaveta({});
     tecla(Qt::Key_F1, Qt::AltModifier);
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE CODIGO = 1")), 3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 7")), 3);
+}
+
+// A cash opened at this checkout counts its drawer openings from the first: the counter the
+// summary reads is made with the session.
+TEST_F(TelaPrincipalTest, ANewCashSessionCountsItsDrawerOpenings)
+{
+    criaTela();
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    const QVariantMap lote = {{QStringLiteral("L"), sessao.Lote}};
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM GAVETA WHERE FLAG = :L"), lote), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = :L"), lote), 0);
+    tela->setAbrirGaveta([] { return true; });
+    tecla(Qt::Key_F1, Qt::AltModifier);
+    tecla(Qt::Key_F1, Qt::AltModifier);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = :L"), lote), 2);
+    // Showing the screen again makes no second counter.
+    tela->AberturaPDV();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM GAVETA WHERE FLAG = :L"), lote), 1);
+}
+
+// Every window that opens while the test presses keys, named and closed at once.
+class JanelasAbertas : public QObject {
+public:
+    JanelasAbertas() { qApp->installEventFilter(this); }
+    ~JanelasAbertas() override { qApp->removeEventFilter(this); }
+    QStringList nomes;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(objeto);
+            if (w->isWindow()) {
+                nomes << w->metaObject()->className() + QStringLiteral(":") + w->objectName();
+                QTimer::singleShot(0, w, [w] { w->close(); });
+            }
+        }
+        return false;
+    }
+};
+
+// A key does what its button or menu item does only while that control is enabled: with the
+// control off the key opens nothing, asks nothing and writes nothing.
+TEST_F(TelaPrincipalTest, EveryKeyWaitsForItsControl)
+{
+    prontoParaVender();
+    digitaCodigo(QStringLiteral("7894561000011"));
+    const int venda = tela->venda().codigoVenda();
+    executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USA_TEF = 'S' WHERE NOME = 'PDV-DEMO'"));
+    executa(QStringLiteral("UPDATE EMPRESA SET DESCONTO_ITEM_PDV = 'S'"));
+    configuracoes->leTerminal();
+    tela->AberturaPDV();
+    int gaveta = 0;
+    int tef = 0;
+    tela->setAbrirGaveta([&gaveta] { return ++gaveta > 0; });
+    tela->setAdministrativoTef([&tef] { ++tef; });
+    struct Caso {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        const char *controle;
+    };
+    const Caso casos[] = {
+        {Qt::Key_F1, Qt::NoModifier, "btnMaisOpcoes"},       {Qt::Key_F3, Qt::NoModifier, "V1"},
+        {Qt::Key_F4, Qt::NoModifier, "btnPesquisar"},        {Qt::Key_F7, Qt::NoModifier, "btnCancelar"},
+        {Qt::Key_F9, Qt::NoModifier, "mmi_RetiradaCaixa"},   {Qt::Key_F10, Qt::NoModifier, "btnMenuFiscal"},
+        {Qt::Key_F11, Qt::NoModifier, "btnImportar"},        {Qt::Key_F1, Qt::AltModifier, "MenuItemAbrirGaveta"},
+        {Qt::Key_F2, Qt::AltModifier, "btnDesconto"},        {Qt::Key_F12, Qt::AltModifier, "btnDesconto"},
+        {Qt::Key_F4, Qt::AltModifier, "mmi_admtef"},         {Qt::Key_F6, Qt::AltModifier, "mmi_ReimprimirNFCe"},
+        {Qt::Key_F7, Qt::AltModifier, "btnReceber"},         {Qt::Key_F8, Qt::AltModifier, "mmi_Cliente"},
+        {Qt::Key_F9, Qt::AltModifier, "mmi_ReimprirVenda"},
+    };
+    for (const Caso &caso : casos) {
+        const QString nome = QString::fromLatin1(caso.controle);
+        QPushButton *botao = tela->findChild<QPushButton *>(nome);
+        QAction *item = nullptr;
+        for (QAction *a : tela->ppmMenu->actions())
+            if (a->objectName() == nome)
+                item = a;
+        ASSERT_TRUE(botao || item) << caso.controle;
+        botao ? botao->setEnabled(false) : item->setEnabled(false);
+        const auto mensagens = dialogos.shown().size();
+        JanelasAbertas janelas;
+        tecla(caso.tecla, caso.mods, tela.get());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(janelas.nomes.isEmpty()) << caso.controle << ": " << janelas.nomes.join(u' ').toStdString();
+        EXPECT_EQ(dialogos.shown().size(), mensagens) << caso.controle;
+        botao ? botao->setEnabled(true) : item->setEnabled(true);
+    }
+    EXPECT_EQ(gaveta, 0);
+    EXPECT_EQ(tef, 0);
+    EXPECT_EQ(situacao(venda), QStringLiteral("X"));
+    EXPECT_EQ(itensDaVenda(venda), QStringList{QStringLiteral("1:1")});
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// With the cash closed, of an earlier day, or on a terminal that is no cash register, F11 does
+// not reopen a finished sale and Alt+F9 opens no reprint where its item is off.
+TEST_F(TelaPrincipalTest, ImportAndReprintKeysStayStillWithTheirControlsOff)
+{
+    executa(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TELA, DATA_EMISSAO, SUBTOTAL, TOTAL, "
+                           "FK_USUARIO, FLAG_NFCE, FK_CAIXA, LOTE) VALUES (9001, 1, 'F', 'PDV', '2026-03-13', 37.80, 37.80, 1, 'S', 2, 3)"));
+    executa(QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, FKVENDA, LOTE, ENTRADA) VALUES (9001, 9001, 3, 37.80)"));
+    struct Caso {
+        const char *estado;
+        std::function<void()> prepara;
+        bool avisa;  // the screen says why it does not sell
+    };
+    const Caso casos[] = {
+        {"cash closed", [] {}, true},
+        {"cash of an earlier day", [this] {
+             executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'A', ID_USUARIO = 1, LOTE = 7, DATA_ABERTURA = '2026-03-13' WHERE CODIGO = 2"));
+         }, true},
+        {"no cash register", [this] { executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EH_CAIXA = 'N' WHERE NOME = 'PDV-DEMO'")); }, false},
+    };
+    criaTela();
+    for (const Caso &caso : casos) {
+        executa(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'F', ID_USUARIO = NULL, LOTE = 0, DATA_ABERTURA = NULL WHERE CODIGO = 2"));
+        executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EH_CAIXA = 'S' WHERE NOME = 'PDV-DEMO'"));
+        caso.prepara();
+        if (caso.avisa)
+            dialogos.answerOk();
+        if (!tela->isVisible())
+            mostra();
+        else
+            tela->AberturaPDV();
+        ASSERT_FALSE(tela->btnImportar->isEnabled()) << caso.estado;
+        const auto mensagens = dialogos.shown().size();
+        JanelasAbertas janelas;
+        tecla(Qt::Key_F11, Qt::NoModifier, tela.get());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(janelas.nomes.isEmpty()) << caso.estado << ": " << janelas.nomes.join(u' ').toStdString();
+        if (!menuItemLigado("mmi_ReimprirVenda")) {
+            tecla(Qt::Key_F9, Qt::AltModifier, tela.get());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(janelas.nomes.isEmpty()) << caso.estado << ": " << janelas.nomes.join(u' ').toStdString();
+        }
+        EXPECT_EQ(dialogos.shown().size(), mensagens) << caso.estado;
+        EXPECT_EQ(situacao(9001), QStringLiteral("F")) << caso.estado;
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE FKVENDA = 9001")), 1) << caso.estado;
+    }
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
 TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
@@ -721,6 +873,7 @@ TEST_F(TelaPrincipalTest, LayoutComesFromConfigIniOrItsDefaults)
     EXPECT_EQ(tela->btnFinalizar->maximumWidth(), 255);
     EXPECT_EQ(tela->painelUsuario->width(), (tela->statusBar()->width() - 325) / 4);
     EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nSUPORTE"));
+    EXPECT_EQ(tela->lblUsuario->text(), QStringLiteral("SUPORTE"));
 
     IniFile ini(dados->configIni());
     ini.writeString(QStringLiteral("PDV"), QStringLiteral("PAINEL ESQUERDO"), QStringLiteral("420"));
@@ -1082,3 +1235,85 @@ TEST_F(TelaPrincipalTest, MoneyHasTwoDecimalsInEveryGrid)
 }
 
 }  // namespace
+
+// Logs in on the login window that is about to open: `login` with `senha`, by keys; `depois`
+// runs once it has closed.
+static void entraComo(const QString &login, const QString &senha, std::function<void()> depois = {})
+{
+    quandoModal<TfrmLoginWindow>([login, senha, depois](TfrmLoginWindow *w) {
+        w->EditUsuario->setCurrentIndex(w->EditUsuario->findText(login));
+        w->EditSenha->setFocus();
+        QTest::keyClicks(w->EditSenha, senha);
+        QTest::keyClick(w->EditSenha, Qt::Key_Return);
+        // The window has closed: what comes next is another one.
+        if (depois)
+            depois();
+    });
+}
+
+// Ctrl+L while this terminal's cash is open: another operator is not let in (the session, its
+// summary and its closing are the opener's), the login comes back until the cash's owner logs
+// in, and the owner's closing counts the drawer right. With the cash closed the other operator
+// is let in and the screen shows who is logged in.
+TEST_F(TelaPrincipalTest, TwoOperatorsOnOneDrawer)
+{
+    criaTela();
+    const int outro = tela->userControl().AddUser(QStringLiteral("CAIXA2"), QStringLiteral("Caixa#2026"),
+                                                   QStringLiteral("CAIXA DOIS"), QString(), 0, 0, 0, false);
+    CaixaPDV(*dados, *configuracoes, sessao).AbrirCaixa(2, QStringLiteral("100,00"));
+    mostra();
+    const int lote = sessao.Lote;
+
+    // The other operator's login is refused with the Part's message, then the owner logs in again.
+    entraComo(QStringLiteral("CAIXA2"), QStringLiteral("Caixa#2026"),
+              [] { entraComo(QStringLiteral("SUPORTE"), QString::fromLatin1(TelaFixture::kSenha)); });
+    dialogos.answerOk();
+    tecla(Qt::Key_L, Qt::ControlModifier, tela.get());
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("CAIXA ESTÁ ABERTO COM OUTRO USUÁRIO. FAÇA O LOGIN COM O USUÁRIO CORRETO!"));
+    EXPECT_EQ(sessao.idUsuario, 1);
+    EXPECT_EQ(sessao.Lote, lote);
+    EXPECT_EQ(encerramentos, 0);
+    EXPECT_TRUE(tela->windowTitle().contains(QStringLiteral(" | OPERADOR: SUPORTE | ")));
+    EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nSUPORTE"));
+    EXPECT_EQ(tela->lblUsuario->text(), QStringLiteral("SUPORTE"));
+    EXPECT_TRUE(tela->edt_codigo_barras->isEnabled());
+
+    // A supply of 2,50, then the closing counts 102,50: no difference.
+    quandoModal<TFormSuprimentoSangria>([](TFormSuprimentoSangria *w) {
+        w->cbPlano()->setCurrentIndex(w->cbPlano()->findText(QStringLiteral("SUPRIMENTO DE CAIXA")));
+        w->edtValor()->setFocus();
+        QTest::keyClicks(w->edtValor(), QStringLiteral("250"));
+        QTest::keyClick(w->edtValor(), Qt::Key_F10);
+    });
+    dialogos.answerNo();
+    for (QAction *a : tela->ppmMenu->actions())
+        if (a->objectName() == u"mmi_SuprimentoCaixa")
+            a->trigger();
+    quandoModal<TFormResumoCaixa>([](TFormResumoCaixa *w) {
+        QTest::keyClicks(w->edtDinheiro(), QStringLiteral("10250"));
+        QTest::keyClick(w->edtDinheiro(), Qt::Key_F10);
+    });
+    dialogos.answerYes().answerOk();
+    tecla(Qt::Key_F2, Qt::NoModifier, tela.get());
+    const QString fechamento = valor(QStringLiteral("SELECT HISTORICO FROM CAIXA WHERE DOC STARTING WITH 'CX.'")).toString();
+    EXPECT_TRUE(fechamento.contains(QStringLiteral("-SUPORTE-"))) << fechamento.toStdString();
+    EXPECT_TRUE(fechamento.endsWith(QStringLiteral(" CONTADO:102,50 DIF:0,00"))) << fechamento.toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CONTAS_MOVIMENTO WHERE LOTE = :L AND ID_USUARIO <> 1"),
+                      {{QStringLiteral("L"), lote}}), 0);
+
+    // The cash is closed: the other operator is let in, and the screen says so.
+    entraComo(QStringLiteral("CAIXA2"), QStringLiteral("Caixa#2026"));
+    dialogos.answerOk();  // the closed-cash message, now for CAIXA DOIS
+    tecla(Qt::Key_L, Qt::ControlModifier, tela.get());
+    EXPECT_EQ(dialogos.texts().last(), kFechado);
+    EXPECT_EQ(sessao.idUsuario, outro);
+    EXPECT_EQ(tela->painelUsuario->text(), QStringLiteral("USUÁRIO LOGADO\nCAIXA DOIS"));
+    EXPECT_TRUE(tela->lblUsuario->text().isEmpty()) << tela->lblUsuario->text().toStdString();
+    EXPECT_TRUE(tela->windowTitle().contains(QStringLiteral("CAIXA FECHADO"))) << tela->windowTitle().toStdString();
+    EXPECT_FALSE(tela->windowTitle().contains(QStringLiteral("SUPORTE")));
+    // What the screen shows is the new operator's own sale.
+    EXPECT_EQ(FieldValue::toInt(valor(QStringLiteral("SELECT FK_USUARIO FROM VENDAS_MASTER WHERE CODIGO = :V"),
+                                      {{QStringLiteral("V"), tela->venda().codigoVenda()}})),
+              outro);
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}

@@ -8,6 +8,7 @@
 #include "nfe/printouts/TNexoNFeDANFeRL.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/reports/ReportFonts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -197,8 +198,12 @@ void TfrlDANFeRLSimplificado::Desenhar()
         auto &dup = m_report.addBand(ReportBandKind::Summary, u"rlbFatura"_s, 22 * n15);
         dup.setVisible(n15 > 0);
         d.linhaH(dup, 0, 0, L);
-        const double larguraTitulo = 58, c = (L - larguraTitulo) / 3;
-        d.rotulo(dup, {}, 0, 1, larguraTitulo, 9, u"DUPLICATAS"_s, 7, true);
+        auto &titulo = d.rotulo(dup, {}, 0, 1, 0, 9, u"DUPLICATAS"_s, 7, true);
+        QFont fonteTitulo = titulo.font();
+        fonteTitulo.setFamily(danfe.Fonte.Familia());  // the family the font rule gives it below
+        const double larguraTitulo = std::ceil(ReportFonts::textWidth(fonteTitulo, titulo.text())) + 6;
+        titulo.setWidth(larguraTitulo);
+        const double c = (L - larguraTitulo) / 3;
         d.rotulo(dup, {}, larguraTitulo, 1, c, 9, u"Nº DUPLICATA"_s, 6, true);
         d.rotulo(dup, {}, larguraTitulo + c, 1, c, 9, u"VENC."_s, 6, true);
         d.rotulo(dup, {}, larguraTitulo + 2 * c, 1, c, 9, u"VALOR"_s, 6, true, Qt::AlignRight);

@@ -853,6 +853,8 @@ TEST_F(DANFeA4, SimplificadoLogoExpandidoEDuplicatas)
     danfe.ExpandeLogoMarca = false;
     for (const int n : {1, 3, 15, 20}) {
         SCOPED_TRACE(n);
+        // the widest family for the captions that share the title's line
+        danfe.Fonte.Nome = n == 3 ? TNomeFonte::nfCourierNew : TNomeFonte::nfTimesNewRoman;
         nfe.Cobr.Dup.Clear();
         for (int i = 1; i <= n; ++i) {
             auto &dup = nfe.Cobr.Dup.New();
@@ -867,6 +869,7 @@ TEST_F(DANFeA4, SimplificadoLogoExpandidoEDuplicatas)
             EXPECT_TRUE(l.contains(u"D%1 %2 1.234,56"_s.arg(i, 3, 10, QChar(u'0')).arg(QDate(2025, 1, 10).addMonths(i).toString(u"dd/MM/yyyy"_s))))
                 << i << "\n" << l.join(u'\n').toStdString();
         EXPECT_FALSE(flattened(pdfText(saida)).contains(u"D016"_s));
+        EXPECT_TRUE(l.contains(u"DUPLICATAS Nº DUPLICATA VENC. VALOR"_s)) << l.join(u'\n').toStdString();
         // from the band's top rule (the title's top, a pixel under it) to the tax line under the band
         const QList<QRectF> titulo = caixasDaPalavra(saida, 1, u"DUPLICATAS"_s);
         const QList<QRectF> tributos = caixasDaPalavra(saida, 1, u"aprox."_s);

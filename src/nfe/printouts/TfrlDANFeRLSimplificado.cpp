@@ -240,6 +240,13 @@ void TfrlDANFeRLSimplificado::Desenhar()
     d.linhaH(fim, 0, 2, L);
 
     DesenhoRL::AplicarFontes(m_report, danfe.Fonte);
+    // The narrow paper: a caption wider than its column in the form's family (Courier's letters are
+    // wide) prints smaller, whole, instead of running into the next one.
+    for (const QString &banda : {u"rlb05a_Cab_Itens"_s, u"rlbFaturaReal"_s, u"rlbFatura"_s})
+        if (ReportBand *b = m_report.findBand(banda))
+            for (const auto &c : b->controls())
+                if (c->tag() == TagRL::Legenda && (c->type() == ReportControl::Type::Label))
+                    static_cast<ReportLabel &>(*c).shrinkFontToFit(4);
     m_report.beforePrint = [this](Report &) { PrepararFormulario(); };
 }
 

@@ -870,6 +870,9 @@ TEST_F(DANFeA4, SimplificadoLogoExpandidoEDuplicatas)
                 << i << "\n" << l.join(u'\n').toStdString();
         EXPECT_FALSE(flattened(pdfText(saida)).contains(u"D016"_s));
         EXPECT_TRUE(l.contains(u"DUPLICATAS Nº DUPLICATA VENC. VALOR"_s)) << l.join(u'\n').toStdString();
+        // the item captions whole and apart in either family
+        EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(u"Und V.Unit. (R$) V.Item (R$)"_s); }))
+            << l.join(u'\n').toStdString();
         // from the band's top rule (the title's top, a pixel under it) to the tax line under the band
         const QList<QRectF> titulo = caixasDaPalavra(saida, 1, u"DUPLICATAS"_s);
         const QList<QRectF> tributos = caixasDaPalavra(saida, 1, u"aprox."_s);

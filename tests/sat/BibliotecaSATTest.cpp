@@ -126,3 +126,68 @@ TEST(SatBiblioteca, DesInicializarLiberaEInicializarCarregaDeNovo)
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// The process's time zone for the life of the object (the C library reads TZ again on tzset).
+class FusoDoProcesso {
+public:
+    explicit FusoDoProcesso(const QByteArray &tz) : m_antes(qgetenv("TZ")), m_tinha(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~FusoDoProcesso()
+    {
+        if (m_tinha)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_antes;
+    bool m_tinha;
+};
+
+}  // namespace
+
+// A device keeps the clock of its state: the CF-e is stamped in the state's offset (or the one set
+// for the device), whatever the zone of the machine beside it.
+TEST(SatBiblioteca, CarimbaOCupomNoRelogioDoEstado)
+{
+    struct Caso {
+        const char *nome;
+        QStringList extras;
+        int horas;  // the device's offset
+    };
+    const QList<Caso> casos{
+        {"Sao Paulo", {u"cUF=35"_s}, -3},
+        {"Acre", {u"cUF=12"_s}, -5},
+        {"offset set for the device", {u"cUF=35"_s, u"fuso=-04:00"_s}, -4},
+    };
+    for (const QByteArray zona : {QByteArrayLiteral("UTC"), QByteArrayLiteral("America/Sao_Paulo"),
+                                  QByteArrayLiteral("Asia/Tokyo")}) {
+        FusoDoProcesso fuso(zona);
+        const int offsetDaMaquina = QDateTime::currentDateTime().offsetFromUtc() / 3600;
+        ASSERT_EQ(offsetDaMaquina, zona == "UTC" ? 0 : zona == "Asia/Tokyo" ? 9 : -3) << zona.constData();
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + " on a machine in " + zona.constData());
+            teste::AmbienteSAT ambiente;
+            TNexoSAT sat;
+            teste::prepararDriver(sat, ambiente);
+            sat.Inicializar();
+            ambiente.configurar(c.extras);
+            sat.EnviarDadosVenda(teste::vendaFixture());
+            ASSERT_EQ(sat.Resposta.codigoDeRetorno(), 6000) << sat.RespostaComando().toStdString();
+            const QDateTime esperado = QDateTime::currentDateTimeUtc().addSecs(c.horas * 3600);
+            const QDateTime carimbo(sat.CFe.ide.dhEmi().date(), sat.CFe.ide.dhEmi().time(), Qt::UTC);
+            EXPECT_LE(qAbs(carimbo.secsTo(esperado)), 120)
+                << carimbo.toString(Qt::ISODate).toStdString() << " " << esperado.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
+}  // namespace kivo

@@ -26,6 +26,41 @@ QString digitos(const QByteArray &s)
 
 QString codigo(int c) { return QString::number(c).rightJustified(5, QLatin1Char('0')); }
 
+// Minutes east of UTC of an offset text "±hh:mm"; false when the text is not one.
+bool minutosDoFuso(const QString &texto, int &minutos)
+{
+    const QString t = texto.trimmed();
+    if (t.size() != 6 || (t[0] != QLatin1Char('-') && t[0] != QLatin1Char('+')) || t[3] != QLatin1Char(':'))
+        return false;
+    bool okH = false, okM = false;
+    const int h = t.mid(1, 2).toInt(&okH), m = t.mid(4, 2).toInt(&okM);
+    if (!okH || !okM || h > 14 || m > 59)
+        return false;
+    minutos = (h * 60 + m) * (t[0] == QLatin1Char('-') ? -1 : 1);
+    return true;
+}
+
+// The legal clock of a state by its IBGE code: Acre five hours behind UTC; Amazonas, Roraima,
+// Rondônia, Mato Grosso and Mato Grosso do Sul four; every other state three.
+int minutosDaUF(int cUF)
+{
+    switch (cUF) {
+    case 12:
+        return -5 * 60;
+    case 11: case 13: case 14: case 50: case 51:
+        return -4 * 60;
+    default:
+        return -3 * 60;
+    }
+}
+
+// "yyyyMMddhhmmss" read as a wall clock, held as UTC so that no rule of the machine's zone moves it.
+QDateTime relogioDeParede(const QString &texto)
+{
+    return QDateTime(QDate::fromString(texto.left(8), QStringLiteral("yyyyMMdd")),
+                     QTime::fromString(texto.mid(8, 6), QStringLiteral("hhmmss")), Qt::UTC);
+}
+
 }  // namespace
 
 EmuladorSAT &EmuladorSAT::instancia()
@@ -86,6 +121,7 @@ void EmuladorSAT::configurar(const QString &arquivoIni)
         c.numeroSerie = ini.value(QStringLiteral("SAT/numeroSerie"), c.numeroSerie).toString();
         c.cUF = ini.value(QStringLiteral("SAT/cUF"), c.cUF).toInt();
         c.relogio = ini.value(QStringLiteral("SAT/relogio")).toString();
+        c.fuso = ini.value(QStringLiteral("SAT/fuso")).toString();
         c.pastaEstado = ini.value(QStringLiteral("SAT/pastaEstado")).toString();
         if (!c.pastaEstado.isEmpty() && QDir::isRelativePath(c.pastaEstado))
             c.pastaEstado = QFileInfo(arquivoIni).absoluteDir().filePath(c.pastaEstado);
@@ -196,7 +232,11 @@ QString EmuladorSAT::agora() const
 {
     if (!m_config.relogio.isEmpty())
         return m_config.relogio;
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    // A device keeps the clock of the state it is activated in, not the zone of the machine
+    // beside it.
+    int minutos = minutosDaUF(m_config.cUF);
+    minutosDoFuso(m_config.fuso, minutos);
+    return QDateTime::currentDateTimeUtc().addSecs(qint64(minutos) * 60).toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
 QByteArray EmuladorSAT::responder(int ses, const QString &texto, bool guardar)
@@ -265,7 +305,7 @@ QByteArray EmuladorSAT::CancelarUltimaVenda(int ses, const QByteArray &cod, cons
     const QString chaveUltima = QString::fromUtf8(lerEstado(QStringLiteral("ultimaVenda.chave")));
     if (ultima.isEmpty() || digitos(chave) != chaveUltima)
         return responder(ses, simples(ses, 7007, QStringLiteral("1412|Rejeição: CFe-SAT informado não é o último emitido")));
-    const DadosEmissao d = emissao(contador(QStringLiteral("nCFe"), 1), QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss")));
+    const DadosEmissao d = emissao(contador(QStringLiteral("nCFe"), 1), relogioDeParede(agora()));
     const DocumentoEmitido doc = emitirCancelamento(dados, ultima, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 7004, doc.codigoErro + QLatin1Char('|') + doc.mensagem));
@@ -371,7 +411,7 @@ QByteArray EmuladorSAT::EnviarDadosVenda(int ses, const QByteArray &cod, const Q
     const QString fixa = recusa(QStringLiteral("EnviarDadosVenda"));
     if (!fixa.isEmpty())
         return responder(ses, simples(ses, fixa.toInt(), QStringLiteral("1999|Rejeição: erro de validação do conteúdo")));
-    const DadosEmissao d = emissao(lerEstado(QStringLiteral("nCFe")).toInt() + 1, QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss")));
+    const DadosEmissao d = emissao(lerEstado(QStringLiteral("nCFe")).toInt() + 1, relogioDeParede(agora()));
     const DocumentoEmitido doc = emitirVenda(dados, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 6010, doc.codigoErro + QLatin1Char('|') + doc.mensagem));
@@ -402,7 +442,7 @@ QByteArray EmuladorSAT::TesteFimAFim(int ses, const QByteArray &cod, const QByte
     EMU_INICIO("TesteFimAFim", QByteArray::number(ses), cod, dados)
     if (!codigoValido(cod))
         return responder(ses, simples(ses, 9001, QStringLiteral("Código de ativação inválido")));
-    const DadosEmissao d = emissao(0, QDateTime::fromString(agora(), QStringLiteral("yyyyMMddhhmmss")));
+    const DadosEmissao d = emissao(0, relogioDeParede(agora()));
     const DocumentoEmitido doc = emitirVenda(dados, d, assinador());
     if (!doc.codigoErro.isEmpty())
         return responder(ses, simples(ses, 9002, doc.mensagem));

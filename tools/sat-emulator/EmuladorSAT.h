@@ -62,7 +62,8 @@ private:
         QString nomeFantasia, logradouro, numero, complemento, bairro, municipio, cep;
         QString numeroSerie = QStringLiteral("900004019");
         int cUF = 35;
-        QString relogio;  // fixed clock "yyyyMMddhhmmss"; empty = now
+        QString relogio;  // fixed clock "yyyyMMddhhmmss"; empty = now in the device's clock
+        QString fuso;     // the device's UTC offset "±hh:mm"; empty = the legal one of cUF's state
         QString pastaEstado;
         int sessaoErrada = 0;  // the next k answers carry another session
         QStringList recusas;  // "Comando=code" pairs

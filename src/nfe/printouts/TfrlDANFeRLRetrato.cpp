@@ -80,10 +80,14 @@ void TfrlDANFeRLRetrato::Desenhar()
     AjustarMargem(m_report, danfe);
     m_report.setTitle(paisagem ? u"Danfe Paisagem"_s : u"Danfe Retrato"_s);
     m_largura = m_report.contentWidth();
-    m_x0 = paisagem ? 52 : 0;
-    const int h = danfe.AltLinhaComun;
-    const double L = m_largura;
     const bool canhotoRodape = danfe.PosCanhoto == TPosRecibo::prRodape;
+    // Landscape: the turned stub takes 52 pixels at the left edge, or at the right one when it
+    // goes to the foot of the page.
+    const bool canhotoDireita = paisagem && canhotoRodape;
+    m_x0 = paisagem && !canhotoDireita ? 52 : 0;
+    m_xFim = canhotoDireita ? m_largura - 52 : m_largura;
+    const int h = danfe.AltLinhaComun;
+    const double L = m_xFim;  // right edge of the blocks
     const auto pagina1 = [this](ReportBand &, bool &print) { print = m_report.pageNumber() == 1 || print; };
     (void)pagina1;
 
@@ -111,16 +115,16 @@ void TfrlDANFeRLRetrato::Desenhar()
         auto &b = m_report.addBand(tipo, barra ? u"rlbReciboHeaderBarra"_s : u"rlbReciboHeader"_s, alt);
         b.beforePrint = [this](ReportBand &, bool &print) { print = m_report.pageNumber() == 1; };
         const double direita = L - 110;
-        d.moldura(b, 0, 0, direita, alt - 2);
+        d.moldura(b, 0, 0, direita, alt - 2).setName(u"rlsCanhotoRecibo"_s);
         d.rotulo(b, u"rllRecebemosDe"_s, 3, 2, direita - 6, 10, QString(), 6);
         d.rotulo(b, u"rllResumo"_s, 3, 12, direita - 6, 10, QString(), 6).setVisible(resumo);
         const double topo = resumo ? 28 : 18;
-        d.linhaH(b, 0, topo - 2, direita);
-        d.linhaV(b, 120, topo - 2, alt - topo);
+        d.linhaH(b, 0, topo - 2, direita).setName(u"rlsCanhotoLinha"_s);
+        d.linhaV(b, 120, topo - 2, alt - topo).setName(u"rlsCanhotoDivisor"_s);
         d.rotulo(b, u"rllDataRecebimento"_s, 3, topo, 115, 10, u"DATA DE RECEBIMENTO"_s, 5.5);
         d.rotulo(b, u"rllIdentificacao"_s, 123, topo, direita - 126, 10, u"IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"_s,
                  5.5);
-        d.moldura(b, direita, 0, 110, alt - 2);
+        d.moldura(b, direita, 0, 110, alt - 2).setName(u"rlsCanhotoNumero"_s);
         d.rotulo(b, u"rllNFe"_s, direita, 4, 110, 14, u"NF-e"_s, 11, true, Qt::AlignHCenter | Qt::AlignTop);
         d.rotulo(b, u"rllNumeroCanhoto"_s, direita, 20, 110, 12, QString(), 8, true, Qt::AlignHCenter | Qt::AlignTop);
         d.rotulo(b, u"rllSerieCanhoto"_s, direita, 32, 110, 12, QString(), 8, true, Qt::AlignHCenter | Qt::AlignTop);
@@ -148,8 +152,9 @@ void TfrlDANFeRLRetrato::Desenhar()
     const double xm = x0 + esq, xd = xm + meio;
     if (paisagem) {
         // the stub turned along the left edge of page 1
+        const double xCanhoto = canhotoDireita ? m_largura - 44 : 0;
         auto panel = std::make_unique<ReportPanel>(u"pnlCanhoto"_s);
-        panel->setGeometry(0, 0, 44, 560);
+        panel->setGeometry(xCanhoto, 0, 44, 560);
         panel->setBorderWidth(1);
         const auto girado = [&](const QString &nome, double x, double w, const QString &texto, double pt, bool negrito) {
             auto l = std::make_unique<ReportLabel>(nome);
@@ -167,7 +172,7 @@ void TfrlDANFeRLRetrato::Desenhar()
         girado(u"rllIdentificacao"_s, 33, 9, u"IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"_s, 5, false);
         bEmit.add(std::move(panel));
         auto numero = std::make_unique<ReportPanel>(u"pnlCanhotoNumero"_s);
-        numero->setGeometry(0, 560, 44, 110);
+        numero->setGeometry(xCanhoto, 560, 44, 110);
         numero->setBorderWidth(1);
         auto &pn = *numero;
         bEmit.add(std::move(numero));
@@ -183,11 +188,11 @@ void TfrlDANFeRLRetrato::Desenhar()
         giradoNum(u"rllNFe"_s, 2, u"NF-e"_s, 9);
         giradoNum(u"rllNumeroCanhoto"_s, 16, QString(), 7);
         giradoNum(u"rllSerieCanhoto"_s, 30, QString(), 7);
-        auto &div = d.linhaV(bEmit, 47, 0, 670);
+        auto &div = d.linhaV(bEmit, canhotoDireita ? m_largura - 47 : 47, 0, 670);
         div.setName(u"pnlDivisao"_s);
         div.setPenStyle(Qt::DashLine);
     }
-    d.moldura(bEmit, x0, 0, esq, altEmit);
+    d.moldura(bEmit, x0, 0, esq, altEmit).setName(u"rlsEmitente"_s);
     d.rotulo(bEmit, u"rllTituloEmitente"_s, x0, 2, esq, 10, u"IDENTIFICAÇAO DO EMITENTE"_s, 6, false,
              Qt::AlignHCenter | Qt::AlignTop);
     auto &nome = d.memo(bEmit, u"rlmEmitente"_s, x0 + 4, 14, esq - 8, 26, QString(), 8, 0);
@@ -227,12 +232,12 @@ void TfrlDANFeRLRetrato::Desenhar()
     d.rotulo(bEmit, u"rllSerie"_s, xm, 86, meio, 12, QString(), 9, true, Qt::AlignHCenter | Qt::AlignTop);
     d.rotulo(bEmit, u"rllPageNumber"_s, xm, 102, meio, 12, QString(), 8, true, Qt::AlignHCenter | Qt::AlignTop)
         .setText((paisagem ? u"FL. "_s : u"fl. "_s) + u"[PAGE]/[TOTALPAGES]"_s);
-    d.moldura(bEmit, xd, 0, dir, altEmit);
+    d.moldura(bEmit, xd, 0, dir, altEmit).setName(u"rlsChave"_s);
     d.codigo128(bEmit, u"rlbCodigoBarras"_s, xd + 4, 5, dir - 8, 36, QString());
-    d.linhaH(bEmit, xd, 45, dir);
+    d.linhaH(bEmit, xd, 45, dir).setName(u"rlsChaveTopo"_s);
     d.rotulo(bEmit, u"rllLegendaChave"_s, xd + 2, 46, dir - 4, 9, u"CHAVE DE ACESSO"_s, 5.5);
     d.rotulo(bEmit, u"rllChave"_s, xd + 2, 55, dir - 4, 12, QString(), 8, true, Qt::AlignHCenter | Qt::AlignTop);
-    d.linhaH(bEmit, xd, 69, dir);
+    d.linhaH(bEmit, xd, 69, dir).setName(u"rlsChaveBase"_s);
     d.rotulo(bEmit, u"rllPortal1"_s, xd + 2, 74, dir - 4, 11, u"Consulta de autenticidade no portal nacional da NF-e"_s,
              8, false, Qt::AlignHCenter | Qt::AlignTop, TagRL::Portal);
     d.rotulo(bEmit, u"rllPortal2"_s, xd + 2, 86, dir - 4, 11,
@@ -539,7 +544,8 @@ void TfrlDANFeRLRetrato::Desenhar()
                                        : (danfe.EspacoEntreProdutos < 13 ? 12 : danfe.EspacoEntreProdutos);
         auto &b = sub.addBand(ReportBandKind::Detail, u"rlbItens"_s, altura);
         b.setAutoExpand(true);
-        b.borders().left = b.borders().right = true;
+        // landscape: the sides are the blocks' edges, beside the stub
+        b.borders().left = b.borders().right = !paisagem;
         auto &sombra = b.add(std::make_unique<ReportShade>(u"rlsSombra"_s));
         sombra.setGeometry(m_x0, 0, L - m_x0, altura);
         sombra.setColor(fpCorDestaqueProdutos);
@@ -555,12 +561,18 @@ void TfrlDANFeRLRetrato::Desenhar()
             m.setAutoSize(true);
             cx += colunas[i].largura;
         }
-        if (paisagem)
+        if (paisagem) {
             d.linhaV(b, m_x0, 0, altura).setStretchWithBand(true);
+            d.linhaV(b, L - 1, 0, altura).setStretchWithBand(true);
+        }
         b.beforePrint = [this](ReportBand &, bool &) { PreencherItem(FNumItem); };
         auto &inf = sub.addBand(ReportBandKind::Detail, u"RLBandInfAd"_s, 12);
         inf.setAutoExpand(true);
-        inf.borders().left = inf.borders().right = true;
+        inf.borders().left = inf.borders().right = !paisagem;
+        if (paisagem) {
+            d.linhaV(inf, m_x0, 0, 12).setStretchWithBand(true);
+            d.linhaV(inf, L - 1, 0, 12).setStretchWithBand(true);
+        }
         auto &mi = d.memo(inf, u"rlmInfAdProduto"_s, m_x0 + codigo + 2, 0, L - m_x0 - codigo - 4, 12, QString(), 6,
                           TagRL::Item);
         mi.setAutoSize(true);
@@ -640,6 +652,19 @@ void TfrlDANFeRLRetrato::Desenhar()
     }
 
     DesenhoRL::AplicarFontes(m_report, danfe.Fonte);
+    if (danfe.Fonte.Nome == TNomeFonte::nfCourierNew) {
+        // The wide letters of Courier: the emitter's number smaller and a pixel lower, the key smaller.
+        const auto menor = [](ReportLabel &l, double pontos) {
+            QFont f = l.font();
+            f.setPointSizeF(std::max(1.0, f.pointSizeF() - pontos));
+            l.setFont(f);
+        };
+        ReportLabel &numero = rotulo(u"rllNumero"_s);
+        menor(numero, paisagem ? 2 : 3);
+        numero.setTop(numero.top() + 1);
+        if (!paisagem)
+            menor(rotulo(u"rllChave"_s), 1);
+    }
     m_report.beforePrint = [this](Report &) { PrepararFormulario(); };
 }
 
@@ -759,10 +784,18 @@ void TfrlDANFeRLRetrato::PrepararFormulario()
     QuadroPagamentos();
     DividirDadosAdicionais();
     if (danfe.FormularioContinuo) {
-        for (const QString &n : {u"rllTituloEmitente"_s, u"rllDANFE"_s, u"rllDocumento1"_s, u"rllDocumento2"_s,
-                                 u"rllEntrada"_s, u"rllSaida"_s, u"rliLogo"_s, u"rlmEmitente"_s, u"rlmEndereco"_s,
-                                 u"rllLegendaChave"_s})
+        // The preprinted paper carries these: the stub's captions and lines, the title texts, the
+        // logo, the emitter's box and the key's caption and boxes.
+        for (const QString &n :
+             {u"rllDataRecebimento"_s, u"rllIdentificacao"_s, u"rllNFe"_s, u"rlsCanhotoRecibo"_s,
+              u"rlsCanhotoLinha"_s, u"rlsCanhotoDivisor"_s, u"rlsCanhotoNumero"_s, u"rllTituloEmitente"_s,
+              u"rllDANFE"_s, u"rllDocumento1"_s, u"rllDocumento2"_s, u"rllEntrada"_s, u"rllSaida"_s, u"rliLogo"_s,
+              u"rlmEmitente"_s, u"rlmEndereco"_s, u"rlsEmitente"_s, u"rllLegendaChave"_s, u"rlsChave"_s,
+              u"rlsChaveTopo"_s, u"rlsChaveBase"_s})
             mostrar(n, false);
+        for (const QString &n : {u"pnlCanhoto"_s, u"pnlCanhotoNumero"_s})
+            if (auto *painel = static_cast<ReportPanel *>(m_report.findControl(n)))
+                painel->setBorderWidth(0);
     }
 }
 
@@ -1099,7 +1132,7 @@ void TfrlDANFeRLRetrato::DividirDadosAdicionais()
 
 void TfrlDANFeRLRetrato::AjustarLarguraDaPagina(bool primeira)
 {
-    if (!Paisagem() || m_x0 <= 0)
+    if (!Paisagem() || (m_x0 <= 0 && m_xFim >= m_largura))
         return;
     // Taken at the first page header, once the fill routines have placed the barcodes; each pass
     // of the report (the page count needs two) starts again from these.
@@ -1109,11 +1142,11 @@ void TfrlDANFeRLRetrato::AjustarLarguraDaPagina(bool primeira)
                                      u"rlbContinuacaoInformacoesComplementares"_s}) {
             if (ReportBand *b = m_report.findBand(banda))
                 for (const auto &c : b->controls())
-                    if (c->left() >= m_x0 - 0.5)  // the stub and its cut line stay where they are
+                    if (c->left() >= m_x0 - 0.5 && c->left() <= m_xFim + 0.5)  // the stub and its cut line stay
                         m_geometriaPagina1.emplace_back(c.get(), c->geometry());
         }
     }
-    const double escala = m_largura / (m_largura - m_x0);
+    const double escala = m_largura / (m_xFim - m_x0);
     for (auto &[controle, g] : m_geometriaPagina1) {
         if (primeira) {
             controle->setGeometry(g);

@@ -66,6 +66,7 @@ protected:
     int FNumItem = 0;
     double m_largura = 0;  // content width
     double m_x0 = 0;       // left edge of the blocks (right of the landscape stub)
+    double m_xFim = 0;     // right edge of the blocks (left of the landscape stub at the foot)
     bool m_colunaDesconto = true;
     bool m_totalLiquido = false;
     bool m_volumesCriados = false;

@@ -4,9 +4,11 @@
 #include "dfe/validacao/ChaveAcesso.h"
 #include "dfe/validacao/Validacoes.h"
 #include "nfe/model/TNFe.h"
+#include "nfe/printouts/TDFeReportFortes.h"
 #include "nfe/printouts/TNexoNFeDANFeRL.h"
 #include "nfe/printouts/TextoImpressao.h"
 #include "platform/money/NumberFormat.h"
+#include "platform/reports/ReportFonts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,15 +71,18 @@ void TfrlDANFeRLSimplificado::Desenhar()
     const bool temLogo = logo.loadFromFileOrData(danfe.Logo);
     logo.setVisible(temLogo);
     double topoMemo = temLogo ? 55 : 2;
+    double alturaEmitente = topoMemo + 40;
     if (danfe.ExpandeLogoMarca && temLogo) {
         logo.setGeometry(2, 13, std::min(284.0, L - 4), 108);
-        topoMemo = 124;
+        TDFeReportFortes::AjustarLogo(logo, danfe.ExpandeLogoMarcaConfig);
+        topoMemo = logo.top() + logo.height() + 3;
+        alturaEmitente = std::max(188.0, topoMemo + 40);
     }
     auto &m = d.memo(bEmit, u"rlmEmitente"_s, 2, topoMemo, L - 4, 36, QString(), 7, TagRL::Dado);
     m.setAlignment(centro);
     m.setAutoSize(true);
     bEmit.setAutoExpand(true);
-    bEmit.setHeight(topoMemo + 40);
+    bEmit.setHeight(alturaEmitente);
 
     auto &gerais = m_report.addBand(ReportBandKind::ColumnHeader, u"rlb03_DadosGerais"_s, 50);
     d.linhaH(gerais, 0, 0, L);
@@ -188,20 +193,27 @@ void TfrlDANFeRLSimplificado::Desenhar()
         }
 
         const int n15 = std::min<int>(15, int(nfe.Cobr.Dup.Count()));
-        auto &dup = m_report.addBand(ReportBandKind::Summary, u"rlbFatura"_s, 22 * n15 + 22);
+        // 22 pixels an instalment: the title and the column captions share the first line, so that
+        // the rows under them fit the band whatever their number.
+        auto &dup = m_report.addBand(ReportBandKind::Summary, u"rlbFatura"_s, 22 * n15);
         dup.setVisible(n15 > 0);
         d.linhaH(dup, 0, 0, L);
-        d.rotulo(dup, {}, 0, 1, L, 10, u"DUPLICATAS"_s, 7, true, centro);
-        d.rotulo(dup, {}, 0, 11, L / 3, 10, u"Nº DUPLICATA"_s, 6, true);
-        d.rotulo(dup, {}, L / 3, 11, L / 3, 10, u"VENC."_s, 6, true);
-        d.rotulo(dup, {}, 2 * L / 3, 11, L / 3, 10, u"VALOR"_s, 6, true, Qt::AlignRight);
+        auto &titulo = d.rotulo(dup, {}, 0, 1, 0, 9, u"DUPLICATAS"_s, 7, true);
+        QFont fonteTitulo = titulo.font();
+        fonteTitulo.setFamily(danfe.Fonte.Familia());  // the family the font rule gives it below
+        const double larguraTitulo = std::ceil(ReportFonts::textWidth(fonteTitulo, titulo.text())) + 6;
+        titulo.setWidth(larguraTitulo);
+        const double c = (L - larguraTitulo) / 3;
+        d.rotulo(dup, {}, larguraTitulo, 1, c, 9, u"Nº DUPLICATA"_s, 6, true);
+        d.rotulo(dup, {}, larguraTitulo + c, 1, c, 9, u"VENC."_s, 6, true);
+        d.rotulo(dup, {}, larguraTitulo + 2 * c, 1, c, 9, u"VALOR"_s, 6, true, Qt::AlignRight);
         for (int i = 0; i < n15; ++i) {
             const TDupCollectionItem &it = nfe.Cobr.Dup.Items(i);
-            const double y = 22 + 22 * i;
-            d.rotulo(dup, {}, 0, y, L / 3, 12, it.nDup, 7, false, Qt::AlignLeft, TagRL::Dado);
-            d.rotulo(dup, {}, L / 3, y, L / 3, 12, it.dVenc.toString(u"dd/MM/yyyy"_s), 7, false, Qt::AlignLeft,
+            const double y = 10 + 22 * i;
+            d.rotulo(dup, {}, larguraTitulo, y, c, 12, it.nDup, 7, false, Qt::AlignLeft, TagRL::Dado);
+            d.rotulo(dup, {}, larguraTitulo + c, y, c, 12, it.dVenc.toString(u"dd/MM/yyyy"_s), 7, false, Qt::AlignLeft,
                      TagRL::Dado);
-            d.rotulo(dup, {}, 2 * L / 3, y, L / 3, 12, moedaSimplificado(it.vDup), 7, false, Qt::AlignRight, TagRL::Dado);
+            d.rotulo(dup, {}, larguraTitulo + 2 * c, y, c, 12, moedaSimplificado(it.vDup), 7, false, Qt::AlignRight, TagRL::Dado);
         }
 
         auto &trib = m_report.addBand(ReportBandKind::Summary, u"rlb06b_Tributos"_s, 16);
@@ -228,6 +240,13 @@ void TfrlDANFeRLSimplificado::Desenhar()
     d.linhaH(fim, 0, 2, L);
 
     DesenhoRL::AplicarFontes(m_report, danfe.Fonte);
+    // The narrow paper: a caption wider than its column in the form's family (Courier's letters are
+    // wide) prints smaller, whole, instead of running into the next one.
+    for (const QString &banda : {u"rlb05a_Cab_Itens"_s, u"rlbFaturaReal"_s, u"rlbFatura"_s})
+        if (ReportBand *b = m_report.findBand(banda))
+            for (const auto &c : b->controls())
+                if (c->tag() == TagRL::Legenda && (c->type() == ReportControl::Type::Label))
+                    static_cast<ReportLabel &>(*c).shrinkFontToFit(4);
     m_report.beforePrint = [this](Report &) { PrepararFormulario(); };
 }
 

@@ -161,9 +161,13 @@ public:
         if (!v.parcelas.isEmpty()) {
             linhas << QStringLiteral("<n>") + ColunasTexto::Centraliza(QStringLiteral("Parcelas"), v.colunas, u'*')
                           + QStringLiteral("</n>");
-            for (const Venda::Parcela &p : v.parcelas)
-                linhas << ColunasTexto::PadDireita(p.doc, 16) + ColunasTexto::PadDireita(p.vencimento, 12)
-                              + ColunasTexto::PadEsquerda(formata("0.00", p.valor), qMax(0, v.colunas - 28));
+            for (const Venda::Parcela &p : v.parcelas) {
+                // the document cut to its column and a blank; the amount whole at the right
+                const QString valor = formata("0.00", p.valor);
+                linhas << ColunasTexto::PadDireita(TNexoPosPrinter::TextoLiteral(p.doc), 15) + u' '
+                              + ColunasTexto::PadDireita(p.vencimento, 11) + u' '
+                              + ColunasTexto::PadEsquerda(valor, qMax(int(valor.size()), v.colunas - 28));
+            }
         }
         linhas << QStringLiteral("</linha_simples>")
                << QStringLiteral("</ae>Declaro para devidos fins que devo por esta nota o valor descrito acima. ")
@@ -184,18 +188,48 @@ private:
     void itens()
     {
         using C = ColunasTexto;
-        linhas << QStringLiteral("<c>") + C::PadDireita(QStringLiteral("COD"), 5) + C::PadDireita(QStringLiteral("PRODUTO"), 26)
-                      + C::PadDireita(QStringLiteral("QTD"), 7) + C::PadEsquerda(QStringLiteral("VALOR"), 9)
-                      + C::PadEsquerda(QStringLiteral("TOTAL"), 9) + QStringLiteral("</c>");
+        // The columns take the widest code, quantity, price and value of the sale, a blank
+        // between each: figures print whole and apart; the description takes what is left of
+        // the condensed line, or a line of its own when too little is left.
+        const int largura = TNexoPosPrinter::ColunasCondensadas(v.colunas);
+        struct Linha {
+            QString codigo, qtd, preco, valor;
+        };
+        QList<Linha> linhasItens;
+        int wc = 3, wq = 3, wp = 5, wv = 5;
         for (const ItensVenda::Item &i : v.itens) {
-            linhas << QStringLiteral("<c>") + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.produto), 5)
-                          + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.descricao), 26)
-                          + C::PadDireita(formata("0.###", i.qtd), 7) + C::PadEsquerda(formata("0.00", i.preco), 9)
-                          + C::PadEsquerda(formata("0.00", i.valor), 9) + QStringLiteral("</c>");
+            const Linha l{i.produto, formata("0.###", i.qtd), formata("0.00", i.preco), formata("0.00", i.valor)};
+            wc = qMax(wc, int(l.codigo.size()));
+            wq = qMax(wq, int(l.qtd.size()));
+            wp = qMax(wp, int(l.preco.size()));
+            wv = qMax(wv, int(l.valor.size()));
+            linhasItens << l;
+        }
+        const int numeros = wq + 1 + wp + 1 + wv;
+        int wd = largura - wc - 1 - numeros - 1;
+        const bool duasLinhas = wd < 10;
+        if (duasLinhas)
+            wd = qMax(1, largura - wc - 1);
+        const auto condensada = [](const QString &t) { return QStringLiteral("<c>") + t + QStringLiteral("</c>"); };
+        const auto valores = [&](const QString &q, const QString &p, const QString &t) {
+            return C::PadEsquerda(q, wq) + u' ' + C::PadEsquerda(p, wp) + u' ' + C::PadEsquerda(t, wv);
+        };
+        const QString titulo = C::PadDireita(QStringLiteral("COD"), wc) + u' ' + C::PadDireita(QStringLiteral("PRODUTO"), wd);
+        if (duasLinhas)
+            linhas << condensada(titulo.trimmed()) << condensada(C::PadEsquerda(valores(QStringLiteral("QTD"), QStringLiteral("VALOR"), QStringLiteral("TOTAL")), largura));
+        else
+            linhas << condensada(titulo + u' ' + valores(QStringLiteral("QTD"), QStringLiteral("VALOR"), QStringLiteral("TOTAL")));
+        for (qsizetype n = 0; n < v.itens.size(); ++n) {
+            const ItensVenda::Item &i = v.itens[n];
+            const Linha &l = linhasItens[n];
+            const QString produto = TNexoPosPrinter::TextoLiteral(C::PadDireita(l.codigo, wc) + u' ' + C::PadDireita(i.descricao, wd));
+            if (duasLinhas)
+                linhas << condensada(produto.trimmed()) << condensada(C::PadEsquerda(valores(l.qtd, l.preco, l.valor), largura));
+            else
+                linhas << condensada(produto + u' ' + valores(l.qtd, l.preco, l.valor));
             // A size or colour cut off the product column goes on the line below it.
-            if (const QString variante = ItensVenda::varianteCortada(i, 26); !variante.isEmpty())
-                linhas << QStringLiteral("<c>") + C::PadDireita(QString(), 5)
-                              + C::PadDireita(TNexoPosPrinter::TextoLiteral(variante), 26) + QStringLiteral("</c>");
+            if (const QString variante = ItensVenda::varianteCortada(i, wd); !variante.isEmpty())
+                linhas << condensada(C::PadDireita(QString(), wc + 1) + TNexoPosPrinter::TextoLiteral(C::PadDireita(variante, wd)));
         }
         linhas << QStringLiteral("</linha_simples>");
     }

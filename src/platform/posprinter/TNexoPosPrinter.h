@@ -41,7 +41,9 @@ public:
 
     int ColunasFonteNormal() const { return m_colunasFonteNormal; }
     void setColunasFonteNormal(int colunas);
-    int ColunasFonteCondensada() const { return m_colunasFonteNormal * 4 / 3; }
+    int ColunasFonteCondensada() const { return ColunasCondensadas(m_colunasFonteNormal); }
+    // The condensed font's columns on a roll of `colunasNormais` columns in the normal font.
+    static int ColunasCondensadas(int colunasNormais) { return colunasNormais * 4 / 3; }
     int ColunasFonteExpandida() const { return m_colunasFonteNormal / 2; }
     int Colunas() const { return m_colunasFonteNormal; }
 

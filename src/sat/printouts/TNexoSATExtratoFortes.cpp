@@ -327,14 +327,17 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
     }
     const QString doc = cupom.Dest.CNPJCPF.trimmed();
     if (!ImprimeQRCodeLateral && (!doc.isEmpty() || ImprimeCPFNaoInformado)) {
+        p.regra(Qt::DotLine);
         p.texto(u"CPF/CNPJ Consumidor: "_s + (doc.isEmpty() ? u"CONSUMIDOR NÃO IDENTIFICADO"_s : FormatarCNPJCPF(doc)));
         if (!cupom.Dest.xNome.trimmed().isEmpty())
             p.texto(u"Razão Social/Nome: "_s + cupom.Dest.xNome);
+        p.regra(Qt::DotLine);
     }
     if (!resumido) {
         p.texto(u"#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$"_s, 8);
         const int n = caracteresNoItem(p.larguraTextoItem());
-        for (const cfe::TDetCollectionItem &item : cupom.Det) {
+        for (qsizetype i = 0; i < cupom.Det.size(); ++i) {
+            const cfe::TDetCollectionItem &item = cupom.Det[i];
             const cfe::TProd &pr = item.Prod;
             const QString codigo = ImprimeCodigoEan && !pr.cEAN.trimmed().isEmpty() ? pr.cEAN.trimmed() : pr.cProd.trimmed();
             const QString unitario = pr.EhCombustivel ? NumberFormat::format(u",0.000", Decimal::fromDouble(pr.vUnCom))
@@ -357,21 +360,29 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
                 texto += u'\n' + Espalhar(quantidade + u'|' + unidade + u" X "_s + unitario + u'|' + tributos + u"||"_s, n);
             }
             p.item(Zeros(item.nItem, 3), texto, Moeda(pr.vProd));
+            bool linhas = false;
+            const auto linha = [&](const QString &rotulo, const QString &valor) {
+                p.par(rotulo, valor, 8);
+                linhas = true;
+            };
             if (ImprimeDescAcrescItem) {
                 if (positivoFortes(pr.vDesc))
-                    p.par(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'), 8);
+                    linha(u"desconto sobre item"_s, Moeda(pr.vDesc, u'-'));
                 if (positivoFortes(pr.vOutro))
-                    p.par(u"acréscimo sobre item"_s, Moeda(pr.vOutro, u'+'), 8);
+                    linha(u"acréscimo sobre item"_s, Moeda(pr.vOutro, u'+'));
                 if (positivoFortes(pr.vRatDesc))
-                    p.par(u"rateio de desconto sobre subtotal"_s, Moeda(pr.vRatDesc, u'-'), 8);
+                    linha(u"rateio de desconto sobre subtotal"_s, Moeda(pr.vRatDesc, u'-'));
                 if (positivoFortes(pr.vRatAcr))
-                    p.par(u"rateio de acréscimo sobre subtotal"_s, Moeda(pr.vRatAcr, u'+'), 8);
+                    linha(u"rateio de acréscimo sobre subtotal"_s, Moeda(pr.vRatAcr, u'+'));
             }
             const cfe::TISSQN &iss = item.Imposto.ISSQN;
             if (positivoFortes(iss.vDeducISSQN)) {
-                p.par(u"Dedução para ISSQN"_s, Moeda(iss.vDeducISSQN, u'-'), 8);
-                p.par(u"Base de cálculo ISSQN"_s, Moeda(iss.vBC), 8);
+                linha(u"Dedução para ISSQN"_s, Moeda(iss.vDeducISSQN, u'-'));
+                linha(u"Base de cálculo ISSQN"_s, Moeda(iss.vBC));
             }
+            // the next item stands apart from these lines; the last is followed by the gap below
+            if (linhas && i + 1 < cupom.Det.size())
+                p.espaco();
         }
         p.espaco();
     }
@@ -412,11 +423,10 @@ void TNexoSATExtratoFortes::montarVenda(Report &report, bool resumido)
         p.texto(u"OBSERVAÇÕES DO CONTRIBUINTE"_s, 9, true, Qt::AlignLeft, u"Courier New"_s);
         if (!cpl.isEmpty())
             p.texto(QString(cpl).replace(u';', u'\n'));
-        if (positivoFortes(t.vCFeLei12741)) {
+        if (positivoFortes(t.vCFeLei12741))
             p.par(u"Valor aproximado dos Tributos deste Cupom\n(Conforme Lei Fed. 12.741/2012)"_s, Moeda(t.vCFeLei12741), 9, true);
-            if (!resumido && !ImprimeQRCodeLateral)
-                p.texto(u"* Valor Aproximado dos Tributos dos Itens"_s, 7);
-        }
+        if (!resumido && !ImprimeQRCodeLateral)
+            p.texto(u"* Valor Aproximado dos Tributos dos Itens"_s, 7);
     }
     const QString dataHora = cupom.ide.dhEmi().toString(u"dd/MM/yyyy - hh:mm:ss"_s);
     if (!ImprimeQRCodeLateral)

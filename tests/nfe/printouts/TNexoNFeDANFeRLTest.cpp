@@ -657,6 +657,233 @@ TEST_F(DANFeA4, Simplificado)
     EXPECT_TRUE(inOrder(etiqueta, {u"VALOR TOTAL DA NOTA FISCAL:"_s, u"Informações Adicionais:"_s}));
 }
 
+// Rows of a page rendered at 96 dpi that hold a dark run of at least `minimo` pixels (ruled lines),
+// above the height `limite`.
+int linhasLongasAcima(const QString &pdf, double limite, int minimo = 200)
+{
+    QTemporaryDir tmp;
+    const QStringList pngs = renderPdf(pdf, tmp.path(), 96, 1, 1);
+    if (pngs.isEmpty())
+        return -1;
+    const QImage imagem(pngs.first());
+    int linhas = 0;
+    for (int y = 0; y < std::min<int>(imagem.height(), int(limite)); ++y) {
+        int corrida = 0, maior = 0;
+        for (int x = 0; x < imagem.width(); ++x) {
+            corrida = qGray(imagem.pixel(x, y)) < 128 ? corrida + 1 : 0;
+            maior = std::max(maior, corrida);
+        }
+        if (maior >= minimo)
+            ++linhas;
+    }
+    return linhas;
+}
+
+// On preprinted continuous paper the form prints only the note's data: no stub captions or lines,
+// no titles, no emitter box, no key caption or boxes; the data (stub sentence, number, key) stays.
+TEST_F(DANFeA4, FormularioContinuoImprimeSoOsDados)
+{
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const QStringList impressos{u"DATA DE RECEBIMENTO"_s, u"IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"_s,
+                                u"IDENTIFICAÇAO DO EMITENTE"_s, u"CHAVE DE ACESSO"_s, u"DOCUMENTO AUXILIAR DA"_s};
+    const QStringList dados{u"RECEBEMOS DE Mercado Bom Preço Ltda"_s, u"Nº 000.004.567"_s,
+                            ChaveAcessoEmBlocos(chaveDe(nfe)), u"135240000123456"_s};
+    for (const bool continuo : {false, true}) {
+        SCOPED_TRACE(continuo ? "continuous form" : "plain paper");
+        danfe.FormularioContinuo = continuo;
+        const QString arquivo = pdf(nfe, continuo ? u"continuo"_s : u"normal"_s);
+        const QString texto = flattened(pdfText(arquivo));
+        for (const QString &t : impressos)
+            EXPECT_EQ(texto.contains(t), !continuo) << t.toStdString();
+        for (const QString &t : dados)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+        // the ruled lines of the stub, the emitter box and the key boxes lie above the first data row
+        const QList<QRectF> natureza = caixasDaPalavra(arquivo, 1, u"NATUREZA"_s);
+        ASSERT_FALSE(natureza.isEmpty());
+        const int linhas = linhasLongasAcima(arquivo, natureza.first().top() - 4);
+        if (continuo) {
+            EXPECT_EQ(linhas, 0);
+            guardarPrimeiraPagina(arquivo, u"formulario-continuo"_s);
+        } else {
+            EXPECT_GE(linhas, 4);
+        }
+        EXPECT_TRUE(decodeCodes(arquivo, 300).contains(u"CODE-128:"_s + chaveDe(nfe)));
+    }
+}
+
+// With Courier New the emitter's number prints three points smaller than designed (two in
+// landscape) and the key one point smaller; the emitter's series (9 points, untouched) is the
+// yardstick: word heights grow with the point size within one family.
+TEST_F(DANFeA4, CourierNewDiminuiNumeroEChave)
+{
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const QString blocoDaChave = chaveDe(nfe).left(4);
+    // the last upright word of the page that reads so (the stub's turned ones are taller than wide)
+    const auto emPe = [](const QString &arquivo, const QString &palavra) {
+        QRectF caixa;
+        for (const QRectF &r : caixasDaPalavra(arquivo, 1, palavra))
+            if (r.width() > r.height())
+                caixa = r;
+        return caixa;
+    };
+    struct Caso {
+        const char *nota;
+        TNomeFonte fonte;
+        TTipoImpressao layout;
+        double numeroPorSerie;
+        double chavePorSerie;
+    };
+    const QList<Caso> casos{
+        {"Times, portrait", TNomeFonte::nfTimesNewRoman, TTipoImpressao::tiRetrato, 10.0 / 9, 8.0 / 9},
+        {"Courier, portrait", TNomeFonte::nfCourierNew, TTipoImpressao::tiRetrato, 7.0 / 9, 7.0 / 9},
+        {"Courier, landscape", TNomeFonte::nfCourierNew, TTipoImpressao::tiPaisagem, 8.0 / 9, 8.0 / 9},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nota);
+        danfe.Fonte.Nome = c.fonte;
+        danfe.setTipoDANFE(c.layout);
+        const QString arquivo = pdf(nfe, u"fonte"_s);
+        const QRectF serie = emPe(arquivo, u"SÉRIE"_s), numero = emPe(arquivo, u"000.004.567"_s),
+                     chave = emPe(arquivo, blocoDaChave);
+        ASSERT_FALSE(serie.isEmpty());
+        ASSERT_FALSE(numero.isEmpty());
+        ASSERT_FALSE(chave.isEmpty());
+        EXPECT_NEAR(numero.height() / serie.height(), c.numeroPorSerie, 0.07);
+        EXPECT_NEAR(chave.height() / serie.height(), c.chavePorSerie, 0.07);
+        if (c.fonte == TNomeFonte::nfCourierNew)
+            guardarPrimeiraPagina(arquivo, c.layout == TTipoImpressao::tiPaisagem ? u"courier-paisagem"_s
+                                                                                    : u"courier-retrato"_s);
+    }
+}
+
+// Landscape with the stub at the foot: the turned stub stands at the right edge, the blocks start
+// at the left one; from page 2 on they take the whole width.
+TEST_F(DANFeA4, PaisagemCanhotoNoRodapeFicaADireita)
+{
+    danfe.setTipoDANFE(TTipoImpressao::tiPaisagem);
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const TDetCollectionItem modelo = nfe.Det.Items(0);
+    while (nfe.Det.Count() < 40) {
+        TDetCollectionItem &det = nfe.Det.New();
+        det = modelo;
+        det.Prod.cProd = u"P%1"_s.arg(nfe.Det.Count(), 3, 10, QChar(u'0'));
+    }
+    const double largura = pdfInfo(pdf(nfe, u"largura"_s)).value(u"Page size"_s).section(u' ', 0, 0).toDouble() * 96 / 72;
+    struct Caso {
+        const char *nota;
+        TPosRecibo posicao;
+        bool canhotoADireita;
+    };
+    for (const Caso &c : {Caso{"header", TPosRecibo::prCabecalho, false}, Caso{"footer", TPosRecibo::prRodape, true}}) {
+        SCOPED_TRACE(c.nota);
+        danfe.PosCanhoto = c.posicao;
+        const QString arquivo = pdf(nfe, u"paisagem-rodape"_s);
+        ASSERT_GE(pdfPages(arquivo).size(), 2);
+        const QList<QRectF> recebimento = caixasDaPalavra(arquivo, 1, u"RECEBIMENTO"_s);
+        const QList<QRectF> emitente = caixasDaPalavra(arquivo, 1, u"IDENTIFICAÇAO"_s);
+        const QList<QRectF> ipi = caixasDaPalavra(arquivo, 1, u"IPI"_s);
+        ASSERT_FALSE(recebimento.isEmpty());
+        ASSERT_FALSE(emitente.isEmpty());
+        ASSERT_FALSE(ipi.isEmpty());
+        if (c.canhotoADireita) {
+            EXPECT_GT(recebimento.first().left(), largura - 90);
+            EXPECT_LT(ipi.last().right(), largura - 60);  // the items end before the stub
+        } else {
+            EXPECT_LT(recebimento.first().right(), 90);
+        }
+        // page 2: no stub; the blocks take its place on either side
+        const QList<QRectF> ipi2 = caixasDaPalavra(arquivo, 2, u"IPI"_s);
+        // the item header's code column is the leftmost "CÓDIGO" of a page
+        const auto codigo = [&](int pagina) {
+            double x = 1e9;
+            for (const QRectF &r : caixasDaPalavra(arquivo, pagina, u"CÓDIGO"_s))
+                x = std::min(x, r.left());
+            return x;
+        };
+        ASSERT_FALSE(ipi2.isEmpty());
+        EXPECT_TRUE(caixasDaPalavra(arquivo, 2, u"RECEBIMENTO"_s).isEmpty());
+        if (c.canhotoADireita) {
+            EXPECT_GT(ipi2.last().left(), ipi.last().left() + 20);
+            EXPECT_NEAR(codigo(2), codigo(1), 4);
+        } else {
+            EXPECT_NEAR(ipi2.last().left(), ipi.last().left(), 4);
+            EXPECT_LT(codigo(2), codigo(1) - 20);
+        }
+        EXPECT_EQ(decodeCodes(arquivo, 300).count(u"CODE-128:"_s + chaveDe(nfe)), pdfPages(arquivo).size());
+        if (c.canhotoADireita) {
+            guardarPrimeiraPagina(arquivo, u"paisagem-canhoto-rodape"_s);
+            guardarPrimeiraPagina(arquivo, u"paisagem-canhoto-rodape-p2"_s, 2);
+        }
+    }
+}
+
+// The simplified DANFE's expanded logo takes the box and fitting of ExpandeLogoMarcaConfig, the
+// emitter's lines start under it; its instalment band is 22 pixels an instalment with every row whole.
+TEST_F(DANFeA4, SimplificadoLogoExpandidoEDuplicatas)
+{
+    danfe.setTipoDANFE(TTipoImpressao::tiSimplificado);
+    const QColor vermelho(Qt::red);
+    QImage imagem(200, 80, QImage::Format_RGB32);
+    imagem.fill(vermelho);
+    danfe.Logo = pasta.path() + u"/logo.png"_s;
+    ASSERT_TRUE(imagem.save(danfe.Logo));
+    danfe.ExpandeLogoMarca = true;
+    danfe.ExpandeLogoMarcaConfig.Esquerda = 40;
+    danfe.ExpandeLogoMarcaConfig.Topo = 20;
+    danfe.ExpandeLogoMarcaConfig.Largura = 120;
+    danfe.ExpandeLogoMarcaConfig.Altura = 30;
+    danfe.ExpandeLogoMarcaConfig.Esticar = true;
+    TNFe nfe;
+    NotaAutorizada(nfe);
+    const QString arquivo = pdf(nfe, u"simplificado-logo"_s);
+    const QRect logo = areaDaCor(arquivo, 1, vermelho);
+    ASSERT_FALSE(logo.isEmpty());
+    EXPECT_NEAR(logo.width(), 120, 2);
+    EXPECT_NEAR(logo.height(), 30, 2);
+    EXPECT_NEAR(logo.left(), danfe.MargemEsquerda * 96 / 25.4 + 40, 2);
+    const QList<QRectF> nome = caixasDaPalavra(arquivo, 1, u"Mercado"_s);
+    ASSERT_FALSE(nome.isEmpty());
+    EXPECT_GT(nome.first().top(), logo.bottom());
+    EXPECT_LT(nome.first().top(), logo.bottom() + 12);
+    guardarPrimeiraPagina(arquivo, u"simplificado-logo"_s);
+
+    danfe.ExpandeLogoMarca = false;
+    for (const int n : {1, 3, 15, 20}) {
+        SCOPED_TRACE(n);
+        // the widest family for the captions that share the title's line
+        danfe.Fonte.Nome = n == 3 ? TNomeFonte::nfCourierNew : TNomeFonte::nfTimesNewRoman;
+        nfe.Cobr.Dup.Clear();
+        for (int i = 1; i <= n; ++i) {
+            auto &dup = nfe.Cobr.Dup.New();
+            dup.nDup = u"D%1"_s.arg(i, 3, 10, QChar(u'0'));
+            dup.dVenc = QDate(2025, 1, 10).addMonths(i);
+            dup.vDup = moeda("1234.56");
+        }
+        const QString saida = pdf(nfe, u"simplificado-dup"_s);
+        const int impressas = std::min(n, 15);
+        const QStringList l = linhas(pdfText(saida));
+        for (int i = 1; i <= impressas; ++i)
+            EXPECT_TRUE(l.contains(u"D%1 %2 1.234,56"_s.arg(i, 3, 10, QChar(u'0')).arg(QDate(2025, 1, 10).addMonths(i).toString(u"dd/MM/yyyy"_s))))
+                << i << "\n" << l.join(u'\n').toStdString();
+        EXPECT_FALSE(flattened(pdfText(saida)).contains(u"D016"_s));
+        EXPECT_TRUE(l.contains(u"DUPLICATAS Nº DUPLICATA VENC. VALOR"_s)) << l.join(u'\n').toStdString();
+        // the item captions whole and apart in either family
+        EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(u"Und V.Unit. (R$) V.Item (R$)"_s); }))
+            << l.join(u'\n').toStdString();
+        // from the band's top rule (the title's top, a pixel under it) to the tax line under the band
+        const QList<QRectF> titulo = caixasDaPalavra(saida, 1, u"DUPLICATAS"_s);
+        const QList<QRectF> tributos = caixasDaPalavra(saida, 1, u"aprox."_s);
+        ASSERT_FALSE(titulo.isEmpty());
+        ASSERT_FALSE(tributos.isEmpty());
+        EXPECT_NEAR(tributos.first().top() - titulo.first().top(), 22.0 * impressas + 1, 3);
+        if (n == 3)
+            guardarPrimeiraPagina(saida, u"simplificado-duplicatas"_s);
+    }
+}
+
 TEST_F(DANFeA4, LoteDoComponente)
 {
     TNexoNFe nexo;

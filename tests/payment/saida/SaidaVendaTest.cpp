@@ -9,7 +9,9 @@
 #include "sale/impressao/TDMImpressao.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace kivo::test {
@@ -268,6 +270,67 @@ TEST_F(SaidaVendaTest, TagsInNamesArePrintedAsText)
     QFile ticket(QDir(saida->pastaSaida()).filePath(QStringLiteral("ticket.txt")));
     ASSERT_TRUE(ticket.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(ticket.readAll()).contains(nome));
+}
+
+// The roll order's item lines, decoded from the printer's bytes: code, description, quantity,
+// price and value each apart from the next and the figures whole, on one line of the condensed
+// font whatever the roll's width (a description of the product column's full width, long figures).
+TEST_F(SaidaVendaTest, RollItemLinesKeepFiguresWholeAndApart)
+{
+    item(3, 3, "ÁGUA MINERAL SEM GÁS 500ML", "1", "2.50", "2.50");
+    item(4, 12345, "QUEIJO MUSSARELA FATIADO", "1234.567", "12345.67", "123456.78");
+    struct Linha {
+        const char *codigo, *descricao, *qtd, *preco, *valor;
+    };
+    const QList<Linha> itens{
+        {"1", "CAFÉ TORRADO", "2", "18,90", "37,80"},
+        {"3", "ÁGUA MINERAL", "1", "2,50", "2,50"},
+        {"12345", "QUEIJO", "1234,567", "12345,67", "123456,78"},
+    };
+    for (const int colunas : {48, 40, 32}) {
+        SCOPED_TRACE(colunas);
+        executa(QStringLiteral("DELETE FROM VENDAS_TERMINAIS"));
+        terminal({{QStringLiteral("COLUNAS"), colunas}});
+        QFile::remove(ImpressaoTest::saida());
+        const auto r = saida->Imprimir_Pedido({pagoEmDinheiro}, moedaSaidaVenda("0"));
+        ASSERT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        QProcess viewer;
+        viewer.start(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+                     {QStringLiteral("--colunas"), QString::number(colunas), QStringLiteral("--texto"), QStringLiteral("-"),
+                      ImpressaoTest::saida()});
+        ASSERT_TRUE(viewer.waitForFinished(30000));
+        const QString texto = QString::fromUtf8(viewer.readAllStandardOutput());
+        // the receipt as a picture, for a person to look at
+        const QString png = QStringLiteral(KIVO_BINARY_DIR "/test-output/pedido/pedido-%1.png").arg(colunas);
+        QDir().mkpath(QFileInfo(png).absolutePath());
+        QProcess::execute(QStringLiteral(KIVO_BINARY_DIR "/bin/escpos-viewer"),
+                          {QStringLiteral("--colunas"), QString::number(colunas), QStringLiteral("--png"), png,
+                           ImpressaoTest::saida()});
+        const QStringList linhas = texto.split(u'\n');
+        // the figures of one item on one line, apart and whole: the description's line or the one under it
+        for (const Linha &l : itens) {
+            const QString figuras = QStringLiteral("%1\\s+%2\\s+%3\\s*$")
+                                        .arg(QRegularExpression::escape(QString::fromLatin1(l.qtd)),
+                                             QRegularExpression::escape(QString::fromLatin1(l.preco)),
+                                             QRegularExpression::escape(QString::fromLatin1(l.valor)));
+            const QRegularExpression produto(QStringLiteral("^\\s*%1\\s+%2").arg(QString::fromLatin1(l.codigo),
+                                                                                  QString::fromUtf8(l.descricao)));
+            bool achou = false;
+            for (qsizetype n = 0; n < linhas.size() && !achou; ++n) {
+                if (!produto.match(linhas[n]).hasMatch())
+                    continue;
+                achou = QRegularExpression(QStringLiteral("\\s") + figuras).match(linhas[n]).hasMatch()
+                        || (n + 1 < linhas.size()
+                            && QRegularExpression(QStringLiteral("^\\s*") + figuras).match(linhas[n + 1]).hasMatch());
+            }
+            EXPECT_TRUE(achou) << l.descricao << "\n" << texto.toStdString();
+        }
+        EXPECT_FALSE(texto.contains(QStringLiteral("500ML1"))) << texto.toStdString();
+        const QRegularExpression titulos(QStringLiteral("\\bCOD\\s+PRODUTO\\b"));
+        EXPECT_TRUE(titulos.match(texto).hasMatch()) << texto.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\sQTD\\s+VALOR\\s+TOTAL\\s*$"), QRegularExpression::MultilineOption)
+                        .match(texto).hasMatch()) << texto.toStdString();
+    }
 }
 
 }  // namespace

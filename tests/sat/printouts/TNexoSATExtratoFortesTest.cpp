@@ -396,3 +396,123 @@ TEST_F(ExtratoFortes, FluxoSempreRecebePDF)
     EXPECT_THROW(extrato.ImprimirExtrato(fechado), ENexoSATErro);
     EXPECT_EQ(extrato.Filtro, TNexoSATExtratoFiltro::fiPNG);
 }
+
+namespace {
+
+// The tops (in report pixels) of the words of the first page that read so, in reading order.
+QList<double> topos(const QString &pdf, const QString &palavra)
+{
+    const QString html = runTool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s}).out;
+    static const QRegularExpression re(u"<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"_s);
+    QList<double> y;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2) == palavra)
+            y << m.captured(1).toDouble() * 96.0 / 72.0;
+    }
+    return y;
+}
+
+// Rows of the page between two heights that read as a dotted rule: dark dots over much of the
+// width, none of them a long run.
+int regrasPontilhadas(const QImage &pagina, double de, double ate)
+{
+    int regras = 0;
+    for (int y = std::max(0, int(de)); y < std::min<int>(pagina.height(), int(ate)); ++y) {
+        int escuros = 0, corrida = 0, maior = 0;
+        for (int x = 0; x < pagina.width(); ++x) {
+            const bool escuro = qGray(pagina.pixel(x, y)) < 160;
+            escuros += escuro;
+            corrida = escuro ? corrida + 1 : 0;
+            maior = std::max(maior, corrida);
+        }
+        if (escuros > pagina.width() / 5 && maior < 12)
+            ++regras;
+    }
+    return regras;
+}
+
+}  // namespace
+
+// The footnote of the item taxes goes with the taxpayer's observations whenever they print (not in
+// the summary, and beside the QR code when that stands at the side), whatever the tax total.
+TEST_F(ExtratoFortes, NotaDosTributosDosItensAcompanhaAsObservacoes)
+{
+    const QString nota = u"* Valor Aproximado dos Tributos dos Itens"_s;
+    struct Caso {
+        const char *nome;
+        QString infCpl;
+        Currency lei12741;
+        bool resumido;
+        bool lateral;
+        bool observacoes;  // the band prints
+        int notas;         // times the footnote prints
+    };
+    const QList<Caso> casos{
+        {"observations without taxes", u"Troca em 7 dias;Obrigado"_s, Currency(), false, false, true, 1},
+        {"taxes without observations", QString(), Currency::fromInt(3), false, false, true, 1},
+        {"both", u"Obrigado"_s, Currency::fromInt(3), false, false, true, 1},
+        {"summary", u"Obrigado"_s, Currency::fromInt(3), true, false, true, 0},
+        {"QR code at the side: only beside it", u"Obrigado"_s, Currency(), false, true, true, 1},
+        {"neither", QString(), Currency(), false, false, false, 0},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sat.CFe.InfAdic.infCpl = c.infCpl;
+        sat.CFe.Total.vCFeLei12741 = c.lei12741;
+        extrato.ImprimeQRCodeLateral = c.lateral;
+        extrato.setNomeDocumento(pasta.filePath(u"obs%1.pdf"_s.arg(n++)));
+        if (c.resumido)
+            sat.ImprimirExtratoResumido();
+        else
+            sat.ImprimirExtrato();
+        const QString texto = flattened(pdfText(extrato.ArquivoPDF()));
+        EXPECT_EQ(texto.contains(u"OBSERVAÇÕES DO CONTRIBUINTE"_s), c.observacoes) << texto.toStdString();
+        EXPECT_EQ(texto.count(nota), c.notas) << texto.toStdString();
+        if (c.notas == 1 && !c.lateral)
+            EXPECT_TRUE(inOrder(texto, {u"OBSERVAÇÕES DO CONTRIBUINTE"_s, nota}));
+    }
+}
+
+// An item that printed discount or increase lines stands apart from the next item by a gap (the
+// last one only by the gap after the items); the consumer's lines sit between dotted rules.
+TEST_F(ExtratoFortes, EspacoAposLinhasDoItemERegrasDoConsumidor)
+{
+    extrato.ImprimeEmUmaLinha = true;
+    extrato.ImprimeDescAcrescItem = true;
+    extrato.ImprimeQRCodeLateral = false;
+    sat.CFe.Dest.xNome = u"MARIA DA SILVA"_s;
+    const cfe::TDetCollectionItem modelo = sat.CFe.Det[0];
+    sat.CFe.Det.clear();
+    for (int i = 1; i <= 3; ++i) {
+        cfe::TDetCollectionItem item = modelo;
+        item.nItem = i;
+        item.Prod.vDesc = i == 2 ? Currency() : Currency::fromInt(1);  // lines under the first and the last
+        sat.CFe.Det << item;
+    }
+    sat.CFe.Total.ICMSTot.vDesc = Currency::fromInt(2);  // the totals start with "Total Bruto de Itens"
+    const QString pdf = imprimir(u"espacos"_s);
+    const QList<double> desconto = topos(pdf, u"desconto"_s);
+    const QList<double> item2 = topos(pdf, u"002"_s), item3 = topos(pdf, u"003"_s), bruto = topos(pdf, u"Bruto"_s);
+    ASSERT_EQ(desconto.size(), 2);
+    ASSERT_FALSE(item2.isEmpty());
+    ASSERT_FALSE(item3.isEmpty());
+    ASSERT_FALSE(bruto.isEmpty());
+    const double passoDoItem = item3.first() - item2.first();  // an item with no lines to the next
+    const double aposLinhas = item2.first() - desconto[0];    // a discount line and the gap to the next
+    const double aposUltimo = bruto.first() - desconto[1];    // the last one's line to the totals
+    EXPECT_GE(aposLinhas, 12 + 5) << passoDoItem;
+    EXPECT_NEAR(aposUltimo, aposLinhas, 2);  // one gap only: the one after the items
+    guardarPNG(pdf, u"sat-espaco-itens"_s);
+
+    const QImage pagina = pagina96(pdf);
+    const QList<double> extrato = topos(pdf, u"EXTRATO"_s), cpf = topos(pdf, u"CPF/CNPJ"_s),
+                        nome = topos(pdf, u"Razão"_s), colunas = topos(pdf, u"#|COD|DESC|QTD|UN|"_s);
+    ASSERT_FALSE(extrato.isEmpty());
+    ASSERT_FALSE(cpf.isEmpty());
+    ASSERT_FALSE(nome.isEmpty());
+    ASSERT_FALSE(colunas.isEmpty());
+    EXPECT_GE(regrasPontilhadas(pagina, extrato.first() + 10, cpf.first() - 1), 1);
+    EXPECT_GE(regrasPontilhadas(pagina, nome.first() + 10, colunas.first() - 1), 1);
+}

@@ -2,7 +2,7 @@
 
 #include "access/TUserControl.h"
 #include "access/UCFormata.h"
-#include "access/UCTeclasFechar.h"
+#include "platform/dialogs/KeyPreview.h"
 #include "access/UCUpperCaseValidator.h"
 #include "platform/dialogs/DialogService.h"
 
@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,7 +50,19 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     layout->addLayout(campos);
     layout->addLayout(botoes);
 
-    UCTeclasFechar(this);
+    // Esc is the Cancel button's key, as its caption shows; Alt+F4 closes like any window.
+    KeyPreview::install(this, [this](QWidget *, QKeyEvent *tecla) {
+        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+        if (tecla->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+            BtCancel->click();
+            return true;
+        }
+        if (tecla->key() == Qt::Key_F4 && mods == Qt::AltModifier) {
+            reject();
+            return true;
+        }
+        return false;
+    });
     connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
     connect(BtCancel, &QPushButton::clicked, this, &TSenhaForm::reject);
     edtSenha->setFocus();

@@ -556,15 +556,6 @@ void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
 
 namespace {
 
-// The name a rights row gives a menu item: the action's, or its submenu's for a submenu's own
-// action (Qt leaves that one unnamed).
-QString nomeItemMenu(const QAction *a)
-{
-    if (!a->objectName().isEmpty())
-        return a->objectName();
-    return a->menu() ? a->menu()->objectName() : QString();
-}
-
 // The menu (not the bar) that holds the item, if any: its own action is the item's parent.
 QMenu *menuDoItem(const QAction *a)
 {
@@ -616,7 +607,7 @@ void TUserControl::aplicaItensMenu(const UCDataset &direitos, bool passePerfil)
         // Classes derived from QAction are the program's own kinds of entries, not menu items.
         if (item->metaObject() != &QAction::staticMetaObject)
             continue;
-        const QString nome = nomeItemMenu(item);
+        const QString nome = NomeItemMenu(item);
         const int linha = direitos.localiza(u"ObjName"_s, nome);
         const bool chaveCerta = DireitoConfere(direitos, linha, nome);
         if (!passePerfil) {
@@ -629,6 +620,13 @@ void TUserControl::aplicaItensMenu(const UCDataset &direitos, bool passePerfil)
         if (OnApplyRightsMenuIt)
             OnApplyRightsMenuIt(item);
     }
+}
+
+QString TUserControl::NomeItemMenu(const QAction *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    return item->menu() ? item->menu()->objectName() : QString();
 }
 
 QString TUserControl::NomeGrupoMenu(const QString &caption)
@@ -734,15 +732,15 @@ void TUserControl::AddRight(int idUser, const QObject *itemRight, bool fullPath)
         return;
     }
     const auto *item = static_cast<const QAction *>(itemRight);
-    AddRight(idUser, nomeItemMenu(item));
+    AddRight(idUser, NomeItemMenu(item));
     if (!fullPath)
         return;
     // Up through the menus that hold it, to the first that is no named menu item.
     for (QMenu *menu = menuDoItem(item); menu != nullptr; menu = menuDoItem(menu->menuAction())) {
         const QAction *pai = menu->menuAction();
-        if (!ehItemMenu(pai) || nomeItemMenu(pai).isEmpty())
+        if (!ehItemMenu(pai) || NomeItemMenu(pai).isEmpty())
             break;
-        AddRight(idUser, nomeItemMenu(pai));
+        AddRight(idUser, NomeItemMenu(pai));
     }
 }
 

@@ -213,6 +213,9 @@ public:
     void AddRightsGrupoMenu(int idUser, const QAction *acao);
     // The name a rights row gives a menu-bar group: character 1, "G", the caption.
     static QString NomeGrupoMenu(const QString &caption);
+    // The name a rights row gives a menu item: the action's, or its submenu's for a submenu's
+    // own action (Qt leaves that one unnamed).
+    static QString NomeItemMenu(const QAction *item);
     // The display handler of a denied field: "(Campo Bloqueado)".
     static void HideField(Field &sender, QString &text, bool displayText);
     // Control groups: applied after each login, locked at logoff.

@@ -3,7 +3,7 @@
 #include "access/TUserControl.h"
 #include "access/UCFormata.h"
 #include "platform/dialogs/KeyPreview.h"
-#include "access/UCUpperCaseValidator.h"
+#include "access/UCLetterCase.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <QFormLayout>
@@ -31,7 +31,7 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     for (QLineEdit *e : {edtSenha, edtConfirmaSenha}) {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(UCPasswordRules::TamanhoMaximo);
-        e->setValidator(new UCUpperCaseValidator(e));
+        e->setValidator(new UCLetterCase(TEditCharCase::ecUpperCase, e));
     }
     btnOK = new QPushButton(QStringLiteral("ENTRAR [ENTER]"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -71,6 +71,10 @@ TSenhaForm::TSenhaForm(QWidget *parent)
 void TSenhaForm::preparaDefinicao(const TUserControl &uc, const QString &nome, const QString &login)
 {
     setWindowTitle(UCFormata(uc.UserSettings.ResetPassword.WindowCaption, login));
+    for (QLineEdit *e : {edtSenha, edtConfirmaSenha}) {
+        delete e->validator();
+        e->setValidator(new UCLetterCase(uc.CasoSenha(), e));
+    }
     opcoes.forcePassword = uc.UserPasswordChange.ForcePassword;
     opcoes.minPasswordLength = uc.UserPasswordChange.MinPasswordLength;
     opcoes.nomeUsuario = nome;

@@ -63,7 +63,7 @@ TEST_F(AdminUsuarios, ANewUserWithAProfileLogsInWithExactlyTheProfilesRights)
     entraSuporte();
     TUCFrame_User *pagina = paginaUsuarios();
     ASSERT_NE(pagina, nullptr);
-    preencheInclusao(u"MARIA SILVA"_s, u"maria"_s, u"CAIXA"_s, u"K7W9Q2"_s);
+    preencheInclusao(u"MARIA SILVA"_s, u"MARIA"_s, u"CAIXA"_s, u"K7W9Q2"_s);
     pagina->btAdic->click();
 
     const UCDataset linha = consulta(u"SELECT UCIDUSER, UCLOGIN, UCPROFILE, UCPASSWORD FROM UCTABUSERS WHERE UCLOGIN = 'MARIA'"_s);
@@ -436,7 +436,7 @@ TEST_F(AdminUsuarios, TheAdministrationRaisesTheUserEventsAndAHandlerMayForbidAD
     TUCFrame_User *pagina = paginaUsuarios();
     ASSERT_NE(pagina, nullptr);
 
-    preencheInclusao(u"MARIA SILVA"_s, u"maria"_s, {}, u"K7W9Q2"_s);
+    preencheInclusao(u"MARIA SILVA"_s, u"MARIA"_s, {}, u"K7W9Q2"_s);
     pagina->btAdic->click();
     const int maria = consulta(u"SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'MARIA'"_s).inteiro(0, u"UCIDUSER"_s);
     ASSERT_GT(maria, 0);

@@ -1,12 +1,14 @@
 #include "AdminFixture.h"
 
 #include "access/TFrame_Profile.h"
+#include "access/TEnvMsgForm.h"
 #include "access/TMsgsForm.h"
 #include "access/TSenhaForm.h"
 #include "access/TTrocaSenha.h"
 #include "access/TUCFrame_User.h"
 #include "access/TfrmIncluirPerfil.h"
 #include "access/TfrmIncluirUsuario.h"
+#include "access/TfrmLoginWindow.h"
 #include "access/UCGrade.h"
 
 #include <QAbstractButton>
@@ -200,6 +202,8 @@ TEST_F(Teclas, EveryKeyACaptionShowsPressesItsOwnButton)
              if (b == u"btExcluir"_s)
                  dialogos.answerNo();
          }},
+        {"new message", [&] { return propriaJanela(new TEnvMsgForm(*mensagens, mensagens->destinatarios())); }},
+        {"login window", [&] { return propriaJanela(new TfrmLoginWindow); }},
     };
     for (const Janela &j : janelas)
         verifica(j);

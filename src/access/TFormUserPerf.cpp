@@ -49,7 +49,7 @@ TFormUserPerf::TFormUserPerf(TUserControl &uc, TUCApplicationMessage *mensagens,
     };
     SpeedUser = botao(uc.UserSettings.Log.ColUser, u"SpeedUser"_s);
     SpeedPerfil = botao(uc.UserSettings.UsersProfile.ColProfile, u"SpeedPerfil"_s);
-    SpeedLog = botao(u"&Log"_s, u"SpeedLog"_s);
+    SpeedLog = botao(u"L&og"_s, u"SpeedLog"_s);
     SpeedUserLog = botao(uc.UserSettings.UsersLogged.LabelDescricao, u"SpeedUserLog"_s);
     SBSair = botao(u"Fechar"_s, u"SBSair"_s);
     SBSair->setCheckable(false);

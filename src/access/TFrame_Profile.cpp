@@ -36,7 +36,7 @@ TFrame_Profile::TFrame_Profile(TUserControl &uc, QWidget *parent)
     BtnAltPer = botao(t.BtChange, u"BtnAltPer"_s);
     BtnExcPer = botao(t.BtDelete, u"BtnExcPer"_s);
     BtnAcePer = botao(t.BtRights, u"BtnAcePer"_s);
-    BtnCopiaPer = botao(u"&Copiar"_s, u"BtnCopiaPer"_s);
+    BtnCopiaPer = botao(u"Co&piar"_s, u"BtnCopiaPer"_s);
     auto *botoes = new QHBoxLayout;
     for (QPushButton *b : {BtnAddPer, BtnAltPer, BtnExcPer, BtnAcePer, BtnCopiaPer})
         botoes->addWidget(b);

@@ -158,7 +158,8 @@ void TMailUserControl::EnviaEsqueceuSenha(const QString &login)
     }
     const int id = d.inteiro(0, u"IdUser"_s);
     try {
-        const QString senha = UCSenhaUnica::gera();
+        // In the letter case the login box gives what the user types.
+        const QString senha = m_uc.NormalizaSenha(UCSenhaUnica::gera());
         if (!EnviaMensagem(EsqueceuSenha, d.texto(0, u"Nome"_s), d.texto(0, u"Login"_s), d.texto(0, u"Email"_s),
                            QString(), senha)) {
             dialogos.warning(DialogService::programTitle(), naoEnviada);

@@ -2,14 +2,15 @@
 
 #include "access/TUserControl.h"
 #include "access/UCFormata.h"
-#include "access/UCTeclasFechar.h"
-#include "access/UCUpperCaseValidator.h"
+#include "platform/dialogs/KeyPreview.h"
+#include "access/UCLetterCase.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,7 +31,7 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     for (QLineEdit *e : {edtSenha, edtConfirmaSenha}) {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(UCPasswordRules::TamanhoMaximo);
-        e->setValidator(new UCUpperCaseValidator(e));
+        e->setValidator(new UCLetterCase(TEditCharCase::ecUpperCase, e));
     }
     btnOK = new QPushButton(QStringLiteral("ENTRAR [ENTER]"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -49,7 +50,19 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     layout->addLayout(campos);
     layout->addLayout(botoes);
 
-    UCTeclasFechar(this);
+    // Esc is the Cancel button's key, as its caption shows; Alt+F4 closes like any window.
+    KeyPreview::install(this, [this](QWidget *, QKeyEvent *tecla) {
+        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+        if (tecla->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+            BtCancel->click();
+            return true;
+        }
+        if (tecla->key() == Qt::Key_F4 && mods == Qt::AltModifier) {
+            reject();
+            return true;
+        }
+        return false;
+    });
     connect(btnOK, &QPushButton::clicked, this, &TSenhaForm::accept);
     connect(BtCancel, &QPushButton::clicked, this, &TSenhaForm::reject);
     edtSenha->setFocus();
@@ -58,6 +71,10 @@ TSenhaForm::TSenhaForm(QWidget *parent)
 void TSenhaForm::preparaDefinicao(const TUserControl &uc, const QString &nome, const QString &login)
 {
     setWindowTitle(UCFormata(uc.UserSettings.ResetPassword.WindowCaption, login));
+    for (QLineEdit *e : {edtSenha, edtConfirmaSenha}) {
+        delete e->validator();
+        e->setValidator(new UCLetterCase(uc.CasoSenha(), e));
+    }
     opcoes.forcePassword = uc.UserPasswordChange.ForcePassword;
     opcoes.minPasswordLength = uc.UserPasswordChange.MinPasswordLength;
     opcoes.nomeUsuario = nome;

@@ -1,7 +1,7 @@
 #include "access/TTrocaSenha.h"
 
 #include "access/UCPasswordRules.h"
-#include "access/UCUpperCaseValidator.h"
+#include "access/UCLetterCase.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -21,7 +21,7 @@ QLineEdit *caixaSenha(const char *nome, QWidget *pai)
     e->setObjectName(QString::fromLatin1(nome));
     e->setEchoMode(QLineEdit::Password);
     e->setMaxLength(UCPasswordRules::TamanhoMaximo);
-    e->setValidator(new UCUpperCaseValidator(e));
+    e->setValidator(new UCLetterCase(TEditCharCase::ecUpperCase, e));
     return e;
 }
 
@@ -85,6 +85,14 @@ void TTrocaSenha::closeEvent(QCloseEvent *evento)
         evento->accept();
     else
         evento->ignore();
+}
+
+void TTrocaSenha::setCaso(TEditCharCase caso)
+{
+    for (QLineEdit *e : {EditAtu, EditNova, EditConfirma}) {
+        delete e->validator();
+        e->setValidator(new UCLetterCase(caso, e));
+    }
 }
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/UCLetterCase.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -25,6 +27,8 @@ public:
     std::function<void()> aoRecusarFechar;
 
     void fecha() { accept(); }
+    // The letter case of the three boxes (the component's password case).
+    void setCaso(TEditCharCase caso);
     void reject() override;
 
 protected:

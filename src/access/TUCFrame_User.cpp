@@ -163,7 +163,10 @@ void TUCFrame_User::BtAcessClick()
 void TUCFrame_User::btApplyFilterClick()
 {
     m_filtrado = !m_filtrado;
-    btApplyFilter->setText(m_filtrado ? u"Remover Filtro"_s : m_uc.UserSettings.UsersForm.BtApplyFilter);
+    // The boxes hold the filter in force: they are locked until it is removed.
+    for (QLineEdit *e : {Nome, Login, Email})
+        e->setEnabled(!m_filtrado);
+    btApplyFilter->setText(m_filtrado ? u"Remover Filtro"_s : u"Aplicar Filtro"_s);
     UCExecutaComAviso([this] { carrega(0); });
 }
 

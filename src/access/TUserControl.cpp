@@ -29,6 +29,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <exception>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -293,7 +296,14 @@ void TUserControl::mostraLogin()
         janela.lbEsqueci->setVisible(true);
         janela.aoEsquecerSenha = [this, &janela] { protegido([this, &janela] { EsqueciSenha(janela.EditUsuario->currentText()); }); };
     }
+    janela.setCasos(Login.CharCaseUser, CasoSenha());
     janela.preencheUsuarios(logins, selecionado);
+    if (Login.GetLoginName != TUCGetLoginName::lnNone) {
+        // The name stands in the user box when it is one of the logins; otherwise the box keeps
+        // the configured choice.
+        janela.selecionaUsuario(Login.GetLoginName == TUCGetLoginName::lnUserName ? GetLocalUserName()
+                                                                                  : GetLocalComputerName());
+    }
     janela.exec();
 }
 
@@ -343,6 +353,32 @@ void TUserControl::Logoff()
     if (LoginMode == TUCLoginMode::lmActive)
         mostraLogin();
     ApplyRights();
+}
+
+QString TUserControl::GetLocalUserName()
+{
+    long tamanho = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(tamanho > 0 ? tamanho : 16384));
+    passwd entrada{};
+    passwd *achada = nullptr;
+    if (getpwuid_r(geteuid(), &entrada, buffer.data(), buffer.size(), &achada) != 0 || achada == nullptr)
+        return {};
+    return QString::fromLocal8Bit(achada->pw_name);
+}
+
+QString TUserControl::GetLocalComputerName()
+{
+    return host().nomeComputador();
+}
+
+TEditCharCase TUserControl::CasoSenha() const
+{
+    return Login.CharCasePass == TEditCharCase::ecLowerCase ? TEditCharCase::ecLowerCase : TEditCharCase::ecUpperCase;
+}
+
+QString TUserControl::NormalizaSenha(const QString &senha) const
+{
+    return UCPasswordRules::normaliza(senha, CasoSenha());
 }
 
 // ---------------------------------------------------------------- the login check
@@ -496,6 +532,7 @@ void TUserControl::registraUsuario(const UCDataset &linhas, int linha, const QSt
 void TUserControl::trocaSenhaObrigatoria()
 {
     TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
+    dialogo.setCaso(CasoSenha());
     dialogo.ForcarTroca = true;
     dialogo.aoRecusarFechar = [this] {
         mostraAviso(UserSettings.CommonMessages.ForcaTrocaSenha);
@@ -556,15 +593,6 @@ void TUserControl::aplicaPasse(const UCDataset &direitos, bool passePerfil)
 
 namespace {
 
-// The name a rights row gives a menu item: the action's, or its submenu's for a submenu's own
-// action (Qt leaves that one unnamed).
-QString nomeItemMenu(const QAction *a)
-{
-    if (!a->objectName().isEmpty())
-        return a->objectName();
-    return a->menu() ? a->menu()->objectName() : QString();
-}
-
 // The menu (not the bar) that holds the item, if any: its own action is the item's parent.
 QMenu *menuDoItem(const QAction *a)
 {
@@ -616,7 +644,7 @@ void TUserControl::aplicaItensMenu(const UCDataset &direitos, bool passePerfil)
         // Classes derived from QAction are the program's own kinds of entries, not menu items.
         if (item->metaObject() != &QAction::staticMetaObject)
             continue;
-        const QString nome = nomeItemMenu(item);
+        const QString nome = NomeItemMenu(item);
         const int linha = direitos.localiza(u"ObjName"_s, nome);
         const bool chaveCerta = DireitoConfere(direitos, linha, nome);
         if (!passePerfil) {
@@ -629,6 +657,13 @@ void TUserControl::aplicaItensMenu(const UCDataset &direitos, bool passePerfil)
         if (OnApplyRightsMenuIt)
             OnApplyRightsMenuIt(item);
     }
+}
+
+QString TUserControl::NomeItemMenu(const QAction *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    return item->menu() ? item->menu()->objectName() : QString();
 }
 
 QString TUserControl::NomeGrupoMenu(const QString &caption)
@@ -734,15 +769,15 @@ void TUserControl::AddRight(int idUser, const QObject *itemRight, bool fullPath)
         return;
     }
     const auto *item = static_cast<const QAction *>(itemRight);
-    AddRight(idUser, nomeItemMenu(item));
+    AddRight(idUser, NomeItemMenu(item));
     if (!fullPath)
         return;
     // Up through the menus that hold it, to the first that is no named menu item.
     for (QMenu *menu = menuDoItem(item); menu != nullptr; menu = menuDoItem(menu->menuAction())) {
         const QAction *pai = menu->menuAction();
-        if (!ehItemMenu(pai) || nomeItemMenu(pai).isEmpty())
+        if (!ehItemMenu(pai) || NomeItemMenu(pai).isEmpty())
             break;
-        AddRight(idUser, nomeItemMenu(pai));
+        AddRight(idUser, NomeItemMenu(pai));
     }
 }
 
@@ -839,7 +874,7 @@ void TUserControl::CheckBD()
     }
 
     // The first user and its first rights.
-    const QString login = Login.InitialLogin.User;
+    const QString login = UCLetterCase::aplica(Login.InitialLogin.User, Login.CharCaseUser);
     const UCDataset existente = c.UCGetSQLDataset(
         QStringLiteral("SELECT %1 AS idUser FROM %2 WHERE %3 = :LOGIN").arg(u.FieldUserID, u.TableName, u.FieldLogin),
         {{QStringLiteral("LOGIN"), login}});
@@ -952,7 +987,8 @@ void TUserControl::VerificaColunasExpiracao()
 int TUserControl::AddUser(QString login, QString password, const QString &name, const QString &mail, int profile,
                           int userExpired, int daysExpired, bool privuser, const QString &image)
 {
-    password = UCPasswordRules::normaliza(password);
+    password = NormalizaSenha(password);
+    login = UCLetterCase::aplica(login, Login.CharCaseUser);
     const auto &u = TableUsers;
     const UCDataset maior = DataConnector->UCGetSQLDataset(
         QStringLiteral("Select Max(%1) as IdUser from %2").arg(u.FieldUserID, u.TableName));
@@ -1020,7 +1056,7 @@ void TUserControl::ChangeUser(int idUser, const QString &login, const QString &n
 
 void TUserControl::ChangePassword(int idUser, QString newPassword)
 {
-    newPassword = UCPasswordRules::normaliza(newPassword);
+    newPassword = NormalizaSenha(newPassword);
     const auto &u = TableUsers;
     const UCDataset atual = DataConnector->UCGetSQLDataset(
         QStringLiteral("Select %1 as login, %2 as dias, %3 as senha from %4 where %5 = :ID")
@@ -1081,6 +1117,7 @@ void TUserControl::ShowChangePassword()
         }
     }
     TTrocaSenha dialogo(qobject_cast<QWidget *>(parent()));
+    dialogo.setCaso(CasoSenha());
     const auto &t = UserSettings.ChangePassword;
     dialogo.setWindowTitle(t.WindowCaption);
     dialogo.lbDescricao->setText(t.LabelDescription);
@@ -1123,7 +1160,7 @@ void TUserControl::salvaSenhaTrocada(TTrocaSenha *dialogo)
         return;
     }
     ChangePassword(u.UserID, nova);
-    const QString novaNormalizada = UCPasswordRules::normaliza(nova);
+    const QString novaNormalizada = NormalizaSenha(nova);
     u.Password = md5 ? MD5Texto(novaNormalizada) : novaNormalizada;
     if (MailUserControl && MailUserControl->SenhaTrocada.Ativo && !u.Email.trimmed().isEmpty()
         && !MailUserControl->EnviaEmailSenhaTrocada(u.UserName, u.UserLogin, QString(), u.Email))
@@ -1274,7 +1311,7 @@ bool TUserControl::VerificaSupervisor(int idUsuario, const QString &senha)
         {{QStringLiteral("ID"), idUsuario}});
     if (d.isEmpty())
         return false;
-    const QString digitada = UCPasswordRules::normaliza(senha);
+    const QString digitada = NormalizaSenha(senha);
     const QString armazenada = d.texto(0, u.FieldPassword);
     if (!senhaConfere(digitada, armazenada))
         return false;

@@ -7,6 +7,7 @@
 #include "access/TUCTableUsersLogged.h"
 #include "access/TUCUserSettings.h"
 #include "access/UCHost.h"
+#include "access/UCLetterCase.h"
 
 #include <QList>
 #include <QObject>
@@ -33,6 +34,8 @@ class TUCDataConnector;
 class TfrmLoginWindow;
 
 enum class TUCLoginMode { lmActive, lmPassive };
+// What the login window puts into its user box: nothing, this machine's user or its name.
+enum class TUCGetLoginName { lnNone, lnUserName, lnMachineName };
 
 // Who may use the checkout and what each user may do: the user-access tables, the login,
 // the rights on the sale screen's actions, the log and the logged-in users.
@@ -109,6 +112,13 @@ public:
             QString User, Password;  // installation settings
         } InitialSupervisor;
         int MaxLoginAttempts = 0;
+        TUCGetLoginName GetLoginName = TUCGetLoginName::lnNone;
+        // Letter case of logins (the user boxes, the stored logins) and of passwords. Every box
+        // that sets or checks a password, the login's included, takes the password case, and
+        // normal case there is the login box's own upper case: a password set anywhere can be
+        // typed at the login.
+        TEditCharCase CharCaseUser = TEditCharCase::ecNormal;
+        TEditCharCase CharCasePass = TEditCharCase::ecNormal;
         bool ActiveDateExpired = false;
         quint16 DaysOfSunExpired = 30;
     } Login;
@@ -181,6 +191,14 @@ public:
     // True once the login was cancelled or the attempt limit reached: the program must end.
     bool Terminado() const { return m_terminado; }
 
+    // The name of the user logged in to this machine (empty when the system cannot tell), and
+    // the machine's name.
+    static QString GetLocalUserName();
+    QString GetLocalComputerName();
+    // The letter case of every password box, and a password as those boxes give it.
+    TEditCharCase CasoSenha() const;
+    QString NormalizaSenha(const QString &senha) const;
+
     // 0 logged in, 1 wrong login, password or key, 2 inactive.
     int VerificaLogin(QString user, QString password, bool soVerificarUsuarioAdmin = false,
                       bool desconsiderarInativo = false);
@@ -213,6 +231,9 @@ public:
     void AddRightsGrupoMenu(int idUser, const QAction *acao);
     // The name a rights row gives a menu-bar group: character 1, "G", the caption.
     static QString NomeGrupoMenu(const QString &caption);
+    // The name a rights row gives a menu item: the action's, or its submenu's for a submenu's
+    // own action (Qt leaves that one unnamed).
+    static QString NomeItemMenu(const QAction *item);
     // The display handler of a denied field: "(Campo Bloqueado)".
     static void HideField(Field &sender, QString &text, bool displayText);
     // Control groups: applied after each login, locked at logoff.

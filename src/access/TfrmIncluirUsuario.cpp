@@ -6,7 +6,7 @@
 #include "access/UCFormata.h"
 #include "access/UCImagemUsuario.h"
 #include "access/UCTeclasFechar.h"
-#include "access/UCUpperCaseValidator.h"
+#include "access/UCLetterCase.h"
 #include "platform/dialogs/DialogService.h"
 
 #include <QAction>
@@ -59,7 +59,7 @@ TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, QWidget *parent)
     EditLogin->setObjectName(u"EditLogin"_s);
     EditLogin->setMaxLength(30);
     // Logins are typed as the login window lists them.
-    EditLogin->setValidator(new UCUpperCaseValidator(EditLogin));
+    EditLogin->setValidator(new UCLetterCase(uc.Login.CharCaseUser, EditLogin));
     EditEmail = new QLineEdit(this);
     EditEmail->setObjectName(u"EditEmail"_s);
     EditEmail->setMaxLength(150);

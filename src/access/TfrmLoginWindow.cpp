@@ -2,7 +2,7 @@
 
 #include "access/UCLogo.h"
 #include "access/UCPasswordRules.h"
-#include "access/UCUpperCaseValidator.h"
+#include "access/UCLetterCase.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,7 +51,7 @@ TfrmLoginWindow::TfrmLoginWindow(QWidget *parent)
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
     EditSenha->setEchoMode(QLineEdit::Password);
     EditSenha->setMaxLength(UCPasswordRules::TamanhoMaximo);
-    EditSenha->setValidator(new UCUpperCaseValidator(EditSenha));
+    EditSenha->setValidator(new UCLetterCase(TEditCharCase::ecUpperCase, EditSenha));
     lbEsqueci = new QLabel(QStringLiteral("Esqueci a senha"), PLogin);
     lbEsqueci->setObjectName(QStringLiteral("lbEsqueci"));
     lbEsqueci->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
@@ -117,9 +117,24 @@ TfrmLoginWindow::TfrmLoginWindow(QWidget *parent)
 void TfrmLoginWindow::preencheUsuarios(const QStringList &logins, int selecionado)
 {
     EditUsuario->clear();
-    EditUsuario->addItems(logins);
+    for (const QString &login : logins)
+        EditUsuario->addItem(UCLetterCase::aplica(login, m_casoUsuario));
     EditUsuario->setCurrentIndex(selecionado >= 0 && selecionado < logins.size() ? selecionado : -1);
     EditSenha->clear();
+}
+
+void TfrmLoginWindow::selecionaUsuario(const QString &login)
+{
+    const int i = login.isEmpty() ? -1 : EditUsuario->findText(login, Qt::MatchFixedString);
+    if (i >= 0)
+        EditUsuario->setCurrentIndex(i);
+}
+
+void TfrmLoginWindow::setCasos(TEditCharCase usuario, TEditCharCase senha)
+{
+    m_casoUsuario = usuario;
+    delete EditSenha->validator();
+    EditSenha->setValidator(new UCLetterCase(senha, EditSenha));
 }
 
 void TfrmLoginWindow::mostraTentativas(int limite)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/UCLetterCase.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -38,6 +40,10 @@ public:
 
     // The logins in table order, and the one to pick (outside the list: none).
     void preencheUsuarios(const QStringList &logins, int selecionado);
+    // Picks the entry of this login, compared without letter case; none such: nothing changes.
+    void selecionaUsuario(const QString &login);
+    // The letter case of the user list and of the password box.
+    void setCasos(TEditCharCase usuario, TEditCharCase senha);
     void mostraTentativas(int limite);
     void setTentativas(int n);
 
@@ -61,6 +67,7 @@ private:
     void EditUsuarioChange();
     void BtCancelaClick();
     bool m_forcado = false;
+    TEditCharCase m_casoUsuario = TEditCharCase::ecNormal;
 };
 
 }  // namespace kivo

@@ -123,7 +123,7 @@ void UCAdminUsuarios::verificaSenha(const QString &senha, const Dados &dados)
     opcoes.minPasswordLength = m_uc.UserPasswordChange.MinPasswordLength;
     opcoes.nomeUsuario = dados.nome;
     opcoes.loginUsuario = dados.login;
-    const QString normalizada = UCPasswordRules::normaliza(senha);
+    const QString normalizada = m_uc.NormalizaSenha(senha);
     const auto r = UCPasswordRules::verificaDefinicao(normalizada, normalizada, opcoes,
                                                       m_uc.UserSettings.CommonMessages.ChangePasswordError);
     if (!r.ok())

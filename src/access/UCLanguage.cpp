@@ -26,7 +26,7 @@ const Par kPortugues[] = {
     {"Const_Contr_BtUnSelAllHint", "Desmarcar Todos"},
     {"Const_Msgs_BtNew", "&Nova Mensagem"},
     {"Const_Msgs_BtReplay", "&Responder"},
-    {"Const_Msgs_BtForward", "E&ncaminhar"},
+    {"Const_Msgs_BtForward", "En&caminhar"},
     {"Const_Msgs_BtDelete", "&Excluir"},
     {"Const_Msgs_BtClose", "&Fechar"},
     {"Const_Msgs_WindowCaption", "Mensagens do Sistema"},

@@ -10,9 +10,10 @@ const QString kSequencia = QStringLiteral("abcdeasdfqwerzxcv1234567890321654987t
 
 }  // namespace
 
-QString UCPasswordRules::normaliza(const QString &senha)
+QString UCPasswordRules::normaliza(const QString &senha, TEditCharCase caso)
 {
-    return senha.toUpper().left(TamanhoMaximo);
+    const QString texto = caso == TEditCharCase::ecLowerCase ? senha.toLower() : senha.toUpper();
+    return texto.left(TamanhoMaximo);
 }
 
 bool UCPasswordRules::obvia(const QString &senha, const QString &nome, const QString &login)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/UCLetterCase.h"
 #include "access/UCTextHolders.h"
 
 #include <QString>
@@ -10,10 +11,11 @@ namespace kivo {
 // change-own-password dialog, and the one letter-case and length rule of every password box.
 class UCPasswordRules {
 public:
-    // The login box takes upper case and at most this many characters; every box that sets or
-    // checks a password applies the same, so nobody can set a password the login cannot accept.
+    // The login box takes at most this many characters, in upper case unless the component
+    // sets lower; every box that sets or checks a password applies the same, so nobody can set a
+    // password the login cannot accept.
     static constexpr int TamanhoMaximo = 10;
-    static QString normaliza(const QString &senha);
+    static QString normaliza(const QString &senha, TEditCharCase caso = TEditCharCase::ecUpperCase);
 
     // The new password is a piece of a well-known sequence or of the user's own name or login.
     static bool obvia(const QString &senha, const QString &nome, const QString &login);

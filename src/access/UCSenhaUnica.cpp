@@ -51,7 +51,7 @@ void UCSenhaUnica::grava(int idUsuario, const QString &senha)
     c.UCExecSQL(u"DELETE FROM %1 WHERE IDUSER = :ID"_s.arg(Tabela), {{u"ID"_s, idUsuario}});
     c.UCExecSQL(u"INSERT INTO %1 (IDUSER, SENHA, DATA) VALUES (:ID, :SENHA, :DATA)"_s.arg(Tabela),
                 {{u"ID"_s, idUsuario},
-                 {u"SENHA"_s, UCPasswordHash::gera(UCPasswordRules::normaliza(senha), m_uc.IteracoesSenha)},
+                 {u"SENHA"_s, UCPasswordHash::gera(m_uc.NormalizaSenha(senha), m_uc.IteracoesSenha)},
                  {u"DATA"_s, Clock::now().toString(kFormato)}});
     transacao.confirma();
 }
@@ -67,7 +67,7 @@ bool UCSenhaUnica::consome(int idUsuario, const QString &senha)
         return false;
     const QDateTime feita = QDateTime::fromString(d.texto(0, u"DATA"_s), kFormato);
     const bool vencida = !feita.isValid() || feita.addSecs(qint64(ValidadeHoras) * 3600) < Clock::now();
-    const bool confere = !vencida && UCPasswordHash::confere(UCPasswordRules::normaliza(senha), d.texto(0, u"SENHA"_s));
+    const bool confere = !vencida && UCPasswordHash::confere(m_uc.NormalizaSenha(senha), d.texto(0, u"SENHA"_s));
     if (vencida || confere)
         c->UCExecSQL(u"DELETE FROM %1 WHERE IDUSER = :ID"_s.arg(Tabela), {{u"ID"_s, idUsuario}});
     return confere;

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -125,6 +127,214 @@ TEST_F(AdminDireitos, ARightsChangeTakesEffectAtTheNextLoginAndASaveIsAllOrNothi
 
     entra(u"ANA"_s, u"Q7R3T9"_s);
     EXPECT_EQ(janela.habilitadas(), QStringList{u"Action_Finalizar"_s});
+}
+
+// A main menu of the sale screen's kind: Cadastros > Clientes, a separator, Cadastros >
+// Relatórios > Vendas and Caixa; Ajuda without items.
+struct MenuDaTela {
+    explicit MenuDaTela(QWidget *janela)
+    {
+        barra = new QMenuBar(janela);
+        cadastros = barra->addMenu(u"&Cadastros"_s);
+        cadastros->setObjectName(u"mnuCadastros"_s);
+        clientes = cadastros->addAction(u"&Clientes"_s);
+        clientes->setObjectName(u"mnuClientes"_s);
+        cadastros->addSeparator();
+        relatorios = cadastros->addMenu(u"Relatórios"_s);
+        relatorios->setObjectName(u"mnuRelatorios"_s);
+        vendas = relatorios->addAction(u"Vendas"_s);
+        vendas->setObjectName(u"mnuVendas"_s);
+        caixa = relatorios->addAction(u"Caixa"_s);
+        caixa->setObjectName(u"mnuCaixa"_s);
+        ajuda = barra->addAction(u"Ajuda"_s);
+        ajuda->setObjectName(u"mnuAjuda"_s);
+    }
+    QMenuBar *barra;
+    QMenu *cadastros, *relatorios;
+    QAction *clientes, *vendas, *caixa, *ajuda;
+};
+
+class EditorArvores : public AdminDireitos {
+protected:
+    // Marks of a tree's nodes by their rights names, in tree order.
+    static QStringList marcas(const QList<UCAdminDireitos::No> &nos)
+    {
+        QStringList r;
+        for (const auto &n : nos)
+            r << u"%1=%2"_s.arg(n.nome).arg(n.marca);
+        return r;
+    }
+    // The tree's captions, indented by depth.
+    static QStringList titulos(const QTreeWidget *arvore)
+    {
+        QStringList r;
+        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(arvore)); *it; ++it) {
+            int nivel = 0;
+            for (auto *p = (*it)->parent(); p; p = p->parent())
+                ++nivel;
+            r << QString(nivel * 2, u' ') + (*it)->text(0);
+        }
+        return r;
+    }
+    // The space bar on the node with this rights name (the nth of that name).
+    void espacoEm(TUserPermis *editor, QTreeWidget *arvore, const QList<UCAdminDireitos::No> &nos, const QString &nome)
+    {
+        for (QTreeWidgetItemIterator it(arvore); *it; ++it) {
+            const int i = editor->indiceDe(arvore, *it);
+            if (i >= 0 && nos[i].nome == nome) {
+                arvore->setCurrentItem(*it);
+                QTest::keyClick(arvore, Qt::Key_Space);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no node " << nome.toStdString();
+    }
+    bool pagina(TUserPermis *editor, QWidget *p) { return editor->PC->isTabVisible(editor->PC->indexOf(p)); }
+};
+
+// The main menu's items in the editor: released with the items above them, blocked with
+// those below, saved by name, and at the next login they open exactly the way to them.
+TEST_F(EditorArvores, MenuItemsAreReleasedWithTheirWayAndBlockedWithTheirBranch)
+{
+    MenuDaTela menu(&janela);
+    uc->ControlRight.MainMenu = menu.barra;
+    const int gerencia = criaPerfil(u"GERENCIA"_s, {u"mnuCaixa"_s});
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s, gerencia, {u"mnuAjuda"_s});
+    entraSuporte();
+    TUserPermis *editor = TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(pagina(editor, editor->PageMenu));
+    EXPECT_TRUE(pagina(editor, editor->PageAction));
+    EXPECT_FALSE(pagina(editor, editor->PageControls));
+    EXPECT_EQ(editor->PC->currentWidget(), editor->PageAction);
+    EXPECT_EQ(titulos(editor->TreeMenu),
+              (QStringList{u"Cadastros"_s, u"  Clientes"_s, u"  Relatórios"_s, u"    Vendas"_s, u"    Caixa"_s, u"Ajuda"_s}));
+    EXPECT_EQ(marcas(editor->nosMenu()), (QStringList{u"mnuCadastros=0"_s, u"mnuClientes=0"_s, u"mnuRelatorios=0"_s,
+                                                      u"mnuVendas=0"_s, u"mnuCaixa=2"_s, u"mnuAjuda=1"_s}));
+
+    editor->PC->setCurrentWidget(editor->PageMenu);
+    espacoEm(editor, editor->TreeMenu, editor->nosMenu(), u"mnuVendas"_s);
+    EXPECT_EQ(marcas(editor->nosMenu()), (QStringList{u"mnuCadastros=1"_s, u"mnuClientes=0"_s, u"mnuRelatorios=1"_s,
+                                                      u"mnuVendas=1"_s, u"mnuCaixa=2"_s, u"mnuAjuda=1"_s}));
+    // Blocking the top blocks its branch; what the profile releases stays released.
+    espacoEm(editor, editor->TreeMenu, editor->nosMenu(), u"mnuCadastros"_s);
+    EXPECT_EQ(marcas(editor->nosMenu()), (QStringList{u"mnuCadastros=0"_s, u"mnuClientes=0"_s, u"mnuRelatorios=0"_s,
+                                                      u"mnuVendas=0"_s, u"mnuCaixa=2"_s, u"mnuAjuda=1"_s}));
+    espacoEm(editor, editor->TreeMenu, editor->nosMenu(), u"mnuCaixa"_s);
+    EXPECT_EQ(editor->nosMenu()[4].marca, int(UCAdminDireitos::PeloPerfil));
+    espacoEm(editor, editor->TreeMenu, editor->nosMenu(), u"mnuVendas"_s);
+    editor->BtGrava->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TUserPermis::aberto(), nullptr);
+    EXPECT_EQ(direitosDe(ana), (QStringList{u"mnuAjuda"_s, u"mnuCadastros"_s, u"mnuRelatorios"_s, u"mnuVendas"_s}));
+
+    entra(u"ANA"_s, u"Q7R3T9"_s);
+    EXPECT_TRUE(menu.vendas->isEnabled());
+    EXPECT_TRUE(menu.caixa->isEnabled());
+    EXPECT_FALSE(menu.clientes->isEnabled());
+}
+
+// A menu bar's groups take the main menu's place: groups by their group names, items by their
+// actions' names; a top item without items is left out.
+TEST_F(EditorArvores, TheMenuBarsGroupsAreGrantedByTheirGroupNames)
+{
+    MenuDaTela menu(&janela);
+    QAction *finalizar = janela.acao(u"Action_Finalizar"_s);
+    menu.relatorios->addAction(finalizar);
+    uc->ControlRight.ActionMainMenuBar = menu.barra;
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    TUserPermis *editor = TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(pagina(editor, editor->PageMenu));
+    const QString g = QString(QChar(1)) + u"G"_s;
+    EXPECT_EQ(marcas(editor->nosMenu()),
+              (QStringList{g + u"&Cadastros=0"_s, u"mnuClientes=0"_s, g + u"Relatórios=0"_s, u"mnuVendas=0"_s,
+                           u"mnuCaixa=0"_s, u"Action_Finalizar=0"_s}));
+    editor->PC->setCurrentWidget(editor->PageMenu);
+    espacoEm(editor, editor->TreeMenu, editor->nosMenu(), u"Action_Finalizar"_s);
+    // Released in the menu and in the actions page alike: one row.
+    espacoEm(editor, editor->TreeAction, editor->nos(), u"Action_Finalizar"_s);
+    editor->BtGrava->click();
+    QStringList esperados{u"Action_Finalizar"_s, g + u"&Cadastros"_s, g + u"Relatórios"_s};
+    esperados.sort();
+    EXPECT_EQ(direitosDe(ana), esperados);
+
+    entra(u"ANA"_s, u"Q7R3T9"_s);
+    EXPECT_TRUE(menu.cadastros->menuAction()->isVisible());
+    EXPECT_TRUE(menu.relatorios->menuAction()->isVisible());
+    EXPECT_TRUE(finalizar->isEnabled());
+}
+
+// The controls of other forms by group, released by their form and name together; the window
+// waits while it saves and releases and blocks only the page in front.
+TEST_F(EditorArvores, ControlsAreGrantedByFormAndNameAndTheWindowWaitsWhileSaving)
+{
+    uc->ExtraRights.Add(u"FormClientes"_s, u"btnExcluir"_s, u"Excluir cliente"_s, u"&Clientes"_s);
+    uc->ExtraRights.Add(u"FormClientes"_s, u"btnLimite"_s, u"Alterar limite"_s, u"&Clientes"_s);
+    uc->ExtraRights.Add(u"FormCaixa"_s, u"btnExcluir"_s, u"Excluir lançamento"_s, u"Caixa"_s);
+    const int gerencia = criaPerfil(u"GERENCIA"_s, {});
+    uc->AddRightEX(gerencia, uc->ApplicationID, u"FormCaixa"_s, u"btnExcluir"_s);
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s, gerencia, {u"Action_Cancelar"_s});
+    // The same component name on another form is another control.
+    uc->AddRightEX(ana, uc->ApplicationID, u"FormClientes"_s, u"btnLimite"_s);
+    entraSuporte();
+    TUserPermis *editor = TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(pagina(editor, editor->PageControls));
+    EXPECT_FALSE(pagina(editor, editor->PageMenu));
+    // Sorted by the groups' names as written ("&" first), then caption.
+    EXPECT_EQ(titulos(editor->TreeControls), (QStringList{u"Clientes"_s, u"  Alterar limite"_s, u"  Excluir cliente"_s,
+                                                          u"Caixa"_s, u"  Excluir lançamento"_s}));
+    EXPECT_EQ(marcas(editor->nosControles()), (QStringList{u"Grupo=2"_s, u"btnLimite=1"_s, u"btnExcluir=0"_s,
+                                                           u"Grupo=2"_s, u"btnExcluir=2"_s}));
+
+    editor->PC->setCurrentWidget(editor->PageControls);
+    editor->BtLibera->click();
+    EXPECT_EQ(marcas(editor->nosControles()), (QStringList{u"Grupo=2"_s, u"btnLimite=1"_s, u"btnExcluir=1"_s,
+                                                           u"Grupo=2"_s, u"btnExcluir=2"_s}));
+    // The actions page was not in front: untouched.
+    EXPECT_EQ(std::count_if(editor->nos().begin(), editor->nos().end(),
+                            [](const auto &n) { return n.marca == UCAdminDireitos::Liberado; }),
+              1);
+    espacoEm(editor, editor->TreeControls, editor->nosControles(), u"btnLimite"_s);
+
+    QStringList estados;
+    gravador.aoExecutar = [&](const QString &) {
+        estados << u"%1 %2 %3"_s.arg(editor->windowTitle()).arg(editor->isEnabled()).arg(editor->BtGrava->isEnabled());
+    };
+    editor->BtGrava->click();
+    gravador.aoExecutar = nullptr;
+    ASSERT_FALSE(estados.isEmpty());
+    estados.removeDuplicates();
+    EXPECT_EQ(estados, QStringList{u"Waiting... 0 0"_s});
+    const UCDataset ex = consulta(u"SELECT UCFORMNAME, UCCOMPNAME FROM UCTABRIGHTSEX WHERE UCIDUSER = :ID"_s, {{u"ID"_s, ana}});
+    ASSERT_EQ(ex.count(), 1);
+    EXPECT_EQ(ex.texto(0, u"UCFORMNAME"_s) + u"."_s + ex.texto(0, u"UCCOMPNAME"_s), u"FormClientes.btnExcluir"_s);
+    EXPECT_EQ(direitosDe(ana), QStringList{u"Action_Cancelar"_s});
+}
+
+// A save that fails leaves the window as it was, open, with its marks.
+TEST_F(EditorArvores, AFailedSaveGivesTheWindowBack)
+{
+    const int ana = criaUsuario(u"ANA"_s, u"Q7R3T9"_s);
+    entraSuporte();
+    TUserPermis *editor = TUserPermis::Abre(*uc, ana, false, u"ANA"_s, &janela);
+    ASSERT_NE(editor, nullptr);
+    const QString titulo = editor->windowTitle();
+    editor->BtLibera->click();
+    gravador.aoExecutar = [](const QString &sql) {
+        if (sql.startsWith(u"INSERT"_s, Qt::CaseInsensitive))
+            throw EUserControl(u"sem espaço no banco"_s);
+    };
+    dialogos.answerOk();
+    editor->BtGrava->click();
+    gravador.aoExecutar = nullptr;
+    EXPECT_EQ(TUserPermis::aberto(), editor);
+    EXPECT_EQ(editor->windowTitle(), titulo);
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_TRUE(editor->BtGrava->isEnabled());
+    EXPECT_TRUE(direitosDe(ana).isEmpty());
 }
 
 TEST_F(AdminDireitos, NobodyEditsTheirOwnRightsOrTheirOwnProfiles)

@@ -22,7 +22,15 @@ public:
         consultas << sql;
         return TUCFireDACConn::UCGetSQLDataset(sql, parametros);
     }
+    void UCExecSQL(const QString &sql, const QVariantMap &parametros = {}) override
+    {
+        if (aoExecutar)
+            aoExecutar(sql);
+        TUCFireDACConn::UCExecSQL(sql, parametros);
+    }
     QStringList consultas;
+    // Called before each statement is run.
+    std::function<void(const QString &sql)> aoExecutar;
 };
 
 // The demo shop with the user-access tables made by a first start, the messages component of

@@ -63,7 +63,7 @@ TEST_F(AdminUsuarios, ANewUserWithAProfileLogsInWithExactlyTheProfilesRights)
     entraSuporte();
     TUCFrame_User *pagina = paginaUsuarios();
     ASSERT_NE(pagina, nullptr);
-    preencheInclusao(u"MARIA SILVA"_s, u"maria"_s, u"CAIXA"_s, u"K7W9Q2"_s);
+    preencheInclusao(u"MARIA SILVA"_s, u"MARIA"_s, u"CAIXA"_s, u"K7W9Q2"_s);
     pagina->btAdic->click();
 
     const UCDataset linha = consulta(u"SELECT UCIDUSER, UCLOGIN, UCPROFILE, UCPASSWORD FROM UCTABUSERS WHERE UCLOGIN = 'MARIA'"_s);
@@ -387,14 +387,26 @@ TEST_F(AdminUsuarios, TheFilterWithEmptyBoxesListsAllAndToggles)
     entraSuporte();
     TUCFrame_User *pagina = paginaUsuarios();
     ASSERT_NE(pagina, nullptr);
+    EXPECT_EQ(pagina->btApplyFilter->text(), u"APLICAR FILTRO"_s);
     pagina->btApplyFilter->click();
     EXPECT_EQ(pagina->btApplyFilter->text(), u"Remover Filtro"_s);
     EXPECT_EQ(pagina->DbGridUser->rowCount(), 3);
     pagina->btApplyFilter->click();
+    EXPECT_EQ(pagina->btApplyFilter->text(), u"Aplicar Filtro"_s);
     QTest::keyClicks(pagina->Login, u"run"_s);
     pagina->btApplyFilter->click();
     ASSERT_EQ(pagina->DbGridUser->rowCount(), 1);
     EXPECT_EQ(pagina->DbGridUser->textoAtual(u"Login"_s), u"BRUNO"_s);
+
+    // While filtered the boxes are locked: what the list shows is what they say.
+    for (QLineEdit *e : {pagina->Nome, pagina->Login, pagina->Email})
+        EXPECT_FALSE(e->isEnabled());
+    QTest::keyClicks(pagina->Login, u"x"_s);
+    EXPECT_EQ(pagina->Login->text(), u"run"_s);
+    pagina->btApplyFilter->click();
+    for (QLineEdit *e : {pagina->Nome, pagina->Login, pagina->Email})
+        EXPECT_TRUE(e->isEnabled());
+    EXPECT_EQ(pagina->DbGridUser->rowCount(), 3);
 }
 
 // A program's handlers hear what the administration did to a user, with the values written,
@@ -424,7 +436,7 @@ TEST_F(AdminUsuarios, TheAdministrationRaisesTheUserEventsAndAHandlerMayForbidAD
     TUCFrame_User *pagina = paginaUsuarios();
     ASSERT_NE(pagina, nullptr);
 
-    preencheInclusao(u"MARIA SILVA"_s, u"maria"_s, {}, u"K7W9Q2"_s);
+    preencheInclusao(u"MARIA SILVA"_s, u"MARIA"_s, {}, u"K7W9Q2"_s);
     pagina->btAdic->click();
     const int maria = consulta(u"SELECT UCIDUSER FROM UCTABUSERS WHERE UCLOGIN = 'MARIA'"_s).inteiro(0, u"UCIDUSER"_s);
     ASSERT_GT(maria, 0);

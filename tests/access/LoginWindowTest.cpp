@@ -1,12 +1,15 @@
 #include "UCTestFixture.h"
 
+#include "access/TSenhaForm.h"
 #include "access/TTrocaSenha.h"
+#include "access/TfrmIncluirUsuario.h"
 #include "access/TfrmLoginWindow.h"
 #include "access/UCPasswordHash.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -298,4 +301,137 @@ TEST_F(LoginFixture, AForcedChangeCannotBeClosed)
     EXPECT_EQ(textos(), QStringList({QStringLiteral("Mudança de senha obrigatória")}));
     d.ForcarTroca = false;
     EXPECT_TRUE(d.close());
+}
+
+// The name of this machine's user as the system gives it, and the machine's own.
+TEST_F(LoginFixture, TheLocalNamesAreTheSystemsUserAndTheMachine)
+{
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished());
+    const QString usuario = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(usuario.isEmpty());
+    EXPECT_EQ(TUserControl::GetLocalUserName(), usuario);
+    EXPECT_EQ(uc->GetLocalComputerName(), QStringLiteral("CAIXA01"));
+}
+
+// What the user box starts with: the configured entry, or the one whose login is this machine's
+// user or this machine's name, letter case aside; a name no login has leaves the configured one.
+TEST_F(LoginFixture, TheUserBoxStartsWithTheLocalUserOrMachineWhenTheyAreLogins)
+{
+    dialogos.answerOk();  // the initial message
+    uc->CheckBD();
+    const QString local = TUserControl::GetLocalUserName();
+    ASSERT_FALSE(local.isEmpty());
+    uc->AddUser(local.toUpper() + QStringLiteral("X"), QStringLiteral("K7W9Q2"), QStringLiteral("Parecido"), {}, 0, 0, 30, false);
+    uc->AddUser(QStringLiteral("caixa01"), QStringLiteral("K7W9Q2"), QStringLiteral("Caixa"), {}, 0, 0, 30, false);
+    uc->AddUser(local.toUpper(), QStringLiteral("K7W9Q2"), QStringLiteral("Local"), {}, 0, 0, 30, false);
+    escreveConfig("1");
+    struct Caso {
+        TUCGetLoginName modo;
+        QString esperado;
+    };
+    const Caso casos[] = {{TUCGetLoginName::lnNone, local.toUpper() + QStringLiteral("X")},
+                          {TUCGetLoginName::lnUserName, local.toUpper()},
+                          {TUCGetLoginName::lnMachineName, QStringLiteral("caixa01")}};
+    for (const Caso &c : casos) {
+        uc->Login.GetLoginName = c.modo;
+        QString selecionado;
+        quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+            selecionado = w->EditUsuario->currentText();
+            digita(w, QStringLiteral("K7W9Q2"));
+        });
+        uc->StartLogin();
+        EXPECT_EQ(selecionado, c.esperado) << int(c.modo);
+        EXPECT_EQ(uc->CurrentUser.UserLogin, c.esperado);
+    }
+
+    host.nomeComputadorTeste = QStringLiteral("OUTRA");
+    uc->Login.GetLoginName = TUCGetLoginName::lnMachineName;
+    QString selecionado;
+    quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+        selecionado = w->EditUsuario->currentText();
+        digita(w, QStringLiteral("K7W9Q2"));
+    });
+    uc->StartLogin();
+    EXPECT_EQ(selecionado, local.toUpper() + QStringLiteral("X"));
+}
+
+// The letter case of logins and passwords: logins are stored and listed in the login case; a
+// password set in the password case is typed at the login in that case, whatever is pressed.
+TEST_F(LoginFixture, LoginsAndPasswordsTakeTheComponentsLetterCase)
+{
+    struct Caso {
+        TEditCharCase usuario, senha;
+        QString login, senha_digitada, loginGravado, senhaNaCaixa;
+    };
+    const Caso casos[] = {
+        {TEditCharCase::ecNormal, TEditCharCase::ecNormal, QStringLiteral("Maria"), QStringLiteral("k7w9Q2"),
+         QStringLiteral("Maria"), QStringLiteral("K7W9Q2")},
+        {TEditCharCase::ecUpperCase, TEditCharCase::ecUpperCase, QStringLiteral("Maria"), QStringLiteral("k7w9Q2"),
+         QStringLiteral("MARIA"), QStringLiteral("K7W9Q2")},
+        {TEditCharCase::ecLowerCase, TEditCharCase::ecLowerCase, QStringLiteral("Maria"), QStringLiteral("K7W9q2"),
+         QStringLiteral("maria"), QStringLiteral("k7w9q2")},
+    };
+    dialogos.answerOk();  // the initial message
+    uc->CheckBD();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.loginGravado.toStdString());
+        uc->Login.CharCaseUser = c.usuario;
+        uc->Login.CharCasePass = c.senha;
+        // The administrator's boxes: the user dialog's login, the password dialog's boxes.
+        TfrmIncluirUsuario dialogo(*uc);
+        QTest::keyClicks(dialogo.EditLogin, c.login);
+        EXPECT_EQ(dialogo.EditLogin->text(), c.loginGravado);
+        TSenhaForm senha;
+        senha.preparaDefinicao(*uc, QStringLiteral("Ana"), QStringLiteral("ANA"));
+        QTest::keyClicks(senha.edtSenha, c.senha_digitada);
+        QTest::keyClicks(senha.edtConfirmaSenha, c.senha_digitada);
+        EXPECT_EQ(senha.edtSenha->text(), c.senhaNaCaixa);
+        EXPECT_EQ(senha.edtConfirmaSenha->text(), c.senhaNaCaixa);
+
+        const int id = uc->AddUser(c.login, QStringLiteral("Q7R3T9"), QStringLiteral("Maria"), {}, 0, 0, 30, false);
+        EXPECT_EQ(consulta(QStringLiteral("SELECT UCLOGIN FROM UCTABUSERS WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), id}})
+                      .texto(0, QStringLiteral("UCLOGIN")),
+                  c.loginGravado);
+        uc->ChangePassword(id, c.senha_digitada);
+        // The list shows the logins in the login case; the password box types the password case.
+        QString caixa;
+        quandoModalUC<TfrmLoginWindow>([&](TfrmLoginWindow *w) {
+            EXPECT_GE(w->EditUsuario->findText(c.loginGravado, Qt::MatchExactly), 0);
+            escolhe(w, c.loginGravado);
+            QTest::keyClicks(w->EditSenha, c.senha_digitada);
+            caixa = w->EditSenha->text();
+            QTest::keyClick(w->EditSenha, Qt::Key_Return);
+        });
+        uc->StartLogin();
+        EXPECT_EQ(caixa, c.senhaNaCaixa);
+        EXPECT_EQ(uc->CurrentUser.UserID, id);
+        executa(QStringLiteral("DELETE FROM UCTABUSERS WHERE UCIDUSER = :ID"), {{QStringLiteral("ID"), id}});
+        executa(QStringLiteral("DELETE FROM UCTABUSERSLOGGED"));
+    }
+
+    // The change-password dialog types the password case too.
+    uc->Login.CharCasePass = TEditCharCase::ecLowerCase;
+    QString nova;
+    quandoModalUC<TTrocaSenha>([&](TTrocaSenha *d) {
+        QTest::keyClicks(d->EditNova, QStringLiteral("AbC"));
+        nova = d->EditNova->text();
+        d->btCancel->click();
+    });
+    uc->ShowChangePassword();
+    EXPECT_EQ(nova, QStringLiteral("abc"));
+}
+
+// A new installation in lower case: the first login and its password are stored in lower case
+// and the installer's password, typed as the login box gives it, opens it.
+TEST_F(LoginFixture, TheFirstUserTakesTheLetterCaseToo)
+{
+    uc->Login.CharCaseUser = TEditCharCase::ecLowerCase;
+    uc->Login.CharCasePass = TEditCharCase::ecLowerCase;
+    dialogos.answerOk();
+    uc->CheckBD();
+    EXPECT_EQ(consulta(QStringLiteral("SELECT UCLOGIN FROM UCTABUSERS")).texto(0, QStringLiteral("UCLOGIN")),
+              QStringLiteral("suporte"));
+    EXPECT_EQ(uc->VerificaLogin(QStringLiteral("suporte"), QStringLiteral("sup0rte#25")), 0);
 }

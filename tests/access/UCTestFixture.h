@@ -81,7 +81,8 @@ public:
     void setNomeTela(const QString &nome) override { nomeTela = nome; }
     void encerraAplicacao() override { ++encerramentos; }
     QString configIniPath() const override { return ini; }
-    QString nomeComputador() const override { return QStringLiteral("CAIXA01"); }
+    QString nomeComputadorTeste = QStringLiteral("CAIXA01");
+    QString nomeComputador() const override { return nomeComputadorTeste; }
 };
 
 // The widgets need the application object; it is made once, before any fixture member.

@@ -226,13 +226,14 @@ private:
                       + C::PadEsquerda(QStringLiteral("TOTAL"), 10) + QStringLiteral("</c>")
                << QStringLiteral("</linha_simples>");
         for (const ItensVenda::Item &i : p.itens) {
+            // The product column ends in a blank: a description that fills it never runs into the quantity.
             linhas << QStringLiteral("<c>") + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.produto), 5)
-                          + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.descricao), 26)
+                          + C::PadDireita(TNexoPosPrinter::TextoLiteral(i.descricao.left(25)), 26)
                           + C::PadDireita(NumberFormat::format(p.formatoQtd, i.qtd), 6)
                           + C::PadEsquerda(formata("0.00", i.preco), 8) + C::PadEsquerda(formata("0.00", i.valor), 10)
                           + QStringLiteral("</c>");
             // A size or colour cut off the product column goes on the line below it.
-            if (const QString variante = ItensVenda::varianteCortada(i, 26); !variante.isEmpty())
+            if (const QString variante = ItensVenda::varianteCortada(i, 25); !variante.isEmpty())
                 linhas << QStringLiteral("<c>") + C::PadDireita(QString(), 5)
                               + C::PadDireita(TNexoPosPrinter::TextoLiteral(variante), 26) + QStringLiteral("</c>");
         }

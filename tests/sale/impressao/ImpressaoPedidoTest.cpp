@@ -105,8 +105,8 @@ TEST_F(ImpressaoPedidoTest, ASalePaidInCashPrintsOneCopyAsTheGoldenTextAndBytes)
     const QStringList linhas = QString::fromUtf8(texto).split(u'\n');
     // 40 columns: 13 asterisks before the number, 14 after it.
     EXPECT_TRUE(linhas.contains(QStringLiteral("<n>*************NOTA No. 0012**************</n>")));
-    // The description is cut to 26 characters.
-    EXPECT_TRUE(linhas.contains(QStringLiteral("<c>1    CAFÉ TORRADO E MOÍDO TRADI2,000    18,90     37,80</c>")));
+    // The description is cut to 25 characters and a blank: it never runs into the quantity.
+    EXPECT_TRUE(linhas.contains(QStringLiteral("<c>1    CAFÉ TORRADO E MOÍDO TRAD 2,000    18,90     37,80</c>")));
     EXPECT_EQ(texto.count("</corte>"), 1);
     EXPECT_FALSE(texto.contains("Assinatura"));
 }

@@ -292,6 +292,48 @@ TEST_F(ContasReceberTela, MensagensDoNavegadorEDaBaixa)
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 
+// The amount received, reached by Enter from the field before it or given back the focus after a
+// refused settlement, has its text selected: what the clerk types replaces the 0,00 instead of
+// being added to it.
+TEST_F(ContasReceberTela, OValorRecebidoAlcancadoPorTeclaEhDigitadoPorCima)
+{
+    dialogos.answerOk();   // F5 without chart entry
+    dialogos.answerYes();  // Esc: leave?
+    dados->vLancamentoCaixa = true;
+    dados->vidLote = 7;
+    TFormContasReceber c(*dados, sessao, dialogos, tela.get());
+    c.setPreview(false);
+    c.show();
+    espera(&c);
+    c.ChkPeriodo->setChecked(false);
+    espera(&c);
+    c.dbGrid1->setCurrentIndex(c.modelo()->index(linhaDoc(&c, u"501/1"_s), 1));
+    bool aberta = false;
+    quandoModal<TFormBaixaReceber>([&](TFormBaixaReceber *b) {
+        aberta = true;
+        Fecha fecha{b};
+        // Refused for want of a chart entry: the focus goes back to the plan, then Enter walks on.
+        QTest::keyClick(b->edtRecebido, Qt::Key_F5);
+        b->cbPlano->setCodigo(5);
+        QApplication::setActiveWindow(b);
+        QCoreApplication::processEvents();
+        b->edtDesconto->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b->edtDesconto, Qt::Key_Return);
+        ASSERT_EQ(b->focusWidget(), b->edtRecebido);
+        QTest::keyClicks(b->edtRecebido, u"60,99"_s);
+        EXPECT_EQ(b->edtRecebido->text(), u"60,99"_s);
+        // Given the focus back by the form itself (after a message), the amount is typed over too.
+        b->edtDesconto->setFocus(Qt::TabFocusReason);
+        b->edtRecebido->setFocus();
+        QTest::keyClicks(b->edtRecebido, u"12,34"_s);
+        EXPECT_EQ(b->edtRecebido->text(), u"12,34"_s);
+        QTest::keyClick(b->edtRecebido, Qt::Key_Escape);
+    });
+    QTest::keyClick(c.edtLoc, Qt::Key_F8);
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRRECEBIMENTO"_s), 0);
+}
+
 // Outside a cash session the Delete key deletes the current receivable after asking, and
 // refuses one with a receipt or made by a sale; a double click changes the receivable once a
 // search column is chosen. From the sale screen (a cash session) the key and the double click

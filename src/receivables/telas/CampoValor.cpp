@@ -1,5 +1,6 @@
 #include "receivables/telas/CampoValor.h"
 
+#include "platform/dialogs/SelecionaAoEntrar.h"
 #include "platform/money/NumberFormat.h"
 
 namespace kivo {
@@ -9,6 +10,7 @@ CampoValor::CampoValor(const QString &nome, QWidget *parent) : QLineEdit(parent)
     setObjectName(nome);
     setAlignment(Qt::AlignRight);
     setValor(Decimal());
+    SelecionaAoEntrar::instala(this);
 }
 
 Decimal CampoValor::valor() const

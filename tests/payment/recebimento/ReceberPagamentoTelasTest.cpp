@@ -208,6 +208,7 @@ TEST_F(OwnScreensTest, SlipsArePrintedOnlyOnceTheBookingHasCommitted)
                 return;
             }
             ultima = modal;
+            QTimer::singleShot(5, age);  // also for a screen that comes up while this one acts
             if (auto *prazo = dynamic_cast<TFormPagamentoPrazo *>(modal)) {
                 telasVistas << u"prazo"_s;
                 const auto noPrazo = [prazo] { return prazo->focusWidget() ? prazo->focusWidget() : prazo; };
@@ -231,7 +232,6 @@ TEST_F(OwnScreensTest, SlipsArePrintedOnlyOnceTheBookingHasCommitted)
                 telasVistas << QString::fromLatin1(modal->metaObject()->className());
                 modal->close();
             }
-            QTimer::singleShot(5, age);
         };
         QTimer::singleShot(5, age);
         dialogos.answerNo();  // no mail

@@ -151,9 +151,6 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, SessaoCaixa &sessao, Dia
     btnCarne = botao(escolha, lEscolha, QStringLiteral("CARNÊ | F6"), "btnCarne", [this] { executa(&TFormPagamentoPrazo::btnCarneClick); });
     btnConcluirCartao = botao(escolha, lEscolha, QStringLiteral("CONCLUIR | F7"), "btnConcluirCartao",
                               [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
-    lblBoletos = new QLabel(escolha);
-    lblBoletos->setObjectName(QStringLiteral("lblBoletos"));
-    lEscolha->addWidget(lblBoletos);
     pnlCartoes->addWidget(escolha);
     // Card 2: "Tipo de Impressão".
     auto *impressao = new QWidget(pnlCartoes);
@@ -165,6 +162,11 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, SessaoCaixa &sessao, Dia
     btnSair = botao(impressao, lImpressao, QStringLiteral("SAIR | F10"), "btnSair", [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
     pnlCartoes->addWidget(impressao);
     layout->addWidget(pnlCartoes);
+    // The slip numbers handed out by BOLETO, until the sale is booked and they are printed.
+    lblBoletos = new QLabel(this);
+    lblBoletos->setObjectName(QStringLiteral("lblBoletos"));
+    lblBoletos->setWordWrap(true);
+    layout->addWidget(lblBoletos);
 
     // Each key is the one its caption shows; a key works only on the card it is shown on.
     m_teclas = {{Qt::Key_F2, btnGerar}, {Qt::Key_F3, btnExcluir}, {Qt::Key_F4, btnCancela}, {Qt::Key_F7, btnConcluir},

@@ -200,7 +200,11 @@ TEST_F(OwnScreensTest, SlipsArePrintedOnlyOnceTheBookingHasCommitted)
         QStringList pdfsNaPix;
         int tentativas = 0;
         QPointer<QWidget> ultima;
-        std::function<void()> age = [&] {
+        // Copies of the driver wait in timers: they stop, touching nothing, once this try is over.
+        const auto ativo = std::make_shared<bool>(true);
+        std::function<void()> age = [&, ativo] {
+            if (!*ativo)
+                return;
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || modal == &form || modal == ultima) {
                 if (++tentativas < 2000)
@@ -236,8 +240,7 @@ TEST_F(OwnScreensTest, SlipsArePrintedOnlyOnceTheBookingHasCommitted)
         QTimer::singleShot(5, age);
         dialogos.answerNo();  // no mail
         QTest::keyClick(foco(&form), Qt::Key_F6);
-        tentativas = 2000;  // the driver stops
-        QApplication::processEvents();
+        *ativo = false;
         form.iLiberarFecharTela = 1;
 
         EXPECT_TRUE(pdfsNaPix.isEmpty()) << pdfsNaPix.join(u' ').toStdString();

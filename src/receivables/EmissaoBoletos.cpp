@@ -22,53 +22,76 @@ QString EmissaoBoletos::emailCliente(int cliente)
 
 QString EmissaoBoletos::razaoCliente(int cliente) { return m_dados.PegaNomePessoa(cliente); }
 
-QString EmissaoBoletos::emite(PlanoParcelas &plano)
+void EmissaoBoletos::reserva(PlanoParcelas &plano)
+{
+    m_cbr.ConfigurarBoleta();
+    int faltam = 0;
+    for (const PlanoParcelas::Parcela &parcela : plano.parcelas)
+        if (!parcela.boleto)
+            ++faltam;
+    if (faltam == 0)
+        return;
+    // Handed out under the company lock: the receivables that take them are written only when
+    // the sale is booked, and no other terminal may take them meanwhile.
+    int numero = m_dados.ReservaNumeroBoleto(faltam);
+    for (PlanoParcelas::Parcela &parcela : plano.parcelas)
+        if (!parcela.boleto)
+            parcela.boleto = numero++;
+}
+
+QString EmissaoBoletos::emite(int venda, const QString &cartao)
 {
     m_cbr.ConfigurarBoleta();
     const TdtmCBR::Configuracao &cfg = m_cbr.qryCBR_CONFIG();
     CobrancaBancaria &cobranca = m_cbr.NexoBoleto1;
     cobranca.titulos.clear();
 
-    Query p(m_dados.Conexao, u"SELECT RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, CEP, EMAIL1 FROM PESSOA "
-                             "WHERE CODIGO = :CODIGO"_s);
-    p.setParam(u"CODIGO"_s, plano.idCliente);
-    p.open();
-    p.first();
-    auto pessoa = [&p](const char *c) { return p.isEmpty() ? QString() : FieldValue::toString(p.value(QString::fromLatin1(c))); };
+    m_dados.codigoEmpresa();  // opens the company row when closed
+    const int carencia = m_dados.qryEmpresa.field(u"CARENCIA_JUROS"_s).asInteger();
 
-    // Handed out under the company lock before they are printed: the receivables that take them
-    // are written only when the sale is booked, and no other terminal may print them meanwhile.
-    int numero = m_dados.ReservaNumeroBoleto(int(plano.parcelas.size()));
-    const int total = int(plano.parcelas.size());
-    for (int i = 0; i < total; ++i) {
-        PlanoParcelas::Parcela &parcela = plano.parcelas[i];
-        parcela.boleto = numero++;
+    Query q(m_dados.Conexao,
+            u"SELECT CR.NBOLETO, CR.DATA, CR.DTVENCIMENTO, CR.VALOR, PE.RAZAO, PE.CNPJ, PE.ENDERECO, PE.NUMERO, "
+            "PE.BAIRRO, PE.UF, PE.MUNICIPIO, PE.CEP, PE.COMPLEMENTO, PE.EMAIL1 FROM CRECEBER CR "
+            "LEFT JOIN PESSOA PE ON PE.CODIGO = CR.FKCLIENTE "
+            "WHERE CR.FK_VENDA = :VENDA AND CR.CARTAO = :CARTAO AND CR.NBOLETO IS NOT NULL ORDER BY CR.CODIGO"_s);
+    q.setParam(u"VENDA"_s, venda);
+    q.setParam(u"CARTAO"_s, cartao);
+    q.open();
+    const int total = q.recordCount();
+    if (total == 0)
+        return {};
+    auto texto = [&q](const char *c) { return FieldValue::toString(q.value(QString::fromLatin1(c))); };
+    int k = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString numero = texto("NBOLETO");
         TituloBoleto t;
-        t.numeroDocumento = QString::number(*parcela.boleto);
-        t.dataDocumento = Clock::today();
+        t.numeroDocumento = numero;
+        t.dataDocumento = FieldValue::toDate(q.value(u"DATA"_s));
         t.dataProcessamento = Clock::today();
-        t.vencimento = parcela.vencimento;
-        t.valor = parcela.valor.toDecimal();
+        t.vencimento = FieldValue::toDate(q.value(u"DTVENCIMENTO"_s));
+        t.valor = FieldValue::toDecimal(q.value(u"VALOR"_s));
         t.especieDoc = cfg.especieDoc;
         t.especieMod = cfg.cobMoeda;
         t.carteira = cfg.carteira;
         // Bank 001 writes the wallet before the slip number.
-        t.nossoNumero = cobranca.banco().numero() == u"001" ? cfg.carteira + QString::number(*parcela.boleto)
-                                                            : QString::number(*parcela.boleto);
-        t.parcela = i + 1;
+        t.nossoNumero = cobranca.banco().numero() == u"001" ? cfg.carteira + numero : numero;
+        t.parcela = ++k;
         t.totalParcelas = total;
         t.valorMoraJuros = (t.valor * cfg.percentualJuros).divide(Decimal(3000), 2);
+        // Interest runs from the day after the company's grace days past the due date.
+        t.dataMoraJuros = t.vencimento.addDays(qint64(carencia) + 1);
         t.percentualMulta = cfg.percentualMulta;
         t.localPagamento = cfg.localPagto;
         t.instrucao1 = cfg.instrucao1;
-        t.sacadoNome = pessoa("RAZAO");
-        t.sacadoCnpjCpf = pessoa("CNPJ");
-        t.sacadoEndereco = QStringList{pessoa("ENDERECO"), pessoa("NUMERO")}.join(u", "_s);
-        t.sacadoBairro = pessoa("BAIRRO");
-        t.sacadoCidade = pessoa("MUNICIPIO");
-        t.sacadoUF = pessoa("UF");
-        t.sacadoCEP = pessoa("CEP");
-        t.sacadoEmail = pessoa("EMAIL1");
+        t.sacadoNome = texto("RAZAO");
+        t.sacadoCnpjCpf = texto("CNPJ");
+        t.sacadoEndereco = QStringList{texto("ENDERECO"), texto("NUMERO")}.join(u", "_s);
+        t.sacadoComplemento = texto("COMPLEMENTO").trimmed();
+        t.sacadoBairro = texto("BAIRRO");
+        t.sacadoCidade = texto("MUNICIPIO");
+        t.sacadoUF = texto("UF");
+        t.sacadoCEP = texto("CEP");
+        t.sacadoEmail = texto("EMAIL1");
         cobranca.titulos.append(t);
     }
     return m_cbr.gerarPdf();

@@ -1,3 +1,4 @@
+#include "app/LivroCaixa.h"
 #include "app/PlanoParcelas.h"
 #include "platform/mail/SmtpMail.h"
 #include "platform/reports/ReportTemplatePaths.h"
@@ -156,29 +157,47 @@ TEST_F(Cobranca, Identificadores)
     }
 }
 
+// The slips are printed from the receivables as booked: one slip, or a booklet of three, each
+// with a barcode that reads back, the payer's complement and the day interest starts (due date +
+// the company's grace days + one day).
 TEST_F(Cobranca, PdfComCodigoDeBarrasLegivel)
 {
     QDir().mkpath(pastas.filePath(u"ret"_s));
     QDir().mkpath(pastas.filePath(u"rem"_s));
     configura(u"cobBradesco"_s, pastas.filePath(u"ret"_s), pastas.filePath(u"rem"_s));
+    db.exec(u"UPDATE EMPRESA SET CARENCIA_JUROS = 5"_s);
     TdtmCBR cbr(*dados);
     EmissaoBoletos emissao(*dados, cbr);
     int primeiro = 100;  // the first number of the settings
     for (int n : {1, 3}) {
         PlanoParcelas p = plano(n);
-        const QString pdf = emissao.emite(p);
-        ASSERT_TRUE(QFile::exists(pdf));
-        ASSERT_EQ(cbr.NexoBoleto1.titulos.size(), n);
-        // Printed slips keep their numbers even before a sale stores them.
+        p.idVenda = 900 + n;
+        p.idCliente = 2;
+        emissao.reserva(p);
+        EXPECT_TRUE(emissao.emite(p.idVenda, p.opcao).isEmpty());  // nothing booked, nothing printed
+        // Reserved slips keep their numbers before a sale stores them.
         EXPECT_EQ(*p.parcelas.first().boleto, primeiro);
         EXPECT_EQ(*p.parcelas.last().boleto, primeiro + n - 1);
         primeiro += n;
+        LivroCaixa(*dados).gravaParcelas(p);
+        const QString pdf = emissao.emite(p.idVenda, p.opcao);
+        ASSERT_TRUE(QFile::exists(pdf));
+        ASSERT_EQ(cbr.NexoBoleto1.titulos.size(), n);
         const TituloBoleto &t = cbr.NexoBoleto1.titulos.first();
+        EXPECT_EQ(t.numeroDocumento, QString::number(*p.parcelas.first().boleto));
+        EXPECT_EQ(t.sacadoComplemento, u"APTO 12"_s);
+        EXPECT_EQ(t.dataMoraJuros, hoje().addMonths(1).addDays(6));
+        EXPECT_EQ(cbr.NexoBoleto1.titulos.last().parcela, n);
+        EXPECT_EQ(cbr.NexoBoleto1.titulos.last().totalParcelas, n);
         const QString codigo = cbr.NexoBoleto1.codigoBarras(t);
         ASSERT_EQ(codigo.size(), 44);
 
         const QString texto = roda(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         EXPECT_TRUE(texto.contains(CalculoBoleto::linhaDigitavel(codigo))) << texto.left(600).toStdString();
+        EXPECT_TRUE(texto.contains(u"RUA JOSÉ BONIFÁCIO, 250 - APTO 12"_s)) << texto.toStdString();
+        // 150,25 at 3% a month: 0,15 a day, from 20/04/2026 (due 14/04, five days' grace).
+        EXPECT_TRUE(texto.contains(u"A PARTIR DE 20/04/2026 COBRAR MORA DE R$ 0,15 AO DIA"_s)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(u"APÓS O VENCIMENTO COBRAR MORA"_s));
         const QString png = pastas.filePath(u"boleto%1"_s.arg(n));
         roda(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-png"_s, u"-singlefile"_s, pdf, png});
         const QString lido = roda(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, png + u".png"_s});

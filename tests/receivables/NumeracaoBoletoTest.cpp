@@ -61,19 +61,19 @@ protected:
     std::unique_ptr<TDadosReceber> outro;
 };
 
-// The term payment prints its slips before the sale is booked: until then no receivable holds
-// their numbers, and another terminal issuing slips, or saving one by hand, must not print them.
-TEST_F(NumeracaoBoleto, NumbersPrintedBeforeTheSaleIsBookedAreNotGivenToAnotherTerminal)
+// The term payment numbers its slips before the sale is booked: until then no receivable holds
+// their numbers, and another terminal issuing slips, or saving one by hand, must not take them.
+TEST_F(NumeracaoBoleto, NumbersReservedBeforeTheSaleIsBookedAreNotGivenToAnotherTerminal)
 {
     TdtmCBR cbr(*dados);
     PlanoParcelas primeira = plano(2);
-    EmissaoBoletos(*dados, cbr).emite(primeira);
+    EmissaoBoletos(*dados, cbr).reserva(primeira);
     EXPECT_EQ(numeros(primeira), (QList<int>{100, 101}));
     EXPECT_EQ(inteiro(u"SELECT COUNT(*) FROM CRECEBER WHERE NBOLETO IS NOT NULL"_s), 0);  // nothing booked yet
 
     TdtmCBR cbrOutro(*outro);
     PlanoParcelas segunda = plano(1);
-    EmissaoBoletos(*outro, cbrOutro).emite(segunda);
+    EmissaoBoletos(*outro, cbrOutro).reserva(segunda);
     EXPECT_EQ(numeros(segunda), QList<int>{102});
 
     LivroCaixa::Receber manual;

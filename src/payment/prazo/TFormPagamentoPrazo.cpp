@@ -24,10 +24,12 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 
 namespace kivo {
 
@@ -43,6 +45,32 @@ int inteiroDoTexto(const QString &texto)
 }
 
 enum Coluna { ColDoc, ColVencimento, ColValor };
+
+// Tab in a cell being edited hands the text over and leaves the grid, as Tab on the grid does:
+// a cashier who tabbed into the grid tabs out of it again.
+class DelegadoParcelas : public QStyledItemDelegate {
+public:
+    DelegadoParcelas(std::function<void(bool)> sai, QObject *pai) : QStyledItemDelegate(pai), m_sai(std::move(sai)) {}
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *editor = qobject_cast<QWidget *>(objeto);
+        if (editor && evento->type() == QEvent::KeyPress) {
+            const auto *tecla = static_cast<QKeyEvent *>(evento);
+            if ((tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) && !(tecla->modifiers() & Qt::AltModifier)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_sai(tecla->key() == Qt::Key_Tab && !(tecla->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void(bool)> m_sai;
+};
 
 }  // namespace
 
@@ -88,6 +116,9 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, SessaoCaixa &sessao, Dia
     grdParcelas->horizontalHeader()->setStretchLastSection(true);
     grdParcelas->setStyleSheet(QStringLiteral("QTableView::item:selected { background: blue; color: white; font-weight: bold; }"));
     grdParcelas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    // Enter walks the cells (below); Tab leaves the grid like any other field.
+    grdParcelas->setTabKeyNavigation(false);
+    grdParcelas->setItemDelegate(new DelegadoParcelas([this](bool proximo) { focusNextPrevChild(proximo); }, grdParcelas));
     grdParcelas->installEventFilter(this);
     layout->addWidget(grdParcelas);
 
@@ -117,18 +148,30 @@ TFormPagamentoPrazo::TFormPagamentoPrazo(TDados &dados, SessaoCaixa &sessao, Dia
     auto *lEscolha = new QHBoxLayout(escolha);
     lEscolha->addWidget(new QLabel(QStringLiteral("Formas de Pagamentos"), escolha));
     btnBoleto = botao(escolha, lEscolha, QStringLiteral("BOLETO | F5"), "btnBoleto", [this] { executa(&TFormPagamentoPrazo::btnBoletoClick); });
-    botao(escolha, lEscolha, QStringLiteral("CARNÊ | F6"), "btnCarne", [this] { executa(&TFormPagamentoPrazo::btnCarneClick); });
-    botao(escolha, lEscolha, QStringLiteral("CONCLUIR"), "btnConcluirCartao", [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
+    btnCarne = botao(escolha, lEscolha, QStringLiteral("CARNÊ | F6"), "btnCarne", [this] { executa(&TFormPagamentoPrazo::btnCarneClick); });
+    btnConcluirCartao = botao(escolha, lEscolha, QStringLiteral("CONCLUIR | F7"), "btnConcluirCartao",
+                              [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
     pnlCartoes->addWidget(escolha);
     // Card 2: "Tipo de Impressão".
     auto *impressao = new QWidget(pnlCartoes);
     auto *lImpressao = new QHBoxLayout(impressao);
     lImpressao->addWidget(new QLabel(QStringLiteral("Tipo de Impressão"), impressao));
-    botao(impressao, lImpressao, QStringLiteral("A4"), "btnA4", [this] { executa(&TFormPagamentoPrazo::btnImprimeA4Click); });
-    botao(impressao, lImpressao, QStringLiteral("TERMICA"), "btnTermica", [this] { executa(&TFormPagamentoPrazo::btnImprimeTermicaClick); });
-    botao(impressao, lImpressao, QStringLiteral("SAIR"), "btnSair", [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
+    btnA4 = botao(impressao, lImpressao, QStringLiteral("A4 | F8"), "btnA4", [this] { executa(&TFormPagamentoPrazo::btnImprimeA4Click); });
+    btnTermica = botao(impressao, lImpressao, QStringLiteral("TERMICA | F9"), "btnTermica",
+                       [this] { executa(&TFormPagamentoPrazo::btnImprimeTermicaClick); });
+    btnSair = botao(impressao, lImpressao, QStringLiteral("SAIR | F10"), "btnSair", [this] { executa(&TFormPagamentoPrazo::btnConcluirCartaoClick); });
     pnlCartoes->addWidget(impressao);
     layout->addWidget(pnlCartoes);
+    // The slip numbers handed out by BOLETO, until the sale is booked and they are printed.
+    lblBoletos = new QLabel(this);
+    lblBoletos->setObjectName(QStringLiteral("lblBoletos"));
+    lblBoletos->setWordWrap(true);
+    layout->addWidget(lblBoletos);
+
+    // Each key is the one its caption shows; a key works only on the card it is shown on.
+    m_teclas = {{Qt::Key_F2, btnGerar}, {Qt::Key_F3, btnExcluir}, {Qt::Key_F4, btnCancela}, {Qt::Key_F7, btnConcluir},
+                {Qt::Key_F5, btnBoleto}, {Qt::Key_F6, btnCarne}, {Qt::Key_F7, btnConcluirCartao},
+                {Qt::Key_F8, btnA4}, {Qt::Key_F9, btnTermica}, {Qt::Key_F10, btnSair}};
 }
 
 TFormPagamentoPrazo::~TFormPagamentoPrazo() = default;
@@ -182,14 +225,19 @@ void TFormPagamentoPrazo::executa(void (TFormPagamentoPrazo::*acao)())
     }
 }
 
-// In the grid Enter moves to the next cell, as Tab does.
+// In the grid Enter moves to the next cell; Tab, Shift+Tab and Ctrl+Tab leave the grid.
 bool TFormPagamentoPrazo::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == grdParcelas && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        auto *teclaEvento = static_cast<QKeyEvent *>(evento);
+        const int tecla = teclaEvento->key();
         // The form's keys win over the grid's own (F2 would start editing a cell).
-        if (tecla == Qt::Key_F2 || tecla == Qt::Key_F3 || tecla == Qt::Key_F4 || tecla == Qt::Key_F7) {
-            keyPressEvent(static_cast<QKeyEvent *>(evento));
+        if (botaoDaTecla(teclaEvento)) {
+            keyPressEvent(teclaEvento);
+            return true;
+        }
+        if ((tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) && !(teclaEvento->modifiers() & Qt::AltModifier)) {
+            focusNextPrevChild(tecla == Qt::Key_Tab && !(teclaEvento->modifiers() & Qt::ShiftModifier));
             return true;
         }
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -354,12 +402,22 @@ void TFormPagamentoPrazo::habilitaPrincipais(bool habilita)
         b->setEnabled(habilita);
 }
 
+void TFormPagamentoPrazo::mostraCartao(int cartao)
+{
+    pnlCartoes->setCurrentIndex(cartao);
+    // The focus goes to the card's first button, never stays on a disabled one.
+    if (cartao == 1)
+        btnBoleto->setFocus();
+    else if (cartao == 2)
+        btnA4->setFocus();
+}
+
 void TFormPagamentoPrazo::Concluir()
 {
     if (m_regras.emiteCarneBoleto()) {
         PodeFechar = false;
         habilitaPrincipais(false);
-        pnlCartoes->setCurrentIndex(1);
+        mostraCartao(1);
         return;
     }
     if (ConferirParcelas())
@@ -375,46 +433,41 @@ void TFormPagamentoPrazo::btnConcluirCartaoClick()
 void TFormPagamentoPrazo::btnCarneClick()
 {
     if (ConferirParcelas() && !Parcelas().isEmpty())
-        pnlCartoes->setCurrentIndex(2);
+        mostraCartao(2);
 }
 
 void TFormPagamentoPrazo::btnBoletoClick()
 {
-    if (!ConferirParcelas() || Parcelas().isEmpty())
+    if (!ConferirParcelas())
         return;
+    if (Parcelas().isEmpty()) {
+        m_dialogos.showMessage(QStringLiteral("Não existem contas a serem baixadas"));
+        m_sessao.vChamaImpressao = true;
+        return;
+    }
+    btnBoleto->setEnabled(false);
     cabecalho();
-    PlanoParcelas plano = m_regras.plano();
-    TdtmCBR cobranca(m_dados);
-    EmissaoBoletos emissao(m_dados, cobranca);
     try {
-        m_arquivoBoleto = emissao.emite(plano);
+        TdtmCBR cobranca(m_dados);
+        EmissaoBoletos(m_dados, cobranca).reserva(m_regras.plano());
     } catch (const ErroContasReceber &e) {
+        btnBoleto->setEnabled(true);
         m_dialogos.showMessage(e.mensagem());
         return;
+    } catch (...) {
+        btnBoleto->setEnabled(true);
+        throw;
     }
-    // The slip numbers printed are the ones the booking stores.
-    m_regras.plano() = plano;
-    // Shown, and printed from the preview; its caption says where the PDF is kept.
-    if (m_preview) {
-        try {
-            cobranca.ImprimirBoletos(m_arquivoBoleto, this);
-        } catch (const std::exception &e) {
-            m_dialogos.showMessage(QStringLiteral("Não foi possível imprimir o boleto: ") + QString::fromUtf8(e.what())
-                                   + QStringLiteral("\r\nO PDF está em ") + QDir::toNativeSeparators(m_arquivoBoleto));
-        }
-    }
-    if (m_dialogos.question(QStringLiteral("Confirmação"), QStringLiteral("Deseja enviar boleto(s) para o email do cliente?"))) {
-        const auto email = m_dialogos.inputText(QStringLiteral("Email do Cliente"), QStringLiteral("Email:"),
-                                                emissao.emailCliente(idCliente));
-        if (email && !email->trimmed().isEmpty()) {
-            try {
-                cobranca.EnviarEmal(email->trimmed(), emissao.razaoCliente(idCliente));
-            } catch (const std::exception &e) {
-                m_dialogos.showMessage(QString::fromUtf8(e.what()));
-            }
-        }
-    }
-    Aceita();
+    // The numbers are the receivables' from now on; the slips are printed once they are booked.
+    const QList<Parcela> parcelas = Parcelas();
+    const int primeiro = *parcelas.first().boleto;
+    const int ultimo = *parcelas.last().boleto;
+    lblBoletos->setText(primeiro == ultimo
+                            ? QStringLiteral("Boleto nº %1: impresso ao gravar a venda").arg(primeiro)
+                            : QStringLiteral("Boletos nº %1 a %2: impressos ao gravar a venda").arg(primeiro).arg(ultimo));
+    m_sessao.vChamaImpressao = true;
+    btnBoleto->setEnabled(true);
+    btnConcluirCartao->setFocus();
 }
 
 void TFormPagamentoPrazo::btnImprimeA4Click()
@@ -450,39 +503,26 @@ void TFormPagamentoPrazo::ImprimeCarne(bool a4)
     }
 }
 
+QPushButton *TFormPagamentoPrazo::botaoDaTecla(const QKeyEvent *evento) const
+{
+    // Only the bare key: Alt+F4 is the window's close box, never CANCELA.
+    if ((evento->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return nullptr;
+    for (const auto &[tecla, botao] : m_teclas)
+        if (tecla == evento->key() && botao->isEnabled() && pnlCartoes->currentWidget()->isAncestorOf(botao))
+            return botao;
+    return nullptr;
+}
+
 void TFormPagamentoPrazo::keyPressEvent(QKeyEvent *evento)
 {
-    switch (evento->key()) {
-    case Qt::Key_F2:
-        if (btnGerar->isEnabled())
-            executa(&TFormPagamentoPrazo::Gerar);
+    if (QPushButton *botao = botaoDaTecla(evento)) {
+        botao->click();
         return;
-    case Qt::Key_F3:
-        if (btnExcluir->isEnabled())
-            executa(&TFormPagamentoPrazo::btnExcluirClick);
-        return;
-    case Qt::Key_F4:
-        if (btnCancela->isEnabled())
-            executa(&TFormPagamentoPrazo::Cancelar);
-        return;
-    case Qt::Key_F7:
-        if (btnConcluir->isEnabled())
-            executa(&TFormPagamentoPrazo::Concluir);
-        return;
-    // The keys the choice card's buttons name.
-    case Qt::Key_F5:
-        if (cartaoEscolhaVisivel())
-            executa(&TFormPagamentoPrazo::btnBoletoClick);
-        return;
-    case Qt::Key_F6:
-        if (cartaoEscolhaVisivel())
-            executa(&TFormPagamentoPrazo::btnCarneClick);
-        return;
-    case Qt::Key_Escape:
-        return;
-    default:
-        QDialog::keyPressEvent(evento);
     }
+    if (evento->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(evento);
 }
 
 void TFormPagamentoPrazo::closeEvent(QCloseEvent *evento)

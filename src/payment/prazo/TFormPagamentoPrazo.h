@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 
 class QLabel;
 class QLineEdit;
@@ -64,7 +66,8 @@ public:
     void Cancelar();
     // CONCLUIR | F7: the choice card when EMISSAO_CARNE_BOLETO is 'S', else check and accept.
     void Concluir();
-    // The choice card's buttons and the printer card's.
+    // The choice card's buttons and the printer card's. BOLETO | F5 gives each instalment a slip
+    // number and stays on the card; the slips are printed once the booking has written them.
     void btnBoletoClick();
     void btnCarneClick();
     void btnConcluirCartaoClick();
@@ -87,8 +90,6 @@ public:
     QString arquivoCarne() const;
     void setPreview(bool preview) { m_preview = preview; }
     bool cartaoEscolhaVisivel() const;
-    // The PDF of the bank slips issued by BOLETO | F5; empty when none.
-    QString arquivoBoleto() const { return m_arquivoBoleto; }
     bool cartaoImpressaoVisivel() const;
 
 protected:
@@ -106,6 +107,9 @@ private:
     void ImprimeCarne(bool a4);
     void atualizaTotal();
     void habilitaPrincipais(bool habilita);
+    void mostraCartao(int cartao);
+    // The button a bare function key clicks on the card shown; nullptr when none.
+    QPushButton *botaoDaTecla(const QKeyEvent *evento) const;
     // Runs a key's or button's action; a database failure is told, never thrown into Qt.
     void executa(void (TFormPagamentoPrazo::*acao)());
 
@@ -114,7 +118,6 @@ private:
     DialogService &m_dialogos;
     ParcelasPrazo m_regras;
     QString m_arquivoCarne;
-    QString m_arquivoBoleto;
     bool m_preview = true;
     bool m_iniciado = false;
     bool m_carregando = false;
@@ -129,6 +132,13 @@ private:
     QPushButton *btnCancela = nullptr;
     QPushButton *btnConcluir = nullptr;
     QPushButton *btnBoleto = nullptr;
+    QPushButton *btnCarne = nullptr;
+    QPushButton *btnConcluirCartao = nullptr;
+    QPushButton *btnA4 = nullptr;
+    QPushButton *btnTermica = nullptr;
+    QPushButton *btnSair = nullptr;
+    QLabel *lblBoletos = nullptr;
+    QList<std::pair<int, QPushButton *>> m_teclas;
     QStackedWidget *pnlCartoes = nullptr;
     QStandardItemModel *m_modelo = nullptr;
 };

@@ -49,6 +49,10 @@ public:
     virtual void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) = 0;
     virtual void abreGaveta(int idVenda) = 0;
     virtual void mostraTroco(Currency troco) = 0;
+    // After the commit, the bank slips of a plan whose instalments took slip numbers, printed
+    // from the receivables just booked (those of the plan's sale and kind). Failures are reported
+    // and never thrown. Without bank slips wired in, nothing happens.
+    virtual void imprimeBoletos(const PlanoParcelas &plano);
     // F4: the fiscal receipt of the booked sale, from the chosen payments and the sale's total and
     // change. Without fiscal issuing wired in, nothing happens.
     virtual void emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco);

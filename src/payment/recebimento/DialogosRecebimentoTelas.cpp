@@ -5,6 +5,7 @@
 #include "customers/registro/ConfiguracaoConsultas.h"
 #include "customers/tela/Ttela_cadastro_pessoa.h"
 #include "payment/pix/TFormPix.h"
+#include "payment/prazo/ImpressaoBoletos.h"
 #include "payment/prazo/TFormPagamentoPrazo.h"
 #include "payment/recebimento/PagamentosSelecionados.h"
 #include "payment/saida/SaidaVenda.h"
@@ -79,6 +80,11 @@ void DialogosRecebimentoTelas::abreGaveta(int idVenda)
 }
 
 void DialogosRecebimentoTelas::mostraTroco(Currency troco) { TFormTrocoDinheiro::Mostrar_Troco(m_pai, troco); }
+
+void DialogosRecebimentoTelas::imprimeBoletos(const PlanoParcelas &plano)
+{
+    ImpressaoBoletos(m_dados, DialogService::instance()).imprime(plano, m_pai);
+}
 
 void DialogosRecebimentoTelas::emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total,
                                          Currency troco)

@@ -30,6 +30,7 @@ public:
     void imprimePedido(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency restante) override;
     void abreGaveta(int idVenda) override;
     void mostraTroco(Currency troco) override;
+    void imprimeBoletos(const PlanoParcelas &plano) override;
     void emiteNFCe(int idVenda, const QList<PagamentoSelecionado> &pagamentos, Currency total, Currency troco) override;
     // The customer form of the sale screen (Alt+F8), once the shop's settings are given.
     std::optional<int> cadastraPessoa(const QString &nome) override;

@@ -6,6 +6,7 @@
 #include "app/Numerador.h"
 #include "app/TDados.h"
 #include "payment/prazo/DivisaoParcelas.h"
+#include "payment/prazo/ImpressaoBoletos.h"
 #include "payment/recebimento/DialogosRecebimento.h"
 #include "payment/recebimento/VendaRecebimento.h"
 #include "platform/Clock.h"
@@ -58,10 +59,10 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
         return false;
     }
     bool gravou = false;
+    Respostas respostas;
     try {
         // Every screen is answered before the transaction opens: nothing is held while the
         // operator reads one, and a refusal has written nothing.
-        Respostas respostas;
         if (pergunta(pagamentos, formasAtivas, respostas)) {
             const QDeadlineTimer prazo(kPrazoConflito);
             for (;;) {
@@ -94,7 +95,26 @@ bool RecebimentoVenda::Finaliza(const QList<PagamentoSelecionado> &pagamentos, C
         var_Finalizou = false;
     // After a commit the row shows what was booked; after a rollback what is really there.
     m_venda.reabre();
+    if (gravou)
+        imprimeBoletos(respostas.planos);
     return gravou;
+}
+
+// The slips are handed out only now that their receivables are booked: a refusal or a failure
+// before the commit leaves the customer holding none. One printout per sale and kind.
+void RecebimentoVenda::imprimeBoletos(const QList<PlanoParcelas> &planos)
+{
+    QList<QString> impressos;
+    for (const PlanoParcelas &plano : planos) {
+        if (impressos.contains(plano.opcao) || !ImpressaoBoletos::temBoletos(plano))
+            continue;
+        impressos.append(plano.opcao);
+        try {
+            m_dialogos.imprimeBoletos(plano);
+        } catch (const std::exception &e) {
+            DialogService::instance().error(QStringLiteral("ERRO"), QString::fromUtf8(e.what()));
+        }
+    }
 }
 
 void RecebimentoVenda::reservaEstoque()

@@ -32,7 +32,8 @@ struct SessaoCaixa;
 // One end key books all or nothing. Its screens (the supervisor, the instalments, PIX) are all
 // answered first, with no transaction open; then everything is written in one transaction on
 // the data module's connection, rolled back when any step fails, so a later attempt books the
-// sale once. The cash-book rows and the receivables go through the cash book.
+// sale once. The cash-book rows and the receivables go through the cash book. Bank slips of
+// the instalments are printed only after the commit, from the receivables it wrote.
 class RecebimentoVenda {
 public:
     RecebimentoVenda(TDados &dados, ConfiguracoesLoja &configuracoes, SessaoCaixa &sessao, VendaRecebimento &venda,
@@ -81,6 +82,8 @@ private:
     // The payments, their cash-book rows, the plans and the PIX codes.
     void grava(const QList<PagamentoSelecionado> &pagamentos, const Respostas &respostas);
     void leEmpresa();
+    // After the commit: the slips of the plans whose instalments took slip numbers.
+    void imprimeBoletos(const QList<PlanoParcelas> &planos);
     void reservaEstoque();
     void gravaVendasFpg(const PagamentoSelecionado &p);
     LivroCaixa::Lancamento lancamento(const PagamentoSelecionado &p, const QString &tipoMovimento,

@@ -50,13 +50,19 @@ std::shared_ptr<ReportRows> CobrancaBancaria::dados() const
     auto data = [](const QDate &d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); };
     for (const TituloBoleto &t : titulos) {
         QStringList instrucoes;
-        if (t.valorMoraJuros.sign() > 0)
-            instrucoes << u"APÓS O VENCIMENTO COBRAR MORA DE R$ %1 AO DIA"_s.arg(NumberFormat::money(t.valorMoraJuros));
+        if (t.valorMoraJuros.sign() > 0) {
+            const QString mora = NumberFormat::money(t.valorMoraJuros);
+            instrucoes << (t.dataMoraJuros.isValid()
+                               ? u"A PARTIR DE %1 COBRAR MORA DE R$ %2 AO DIA"_s.arg(data(t.dataMoraJuros), mora)
+                               : u"APÓS O VENCIMENTO COBRAR MORA DE R$ %1 AO DIA"_s.arg(mora));
+        }
         if (t.percentualMulta.sign() > 0)
             instrucoes << u"APÓS O VENCIMENTO COBRAR MULTA DE %1%"_s.arg(NumberFormat::format(u",0.00", t.percentualMulta));
         if (!t.instrucao1.trimmed().isEmpty())
             instrucoes << t.instrucao1.trimmed();
         QString enderecoSacado = t.sacadoEndereco;
+        if (!t.sacadoComplemento.trimmed().isEmpty())
+            enderecoSacado += u" - "_s + t.sacadoComplemento.trimmed();
         const QString cidade = QStringList{t.sacadoBairro, t.sacadoCidade, t.sacadoUF, t.sacadoCEP}.join(u" "_s).simplified();
         if (!cidade.isEmpty())
             enderecoSacado += u" - "_s + cidade;

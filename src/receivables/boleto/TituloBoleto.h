@@ -21,6 +21,7 @@ struct TituloBoleto {
     int parcela = 1;
     int totalParcelas = 1;
     Decimal valorMoraJuros;  // per day late
+    QDate dataMoraJuros;     // the first day interest is charged
     Decimal percentualMulta;
     QString localPagamento;
     QString instrucao1;
@@ -28,6 +29,7 @@ struct TituloBoleto {
     QString sacadoNome;
     QString sacadoCnpjCpf;
     QString sacadoEndereco;
+    QString sacadoComplemento;
     QString sacadoBairro;
     QString sacadoCidade;
     QString sacadoUF;

@@ -8,6 +8,8 @@
 #include "platform/reports/ReportTemplatePaths.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -81,6 +83,39 @@ protected:
     void empresa(const char *sql) { executa(QString::fromLatin1(sql)); dados->qryEmpresa.close(); }
     // The form's plan written as the booking writes it.
     void grava() { LivroCaixa(*dados).gravaParcelas(form->plano()); }
+
+    // The company's bank collection, its folders in the test's own folder.
+    void cobranca()
+    {
+        QDir().mkpath(pasta.filePath(QStringLiteral("ret")));
+        QDir().mkpath(pasta.filePath(QStringLiteral("rem")));
+        executa(QStringLiteral("DELETE FROM CBR_CONFIG"));
+        db.exec(QStringLiteral("INSERT INTO CBR_CONFIG (ID_EMPRESA, TIPOCOBRANCA, CNAB, AGENCIA, AGENCIAD, CONTA, CONTADIG, "
+                               "CARTEIRA, ESPECIEDOC, COBMOEDA, PERCENTUAL_JUROS, PERCENTUAL_MULTA, DIRRECEBE, DIRENVIA, "
+                               "NUMERO_BOLETO) VALUES (1, 'cobBradesco', 'CNAB 400', '1172', '0', '0403005', '2', '09', "
+                               "'DM', 'R$', 3, 2, :RET, :REM, 100)"),
+                {{QStringLiteral("RET"), pasta.filePath(QStringLiteral("ret"))},
+                 {QStringLiteral("REM"), pasta.filePath(QStringLiteral("rem"))}});
+    }
+    QList<int> boletos()
+    {
+        QList<int> l;
+        for (const auto &p : form->Parcelas())
+            l << p.boleto.value_or(0);
+        return l;
+    }
+    QStringList pdfsBoletos() const
+    {
+        return QDir(pasta.filePath(QStringLiteral("Boletos"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+    template <typename T = QWidget>
+    T *filho(const char *nome) { return form->findChild<T *>(QString::fromLatin1(nome)); }
+    // A key pressed where the focus is, as on the counter.
+    void teclaNoFoco(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(alvo, k, m);
+    }
 
     bool gui;
     ScriptedDialogService dialogos;
@@ -332,7 +367,7 @@ TEST_F(PagamentoPrazoTest, BookAndSlipChoiceWhenTheCompanyIssuesThem)
     dialogos.answerOk();
     tecla(Qt::Key_F5);
     EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("Atenção!Não é possivel avançar.")));
-    EXPECT_TRUE(form->arquivoBoleto().isEmpty());
+    EXPECT_FALSE(form->Parcelas().at(0).boleto);
     EXPECT_TRUE(form->cartaoEscolhaVisivel());
 
     // CONCLUIR checks.
@@ -382,6 +417,181 @@ TEST_F(PagamentoPrazoTest, ThermalBookAndAMissingTemplateStillAccept)
     EXPECT_TRUE(dialogos.texts().last().startsWith(QStringLiteral("Não foi possível imprimir o carnê: ")));
     EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("carne")));
     EXPECT_TRUE(form->vTipoFecharPrazo);
+}
+
+// BOLETO with nothing to issue says so and keeps the choice; with instalments it gives each one
+// a slip number, prints nothing (the booking prints them once written) and stays on the card
+// until CONCLUIR; pressed again it takes no other numbers.
+TEST_F(PagamentoPrazoTest, SlipsTakeTheirNumbersAndTheFormStaysUntilConcluded)
+{
+    empresa("UPDATE EMPRESA SET EMISSAO_CARNE_BOLETO = 'S'");
+    cobranca();
+    abre("100", "3", "30");
+
+    // No instalments.
+    dialogos.answerYes();
+    tecla(Qt::Key_F3);
+    ASSERT_TRUE(form->Parcelas().isEmpty());
+    tecla(Qt::Key_F7);
+    sessao.vChamaImpressao = false;
+    dialogos.answerOk();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Não existem contas a serem baixadas"));
+    EXPECT_TRUE(sessao.vChamaImpressao);
+    EXPECT_TRUE(form->cartaoEscolhaVisivel());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->vTipoFecharPrazo);
+
+    // Three instalments.
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
+    form->idVenda = 42;
+    form->idCliente = 2;
+    form->setPreview(false);
+    abre("100", "3", "30");
+    tecla(Qt::Key_F7);
+    const int mensagens = int(dialogos.shown().size());
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(boletos(), (QList<int>{100, 101, 102}));
+    EXPECT_EQ(dialogos.shown().size(), mensagens);  // no mail question before the sale is booked
+    EXPECT_TRUE(pdfsBoletos().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->cartaoEscolhaVisivel());
+    EXPECT_FALSE(form->vTipoFecharPrazo);
+    EXPECT_EQ(filho<QLabel>("lblBoletos")->text(), QStringLiteral("Boletos nº 100 a 102: impressos ao gravar a venda"));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(boletos(), (QList<int>{100, 101, 102}));
+    EXPECT_EQ(dados->RetornoNumeroBoleto(), 103);
+    tecla(Qt::Key_F7);
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    grava();
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(TIPO || NBOLETO, ' ') FROM (SELECT * FROM CRECEBER WHERE FK_VENDA = 42 "
+                                   "ORDER BY CODIGO)")),
+              QStringLiteral("B100 B101 B102"));
+    EXPECT_TRUE(pdfsBoletos().isEmpty());
+
+    // Without the company's collection settings nothing is numbered.
+    executa(QStringLiteral("DELETE FROM CBR_CONFIG"));
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
+    form->idVenda = 43;
+    abre("50", "2", "30");
+    tecla(Qt::Key_F7);
+    dialogos.answerOk();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts().last(), QStringLiteral("Configuração da cobrança não foi efetuada, favor corrigir."));
+    EXPECT_EQ(boletos(), (QList<int>{0, 0}));
+    EXPECT_TRUE(form->cartaoEscolhaVisivel());
+}
+
+// Every button of every card is worked by the key its caption shows, from wherever the focus is
+// (the grid too); a key does nothing on a card that does not show it, nor with Alt held.
+TEST_F(PagamentoPrazoTest, EveryCardIsWorkedByTheKeysItsCaptionsShow)
+{
+    const struct {
+        const char *botao, *legenda;
+    } legendas[] = {
+        {"btnGerar", "GERAR | F2"}, {"btnExcluir", "EXCLUIR | F3"}, {"btnCancela", "CANCELA | F4"},
+        {"btnConcluir", "CONCLUIR | F7"}, {"btnBoleto", "BOLETO | F5"}, {"btnCarne", "CARNÊ | F6"},
+        {"btnConcluirCartao", "CONCLUIR | F7"}, {"btnA4", "A4 | F8"}, {"btnTermica", "TERMICA | F9"},
+        {"btnSair", "SAIR | F10"},
+    };
+    for (const auto &l : legendas)
+        EXPECT_EQ(filho<QPushButton>(l.botao)->text(), QString::fromUtf8(l.legenda)) << l.botao;
+
+    empresa("UPDATE EMPRESA SET EMISSAO_CARNE_BOLETO = 'S'");
+    const struct {
+        Qt::Key tecla;
+        bool impresso;  // the payment book printed before accepting
+    } saidas[] = {{Qt::Key_F8, true}, {Qt::Key_F9, true}, {Qt::Key_F10, false}};
+    for (const auto &saida : saidas) {
+        SCOPED_TRACE(saida.tecla);
+        form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
+        form->idVenda = 42;
+        form->setPreview(false);
+        form->setArquivoCarne(pasta.filePath(QStringLiteral("carne.pdf")));
+        QFile::remove(form->arquivoCarne());
+        abre("90", "3", "30");
+        auto *grade = filho<QTableView>("grdParcelas");
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(0, 1));
+        // Alt with a key is the window's, never a button's: Alt+F4 does not cancel.
+        for (Qt::Key k : {Qt::Key_F4, Qt::Key_F7, Qt::Key_F2})
+            teclaNoFoco(k, Qt::AltModifier);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->cartaoEscolhaVisivel());
+        // Keys of the other cards do nothing here.
+        for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10})
+            teclaNoFoco(k);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->cartaoEscolhaVisivel());
+
+        teclaNoFoco(Qt::Key_F7);
+        ASSERT_TRUE(form->cartaoEscolhaVisivel());
+        EXPECT_TRUE(filho<QWidget>("btnBoleto")->hasFocus());
+        teclaNoFoco(Qt::Key_Escape);  // refused while choosing
+        teclaNoFoco(Qt::Key_F4);
+        EXPECT_TRUE(form->isVisible());
+        teclaNoFoco(Qt::Key_F6);
+        ASSERT_TRUE(form->cartaoImpressaoVisivel());
+        teclaNoFoco(Qt::Key_F7);  // CONCLUIR is not on this card
+        EXPECT_TRUE(form->isVisible());
+        teclaNoFoco(saida.tecla);
+        EXPECT_TRUE(form->vTipoFecharPrazo);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(QFile::exists(form->arquivoCarne()), saida.impresso);
+    }
+
+    // CONCLUIR | F7 on the choice card accepts.
+    form = std::make_unique<TFormPagamentoPrazo>(*dados, sessao, dialogos);
+    form->idVenda = 42;
+    abre("90", "3", "30");
+    tecla(Qt::Key_F7);
+    ASSERT_TRUE(form->cartaoEscolhaVisivel());
+    teclaNoFoco(Qt::Key_F7);
+    EXPECT_TRUE(form->vTipoFecharPrazo);
+}
+
+// Tab, Shift+Tab and Ctrl+Tab go from the grid to the next or previous field, also out of a
+// cell being edited (whose text is kept); Enter still walks the cells.
+TEST_F(PagamentoPrazoTest, TabLeavesTheGrid)
+{
+    abre("100", "3", "30");
+    auto *grade = filho<QTableView>("grdParcelas");
+    const struct {
+        const char *nome;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        bool editando;
+        const char *destino;
+    } casos[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, false, "btnGerar"},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false, "edtIntervalo"},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, false, "btnGerar"},
+        {"Tab while editing", Qt::Key_Tab, Qt::NoModifier, true, "btnGerar"},
+        {"Shift+Tab while editing", Qt::Key_Backtab, Qt::ShiftModifier, true, "edtIntervalo"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(1, 2));
+        if (caso.editando) {
+            teclaNoFoco(Qt::Key_4);  // opens the cell's editor
+            ASSERT_NE(QApplication::focusWidget(), grade);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,00"));
+        }
+        teclaNoFoco(caso.tecla, caso.mods);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(caso.destino));
+        if (caso.editando)
+            EXPECT_EQ(form->Parcelas().at(1).valor, c("40"));
+        form->Gerar();
+    }
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, 1));
+    teclaNoFoco(Qt::Key_Return);
+    EXPECT_TRUE(grade->hasFocus());
+    EXPECT_EQ(grade->currentIndex().column(), 2);
 }
 
 }  // namespace

@@ -9,9 +9,15 @@
 #include "payment/recebimento/ReceberPagamentoVenda.h"
 #include "payment/recebimento/TFormReceberPagamento.h"
 #include "payment/supervisor/AprovacaoSupervisor.h"
+#include "platform/reports/ReportPreview.h"
+#include "platform/reports/ReportTemplatePaths.h"
 #include "sale/venda/VendaAPagar.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -151,6 +157,116 @@ TEST_F(OwnScreensTest, CancellingTheInstalmentsLeavesNoReceivable)
     EXPECT_EQ(receber(), QStringList());
     EXPECT_EQ(conta(QStringLiteral("VENDAS_FPG"), QStringLiteral("VENDAS_MASTER")), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 42")), QStringLiteral("X"));
+}
+
+// 60,00 on term issued as bank slips (F7, BOLETO | F5, CONCLUIR | F7 on the instalments screen)
+// and 40,00 by PIX. The PIX screen left first: nothing is booked and no slip is printed, though
+// its numbers stay taken. Confirmed the second time: the slips are printed once the booking has
+// committed, from the receivables it wrote, with the numbers those hold.
+TEST_F(OwnScreensTest, SlipsArePrintedOnlyOnceTheBookingHasCommitted)
+{
+    ReportTemplatePaths::setRoot(QStringLiteral(KIVO_SOURCE_DIR "/resources/reports"));
+    QTemporaryDir cobranca;
+    QDir().mkpath(cobranca.filePath(u"ret"_s));
+    QDir().mkpath(cobranca.filePath(u"rem"_s));
+    executa(u"UPDATE EMPRESA SET EMISSAO_CARNE_BOLETO = 'S' WHERE CODIGO = 1"_s);
+    executa(u"DELETE FROM CBR_CONFIG"_s);
+    executa(u"INSERT INTO CBR_CONFIG (ID_EMPRESA, TIPOCOBRANCA, CNAB, AGENCIA, AGENCIAD, CONTA, CONTADIG, CARTEIRA, "
+            "ESPECIEDOC, COBMOEDA, PERCENTUAL_JUROS, PERCENTUAL_MULTA, DIRRECEBE, DIRENVIA, NUMERO_BOLETO) VALUES "
+            "(1, 'cobBradesco', 'CNAB 400', '1172', '0', '0403005', '2', '09', 'DM', 'R$', 3, 2, :RET, :REM, 100)"_s,
+            {{u"RET"_s, cobranca.filePath(u"ret"_s)}, {u"REM"_s, cobranca.filePath(u"rem"_s)}});
+    const QDir boletos(QDir(pasta.path()).filePath(u"Boletos"_s));
+    const auto pdfs = [&boletos] { return boletos.entryList({u"*.pdf"_s}, QDir::Files); };
+
+    for (const bool confirmaPix : {false, true}) {
+        SCOPED_TRACE(confirmaPix ? "PIX confirmed" : "PIX left");
+        DialogosRecebimentoTelas telas(*dados, sessao, nullptr, supervisor, nullptr);
+        TFormReceberPagamento form(*dados, *configuracoes, sessao, telas);
+        telas.setPai(&form);
+        form.FID_Venda = 42;
+        form.FID_Usuario = 1;
+        form.AbreVenda(TotalVenda(c("100")));
+        ASSERT_TRUE(showActive(&form));
+        const auto foco = [](QWidget *w) { return QApplication::focusWidget() ? QApplication::focusWidget() : w; };
+        QTest::keyClick(foco(&form), 'b');
+        form.edtValor()->selectAll();
+        QTest::keyClicks(foco(&form), u"60,00"_s);
+        QTest::keyClick(foco(&form), Qt::Key_Return);
+        QTest::keyClick(foco(&form), 'e');
+        QTest::keyClick(foco(&form), Qt::Key_Return);
+
+        // Each screen as it comes up: the instalments, PIX, then (once booked) the slips' preview.
+        QStringList telasVistas;
+        QStringList pdfsNaPix;
+        int tentativas = 0;
+        QPointer<QWidget> ultima;
+        // Copies of the driver wait in timers: they stop, touching nothing, once this try is over.
+        const auto ativo = std::make_shared<bool>(true);
+        std::function<void()> age = [&, ativo] {
+            if (!*ativo)
+                return;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == &form || modal == ultima) {
+                if (++tentativas < 2000)
+                    QTimer::singleShot(5, age);
+                return;
+            }
+            ultima = modal;
+            QTimer::singleShot(5, age);  // also for a screen that comes up while this one acts
+            if (auto *prazo = dynamic_cast<TFormPagamentoPrazo *>(modal)) {
+                telasVistas << u"prazo"_s;
+                const auto noPrazo = [prazo] { return prazo->focusWidget() ? prazo->focusWidget() : prazo; };
+                QTest::keyClick(noPrazo(), Qt::Key_F7);
+                QTest::keyClick(noPrazo(), Qt::Key_F5);
+                EXPECT_TRUE(prazo->isVisible());  // still choosing after the slips
+                QTest::keyClick(noPrazo(), Qt::Key_F7);
+            } else if (dynamic_cast<TFormPix *>(modal)) {
+                telasVistas << u"pix"_s;
+                pdfsNaPix = pdfs();
+                if (confirmaPix)
+                    QTest::keyClick(modal, Qt::Key_F5);
+                else
+                    modal->close();
+            } else if (dynamic_cast<ReportPreview *>(modal)) {
+                telasVistas << u"boletos"_s;
+                // Printed after the commit: another terminal sees the receivables already.
+                EXPECT_EQ(valor(u"SELECT COUNT(*) FROM CRECEBER WHERE FK_VENDA = 42 AND TIPO = 'B'"_s), u"3"_s);
+                QTest::keyClick(modal, Qt::Key_Escape);
+            } else {
+                telasVistas << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        };
+        QTimer::singleShot(5, age);
+        dialogos.answerNo();  // no mail
+        QTest::keyClick(foco(&form), Qt::Key_F6);
+        *ativo = false;
+        form.iLiberarFecharTela = 1;
+
+        EXPECT_TRUE(pdfsNaPix.isEmpty()) << pdfsNaPix.join(u' ').toStdString();
+        if (!confirmaPix) {
+            EXPECT_EQ(telasVistas, (QStringList{u"prazo"_s, u"pix"_s}));
+            EXPECT_FALSE(form.var_Finalizou);
+            EXPECT_EQ(receber(), QStringList());
+            EXPECT_TRUE(pdfs().isEmpty());
+            EXPECT_FALSE(dialogos.texts().contains(u"Deseja enviar boleto(s) para o email do cliente?"_s));
+            continue;
+        }
+        EXPECT_EQ(telasVistas, (QStringList{u"prazo"_s, u"pix"_s, u"boletos"_s}));
+        EXPECT_TRUE(form.var_Finalizou);
+        // The first try's numbers 100 to 102 stay taken; the booked ones are the printed ones.
+        EXPECT_EQ(linhas(u"SELECT DOC, TIPO, NBOLETO FROM CRECEBER WHERE FK_VENDA = 42 ORDER BY DOC"_s),
+                  (QStringList{u"42/1|B|103"_s, u"42/2|B|104"_s, u"42/3|B|105"_s}));
+        ASSERT_EQ(pdfs().size(), 1);
+        EXPECT_TRUE(dialogos.texts().contains(u"Deseja enviar boleto(s) para o email do cliente?"_s));
+        QProcess pdftotext;
+        pdftotext.start(u"pdftotext"_s, {u"-layout"_s, boletos.filePath(pdfs().first()), u"-"_s});
+        pdftotext.waitForFinished(30000);
+        const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const char *esperado : {"103", "104", "105", "MARIA DAS GRAÇAS CONCEIÇÃO", "1/3", "3/3"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    }
+    ReportTemplatePaths::setRoot({});
 }
 
 TEST_F(OwnScreensTest, PixConfirmedOnItsScreenStoresTheCode)

@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/data/DatasetTableModel.h"
 #include "platform/data/FieldValue.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/ini/IniFile.h"
 #include "platform/money/NumberFormat.h"
@@ -1679,6 +1680,9 @@ bool TFormPrincipal::eventFilter(QObject *objeto, QEvent *evento)
     if (!alvo || alvo->window() != this || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(objeto, evento);
     auto *tecla = static_cast<QKeyEvent *>(evento);
+    // Alt+F4 is the TEF administrative call on a terminal that uses TEF; elsewhere it is the close box.
+    if (FecharComAltF4::ehAltF4(tecla) && !menuItem(ppmMenu, QStringLiteral("mmi_admtef"))->isEnabled())
+        return QMainWindow::eventFilter(objeto, evento);
     if (evento->type() == QEvent::ShortcutOverride) {
         // Every key of the screen is read by FormKeyDown, never by a shortcut.
         if (!acaoDaTecla(ActionList_Menu, tecla))

@@ -1,6 +1,7 @@
 #include "TelaTeste.h"
 
 #include "app/ModalHelper.h"
+#include "platform/dialogs/FecharComAltF4.h"
 #include "platform/ini/IniFile.h"
 #include "sale/caixa/CaixaPDV.h"
 #include "sale/caixa/TFormAbreCaixa.h"
@@ -809,6 +810,40 @@ TEST_F(TelaPrincipalTest, EveryKeyWaitsForItsControl)
     EXPECT_EQ(tef, 0);
     EXPECT_EQ(situacao(venda), QStringLiteral("X"));
     EXPECT_EQ(itensDaVenda(venda), QStringList{QStringLiteral("1:1")});
+    EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
+}
+
+// Alt+F4 is the TEF administrative call only where the terminal uses TEF; on any other terminal it
+// is the sale screen's close box, which asks before leaving, as Esc does.
+TEST_F(TelaPrincipalTest, AltF4IsTheCloseBoxWhereTheTerminalHasNoTef)
+{
+    // As at start: the close box's filter comes before the sale screen's, which sees keys first.
+    FecharComAltF4 fechar;
+    qApp->installEventFilter(&fechar);
+    prontoParaVender();
+    int tef = 0;
+    tela->setAdministrativoTef([&tef] { ++tef; });
+    for (const bool usaTef : {true, false}) {
+        SCOPED_TRACE(usaTef ? "USA_TEF S" : "USA_TEF N");
+        executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USA_TEF = :T WHERE NOME = 'PDV-DEMO'"),
+                {{QStringLiteral("T"), usaTef ? QStringLiteral("S") : QStringLiteral("N")}});
+        configuracoes->leTerminal();
+        tela->AberturaPDV();
+        const auto mensagens = dialogos.shown().size();
+        const int chamadas = tef;
+        if (!usaTef)
+            dialogos.answerNo();  // DESEJA SAIR DO KIVO PDV?
+        tela->activateWindow();
+        QApplication::setActiveWindow(tela.get());
+        tecla(Qt::Key_F4, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tef - chamadas, usaTef ? 1 : 0);
+        ASSERT_EQ(dialogos.shown().size(), mensagens + (usaTef ? 0 : 1));
+        if (!usaTef)
+            EXPECT_EQ(dialogos.texts().last(), QStringLiteral("DESEJA SAIR DO KIVO PDV?"));
+        EXPECT_TRUE(tela->isVisible());
+    }
+    qApp->removeEventFilter(&fechar);
     EXPECT_TRUE(dialogos.problems().isEmpty()) << dialogos.problems().join(u'\n').toStdString();
 }
 

@@ -1,6 +1,8 @@
 #include "app/ContadorGaveta.h"
 
+#include "app/GeradorChaves.h"
 #include "platform/data/Connection.h"
+#include "platform/data/FieldValue.h"
 #include "platform/data/Query.h"
 
 namespace kivo {
@@ -13,17 +15,21 @@ void ContadorGaveta::contaAbertura(Connection &conexao, int lote)
     conexao.commitRetaining();
 }
 
-void ContadorGaveta::criaContador(Connection &conexao, int lote)
+void ContadorGaveta::criaContador(Connection &conexao, GeradorChaves &chaves, int lote)
 {
     if (lote <= 0)
         return;
-    Query cria(conexao, QStringLiteral(
-        "INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) "
-        "SELECT (SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM GAVETA), :LOTE, 0 FROM RDB$DATABASE "
-        "WHERE NOT EXISTS (SELECT 1 FROM GAVETA WHERE FLAG = :LOTE_EXISTE)"));
-    cria.setParam(QStringLiteral("LOTE"), lote);
-    cria.setParam(QStringLiteral("LOTE_EXISTE"), lote);
-    cria.exec();
+    Query existe(conexao, QStringLiteral("SELECT COUNT(*) FROM GAVETA WHERE FLAG = :LOTE"));
+    existe.setParam(QStringLiteral("LOTE"), lote);
+    if (FieldValue::toInt(existe.openScalar()) > 0)
+        return;
+    // The key comes from the key generator, which draws another one when a terminal took it meanwhile.
+    chaves.insere(QStringLiteral("GAVETA"), [&](int codigo) {
+        Query cria(conexao, QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (:CODIGO, :LOTE, 0)"));
+        cria.setParam(QStringLiteral("CODIGO"), codigo);
+        cria.setParam(QStringLiteral("LOTE"), lote);
+        cria.exec();
+    });
 }
 
 }  // namespace kivo

@@ -3,6 +3,7 @@
 namespace kivo {
 
 class Connection;
+class GeradorChaves;
 
 // The cash session's count of drawer openings (GAVETA.QTD_ABERTO), the one writer of it.
 class ContadorGaveta {
@@ -13,7 +14,7 @@ public:
     static void contaAbertura(Connection &conexao, int lote);
     // Makes session `lote`'s counter (0 openings) when it has none yet, so that the openings are
     // counted from the first; the caller commits.
-    static void criaContador(Connection &conexao, int lote);
+    static void criaContador(Connection &conexao, GeradorChaves &chaves, int lote);
 };
 
 }  // namespace kivo

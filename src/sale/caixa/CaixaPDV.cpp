@@ -119,7 +119,7 @@ void CaixaPDV::AbrirCaixa(int conta, const QString &valorTexto)
                 movimento.entrada = valor;
                 movimento.lote = numero;
                 m_livro.movimenta(movimento);
-                ContadorGaveta::criaContador(m_dados.Conexao, numero);
+                ContadorGaveta::criaContador(m_dados.Conexao, m_dados.chaves(), numero);
 
                 LancaAberturaCaixa(valor, descricao);
             });

@@ -129,7 +129,7 @@ void OperacoesVenda::AlteraVendedor(int vendedor)
 
 void OperacoesVenda::AbreContadorGaveta(int lote)
 {
-    ContadorGaveta::criaContador(m_venda.dados().Conexao, lote);
+    ContadorGaveta::criaContador(m_venda.dados().Conexao, m_venda.dados().chaves(), lote);
     m_venda.dados().Conexao.commitRetaining();
 }
 
